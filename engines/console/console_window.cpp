@@ -81,6 +81,7 @@ void ConsoleWindow::createPane() {
   pane_->setUndoRedoEnabled(false);
   pane_->setLineWrapMode(QPlainTextEdit::NoWrap);  // a wrapped line would break the layout
   pane_->setFont(paneFont());
+  pane_->setTabStopDistance(8 * pane_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
   pane_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   auto* layout = new QVBoxLayout(paneFrame_);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -121,7 +122,8 @@ QStringList ConsoleWindow::lines() const {
 }
 
 // Each line goes into a block of its own. QPlainTextEdit::appendPlainText is not used: on an
-// empty document it drops a first line that is empty.
+// empty document it drops a first line that is empty. A lone CR inside a line (an overprint on
+// a line printer) starts a new block, so both parts stay readable and nothing is overprinted.
 void ConsoleWindow::appendLines(const QStringList& newLines) {
   if (newLines.isEmpty()) return;
   QScrollBar* bar = pane_->verticalScrollBar();
