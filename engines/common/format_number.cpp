@@ -14,7 +14,7 @@ namespace {
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool setSpecial(double x, NumberText& out) {
+bool setNonFinite(double x, NumberText& out) {
   const char* word = nullptr;
   if (std::isnan(x)) {
     word = "NaN";
@@ -116,7 +116,7 @@ int roundedFixedDigits(double ax, int decimals, char* digits) {
 
 void fixedText(double x, int decimals, NumberText& out) {
   assert(decimals >= 0 && decimals <= kMaxDecimals);
-  if (setSpecial(x, out)) return;
+  if (setNonFinite(x, out)) return;
   char digits[kBufferSize];
   int n = roundedFixedDigits(std::fabs(x), decimals, digits);
   if (n < decimals + 1) {  // pad so that at least one digit stands before the point
@@ -141,7 +141,7 @@ void fixedText(double x, int decimals, NumberText& out) {
 
 void exponentText(double x, int digits, char letter, NumberText& out) {
   assert(digits >= 1 && digits <= kMaxDecimals);
-  if (setSpecial(x, out)) return;
+  if (setNonFinite(x, out)) return;
   const double ax = std::fabs(x);
   char mant[kBufferSize];
   int exponent = 0;  // value = 0.mant * 10^exponent
