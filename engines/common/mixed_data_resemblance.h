@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "record_sink.h"
+
 namespace kv {
 
 // How many characters of each kind the data rows hold, in this order: binary, multistate, ordinal
@@ -67,6 +69,10 @@ class MixedDataAccumulator {
   // Code 41 only: per packed position, the characters that could not be compared.
   std::vector<std::int32_t> notCompared_;
 };
+
+// The window block that introduces the computation: the number of characters of each kind (the
+// interval ones are the nrow left over) and whether double zeros count.
+void writeMixedDataTreatment(RecordSink& console, const MixedCharacterKinds& kinds, std::int32_t nrow);
 
 // Whole-matrix convenience (tests, callers that hold the data): `rows` holds nrow rows of ncol
 // values one after another; it is copied row by row, so the caller's data stay unchanged.
