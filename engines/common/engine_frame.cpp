@@ -87,7 +87,8 @@ void EngineFrame::stop(std::string_view message) {
   }
   if (!failure.empty()) throw EngineError(failure);
   stopped_ = true;
-  console_->writeRecord(std::string(" STOP ") + std::string(message));
+  console_->writeRecord(" STOP ");
+  if (!message.empty()) console_->writeRecord(message);
 }
 
 namespace {

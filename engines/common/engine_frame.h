@@ -90,8 +90,9 @@ class EngineFrame {
   void writeSuccessMarker();
   bool marked() const { return marked_; }
 
-  // The stop step: the console line " STOP " followed by `message` (the engines pass " "), then
-  // every channel closed, files kept. runEngine calls it; an engine does not.
+  // The stop step: every channel closed, files kept; then the console line " STOP " followed by
+  // the stop message as a line of its own (the engines pass " ", so the window ends with " STOP "
+  // and a blank line). runEngine calls it; an engine does not.
   void stop(std::string_view message = " ");
 
  private:

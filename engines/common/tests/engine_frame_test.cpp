@@ -47,7 +47,8 @@ TEST_F(EngineFrameTest, NormalRunReplacesParametersByReportAndMarksSuccess) {
   ASSERT_GE(console.size(), 4u);
   EXPECT_EQ(console[0], "***  KAL-VOR PROGRAM FRAMETST - test frame  ***");
   EXPECT_EQ(console[2], "");
-  EXPECT_EQ(console.back(), " STOP  ");
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
   // Window-only lines never reach the report; report lines appear identically in the window.
   EXPECT_NE(r.output.find("+ progress shown in the window only"), std::string::npos);
   EXPECT_EQ(readFile(dir / "FRAMETST.KV$").find("progress"), std::string::npos);
@@ -139,9 +140,10 @@ TEST_P(EngineFailureTest, StopsWithMessageNoMarkerAndNonZeroStatus) {
   EXPECT_NE(r.status, 0);
   EXPECT_FALSE(marked());
   const auto console = lines(r.output);
-  ASSERT_GE(console.size(), 2u);
-  EXPECT_EQ(console.back(), " STOP  ");
-  EXPECT_NE(console[console.size() - 2].find(GetParam().messageContains), std::string::npos) << r.output;
+  ASSERT_GE(console.size(), 3u);
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
+  EXPECT_NE(console[console.size() - 3].find(GetParam().messageContains), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(dir.path() / "DATA.DAT"));  // a missing input is created empty
 }
 
@@ -162,9 +164,10 @@ TEST_F(EngineFrameTest, EngineStopMessageEndsRunWithoutMarker) {
   EXPECT_NE(r.status, 0);
   EXPECT_FALSE(marked());
   const auto console = lines(r.output);
-  ASSERT_GE(console.size(), 2u);
-  EXPECT_EQ(console[console.size() - 2], " REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED");
-  EXPECT_EQ(console.back(), " STOP  ");
+  ASSERT_GE(console.size(), 3u);
+  EXPECT_EQ(console[console.size() - 3], " REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED");
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
 }
 
 // Regression: a name longer than 100 characters used to be cut, opening another file.
