@@ -73,6 +73,7 @@ Channel& Channel::operator=(Channel&& other) noexcept {
 void Channel::open(std::string_view name) {
   close(CloseMode::Keep);
   name_ = std::string(name);
+  if (name.empty()) throw EngineError("a file name is empty");
   path_ = resolveFileName(name);
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   writable_ = fd >= 0;

@@ -31,6 +31,7 @@ class EngineFrameTest : public ::testing::Test {
 TEST_F(EngineFrameTest, NormalRunReplacesParametersByReportAndMarksSuccess) {
   writeFile(dir / "DATA.DAT", kDataFile);
   writeFile(dir / "SUMS.ORD", "a much longer old result file\nline 2\nline 3\nline 4\n");
+  writeFile(dir / "SUCCES.KV$", "stale text");
   parameters("3 2 21 0 0\r\nDATA.DAT\r\nnothing\r\nSUMS.ORD\r\n0\r\n");
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.output;
@@ -168,6 +169,15 @@ TEST_F(EngineFrameTest, EngineStopMessageEndsRunWithoutMarker) {
   EXPECT_EQ(console[console.size() - 3], " REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED");
   EXPECT_EQ(console[console.size() - 2], " STOP ");
   EXPECT_EQ(console.back(), " ");
+}
+
+TEST_F(EngineFrameTest, FailureAfterTheMarkerTakesTheMarkerAway) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 98 0 0\nDATA.DAT\nnothing\nSUMS.ORD\n");
+  const auto r = run();
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(marked());
+  EXPECT_NE(r.output.find("a file name is empty\n STOP \n \n"), std::string::npos) << r.output;
 }
 
 // Regression: a name longer than 100 characters used to be cut, opening another file.

@@ -2,7 +2,8 @@
 //
 // Parameter file FRAMETST.KV$:
 //   record 1: NROW NCOL code transpose labels   (code 0 reads a semimatrix of NCOL objects;
-//             code 99 stops as an impossible request; 41/42 take the five-integer record)
+//             code 99 stops as an impossible request; code 98 fails in a file step after the
+//             marker; 41/42 take the five-integer record)
 //   then the data file, the label file and the result file names, one a record.
 // Report: a head, the parameters, the column sums (or the semimatrix sum); result file: a header
 // record " Sums from " + title and one free-format record of sums; then SUCCES.KV$.
@@ -85,5 +86,6 @@ int main() {
     result.writeRecord(plainRecord(sums));
     f.close(4);
     f.writeSuccessMarker();
+    if (code == 98) f.open(5, "");  // a file step after the marker that fails
   });
 }
