@@ -8,7 +8,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine_error.h"
+#include "channel.h"
+#include "data_files.h"
+#include "engine_frame.h"
 #include "format.h"
 
 namespace kv {
@@ -21,17 +23,18 @@ inline std::size_t at(std::int32_t n, std::int32_t i, std::int32_t j) {
 
 }  // namespace
 
-std::vector<float> covarianceMatrix(std::span<const float> rows, std::int32_t nrow, std::int32_t ncol) {
-  assert(rows.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
+std::vector<float> covarianceMatrix(std::span<const float> a, std::int32_t nrow, std::int32_t ncol) {
+  assert(a.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
+  const auto m = static_cast<std::size_t>(nrow);
   const auto n = static_cast<std::size_t>(ncol);
-  std::vector<double> centred(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i) {
-    const float* x = rows.data() + static_cast<std::size_t>(i) * n;
+  // Variables made contiguous and centred.
+  std::vector<double> centred(a.size());
+  for (std::size_t i = 0; i < m; ++i) {
     double sum = 0.0;
-    for (std::size_t k = 0; k < n; ++k) sum += x[k];
+    for (std::size_t k = 0; k < n; ++k) sum += a[k * m + i];
     const double mean = sum / static_cast<double>(ncol);
-    double* c = centred.data() + static_cast<std::size_t>(i) * n;
-    for (std::size_t k = 0; k < n; ++k) c[k] = static_cast<double>(x[k]) - mean;
+    double* c = centred.data() + i * n;
+    for (std::size_t k = 0; k < n; ++k) c[k] = static_cast<double>(a[k * m + i]) - mean;
   }
   std::vector<float> cov(static_cast<std::size_t>(nrow) * static_cast<std::size_t>(nrow));
   const double divisor = static_cast<double>(ncol) - 1.0;  // one object gives 0/0, as the formula
@@ -100,20 +103,17 @@ bool invertGaussJordan(std::span<float> c, std::int32_t n) {
   return true;
 }
 
-void generalizedDistanceRows(std::span<const float> rows, std::int32_t nrow, std::int32_t ncol,
+void generalizedDistanceRows(std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
                              std::span<const float> inverse,
                              const std::function<void(std::span<const float>)>& emitRow) {
-  assert(rows.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
+  assert(a.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
   assert(inverse.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(nrow));
   const auto m = static_cast<std::size_t>(nrow);
   const auto n = static_cast<std::size_t>(ncol);
   // Objects as contiguous vectors x_j and y_j = inverse * x_j, so that
   // (x_j - x_k)' inverse (x_j - x_k) = sum_i (x_j - x_k)_i (y_j - y_k)_i costs nrow per pair.
-  std::vector<double> x(m * n);
+  const std::vector<double> x(a.begin(), a.end());
   std::vector<double> y(m * n, 0.0);
-  for (std::size_t i = 0; i < m; ++i) {
-    for (std::size_t j = 0; j < n; ++j) x[j * m + i] = rows[i * n + j];
-  }
   for (std::size_t j = 0; j < n; ++j) {
     const double* xj = x.data() + j * m;
     double* yj = y.data() + j * m;
@@ -139,14 +139,25 @@ void generalizedDistanceRows(std::span<const float> rows, std::int32_t nrow, std
   }
 }
 
-void generalizedDistance(RecordSink& console, std::span<const float> rows, std::int32_t nrow,
+void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                          std::int32_t ncol, const std::function<void(std::span<const float>)>& emitRow) {
-  std::vector<float> c = covarianceMatrix(rows, nrow, ncol);
+  std::vector<float> c = covarianceMatrix(a, nrow, ncol);
   if (!invertGaussJordan(c, nrow)) {
     writeFormatted(console, "151(//' SINGULAR MATRIX. ANALYSIS TERMINATED')", {});
-    throw EngineError("");
+    abortRun();
   }
-  generalizedDistanceRows(rows, nrow, ncol, c, emitRow);
+  generalizedDistanceRows(a, nrow, ncol, c, emitRow);
+}
+
+void ComputeGeneralizedDistance(RecordSink& console, Channel& data, Channel& scratch,
+                                std::int32_t nrow, std::int32_t ncol) {
+  const DataMatrix x = readDataMatrix(data, nrow, ncol);
+  std::vector<FormatItem> items;
+  generalizedDistance(console, x.values, nrow, ncol, [&](std::span<const float> row) {
+    items.assign(row.begin(), row.end());
+    scratch.writeRecord(listDirectedRecord(items));
+  });
+  scratch.rewind();
 }
 
 }  // namespace kv

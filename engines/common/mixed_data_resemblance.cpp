@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "channel.h"
+#include "coefficient_code.h"
 #include "engine_error.h"
 #include "format.h"
 
@@ -277,6 +279,24 @@ void writeMixedDataTreatment(RecordSink& console, const MixedCharacterKinds& kin
                  "6X,'Double zeros ',A/)",
                  {kinds.binary, kinds.multistate, kinds.ordinalInterchange, kinds.ordinalRankDifference,
                   interval, doubleZeros});
+}
+
+void ComputeMixedDataResemblance(RecordSink& console, std::span<float> d, Channel& data,
+                                 std::int32_t code, const MixedDataParameters& parameters,
+                                 std::int32_t nrow, std::int32_t ncol) {
+  const MixedCharacterKinds kinds{.binary = parameters.binaryCount,
+                                  .multistate = parameters.multistateCount,
+                                  .ordinalInterchange = parameters.ordinalInterchangeCount,
+                                  .ordinalRankDifference = parameters.ordinalRankDifferenceCount,
+                                  .doubleZeros = parameters.doubleZeros};
+  MixedDataAccumulator accumulator(code, kinds, nrow, ncol, d);  // checks the counts first
+  writeMixedDataTreatment(console, kinds, nrow);
+  std::vector<float> row(static_cast<std::size_t>(ncol));
+  for (std::int32_t t = 0; t < nrow; ++t) {
+    data.readReals(row);
+    accumulator.addCharacter(row);
+  }
+  accumulator.finish();
 }
 
 void computeMixedDataResemblance(std::span<const float> rows, std::int32_t nrow, std::int32_t ncol,

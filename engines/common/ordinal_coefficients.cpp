@@ -9,7 +9,6 @@
 #include <cassert>
 #include <cmath>
 #include <string_view>
-#include <vector>
 
 #include "format.h"
 
@@ -106,32 +105,26 @@ std::int64_t discordanceScore(const float* a, const float* b, std::int32_t nrow)
 
 }  // namespace
 
-void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> rows, std::int32_t nrow,
+void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                                 std::int32_t ncol, OrdinalKind kind, std::span<float> d) {
-  assert(rows.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
+  assert(a.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
   assert(d.size() == static_cast<std::size_t>(PackedIndex(ncol, ncol)));
   writeListDirected(console, {std::string_view("computing coefficients underway")});
   writeListDirected(console, {});
   if (ncol < 2) return;
 
-  // Each object's values contiguous: the pair loop reads two objects at a time.
   const auto m = static_cast<std::size_t>(nrow);
-  const auto n = static_cast<std::size_t>(ncol);
-  std::vector<float> objects(m * n);
-  for (std::size_t g = 0; g < m; ++g) {
-    for (std::size_t j = 0; j < n; ++j) objects[j * m + g] = rows[g * n + j];
-  }
   // Twice the number of variable pairs.
   const double twicePairs = static_cast<double>(nrow) * (static_cast<double>(nrow) - 1.0);
   for (std::int32_t j1 = 1; j1 < ncol; ++j1) {
-    const float* a = objects.data() + static_cast<std::size_t>(j1 - 1) * m;
+    const float* first = a.data() + static_cast<std::size_t>(j1 - 1) * m;
     for (std::int32_t j2 = j1 + 1; j2 <= ncol; ++j2) {
-      const float* b = objects.data() + static_cast<std::size_t>(j2 - 1) * m;
+      const float* second = a.data() + static_cast<std::size_t>(j2 - 1) * m;
       double value = 0.0;
       if (kind == OrdinalKind::Discordance) {
-        value = 1.0 - 2.0 * static_cast<double>(discordanceScore(a, b, nrow)) / twicePairs;
+        value = 1.0 - 2.0 * static_cast<double>(discordanceScore(first, second, nrow)) / twicePairs;
       } else {
-        const PairCounts k = countPairs(a, b, nrow);
+        const PairCounts k = countPairs(first, second, nrow);
         const auto cq = static_cast<double>(k.concordant - k.discordant);
         if (kind == OrdinalKind::GoodmanKruskal) {
           value = 1.0 - cq / static_cast<double>(k.concordant + k.discordant);

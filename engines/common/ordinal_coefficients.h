@@ -16,8 +16,9 @@ enum class OrdinalKind : std::int32_t { GoodmanKruskal = 0, KendallTau = 1, Disc
 inline std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return (j * j - j) / 2 + i; }
 
 // Fills the off-diagonal positions of the packed semimatrix d (ncol(ncol+1)/2 values) with the
-// dissimilarity of every two objects, comparing how each orders every pair of variables. `rows`
-// holds nrow rows (variables) of ncol values one after another. The diagonal positions are left
+// dissimilarity of every two objects, comparing how each orders every pair of variables. `a` is
+// the nrow x ncol data matrix (variables by objects) column by column, as readDataMatrix delivers
+// it: object j's values (from 0) at a[j*nrow .. j*nrow + nrow). The diagonal positions are left
 // as the caller set them. Writes to the console, first, " computing coefficients underway" and an
 // empty line. With fewer than two objects nothing else happens.
 //
@@ -31,7 +32,7 @@ inline std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return (j * j 
 //     sums (see the source).
 // Pair counts are exact integers; a pair of objects whose denominator is zero (no untied variable
 // pair, fewer than two variables) gets the IEEE result of the division (NaN for 0/0).
-void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> rows, std::int32_t nrow,
+void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                                 std::int32_t ncol, OrdinalKind kind, std::span<float> d);
 
 }  // namespace kv

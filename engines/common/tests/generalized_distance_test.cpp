@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "channel.h"
+#include "console.h"
+#include "data_files.h"
 #include "engine_error.h"
+#include "test_support.h"
 
 namespace kv {
 namespace {
@@ -33,7 +37,7 @@ std::vector<float> packedDistances(RecordSink& console, const std::vector<float>
 // [[1, 0], [0, 3]]; objects 1 and 2 differ by (1, 1): sqrt(1 + 3) = 2.
 TEST(GeneralizedDistance, WorkedExample) {
   LineSink console;
-  const std::vector<float> rows{0, 1, 2, 0, 1, 0};
+  const std::vector<float> rows{0, 0, 1, 1, 2, 0};  // column by column
   const auto cov = covarianceMatrix(rows, 2, 3);
   EXPECT_NEAR(cov[0], 1.0, 1e-7);
   EXPECT_NEAR(cov[1], 0.0, 1e-7);
@@ -51,7 +55,7 @@ TEST(GeneralizedDistance, WorkedExample) {
 
 struct SingularCase {
   const char* name;
-  std::vector<float> rows;
+  std::vector<float> rows;  // the data matrix column by column
   int nrow;
   int ncol;
 };
@@ -72,10 +76,10 @@ TEST_P(SingularCovariance, StopsWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingularCovariance,
-    ::testing::Values(SingularCase{"PerfectlyCorrelated", {1, 2, 3, 5, 2, 4, 6, 10}, 2, 4},
-                      SingularCase{"ConstantVariable", {1, 2, 3, 5, 7, 7, 7, 7}, 2, 4},
-                      SingularCase{"FewerObjectsThanVariables", {1, 2, 3, 4, 0, 7}, 3, 2},
-                      SingularCase{"NaNValue", {1, 2, NAN, 5, 2, 4, 1, 10}, 2, 4}),
+    ::testing::Values(SingularCase{"PerfectlyCorrelated", {1, 2, 2, 4, 3, 6, 5, 10}, 2, 4},
+                      SingularCase{"ConstantVariable", {1, 7, 2, 7, 3, 7, 5, 7}, 2, 4},
+                      SingularCase{"FewerObjectsThanVariables", {1, 3, 0, 2, 4, 7}, 3, 2},
+                      SingularCase{"NaNValue", {1, 2, 2, 4, NAN, 1, 5, 10}, 2, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<double> times(const std::vector<float>& a, const std::vector<float>& b, int n) {
@@ -110,7 +114,7 @@ TEST(GaussJordan, ThresholdAppliesToTheChosenPivot) {
 // Regression: with a rounded inverse that is not exactly positive definite, a pair's squared
 // distance can come out just below zero; it must give 0, not a negative value or NaN.
 TEST(GeneralizedDistance, SlightlyNegativeSquareGivesZero) {
-  const std::vector<float> rows{1, 1, 1, 0, 1, 2};  // objects (1,0), (1,1), (1,2)
+  const std::vector<float> rows{1, 0, 1, 1, 1, 2};  // objects (1,0), (1,1), (1,2)
   const std::vector<float> indefinite{1e-7f, 0, 0, -1e-7f};
   std::vector<float> packed;
   generalizedDistanceRows(rows, 2, 3, indefinite, [&](std::span<const float> row) {
@@ -118,6 +122,39 @@ TEST(GeneralizedDistance, SlightlyNegativeSquareGivesZero) {
   });
   ASSERT_EQ(packed.size(), 6u);
   for (const float v : packed) EXPECT_EQ(v, 0.0f);
+}
+
+// The scratch-file protocol: rows from the data file, distances through gendis.tmp, read back in
+// one free-format read as the packed semimatrix; the last value of each record is the diagonal.
+TEST(GeneralizedDistance, TravelsThroughTheScratchFile) {
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "data.dat", "worked example\r\n2 3\r\n0 1 2\r\n0 1\r\n0\r\n");
+  Channel data(dir / "data.dat");
+  skipTitleAndCounts(data);
+  Channel scratch(dir / kGeneralizedDistanceFile);
+  StringSink console;
+  ComputeGeneralizedDistance(console, data, scratch, 2, 3);
+  const auto records = kvtest::lines(kvtest::readFile(dir / kGeneralizedDistanceFile));
+  ASSERT_EQ(records.size(), 3u);
+  std::vector<float> d(6);
+  scratch.readReals(d);
+  scratch.close(CloseMode::Delete);
+  EXPECT_FALSE(std::filesystem::exists(dir / kGeneralizedDistanceFile));
+  const std::vector<float> expected{0, 2, 0, 2, 2, 0};
+  for (std::size_t p = 0; p < d.size(); ++p) EXPECT_NEAR(d[p], expected[p], 1e-6) << p;
+}
+
+TEST(GeneralizedDistance, SingularStopLeavesTheScratchFile) {
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "data.dat", "t\r\n2 3\r\n1 2 3\r\n2 4 6\r\n");
+  Channel data(dir / "data.dat");
+  skipTitleAndCounts(data);
+  Channel scratch(dir / kGeneralizedDistanceFile);
+  StringSink console;
+  EXPECT_THROW(ComputeGeneralizedDistance(console, data, scratch, 2, 3), EngineError);
+  scratch.close();
+  EXPECT_TRUE(std::filesystem::exists(dir / kGeneralizedDistanceFile));
+  EXPECT_EQ(console.records.back(), " SINGULAR MATRIX. ANALYSIS TERMINATED");
 }
 
 }  // namespace

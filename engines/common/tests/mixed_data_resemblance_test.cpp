@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "channel.h"
+#include "coefficient_code.h"
+#include "data_files.h"
 #include "engine_error.h"
+#include "test_support.h"
 #include "format.h"
 #include "semimatrix_position.h"
 
@@ -209,6 +213,29 @@ TEST(MixedData, TreatmentBlockShowsTheCountsOfEachKind) {
   LineSink excluded;
   writeMixedDataTreatment(excluded, {.doubleZeros = 0}, 1);
   EXPECT_EQ(excluded.lines[12], "      Double zeros excluded  ");
+}
+
+// The engines' form: the window block, then one character per data row read from the file, a row
+// spanning two lines and negative values as missing.
+TEST(MixedData, ReadsTheCharactersFromTheDataFile) {
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "mixed.dat",
+                    "mixed\r\n3 4\r\n1 0 0 -1\r\n5 3\r\n 3 8\r\n0.5 -2 1.5 2.5\r\n");
+  Channel data(dir / "mixed.dat");
+  skipTitleAndCounts(data);
+  LineSink console;
+  std::vector<float> d(10, 99.0f);
+  const MixedDataParameters p{.binaryCount = 1, .ordinalInterchangeCount = 1, .doubleZeros = 2};
+  ComputeMixedDataResemblance(console, d, data, 41, p, 3, 4);
+  EXPECT_EQ(console.lines.size(), 14u);
+  EXPECT_EQ(console.lines[11], "      No. of interval characters =             1");
+  // Pair (1,4): binary missing; ordinal (5, 8) scores 0.6; interval 1 - 2/2 = 0.
+  EXPECT_NEAR(at(d, 1, 4), 1 - 0.6 / 2, 1e-6);
+  // Pair (2,3): double zero counts (DZ 2); tied ranks score 1; interval missing.
+  EXPECT_NEAR(at(d, 2, 3), 0.0, 1e-6);
+  // Pair (1,2): mismatch; (5, 3) scores 1 - (1.5 - 0 - 0.5)/2.5; interval missing.
+  EXPECT_NEAR(at(d, 1, 2), 1 - (1 - 1.0 / 2.5) / 2, 1e-6);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(at(d, j, j), 0.0f);
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ struct PairCase {
   double expected[3];         // kinds 0, 1, 2
 };
 
-// Rows are variables: interleave the two objects.
-std::vector<float> rowsOf(const PairCase& c) {
-  std::vector<float> rows;
-  for (std::size_t g = 0; g < c.first.size(); ++g) rows.insert(rows.end(), {c.first[g], c.second[g]});
-  return rows;
+// The data matrix column by column: one object after the other.
+std::vector<float> matrixOf(const PairCase& c) {
+  std::vector<float> a = c.first;
+  a.insert(a.end(), c.second.begin(), c.second.end());
+  return a;
 }
 
 class OrdinalPair : public ::testing::TestWithParam<PairCase> {};
@@ -40,7 +40,7 @@ TEST_P(OrdinalPair, GivesTheHandComputedValue) {
   for (int kind = 0; kind < 3; ++kind) {
     LineSink console;
     std::vector<float> d{-7, -7, -7};
-    ComputeOrdinalCoefficients(console, rowsOf(c), nrow, 2, static_cast<OrdinalKind>(kind), d);
+    ComputeOrdinalCoefficients(console, matrixOf(c), nrow, 2, static_cast<OrdinalKind>(kind), d);
     EXPECT_EQ(d[0], -7.0f);  // diagonal positions are the caller's
     EXPECT_EQ(d[2], -7.0f);
     if (std::isnan(c.expected[kind])) {
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OrdinalCoefficients, FillsEveryPairAtItsPackedPosition) {
-  // Three objects over three variables: 1 = (1,2,3), 2 = (3,2,1), 3 = (2,4,6).
-  const std::vector<float> rows{1, 3, 2, 2, 2, 4, 3, 1, 6};
+  // Three objects over three variables, column by column.
+  const std::vector<float> rows{1, 2, 3, 3, 2, 1, 2, 4, 6};
   LineSink console;
   std::vector<float> d(6, -7.0f);
   ComputeOrdinalCoefficients(console, rows, 3, 3, OrdinalKind::KendallTau, d);
