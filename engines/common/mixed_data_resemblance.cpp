@@ -59,6 +59,18 @@ float midRanks(std::span<float> row, std::span<std::int32_t> tieSizes) {
   return highest - lowest;
 }
 
+CharacterKind characterKind(const MixedCharacterKinds& kinds, std::int32_t t) {
+  std::int64_t bound = kinds.binary;
+  if (t < bound) return CharacterKind::Binary;
+  bound += kinds.multistate;
+  if (t < bound) return CharacterKind::Multistate;
+  bound += kinds.ordinalInterchange;
+  if (t < bound) return CharacterKind::OrdinalInterchange;
+  bound += kinds.ordinalRankDifference;
+  if (t < bound) return CharacterKind::OrdinalRankDifference;
+  return CharacterKind::Interval;
+}
+
 MixedDataAccumulator::MixedDataAccumulator(std::int32_t code, const MixedCharacterKinds& kinds,
                                            std::int32_t nrow, std::int32_t ncol, std::span<float> d)
     : code_(code), kinds_(kinds), nrow_(nrow), ncol_(ncol), d_(d) {
@@ -81,22 +93,11 @@ MixedDataAccumulator::MixedDataAccumulator(std::int32_t code, const MixedCharact
   if (code_ == 41) notCompared_.assign(d_.size(), 0);
 }
 
-CharacterKind MixedDataAccumulator::kindOf(std::int32_t t) const {
-  std::int32_t bound = kinds_.binary;
-  if (t < bound) return CharacterKind::Binary;
-  bound += kinds_.multistate;
-  if (t < bound) return CharacterKind::Multistate;
-  bound += kinds_.ordinalInterchange;
-  if (t < bound) return CharacterKind::OrdinalInterchange;
-  bound += kinds_.ordinalRankDifference;
-  if (t < bound) return CharacterKind::OrdinalRankDifference;
-  return CharacterKind::Interval;
-}
 
 void MixedDataAccumulator::addCharacter(std::span<float> row) {
   assert(row.size() == static_cast<std::size_t>(ncol_));
   assert(next_ < nrow_);
-  const CharacterKind kind = kindOf(next_++);
+  const CharacterKind kind = characterKind(kinds_, next_++);
   // A NaN compares false with everything: as a value it would pass every "missing" test and, in
   // the ranking, match no tie group. It is a missing value like any negative one.
   for (float& v : row) {

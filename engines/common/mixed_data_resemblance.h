@@ -24,8 +24,10 @@ struct MixedCharacterKinds {
   std::int32_t doubleZeros = 0;
 };
 
-// The kind of character t (from 0) under `kinds`.
 enum class CharacterKind { Binary, Multistate, OrdinalInterchange, OrdinalRankDifference, Interval };
+
+// The kind of character t (from 0) under `kinds`: the kinds follow one another in the data rows.
+CharacterKind characterKind(const MixedCharacterKinds& kinds, std::int32_t t);
 
 // Replaces the non-negative values of an ordinal row by their mid-ranks (ties get the mean of the
 // ranks they share; 5, 3, 3, 8 become 3, 1.5, 1.5, 4), sets tieSizes[j] to the size of object j's
@@ -55,8 +57,6 @@ class MixedDataAccumulator {
 
   // Turns the sums into dissimilarities; the diagonal becomes 0.
   void finish();
-
-  CharacterKind kindOf(std::int32_t t) const;
 
  private:
   void addGower(CharacterKind kind, std::span<const float> x, float range);
