@@ -1,4 +1,4 @@
-// The engines' fixed name tables and the coefficient-code adjustments.
+// The engines' fixed name tables: coefficients, standardizations, tie treatments and flags.
 #include "code_tables.h"
 
 #include <array>
@@ -109,14 +109,6 @@ std::string_view matrixOptionName(std::int32_t option) {
 std::string_view labelsFlagName(std::int32_t flag) {
   if (flag < 0 || flag > 2) undefinedCode("labels flag", flag, "0 to 2");
   return field(kFlagText, static_cast<std::size_t>(flag) + 3);
-}
-
-CoefficientCodeAdjustment adjustCoefficientCode(std::int32_t code, std::int32_t transposition) {
-  CoefficientCodeAdjustment a{code, transposition, false};
-  if (a.code == kCoefficientMatrixRead) a.transposition = 0;
-  if (a.code == kCoefficientGeneralizedDistanceAlias) a.code = kCoefficientGeneralizedDistance;
-  a.mixedDataRecordFollows = a.code == kCoefficientGower || a.code == kCoefficientMixedData;
-  return a;
 }
 
 }  // namespace kv

@@ -1,4 +1,4 @@
-// Tests of the fixed name tables and of the coefficient-code adjustments.
+// Tests of the fixed name tables.
 #include "code_tables.h"
 
 #include <gtest/gtest.h>
@@ -98,38 +98,6 @@ TEST(CoefficientCodes, DefinedExactlyWhereTheTableHasAName) {
                        !(code >= 26 && code <= 30);
     EXPECT_EQ(isDefinedCoefficientCode(code), named) << code;
   }
-}
-
-struct AdjustCase {
-  const char* label;
-  std::int32_t code;
-  std::int32_t transposition;
-  CoefficientCodeAdjustment expected;
-};
-
-class CodeAdjustment : public ::testing::TestWithParam<AdjustCase> {};
-
-TEST_P(CodeAdjustment, FollowsTheReadingRules) {
-  const AdjustCase& c = GetParam();
-  const CoefficientCodeAdjustment a = adjustCoefficientCode(c.code, c.transposition);
-  EXPECT_EQ(a.code, c.expected.code);
-  EXPECT_EQ(a.transposition, c.expected.transposition);
-  EXPECT_EQ(a.mixedDataRecordFollows, c.expected.mixedDataRecordFollows);
-}
-
-const AdjustCase kAdjustments[] = {
-    {"MatrixReadNeverTransposed", 0, 1, {0, 0, false}},
-    {"GeneralizedAliasBecomes43", 50, 1, {43, 1, false}},
-    {"GowerReadsMixedRecord", 41, 0, {41, 0, true}},
-    {"MixedDataReadsMixedRecord", 42, 1, {42, 1, true}},
-    {"OrdinaryCodeUnchanged", 35, 1, {35, 1, false}},
-    {"GeneralizedNoRecord", 43, 0, {43, 0, false}},
-};
-INSTANTIATE_TEST_SUITE_P(Codes, CodeAdjustment, ::testing::ValuesIn(kAdjustments),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST(CoefficientCodes, AliasFiftyPrintsGeneralizedDistance) {
-  EXPECT_EQ(coefficientName(adjustCoefficientCode(50, 0).code), padded("GENERALIZED DISTANCE"));
 }
 
 }  // namespace

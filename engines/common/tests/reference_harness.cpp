@@ -142,7 +142,7 @@ void writeDataFile(const fs::path& file, std::string_view title, std::int32_t nr
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void writeSemimatrixFile(const fs::path& file, std::string_view title, std::int32_t n,
+void writeSemimatrixDataFile(const fs::path& file, std::string_view title, std::int32_t n,
                          std::span<const float> packed) {
   std::ofstream out(file, std::ios::binary);
   out << title << "\r\n" << n << "\r\n";
