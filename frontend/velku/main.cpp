@@ -1,5 +1,7 @@
 // Velku, the ordination front-end: starts the main window in the program directory.
 #include <QApplication>
+#include <QScreen>
+#include <QStyle>
 
 #include "detached_program_runner.h"
 #include "qt_dialogs.h"
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
   kv::frontend::DetachedProgramRunner runner;
   kv::frontend::VelkuWindow window(programDirectory, dialogs, runner);
   dialogs.setParent(&window);
+  if (const QScreen* screen = window.screen()) {  // the main window opens centred on the screen
+    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
+  }
   window.show();
   return QApplication::exec();
 }
