@@ -110,7 +110,7 @@ void CompoundFile::readHeader(std::span<const std::uint8_t> header) {
   difatSectorCount_ = loadU32(h + 72);
 
   // With 4096-byte sectors the header occupies the whole first sector. A last sector that is
-  // only partly present still counts; reads check the bytes they need.
+  // only partly present still counts: a stream may end inside it; reads check what they need.
   const std::uint64_t size = source_->size();
   const std::uint64_t first = std::uint64_t{1} << sectorShift_;
   sectorCount_ = size > first ? unitsFor(size - first, sectorShift_) : 0;
@@ -123,15 +123,14 @@ void CompoundFile::readHeader(std::span<const std::uint8_t> header) {
          std::to_string(sectorCount_) + " sectors");
 }
 
-// Metadata sectors (FAT, DIFAT, directory, mini FAT) that end past the end of the file are read
-// as far as they go, the rest as zeros.
+// Metadata sectors (FAT, DIFAT, directory, mini FAT) must be whole: a cut one would read as
+// zeros, which look like valid empty entries and would hide the damage.
 std::vector<std::uint8_t> CompoundFile::readSector(std::uint32_t sector, const char* what) const {
   const std::uint64_t offset = sectorOffset(sector);
-  const std::uint64_t size = source_->size();
-  std::vector<std::uint8_t> bytes(sectorSize(), 0);
-  const std::size_t present =
-      offset >= size ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size - offset));
-  if (!source_->readAt(offset, std::span(bytes).first(present)))
+  std::vector<std::uint8_t> bytes(sectorSize());
+  if (offset > source_->size() || bytes.size() > source_->size() - offset)
+    fail(std::string("the ") + what + " sector " + std::to_string(sector) + " runs past the end of the file");
+  if (!source_->readAt(offset, bytes))
     fail(std::string("the ") + what + " sector " + std::to_string(sector) + " cannot be read");
   return bytes;
 }
