@@ -167,6 +167,9 @@ void CompoundFile::readFat(std::span<const std::uint8_t> header) {
   }
 }
 
+// A chain of known length is followed for that many steps and then checked for a repeated sector
+// by sorting, so that opening a stream costs time in proportion to the stream, not to the file.
+// A chain of unknown length (directory, mini FAT) carries a visited mark per sector instead.
 std::vector<std::uint32_t> CompoundFile::followChain(const std::vector<std::uint32_t>& table,
                                                      std::uint64_t limit, std::uint32_t start,
                                                      std::optional<std::uint64_t> count,
@@ -177,7 +180,7 @@ std::vector<std::uint32_t> CompoundFile::followChain(const std::vector<std::uint
          " exist; the size goes beyond the file");
   std::vector<std::uint32_t> chain;
   if (count) chain.reserve(static_cast<std::size_t>(*count));
-  std::vector<bool> seen(static_cast<std::size_t>(limit), false);
+  std::vector<bool> seen(count ? 0 : static_cast<std::size_t>(limit), false);
   std::uint32_t sector = start;
   while (!count || chain.size() < *count) {
     if (sector == cfb::kEndOfChain && !count) break;
@@ -187,10 +190,18 @@ std::vector<std::uint32_t> CompoundFile::followChain(const std::vector<std::uint
     if (sector >= limit)
       fail(what + ": its sector chain refers to " + sectorText(sector) + ", out of range (" +
            std::to_string(limit) + " sectors)");
-    if (seen[sector]) fail(what + ": its sector chain is cyclic at sector " + std::to_string(sector));
-    seen[sector] = true;
+    if (!count) {
+      if (seen[sector]) fail(what + ": its sector chain is cyclic at sector " + std::to_string(sector));
+      seen[sector] = true;
+    }
     chain.push_back(sector);
     sector = table[sector];
+  }
+  if (count) {
+    std::vector<std::uint32_t> sorted = chain;
+    std::sort(sorted.begin(), sorted.end());
+    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+      fail(what + ": its sector chain is cyclic at sector " + std::to_string(*twice));
   }
   return chain;
 }
@@ -279,38 +290,58 @@ std::vector<std::uint32_t> CompoundFile::readMiniFat() const {
   return miniFat;
 }
 
+// The file offsets of a chain in regular sectors, checked to hold `bytes` bytes of data.
+std::vector<std::uint64_t> CompoundFile::regularOffsets(std::uint32_t start, std::uint64_t bytes,
+                                                        const std::string& what) const {
+  const std::uint64_t fileSize = source_->size();
+  const std::uint64_t count = unitsFor(bytes, sectorShift_);
+  if (count > sectorCount_)
+    fail(what + ": its size of " + std::to_string(bytes) + " bytes goes beyond the file of " +
+         std::to_string(fileSize) + " bytes");
+  const auto chain = followChain(fat_, sectorCount_, start, count, what);
+  std::vector<std::uint64_t> offsets;
+  offsets.reserve(chain.size());
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const std::uint64_t offset = sectorOffset(chain[i]);
+    const std::uint64_t need = std::min<std::uint64_t>(sectorSize(), bytes - (std::uint64_t{i} << sectorShift_));
+    if (offset > fileSize || need > fileSize - offset)
+      fail(what + ": its size of " + std::to_string(bytes) + " bytes goes beyond the end of the file");
+    offsets.push_back(offset);
+  }
+  return offsets;
+}
+
+// Built at the first small stream and kept, with its error if it is broken, so that a file of
+// many small streams is not walked again for each.
+const CompoundFile::MiniStream& CompoundFile::miniStream() const {
+  if (!mini_) {
+    auto mini = std::make_shared<MiniStream>();
+    try {
+      mini->container = regularOffsets(directory_[0].start, directory_[0].size, "the mini stream");
+      mini->fat = readMiniFat();
+    } catch (const WorkbookError& e) {
+      mini->error = e.what();
+    }
+    mini_ = std::move(mini);
+  }
+  if (!mini_->error.empty()) throw WorkbookError(mini_->error);
+  return *mini_;
+}
+
 std::unique_ptr<CompoundStream> CompoundFile::openStream(const CompoundEntry& entry) const {
   if (entry.id >= directory_.size() || directory_[entry.id].type != 2)
     fail("\"" + entry.name + "\" is not a stream");
+  // Start and size come from this file's directory, whatever the caller's copy of the entry says.
+  const RawEntry& raw = directory_[entry.id];
   const std::string what = "stream \"" + entry.name + "\"";
-  const std::uint64_t size = entry.size;
-  const std::uint64_t fileSize = source_->size();
+  const std::uint64_t size = raw.size;
   auto stream = std::unique_ptr<CompoundStream>(new CompoundStream);
   stream->source_ = source_;
   stream->size_ = size;
 
-  // The file offsets of a chain in regular sectors, checked to hold `bytes` bytes of data.
-  auto regularOffsets = [&](std::uint32_t start, std::uint64_t bytes, const std::string& name) {
-    const std::uint64_t count = unitsFor(bytes, sectorShift_);
-    if (count > sectorCount_)
-      fail(name + ": its size of " + std::to_string(bytes) + " bytes goes beyond the file of " +
-           std::to_string(fileSize) + " bytes");
-    const auto chain = followChain(fat_, sectorCount_, start, count, name);
-    std::vector<std::uint64_t> offsets;
-    offsets.reserve(chain.size());
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-      const std::uint64_t offset = sectorOffset(chain[i]);
-      const std::uint64_t need = std::min<std::uint64_t>(sectorSize(), bytes - (std::uint64_t{i} << sectorShift_));
-      if (offset > fileSize || need > fileSize - offset)
-        fail(name + ": its size of " + std::to_string(bytes) + " bytes goes beyond the end of the file");
-      offsets.push_back(offset);
-    }
-    return offsets;
-  };
-
   if (size >= cfb::kMiniStreamCutoff) {
     stream->unitShift_ = sectorShift_;
-    stream->unitOffsets_ = regularOffsets(entry.startSector, size, what);
+    stream->unitOffsets_ = regularOffsets(raw.start, size, what);
     return stream;
   }
 
@@ -318,21 +349,20 @@ std::unique_ptr<CompoundStream> CompoundFile::openStream(const CompoundEntry& en
   stream->unitShift_ = cfb::kMiniSectorShift;
   if (size == 0) return stream;
   const RawEntry& root = directory_[0];
-  const auto container = regularOffsets(root.start, root.size, "the mini stream");
-  const auto miniFat = readMiniFat();
+  const MiniStream& mini = miniStream();
   const std::uint64_t miniSectors = unitsFor(root.size, cfb::kMiniSectorShift);
   const std::uint64_t count = unitsFor(size, cfb::kMiniSectorShift);
   if (count > miniSectors)
     fail(what + ": its size of " + std::to_string(size) + " bytes goes beyond the mini stream of " +
          std::to_string(root.size) + " bytes");
-  const auto chain = followChain(miniFat, miniSectors, entry.startSector, count, what + " (mini stream)");
+  const auto chain = followChain(mini.fat, miniSectors, raw.start, count, what + " (mini stream)");
   stream->unitOffsets_.reserve(chain.size());
   for (std::size_t i = 0; i < chain.size(); ++i) {
     const std::uint64_t at = std::uint64_t{chain[i]} << cfb::kMiniSectorShift;
     const std::uint64_t need = std::min<std::uint64_t>(64, size - (std::uint64_t{i} << cfb::kMiniSectorShift));
     if (need > root.size - at)
       fail(what + ": its size of " + std::to_string(size) + " bytes goes beyond the mini stream");
-    stream->unitOffsets_.push_back(container[at >> sectorShift_] + (at & (sectorSize() - 1)));
+    stream->unitOffsets_.push_back(mini.container[at >> sectorShift_] + (at & (sectorSize() - 1)));
   }
   return stream;
 }

@@ -59,7 +59,8 @@ class CompoundStream : public ByteStream {
 // An opened compound file. Every count, sector number and size read from the file is checked
 // against what the file holds before it sizes an allocation or indexes a table; every chain is
 // followed with a visited mark. A broken file ends in a WorkbookError naming the file and the
-// structure, in time and memory proportional to the file's size.
+// structure, in time and memory proportional to the file's size. Opening a stream costs time in
+// proportion to the stream. Not safe for concurrent use (the mini stream map is built lazily).
 class CompoundFile {
  public:
   // True when the source starts with the compound-file signature.
@@ -99,6 +100,13 @@ class CompoundFile {
                                          std::uint32_t start, std::optional<std::uint64_t> count,
                                          const std::string& what) const;
   std::vector<std::uint32_t> readMiniFat() const;
+  std::vector<std::uint64_t> regularOffsets(std::uint32_t start, std::uint64_t bytes, const std::string& what) const;
+  struct MiniStream {
+    std::vector<std::uint64_t> container;  // file offset of each regular sector of the mini stream
+    std::vector<std::uint32_t> fat;        // the mini FAT
+    std::string error;                     // why the mini stream is unusable, if it is
+  };
+  const MiniStream& miniStream() const;
 
   std::shared_ptr<ByteSource> source_;
   unsigned majorVersion_ = 0;
@@ -110,6 +118,7 @@ class CompoundFile {
   std::vector<std::uint32_t> fat_;
   std::vector<RawEntry> directory_;
   std::vector<CompoundEntry> entries_;
+  mutable std::shared_ptr<const MiniStream> mini_;  // built by the first small stream's opening
 };
 
 }  // namespace kv
