@@ -161,7 +161,7 @@ DendrogramOrder PrintDendrogram(MergeMatrix& merge, RecordSink& console,
 
   // Chart of 2n rows: object at position p on row 2p - 1, row 2p below it (rows from 1).
   const std::size_t rowLength = std::size_t(width);
-  std::vector<char> chart(std::size_t(2 * n) * rowLength, ' ');
+  std::vector<char> chart(2 * std::size_t(n) * rowLength, ' ');
   const auto mark = [&](std::int32_t row, std::int32_t column) {
     chart[std::size_t(row - 1) * rowLength + std::size_t(column - 1)] = '*';
   };

@@ -165,6 +165,17 @@ TEST(PrintDendrogram, EqualLevelsDrawEveryFusionInColumnOne) {
   EXPECT_EQ(lines[7].substr(7), std::string(20, ' '));
 }
 
+TEST(PrintDendrogram, NonFiniteLevelsDrawInColumnOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  MergeMatrix m = makeMerge(4, {{1, 2, 1, 1}, {3, 4, 1, 1}, {1, 3, 2, 2}}, {inf, nan, 1.0f});
+  RecordCapture console;
+  PrintDendrogram(m, console, {});
+  const auto lines = chartLines(console);
+  ASSERT_EQ(lines.size(), 8u);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(lines[i].substr(7), "*" + std::string(19, ' ')) << i;
+}
+
 TEST(PrintDendrogram, LevelsAboveTheStartingMinimumAreMeasuredFromIt) {
   // n = 3: the minimum starts at 36; levels 100 and 200 leave it there.
   MergeMatrix m = makeMerge(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {100.0f, 200.0f});
