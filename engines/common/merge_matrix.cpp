@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 
@@ -30,17 +31,11 @@ void relabelMergeMatrix(MergeMatrix& merge) {
   }
 }
 
-std::string fixedTitle(std::string_view title) {
-  std::string held(title.substr(0, 100));
-  held.resize(100, ' ');
-  return held;
-}
-
 void WriteDendrogramFile(MergeMatrix& merge, std::string_view title, RecordSink& file) {
   relabelMergeMatrix(merge);
   static const Layout kText = Layout::parse("(A)");
-  const std::string caption = "Dendrogram from " + fixedTitle(title);
-  writeFormatted(file, kText, {std::string_view(caption)});
+  const std::string header = resultHeader("Dendrogram from ", title);
+  writeFormatted(file, kText, {std::string_view(header)});
   writeListDirected(file, {merge.objectCount});
   for (std::size_t r = 0; r < merge.rows.size(); ++r) {
     const MergeRow& row = merge.rows[r];

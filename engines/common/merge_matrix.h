@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,8 +55,5 @@ void relabelMergeMatrix(MergeMatrix& merge);
 // and one list-directed record per fusion with its four entries and its level. Closing the file
 // is the caller's step once this returns.
 void WriteDendrogramFile(MergeMatrix& merge, std::string_view title, RecordSink& file);
-
-// The data title as the engines hold it: exactly 100 characters, cut or blank-padded.
-std::string fixedTitle(std::string_view title);
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 
 #include "engine_error.h"
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 
@@ -31,17 +32,15 @@ void checkLabels(const MergeMatrix& merge, std::int32_t fusions) {
 }
 
 std::string label8(std::span<const std::string> labels, std::int32_t object) {
-  std::string text = object >= 1 ? labels[std::size_t(object - 1)].substr(0, 8) : std::string();
-  text.resize(8, ' ');
-  return text;
+  return fixedText(labels[std::size_t(object - 1)], kLabelLength);
 }
 
 void writeSequenceFile(RecordSink& file, SequenceLayout layout, std::string_view title,
                        const std::vector<std::int32_t>& leafOrder) {
   static const Layout kText = Layout::parse("(A)");
   static const Layout kTwenty = Layout::parse("(20I4)");
-  const std::string caption = "Sequence from " + fixedTitle(title);
-  writeFormatted(file, kText, {std::string_view(caption)});
+  const std::string header = resultHeader("Sequence from ", title);
+  writeFormatted(file, kText, {std::string_view(header)});
   writeListDirected(file, {std::int32_t(leafOrder.size())});
   std::vector<FormatItem> items(leafOrder.begin(), leafOrder.end());
   if (layout == SequenceLayout::TwentyPerLine) {

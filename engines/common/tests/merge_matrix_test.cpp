@@ -8,12 +8,11 @@
 #include <sstream>
 
 #include "r_hierarchy.h"
-#include "record_capture.h"
+#include "console.h"
 
 namespace kv {
 namespace {
 
-using test::RecordCapture;
 
 // The numbers of a list-directed record, read back in free format.
 std::vector<double> numbersOf(const std::string& record) {
@@ -46,7 +45,7 @@ TEST(WriteDendrogramFile, RelabelsToSmallestObjectAndWritesEveryFusion) {
   RecordFusion(m, 4, 4, 5, 3, 2);
   m.level(4) = 3.0f;
 
-  RecordCapture file;
+  StringSink file;
   WriteDendrogramFile(m, "Five test objects", file);
 
   EXPECT_EQ(m.row(1), (MergeRow{2, 4, 1, 1}));
@@ -54,35 +53,35 @@ TEST(WriteDendrogramFile, RelabelsToSmallestObjectAndWritesEveryFusion) {
   EXPECT_EQ(m.row(3), (MergeRow{1, 5, 1, 1}));
   EXPECT_EQ(m.row(4), (MergeRow{2, 1, 3, 2}));
 
-  ASSERT_EQ(file.lines.size(), 6u);
+  ASSERT_EQ(file.records.size(), 6u);
   const std::string title = "Five test objects" + std::string(83, ' ');
-  EXPECT_EQ(file.lines[0], "Dendrogram from " + title);
-  EXPECT_EQ(file.lines[0].size(), 116u);
-  EXPECT_EQ(numbersOf(file.lines[1]), (std::vector<double>{5}));
-  EXPECT_EQ(numbersOf(file.lines[2]), (std::vector<double>{2, 4, 1, 1, 0.5}));
-  EXPECT_EQ(numbersOf(file.lines[3]), (std::vector<double>{3, 2, 1, 2, 0.5}));
-  EXPECT_EQ(numbersOf(file.lines[4]), (std::vector<double>{1, 5, 1, 1, 1.25}));
-  EXPECT_EQ(numbersOf(file.lines[5]), (std::vector<double>{2, 1, 3, 2, 3}));
-  for (std::size_t r = 1; r < file.lines.size(); ++r) EXPECT_EQ(file.lines[r][0], ' ');
+  EXPECT_EQ(file.records[0], "Dendrogram from " + title);
+  EXPECT_EQ(file.records[0].size(), 116u);
+  EXPECT_EQ(numbersOf(file.records[1]), (std::vector<double>{5}));
+  EXPECT_EQ(numbersOf(file.records[2]), (std::vector<double>{2, 4, 1, 1, 0.5}));
+  EXPECT_EQ(numbersOf(file.records[3]), (std::vector<double>{3, 2, 1, 2, 0.5}));
+  EXPECT_EQ(numbersOf(file.records[4]), (std::vector<double>{1, 5, 1, 1, 1.25}));
+  EXPECT_EQ(numbersOf(file.records[5]), (std::vector<double>{2, 1, 3, 2, 3}));
+  for (std::size_t r = 1; r < file.records.size(); ++r) EXPECT_EQ(file.records[r][0], ' ');
 }
 
 TEST(WriteDendrogramFile, OneObjectWritesTitleAndCountOnly) {
   MergeMatrix m(1);
-  RecordCapture file;
+  StringSink file;
   WriteDendrogramFile(m, std::string(120, 'x'), file);
-  ASSERT_EQ(file.lines.size(), 2u);
-  EXPECT_EQ(file.lines[0], "Dendrogram from " + std::string(100, 'x'));
-  EXPECT_EQ(numbersOf(file.lines[1]), (std::vector<double>{1}));
+  ASSERT_EQ(file.records.size(), 2u);
+  EXPECT_EQ(file.records[0], "Dendrogram from " + std::string(100, 'x'));
+  EXPECT_EQ(numbersOf(file.records[1]), (std::vector<double>{1}));
 }
 
 TEST(WriteDendrogramFile, LevelReadsBackAsTheSameFloat) {
   MergeMatrix m(2);
   RecordFusion(m, 1, 1, 2, 1, 1);
   m.level(1) = 0.1f;
-  RecordCapture file;
+  StringSink file;
   WriteDendrogramFile(m, "t", file);
-  ASSERT_EQ(file.lines.size(), 3u);
-  std::istringstream in(file.lines[2]);
+  ASSERT_EQ(file.records.size(), 3u);
+  std::istringstream in(file.records[2]);
   std::string token;
   for (int i = 0; i < 5; ++i) in >> token;
   EXPECT_EQ(std::strtof(token.c_str(), nullptr), 0.1f);
@@ -131,7 +130,7 @@ TEST_F(RelabelAgainstR, LargerKeptLabelsBecomeSmallestObjects) {
     RecordFusion(m, k, a.keptLabel, b.keptLabel, a.size, b.size);
     m.level(k) = float(reference->height[std::size_t(k - 1)]);
   }
-  RecordCapture file;
+  StringSink file;
   WriteDendrogramFile(m, "R", file);
   for (std::int32_t k = 1; k <= 8; ++k) {
     const auto& [a, b] = rows[std::size_t(k - 1)];

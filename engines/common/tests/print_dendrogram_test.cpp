@@ -9,12 +9,11 @@
 
 #include "engine_error.h"
 #include "r_hierarchy.h"
-#include "record_capture.h"
+#include "console.h"
 
 namespace kv {
 namespace {
 
-using test::RecordCapture;
 
 MergeMatrix makeMerge(std::int32_t n, std::vector<MergeRow> rows, std::vector<float> levels) {
   MergeMatrix m(n);
@@ -24,8 +23,8 @@ MergeMatrix makeMerge(std::int32_t n, std::vector<MergeRow> rows, std::vector<fl
 }
 
 // The drawing lines of a capture: after the heading (4 lines), the level lines (5) and the scale.
-std::vector<std::string> chartLines(const RecordCapture& console, std::size_t headingLines = 4) {
-  return {console.lines.begin() + std::ptrdiff_t(headingLines + 6), console.lines.end()};
+std::vector<std::string> chartLines(const StringSink& console, std::size_t headingLines = 4) {
+  return {console.records.begin() + std::ptrdiff_t(headingLines + 6), console.records.end()};
 }
 
 TEST(DendrogramWidth, TwiceTheObjectsBoundedTo20And90) {
@@ -53,7 +52,7 @@ TEST(LevelColumn, UndefinedAndOutOfRangeQuotientsAreClampedBeforeConversion) {
 // Three objects: (1, 2) at 0.2 and (1, 3) at 0.6, no labels, branch order 0.
 TEST(PrintDendrogram, ThreeObjectDrawing) {
   MergeMatrix m = makeMerge(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {0.2f, 0.6f});
-  RecordCapture console;
+  StringSink console;
   const DendrogramOrder order = PrintDendrogram(m, console, {.title = "t"});
   EXPECT_EQ(order.leafOrder, (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(order.positions, (std::vector<std::int32_t>{1, 2, 3}));
@@ -75,17 +74,17 @@ TEST(PrintDendrogram, ThreeObjectDrawing) {
       "     3 ********************",
       "                           ",
   };
-  EXPECT_EQ(console.lines, expected);
+  EXPECT_EQ(console.records, expected);
 }
 
 TEST(PrintDendrogram, TrimModeOmitsTheLastColumnOfEveryChartLine) {
   MergeMatrix m = makeMerge(5, {{1, 2, 1, 1}, {3, 4, 1, 1}, {1, 3, 2, 2}, {1, 5, 4, 1}},
                             {1.0f, 2.0f, 3.0f, 4.0f});
-  RecordCapture console;
+  StringSink console;
   PrintDendrogram(m, console, {.mode = 2});
   const auto lines = chartLines(console);
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(console.lines[9], "       " + std::string(19, 'I'));
+  EXPECT_EQ(console.records[9], "       " + std::string(19, 'I'));
   for (const std::string& line : lines) EXPECT_EQ(line.size(), 7u + 19u) << line;
 }
 
@@ -104,7 +103,7 @@ class BranchOrder : public ::testing::TestWithParam<BranchCase> {};
 TEST_P(BranchOrder, SwapsRowsAndOrdersLeaves) {
   const BranchCase& c = GetParam();
   MergeMatrix m = makeMerge(5, kChainRows, {0.1f, 0.2f, 0.3f, 0.4f});
-  RecordCapture console;
+  StringSink console;
   const DendrogramOrder order = PrintDendrogram(m, console, {.branchOrder = c.option});
   EXPECT_EQ(m.rows, c.rows);  // swaps stay in the caller's matrix
   EXPECT_EQ(order.leafOrder, c.leafOrder);
@@ -155,10 +154,10 @@ TEST(DendrogramOrder, MatchesRHclustOrder) {
 
 TEST(PrintDendrogram, EqualLevelsDrawEveryFusionInColumnOne) {
   MergeMatrix m = makeMerge(4, {{1, 2, 1, 1}, {3, 4, 1, 1}, {1, 3, 2, 2}}, {5.0f, 5.0f, 5.0f});
-  RecordCapture console;
+  StringSink console;
   PrintDendrogram(m, console, {});
-  EXPECT_EQ(console.lines[5], "   Min. level= 0.5000E+01");
-  EXPECT_EQ(console.lines[6], "   Max. level= 0.5000E+01");
+  EXPECT_EQ(console.records[5], "   Min. level= 0.5000E+01");
+  EXPECT_EQ(console.records[6], "   Max. level= 0.5000E+01");
   const auto lines = chartLines(console);
   ASSERT_EQ(lines.size(), 8u);
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(lines[i].substr(7), "*" + std::string(19, ' ')) << i;
@@ -169,7 +168,7 @@ TEST(PrintDendrogram, NonFiniteLevelsDrawInColumnOne) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   MergeMatrix m = makeMerge(4, {{1, 2, 1, 1}, {3, 4, 1, 1}, {1, 3, 2, 2}}, {inf, nan, 1.0f});
-  RecordCapture console;
+  StringSink console;
   PrintDendrogram(m, console, {});
   const auto lines = chartLines(console);
   ASSERT_EQ(lines.size(), 8u);
@@ -179,10 +178,10 @@ TEST(PrintDendrogram, NonFiniteLevelsDrawInColumnOne) {
 TEST(PrintDendrogram, LevelsAboveTheStartingMinimumAreMeasuredFromIt) {
   // n = 3: the minimum starts at 36; levels 100 and 200 leave it there.
   MergeMatrix m = makeMerge(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {100.0f, 200.0f});
-  RecordCapture console;
+  StringSink console;
   PrintDendrogram(m, console, {});
-  EXPECT_EQ(console.lines[5], "   Min. level= 0.3600E+02");
-  EXPECT_EQ(console.lines[6], "   Max. level= 0.2000E+03");
+  EXPECT_EQ(console.records[5], "   Min. level= 0.3600E+02");
+  EXPECT_EQ(console.records[6], "   Max. level= 0.2000E+03");
   // unit (200 - 36) / 20 = 8.2; fusion 1 at trunc((100 - 36 + 8.2) / 8.2) = 8.
   const auto lines = chartLines(console);
   EXPECT_EQ(lines[0].substr(7), "********" + std::string(12, ' '));
@@ -192,24 +191,24 @@ TEST(PrintDendrogram, LevelsAboveTheStartingMinimumAreMeasuredFromIt) {
 TEST(PrintDendrogram, LabelsReplaceNumbersAndAreCutToEight) {
   MergeMatrix m = makeMerge(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {0.2f, 0.6f});
   const std::vector<std::string> labels = {"ALPHA", "BETAGAMMADELTA", "C"};
-  RecordCapture console;
+  StringSink console;
   PrintDendrogram(m, console, {.labels = labels});
-  EXPECT_EQ(console.lines[9], "          IIIIIIIIIIIIIIIIIIII");
-  EXPECT_EQ(console.lines[10], " ALPHA    *                   ");
-  EXPECT_EQ(console.lines[11], "          ********************");
-  EXPECT_EQ(console.lines[12], " BETAGAMM *                  *");
-  EXPECT_EQ(console.lines[14], " C        ********************");
+  EXPECT_EQ(console.records[9], "          IIIIIIIIIIIIIIIIIIII");
+  EXPECT_EQ(console.records[10], " ALPHA    *                   ");
+  EXPECT_EQ(console.records[11], "          ********************");
+  EXPECT_EQ(console.records[12], " BETAGAMM *                  *");
+  EXPECT_EQ(console.records[14], " C        ********************");
 }
 
 TEST(PrintDendrogram, TooFewLabelsFailBeforeAnythingIsWritten) {
   MergeMatrix m = makeMerge(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {0.2f, 0.6f});
   const std::vector<std::string> labels = {"A", "B"};
-  RecordCapture console;
-  RecordCapture sequence;
+  StringSink console;
+  StringSink sequence;
   EXPECT_THROW(PrintDendrogram(m, console, {.labels = labels, .sequenceFile = &sequence}),
                EngineError);
-  EXPECT_TRUE(console.lines.empty());
-  EXPECT_TRUE(sequence.lines.empty());
+  EXPECT_TRUE(console.records.empty());
+  EXPECT_TRUE(sequence.records.empty());
 }
 
 struct BadMerge {
@@ -221,9 +220,9 @@ class MalformedMerge : public ::testing::TestWithParam<BadMerge> {};
 
 TEST_P(MalformedMerge, IsRefusedWithoutWriting) {
   MergeMatrix m = makeMerge(4, GetParam().rows, {1.0f, 2.0f, 3.0f});
-  RecordCapture console;
+  StringSink console;
   EXPECT_THROW(PrintDendrogram(m, console, {}), EngineError);
-  EXPECT_TRUE(console.lines.empty());
+  EXPECT_TRUE(console.records.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,11 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintDendrogram, FewerThanTwoObjectsWriteTheHeadingOnly) {
   for (const std::int32_t n : {0, 1}) {
     MergeMatrix m(n);
-    RecordCapture console;
-    RecordCapture sequence;
+    StringSink console;
+    StringSink sequence;
     const DendrogramOrder order = PrintDendrogram(m, console, {.title = "one", .sequenceFile = &sequence});
-    EXPECT_EQ(console.lines, (std::vector<std::string>{"", "", "   DENDROGRAM OF OBJECTS", ""}));
-    ASSERT_EQ(sequence.lines.size(), 3u);
+    EXPECT_EQ(console.records, (std::vector<std::string>{"", "", "   DENDROGRAM OF OBJECTS", ""}));
+    ASSERT_EQ(sequence.records.size(), 3u);
     EXPECT_EQ(order.leafOrder, (n == 1 ? std::vector<std::int32_t>{1} : std::vector<std::int32_t>{}));
   }
 }
@@ -256,17 +255,17 @@ std::vector<int> intsOf(const std::string& record) {
 
 TEST(SequenceFile, ListDirectedLeafOrderUnderTitleAndCount) {
   MergeMatrix m = makeMerge(5, kChainRows, {0.1f, 0.2f, 0.3f, 0.4f});
-  RecordCapture console;
-  RecordCapture sequence;
+  StringSink console;
+  StringSink sequence;
   PrintDendrogram(m, console, {.title = "Chain", .branchOrder = 1, .sequenceFile = &sequence});
-  ASSERT_EQ(sequence.lines.size(), 3u);
-  EXPECT_EQ(sequence.lines[0], "Sequence from Chain" + std::string(95, ' '));
-  EXPECT_EQ(sequence.lines[0].size(), 114u);
-  EXPECT_EQ(intsOf(sequence.lines[1]), (std::vector<int>{5}));
-  EXPECT_EQ(intsOf(sequence.lines[2]), (std::vector<int>{2, 3, 4, 5, 1}));
+  ASSERT_EQ(sequence.records.size(), 3u);
+  EXPECT_EQ(sequence.records[0], "Sequence from Chain" + std::string(95, ' '));
+  EXPECT_EQ(sequence.records[0].size(), 114u);
+  EXPECT_EQ(intsOf(sequence.records[1]), (std::vector<int>{5}));
+  EXPECT_EQ(intsOf(sequence.records[2]), (std::vector<int>{2, 3, 4, 5, 1}));
   // The sequence file does not disturb the window.
-  EXPECT_EQ(console.lines[2], "   DENDROGRAM OF OBJECTS");
-  EXPECT_EQ(console.lines.size(), 4u + 6u + 10u);
+  EXPECT_EQ(console.records[2], "   DENDROGRAM OF OBJECTS");
+  EXPECT_EQ(console.records.size(), 4u + 6u + 10u);
 }
 
 // The divisive printer's variant: one more empty line after the heading, twenty numbers of four
@@ -278,17 +277,17 @@ TEST(SequenceFile, TwentyPerLineForTheDivisivePrinter) {
     m.row(k) = {1, k + 1, k, 1};
     m.level(k) = float(k);
   }
-  RecordCapture console;
-  RecordCapture sequence;
+  StringSink console;
+  StringSink sequence;
   PrintDendrogram(m, console,
                   {.title = "Comb", .sequenceFile = &sequence,
                    .sequenceLayout = SequenceLayout::TwentyPerLine,
                    .headingLayout = kDivisiveDendrogramHeading});
-  EXPECT_EQ(std::vector<std::string>(console.lines.begin(), console.lines.begin() + 6),
+  EXPECT_EQ(std::vector<std::string>(console.records.begin(), console.records.begin() + 6),
             (std::vector<std::string>{"", "", "   DENDROGRAM OF OBJECTS", "", "", ""}));
-  ASSERT_EQ(sequence.lines.size(), 4u);
-  EXPECT_EQ(sequence.lines[2], "   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  18  19  20");
-  EXPECT_EQ(sequence.lines[3], "  21  22  23  24  25");
+  ASSERT_EQ(sequence.records.size(), 4u);
+  EXPECT_EQ(sequence.records[2], "   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  18  19  20");
+  EXPECT_EQ(sequence.records[3], "  21  22  23  24  25");
 }
 
 // The additive-tree printer's variant: scale from 0, width 2n + 5, leaf levels lowered to the
@@ -296,7 +295,7 @@ TEST(SequenceFile, TwentyPerLineForTheDivisivePrinter) {
 TEST(PrintDendrogram, AdditiveTreeVariantShowsBranchLengths) {
   MergeMatrix m = makeMerge(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {2.5f, 5.0f});
   std::vector<float> leaves = {0.5f, 3.0f, 0.0f};
-  RecordCapture console;
+  StringSink console;
   PrintDendrogram(m, console,
                   {.headingLayout = kAdditiveTreeHeading, .extraWidth = 5, .scaleFromZero = true,
                    .leafLevels = leaves});
@@ -322,7 +321,7 @@ TEST(PrintDendrogram, AdditiveTreeVariantShowsBranchLengths) {
       "     3 ********************",
       "                           ",
   };
-  EXPECT_EQ(console.lines, expected);
+  EXPECT_EQ(console.records, expected);
 }
 
 }  // namespace

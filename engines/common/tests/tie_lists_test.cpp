@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_error.h"
-#include "record_capture.h"
+#include "console.h"
 #include "semimatrix_position.h"
 
 namespace kv {
 namespace {
 
-using test::RecordCapture;
 
 constexpr float kStart = 2.0e30f;
 
@@ -29,8 +28,8 @@ std::vector<std::int32_t> listOf(const NeighbourTable& t, std::int32_t i) {
 }
 
 struct Fixture {
-  RecordCapture report;
-  RecordCapture console;
+  StringSink report;
+  StringSink console;
   TieStop stop{kZurkTieStop, console, &report};
 };
 
@@ -176,8 +175,8 @@ TEST_P(CapacityStop, NearestNeighbourTiesStopsUnderTreatmentsOneAndTwo) {
   const StopCase& c = GetParam();
   const auto values = criterion(4, {{1, 2, 0.3f}, {1, 3, 0.3f}, {1, 4, 0.3f}}, 0.9f);
   for (const std::int32_t treatment : {1, 2}) {
-    RecordCapture report;
-    RecordCapture console;
+    StringSink report;
+    StringSink console;
     NeighbourTable t(4, 2);
     try {
       NearestNeighbourTies(values, kAllActive, kStart, treatment, -1.0f, t,
@@ -186,20 +185,20 @@ TEST_P(CapacityStop, NearestNeighbourTiesStopsUnderTreatmentsOneAndTwo) {
     } catch (const EngineError& e) {
       EXPECT_EQ(std::string(e.what()), c.texts->stopLine);
     }
-    EXPECT_EQ(console.lines, c.tiesLines);
-    EXPECT_EQ(report.lines, c.texts->toReport ? c.tiesLines : std::vector<std::string>{});
+    EXPECT_EQ(console.records, c.tiesLines);
+    EXPECT_EQ(report.records, c.texts->toReport ? c.tiesLines : std::vector<std::string>{});
   }
 }
 
 TEST_P(CapacityStop, TiedPairListsStopsWhenTheWalkOutgrowsAList) {
   const StopCase& c = GetParam();
-  RecordCapture report;
-  RecordCapture console;
+  StringSink report;
+  StringSink console;
   NeighbourTable t(4, 2);  // 2 lists (1, 3) and 3 lists (2, 4): 3 has no room for 1
   NearestNeighbourTies(kChain, kAllActive, kStart, 1, -1.0f, t, {*c.texts, console, &report});
   EXPECT_THROW(TiedPairLists(t, 1, 1, {*c.texts, console, &report}), EngineError);
-  EXPECT_EQ(console.lines, c.pairListLines);
-  EXPECT_EQ(report.lines, c.texts->toReport ? c.pairListLines : std::vector<std::string>{});
+  EXPECT_EQ(console.records, c.pairListLines);
+  EXPECT_EQ(report.records, c.texts->toReport ? c.pairListLines : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,8 +230,8 @@ TEST(NearestNeighbourTies, ArbitraryTreatmentCutsTheListAndSkipsTheRestOfTheRow)
   EXPECT_EQ(listOf(t, 4), (std::vector<std::int32_t>{}));
   EXPECT_EQ(t.minimum(5), 0.5f);
   EXPECT_EQ(listOf(t, 5), (std::vector<std::int32_t>{}));
-  EXPECT_TRUE(f.console.lines.empty());
-  EXPECT_TRUE(f.report.lines.empty());
+  EXPECT_TRUE(f.console.records.empty());
+  EXPECT_TRUE(f.report.records.empty());
 }
 
 }  // namespace
