@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "channel.h"
 #include "r_hierarchy.h"
+#include "test_support.h"
 #include "console.h"
 
 namespace kv {
@@ -85,6 +87,35 @@ TEST(WriteDendrogramFile, LevelReadsBackAsTheSameFloat) {
   std::string token;
   for (int i = 0; i < 5; ++i) in >> token;
   EXPECT_EQ(std::strtof(token.c_str(), nullptr), 0.1f);
+}
+
+// The file as the front-ends and DORPE read it back: through the record layer, free format.
+TEST(WriteDendrogramFile, ReadsBackThroughAChannel) {
+  kvtest::ScratchDir dir;
+  const std::string name = dir / "TREE.DEN";
+  MergeMatrix m(3);
+  RecordFusion(m, 1, 3, 2, 1, 1);
+  m.level(1) = 0.1f;
+  RecordFusion(m, 2, 1, 3, 1, 2);
+  m.level(2) = 2.5e-7f;
+  {
+    Channel out(name);
+    WriteDendrogramFile(m, "Read back", out);
+    out.close();
+  }
+  const std::string bytes = kvtest::readFile(name);
+  EXPECT_EQ(bytes.substr(0, 18), "Dendrogram from Re");
+  EXPECT_EQ(bytes.substr(116, 2), "\r\n");
+  Channel in(name);
+  EXPECT_EQ(in.readText(116), "Dendrogram from Read back" + std::string(91, ' '));
+  EXPECT_EQ(in.readInteger(), 3);
+  for (std::int32_t k = 1; k <= 2; ++k) {
+    std::int32_t a = 0, b = 0, na = 0, nb = 0;
+    float level = 0;
+    in.readList({&a, &b, &na, &nb, &level});
+    EXPECT_EQ((MergeRow{a, b, na, nb}), m.row(k));
+    EXPECT_EQ(level, m.level(k));
+  }
 }
 
 // Against a hierarchy built by R's hclust: an engine that keeps the larger label of every fusion
