@@ -5,6 +5,7 @@
 // time the very data it also gives to another implementation.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -67,13 +68,20 @@ void BM_Resemblance(benchmark::State& state) {
 }
 
 void BM_ResemblanceFile(benchmark::State& state) {
-  const Data* data = fileData();
-  if (data == nullptr) {
-    state.SkipWithError("KV_BENCH_DATA does not name a readable data file");
-    return;
-  }
-  run(state, *data, static_cast<std::int32_t>(state.range(0)));
+  run(state, *fileData(), static_cast<std::int32_t>(state.range(0)));
 }
+
+// The file benchmarks exist only when a data file is given.
+const bool kFileBenchmarks = [] {
+  if (std::getenv("KV_BENCH_DATA") == nullptr) return false;
+  if (fileData() == nullptr) {
+    std::fprintf(stderr, "KV_BENCH_DATA does not name a readable data file\n");
+    std::exit(2);
+  }
+  benchmark::RegisterBenchmark("BM_ResemblanceFile", BM_ResemblanceFile)
+      ->ArgName("code")->Arg(35)->Arg(22)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+  return true;
+}();
 
 }  // namespace
 
@@ -91,4 +99,3 @@ BENCHMARK(BM_Resemblance)
     ->Args({4, 4000, 200})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_ResemblanceFile)->ArgName("code")->Arg(35)->Arg(22)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

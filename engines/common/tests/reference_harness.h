@@ -28,7 +28,7 @@ class ScratchDir {
 
 // Writes a raw data file as the engines read it: the title line, the counts line "nrow ncol",
 // then nrow rows of ncol values (row t at rows[t * ncol]), CR LF line ends. Every value is written
-// with enough digits to read back the same float. Reference scripts read it by skipping 2 lines
+// with 17 significant digits: a float reader gets the same float, a double reader its exact value. Reference scripts read it by skipping 2 lines
 // (numpy.loadtxt(skiprows=2), R read.table(skip=2)).
 void writeDataFile(const std::filesystem::path& file, std::string_view title, std::int32_t nrow,
                    std::int32_t ncol, std::span<const float> rows);

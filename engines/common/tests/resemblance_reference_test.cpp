@@ -67,6 +67,8 @@ std::vector<Dataset> makeDatasets() {
     const float u = uniform(gen);
     return u < 0.1f ? 0.0f : (u > 0.9f ? 1.0f : uniform(gen));
   });
+  std::int32_t cell = 0;
+  make("offset", 12, 20, [&] { return 1000.0f * static_cast<float>(cell++ % 20 % 3 + 1) + 0.5f * normal(gen); });
   giveEveryObjectAPresenceAndAnAbsence(sets[1], 1.0f);
   giveEveryObjectAPresenceAndAnAbsence(sets[2], 2.0f);
   giveEveryObjectAPresenceAndAnAbsence(sets[3], 1.0f);
@@ -201,14 +203,17 @@ std::vector<Check> makeChecks() {
   }
   add(binary, 4, 0, 0.0f, "4", Reference::R);
   add(binary, 13, 0, 0.0f, "13", Reference::R);
-  // The one-pass covariance and the variance of differences cancel: the tolerance for
-  // them is 1e-3; accumulated in double they hold the ordinary one.
   for (std::int32_t code : {21, 31, 32, 33, 34, 35, 36, 37, 38, 39, 24}) {
     add(quantitative, code, 0, 0.0f, std::to_string(code), Reference::Python);
   }
   // BALAKRISHNAN - SHANGVI divides by x + y: on signed data a sum near zero makes single
   // precision meaningless, so it is checked on the abundance-like data it is meant for.
   add(nonNegative, 40, 0, 0.0f, "40", Reference::Python);
+  // CORRELATION and PENROSE SHAPE are one-pass sums that cancel, worst on objects far from zero
+  // whose spread is small; accumulated in double they hold the ordinary tolerance there too.
+  for (std::int32_t code : {21, 39}) {
+    add({"offset"}, code, 0, 0.0f, std::to_string(code), Reference::Python);
+  }
   add(nonNegative, 22, 0, 0.0f, "22", Reference::Python);
   add(nonNegative, 25, 0, 0.0f, "25", Reference::Python);
   add(nonNegative, 22, 0, 0.0f, "22", Reference::R);

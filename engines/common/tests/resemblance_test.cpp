@@ -87,7 +87,7 @@ const PairCase kCases[] = {
     {"Faith", 15, kA, kB, 0.5625f},
     {"ChordBinary", 18, kA, kB, 0.9194010f},
     {"EuclideanBinary", 19, kA, kB, std::sqrt(3.0f)},
-    // Part examples.
+    // Edge cases of the binary coefficients.
     {"JaccardTwoThirds", 4, {1, 1, 0, 0}, {1, 0, 1, 0}, 2.0f / 3.0f},
     {"BaroniUrbaniBuser2NoJointAbsence", 9, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 0}, 0.2f},
     {"BaroniUrbaniBuser2RootOfProduct", 9, {1, 1, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 0, 0}, 0.4f},
@@ -124,7 +124,7 @@ const PairCase kCases[] = {
     {"PenroseShape", 39, kX, kY, 2.0f},
     // terms 1/3, 1/3, 9/3
     {"BalakrishnanShangvi", 40, kX, kY, 1.9148542f},
-    // Part examples.
+    // Small worked cases.
     {"EuclideanThreeFour", 35, {0, 0}, {3, 4}, 5.0f},
     {"CityBlockThreeFour", 31, {0, 0}, {3, 4}, 7.0f},
     {"MeanCharacterThreeFour", 32, {0, 0}, {3, 4}, 3.5f},
