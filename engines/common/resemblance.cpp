@@ -15,6 +15,7 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "pair_sum_tiles.h"
+#include "semimatrix_position.h"
 
 namespace kv {
 namespace {
@@ -23,10 +24,9 @@ using tiles::ObjectPanels;
 using Vf = tiles::Vec<float>;
 using Vd = tiles::Vec<double>;
 
-// Index of pair (h, w), h < w, both from 0, in the packed semimatrix (lower triangle row by row).
+// Index (from 0) of objects h and w (from 0) in the packed semimatrix.
 inline std::size_t packedIndex(std::int32_t h, std::int32_t w) {
-  return static_cast<std::size_t>(w) * (static_cast<std::size_t>(w) + 1) / 2 +
-         static_cast<std::size_t>(h);
+  return static_cast<std::size_t>(SemimatrixPosition(h + 1, w + 1) - 1);
 }
 
 // Index of pair (h, w), h < w, both from 0, in the order h = 0..n-2, w = h+1..n-1.
