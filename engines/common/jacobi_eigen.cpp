@@ -1,0 +1,406 @@
+// Cyclic threshold Jacobi eigen-analysis on a full symmetric working copy of a packed matrix.
+#include "jacobi_eigen.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_error.h"
+#include "format.h"
+#include "semimatrix_position.h"
+
+namespace kv {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The plane rotation of two vectors, the one inner loop of the method:
+//   x = a*c - b*s;  b = a*s + b*c;  a = x
+// Each lane performs exactly the scalar operations (no fused multiply-add: the build forbids
+// contraction), so any vector width stores the same floats as the scalar loop.
+
+using Vec4 = float __attribute__((vector_size(16)));
+using Vec8 = float __attribute__((vector_size(32)));
+using Vec16 = float __attribute__((vector_size(64)));
+
+template <class V>
+[[gnu::always_inline]] inline void rotateLanes(float* __restrict a, float* __restrict b,
+                                                std::size_t len, float c, float s) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  std::size_t i = 0;
+  for (; i + kLanes <= len; i += kLanes) {
+    V u;
+    V w;
+    std::memcpy(&u, a + i, sizeof(V));
+    std::memcpy(&w, b + i, sizeof(V));
+    const V x = u * c - w * s;
+    w = u * s + w * c;
+    std::memcpy(a + i, &x, sizeof(V));
+    std::memcpy(b + i, &w, sizeof(V));
+  }
+  for (; i < len; ++i) {
+    const float u = a[i];
+    const float w = b[i];
+    const float x = u * c - w * s;
+    b[i] = u * s + w * c;
+    a[i] = x;
+  }
+}
+
+// A rotation as recorded for the eigenvector columns. The eigenvectors are never read while the
+// method runs, so their rotations are collected and applied later, a band of rows at a time: each
+// band of every column stays in cache for the whole list instead of two columns streaming through
+// memory per rotation. Each element still sees its rotations in the order they were made.
+struct PlaneRotation {
+  std::uint32_t p;
+  std::uint32_t q;
+  float c;
+  float s;
+};
+
+template <class V>
+[[gnu::always_inline]] inline void applyLanes(float* r, std::size_t ld, const PlaneRotation* list,
+                                               std::size_t count, std::size_t first,
+                                               std::size_t len) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const PlaneRotation& g = list[k];
+    rotateLanes<V>(r + g.p * ld + first, r + g.q * ld + first, len, g.c, g.s);
+  }
+}
+
+struct Kernels {
+  void (*rotate)(float*, float*, std::size_t, float, float);
+  void (*apply)(float*, std::size_t, const PlaneRotation*, std::size_t, std::size_t, std::size_t);
+};
+
+void rotateSse(float* a, float* b, std::size_t len, float c, float s) {
+  rotateLanes<Vec4>(a, b, len, c, s);
+}
+void applySse(float* r, std::size_t ld, const PlaneRotation* list, std::size_t count,
+              std::size_t first, std::size_t len) {
+  applyLanes<Vec4>(r, ld, list, count, first, len);
+}
+constexpr Kernels kSse{rotateSse, applySse};
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void rotateAvx2(float* a, float* b, std::size_t len, float c, float s) {
+  rotateLanes<Vec8>(a, b, len, c, s);
+}
+[[gnu::target("avx2")]] void applyAvx2(float* r, std::size_t ld, const PlaneRotation* list,
+                                       std::size_t count, std::size_t first, std::size_t len) {
+  applyLanes<Vec8>(r, ld, list, count, first, len);
+}
+constexpr Kernels kAvx2{rotateAvx2, applyAvx2};
+
+[[gnu::target("avx512f")]] void rotateAvx512(float* a, float* b, std::size_t len, float c,
+                                             float s) {
+  rotateLanes<Vec16>(a, b, len, c, s);
+}
+[[gnu::target("avx512f")]] void applyAvx512(float* r, std::size_t ld, const PlaneRotation* list,
+                                            std::size_t count, std::size_t first,
+                                            std::size_t len) {
+  applyLanes<Vec16>(r, ld, list, count, first, len);
+}
+constexpr Kernels kAvx512{rotateAvx512, applyAvx512};
+#endif
+
+const Kernels* pickKernels(detail::JacobiKernel kernel) {
+  using detail::JacobiKernel;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  const bool avx512 = __builtin_cpu_supports("avx512f");
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  switch (kernel) {
+    case JacobiKernel::Automatic: return avx512 ? &kAvx512 : avx2 ? &kAvx2 : &kSse;
+    case JacobiKernel::Avx512: return avx512 ? &kAvx512 : nullptr;
+    case JacobiKernel::Avx2: return avx2 ? &kAvx2 : nullptr;
+    case JacobiKernel::Sse: return &kSse;
+  }
+  return nullptr;
+#else
+  return kernel == JacobiKernel::Automatic || kernel == JacobiKernel::Sse ? &kSse : nullptr;
+#endif
+}
+
+std::atomic<const Kernels*> chosenKernels{nullptr};
+
+const Kernels& currentKernels() {
+  const Kernels* k = chosenKernels.load(std::memory_order_relaxed);
+  if (k == nullptr) {
+    k = pickKernels(detail::JacobiKernel::Automatic);
+    chosenKernels.store(k, std::memory_order_relaxed);
+  }
+  return *k;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Working copy: the full symmetric matrix, row by row with a padded stride, and the eigenvector
+// columns with the same stride.
+//
+// Which copy of an element is current: the rotation (p, q) needs rows p and q whole. During the
+// row loop of p, row p is current and is the only copy of its elements that the rotations update.
+// The rotation (p, q) rewrites row q and copies it down column q into the rows x > q, which the
+// later rotations (p, x) read. When the row loop ends the lower triangle is current, and its part
+// after p is copied over the upper one for the next row loops. Rows before p are not read again in
+// this sweep; their copies are refreshed once, at the end of the sweep.
+class Workspace {
+ public:
+  // Rows start on 64-byte lines, and the stride is an odd number of lines: a column walk with a
+  // power-of-two stride would fall into a handful of cache sets and evict itself.
+  static std::size_t paddedStride(std::size_t n) {
+    std::size_t lines = (n + 15) / 16;
+    if (lines % 2 == 0) ++lines;
+    return lines * 16;
+  }
+
+  Workspace(std::int32_t n, std::span<const float> packed)
+      : n_(static_cast<std::size_t>(n)),
+        ld_(paddedStride(n_)),
+        m_(n_ * ld_, 0.0f),
+        r_(n_ * ld_, 0.0f) {
+    std::size_t pos = 0;
+    for (std::size_t j = 0; j < n_; ++j) {
+      for (std::size_t i = 0; i <= j; ++i, ++pos) {
+        at(i, j) = packed[pos];
+        at(j, i) = packed[pos];
+      }
+    }
+    for (std::size_t j = 0; j < n_; ++j) rcol(j)[j] = 1.0f;
+  }
+
+  float& at(std::size_t i, std::size_t j) { return m_[i * ld_ + j]; }
+  float* row(std::size_t i) { return m_.data() + i * ld_; }
+  float* rcol(std::size_t j) { return r_.data() + j * ld_; }
+
+  // One sweep over the upper triangle at threshold tau; true when anything was rotated.
+  bool sweep(float tau, const Kernels& kernels) {
+    bool any = false;
+    for (std::size_t p = 0; p + 1 < n_; ++p) {
+      float* rp = row(p);
+      bool rowRotated = false;
+      for (std::size_t q = p + 1; q < n_; ++q) {
+        if (!(std::fabs(rp[q]) >= tau)) continue;
+        rowRotated = true;
+        rotatePair(p, q, kernels);
+      }
+      if (rowRotated) {
+        for (std::size_t x = p + 1; x < n_; ++x) at(x, p) = rp[x];
+        any = true;
+      }
+    }
+    if (any) lowerToUpper(0);
+    return any;
+  }
+
+  void rotatePair(std::size_t p, std::size_t q, const Kernels& kernels) {
+    float* rp = row(p);
+    float* rq = row(q);
+    const float app = rp[p];
+    const float aqq = rq[q];
+    const float apq = rp[q];
+
+    float x = 0.5f * (app - aqq);
+    float y = -apq / std::sqrt(apq * apq + x * x);
+    if (x < 0.0f) y = -y;
+    const float s = y / std::sqrt(2.0f * (1.0f + std::sqrt(1.0f - y * y)));
+    const float s2 = s * s;
+    const float c = std::sqrt(1.0f - s2);
+    const float c2 = c * c;
+    const float sc = s * c;
+
+    // Columns p and q of rows p and q come out of this as garbage and are set below.
+    kernels.rotate(rp, rq, n_, c, s);
+    pending_.push_back({static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q), c, s});
+    if (pending_.size() == kPendingLimit) applyPending(kernels);
+
+    x = 2.0f * apq * sc;
+    rp[p] = app * c2 + aqq * s2 - x;
+    rq[q] = app * s2 + aqq * c2 + x;
+    const float newPq = (app - aqq) * sc + apq * (c2 - s2);
+    rp[q] = newPq;
+    rq[p] = newPq;
+
+    for (std::size_t i = p + 1; i < n_; ++i) at(i, q) = rq[i];
+  }
+
+  // Applies the recorded rotations to the eigenvector columns, a band of rows at a time, sized so
+  // that the band of all n columns stays within a typical second-level cache.
+  void applyPending(const Kernels& kernels) {
+    if (pending_.empty()) return;
+    const std::size_t band = std::max<std::size_t>(16, (65536 / n_) / 16 * 16);
+    for (std::size_t first = 0; first < n_; first += band) {
+      kernels.apply(r_.data(), ld_, pending_.data(), pending_.size(), first,
+                    std::min(band, n_ - first));
+    }
+    pending_.clear();
+  }
+
+  // Copies the lower triangle over the upper one from row and column `from` on, in tiles so that
+  // both sides stay in cache.
+  void lowerToUpper(std::size_t from) {
+    constexpr std::size_t kTile = 32;
+    for (std::size_t i0 = from; i0 < n_; i0 += kTile) {
+      const std::size_t i1 = std::min(n_, i0 + kTile);
+      for (std::size_t j0 = i0; j0 < n_; j0 += kTile) {
+        const std::size_t j1 = std::min(n_, j0 + kTile);
+        for (std::size_t i = i0; i < i1; ++i) {
+          for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) at(i, j) = at(j, i);
+        }
+      }
+    }
+  }
+
+  void writeBack(std::span<float> packed, std::span<float> r) {
+    std::vector<std::size_t> order(n_);
+    std::vector<float> diag(n_);
+    for (std::size_t i = 0; i < n_; ++i) {
+      order[i] = i;
+      diag[i] = at(i, i);
+    }
+    // The exchange sort of the plain algorithm, on the values only: it is not stable, so the
+    // column order it produces is reproduced by running it, then each column is moved once.
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = i; j < n_; ++j) {
+        if (diag[i] < diag[j]) {
+          std::swap(diag[i], diag[j]);
+          std::swap(order[i], order[j]);
+        }
+      }
+    }
+    std::size_t pos = 0;
+    for (std::size_t j = 0; j < n_; ++j) {
+      for (std::size_t i = 0; i < j; ++i, ++pos) packed[pos] = at(j, i);
+      packed[pos++] = diag[j];
+    }
+    for (std::size_t j = 0; j < n_; ++j) {
+      std::memcpy(r.data() + j * n_, rcol(order[j]), n_ * sizeof(float));
+    }
+  }
+
+ private:
+  std::size_t n_;
+  std::size_t ld_;
+  std::vector<float> m_;
+  std::vector<float> r_;
+  static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
+  std::vector<PlaneRotation> pending_;
+};
+
+// The plain algorithm's diagonal-only path: the exchange sort on the packed diagonal with r the
+// identity.
+void sortDiagonalOnly(std::int32_t n, std::span<float> a, std::span<float> r) {
+  const std::size_t nn = static_cast<std::size_t>(n);
+  std::vector<std::size_t> order(nn);
+  for (std::size_t i = 0; i < nn; ++i) order[i] = i;
+  auto diag = [&](std::size_t i) -> float& {
+    return a[static_cast<std::size_t>(SemimatrixPosition(i + 1, i + 1) - 1)];
+  };
+  for (std::size_t i = 0; i < nn; ++i) {
+    for (std::size_t j = i; j < nn; ++j) {
+      if (diag(i) < diag(j)) {
+        std::swap(diag(i), diag(j));
+        std::swap(order[i], order[j]);
+      }
+    }
+  }
+  std::fill(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(nn * nn), 0.0f);
+  for (std::size_t j = 0; j < nn; ++j) r[j * nn + order[j]] = 1.0f;
+}
+
+std::string thresholdText(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  return text;
+}
+
+}  // namespace
+
+void JacobiEigen(RecordSink& console, std::int32_t n, std::span<float> a, std::span<float> r) {
+  if (n < 1) return;
+  const std::int64_t nn = n;
+  if (static_cast<std::int64_t>(a.size()) < semimatrixLength(nn) ||
+      static_cast<std::int64_t>(r.size()) < nn * nn) {
+    throw EngineError("EIGENANALYSIS: ARRAYS TOO SMALL FOR A MATRIX OF ORDER " + std::to_string(n));
+  }
+
+  // Off-diagonal sum of squares in single precision, in storage order.
+  float sum = 0.0f;
+  {
+    std::size_t pos = 0;
+    for (std::int64_t j = 0; j < nn; ++j, ++pos) {
+      for (std::int64_t i = 0; i < j; ++i, ++pos) sum += a[pos] * a[pos];
+    }
+  }
+  float norm = 0.0f;
+  if (std::isfinite(sum)) {
+    if (!(sum > 0.0f)) {
+      sortDiagonalOnly(n, a, r);
+      return;
+    }
+    norm = 1.414f * std::sqrt(sum);
+  } else {
+    // The single-precision sum overflowed (or an element is not finite): the norm itself may still
+    // be representable, so take the sum in double.
+    double wide = 0.0;
+    std::size_t pos = 0;
+    for (std::int64_t j = 0; j < nn; ++j, ++pos) {
+      for (std::int64_t i = 0; i < j; ++i, ++pos) {
+        const double v = a[pos];
+        wide += v * v;
+      }
+    }
+    if (!std::isfinite(wide)) {
+      throw EngineError(
+          "EIGENANALYSIS IMPOSSIBLE: THE MATRIX HOLDS AN INFINITE OR UNDEFINED VALUE");
+    }
+    const double root = std::sqrt(wide);
+    if (root > FLT_MAX || !std::isfinite(1.414f * static_cast<float>(root))) {
+      throw EngineError("EIGENANALYSIS IMPOSSIBLE: THE MATRIX VALUES EXCEED SINGLE PRECISION");
+    }
+    norm = 1.414f * static_cast<float>(root);
+  }
+  const float order = static_cast<float>(n);
+  const float finalThreshold = norm * 1.0e-6f / order;
+
+  static const Layout kUnderway =
+      Layout::parse("1(/' EIGENANALYSIS UNDERWAY'//' THRESHOLD =',F25.15/)");
+  static const Layout kStage = Layout::parse("2(1H+,'CURRENT V.=',F25.15)");
+  writeFormatted(console, kUnderway, {finalThreshold});
+
+  const Kernels& kernels = currentKernels();
+  Workspace work(n, a);
+  float threshold = norm;
+  for (;;) {
+    threshold = threshold / order;
+    writeFormatted(console, kStage, {threshold});
+    int sweeps = 0;
+    for (;;) {
+      if (++sweeps > kJacobiMaxSweepsPerThreshold) {
+        throw EngineError("EIGENANALYSIS ABANDONED: NO CONVERGENCE AFTER " +
+                          std::to_string(kJacobiMaxSweepsPerThreshold) +
+                          " SWEEPS AT THRESHOLD " + thresholdText(threshold));
+      }
+      if (!work.sweep(threshold, kernels)) break;
+    }
+    if (!(threshold > finalThreshold)) break;
+  }
+  work.applyPending(kernels);
+  work.writeBack(a, r);
+}
+
+namespace detail {
+bool setJacobiKernel(JacobiKernel kernel) {
+  const Kernels* k = pickKernels(kernel);
+  if (k == nullptr) return false;
+  chosenKernels.store(k, std::memory_order_relaxed);
+  return true;
+}
+}  // namespace detail
+
+}  // namespace kv
