@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "engine_error.h"
 #include "format.h"
 #include "semimatrix_position.h"
@@ -74,9 +78,68 @@ template <class V>
   }
 }
 
+// The 16 x 16 tile of rows b0.. and columns x0.. of the row-major matrix m copied, transposed, to
+// rows x0.. and columns b0..: the values of 16 rows handed down their columns at once.
+constexpr std::size_t kTile = 16;
+
+#if !defined(__x86_64__) && !defined(__i386__)
+void transposeTileScalar(float* m, std::size_t ld, std::size_t b0, std::size_t x0) {
+  for (std::size_t j = 0; j < kTile; ++j) {
+    for (std::size_t i = 0; i < kTile; ++i) m[(x0 + j) * ld + b0 + i] = m[(b0 + i) * ld + x0 + j];
+  }
+}
+#else
+void transposeTileSse(float* m, std::size_t ld, std::size_t b0, std::size_t x0) {
+  for (std::size_t bi = 0; bi < kTile; bi += 4) {
+    for (std::size_t bj = 0; bj < kTile; bj += 4) {
+      const float* src = m + (b0 + bi) * ld + x0 + bj;
+      __m128 r0 = _mm_loadu_ps(src);
+      __m128 r1 = _mm_loadu_ps(src + ld);
+      __m128 r2 = _mm_loadu_ps(src + 2 * ld);
+      __m128 r3 = _mm_loadu_ps(src + 3 * ld);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      float* dst = m + (x0 + bj) * ld + b0 + bi;
+      _mm_storeu_ps(dst, r0);
+      _mm_storeu_ps(dst + ld, r1);
+      _mm_storeu_ps(dst + 2 * ld, r2);
+      _mm_storeu_ps(dst + 3 * ld, r3);
+    }
+  }
+}
+
+[[gnu::target("avx2")]] void transposeTileAvx2(float* m, std::size_t ld, std::size_t b0,
+                                               std::size_t x0) {
+  for (std::size_t bi = 0; bi < kTile; bi += 8) {
+    for (std::size_t bj = 0; bj < kTile; bj += 8) {
+      const float* src = m + (b0 + bi) * ld + x0 + bj;
+      __m256 r[8];
+      for (std::size_t k = 0; k < 8; ++k) r[k] = _mm256_loadu_ps(src + k * ld);
+      __m256 t[8];
+      for (std::size_t k = 0; k < 8; k += 2) {
+        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
+      }
+      __m256 u[8];
+      for (std::size_t k = 0; k < 8; k += 4) {
+        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+      }
+      float* dst = m + (x0 + bj) * ld + b0 + bi;
+      for (std::size_t k = 0; k < 4; ++k) {
+        _mm256_storeu_ps(dst + k * ld, _mm256_permute2f128_ps(u[k], u[k + 4], 0x20));
+        _mm256_storeu_ps(dst + (k + 4) * ld, _mm256_permute2f128_ps(u[k], u[k + 4], 0x31));
+      }
+    }
+  }
+}
+#endif
+
 struct Kernels {
   void (*rotate)(float*, float*, std::size_t, float, float);
   void (*apply)(float*, std::size_t, const PlaneRotation*, std::size_t, std::size_t, std::size_t);
+  void (*transposeTile)(float*, std::size_t, std::size_t, std::size_t);
 };
 
 void rotateSse(float* a, float* b, std::size_t len, float c, float s) {
@@ -86,7 +149,11 @@ void applySse(float* r, std::size_t ld, const PlaneRotation* list, std::size_t c
               std::size_t first, std::size_t len) {
   applyLanes<Vec4>(r, ld, list, count, first, len);
 }
-constexpr Kernels kSse{rotateSse, applySse};
+#if defined(__x86_64__) || defined(__i386__)
+constexpr Kernels kSse{rotateSse, applySse, transposeTileSse};
+#else
+constexpr Kernels kSse{rotateSse, applySse, transposeTileScalar};
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void rotateAvx2(float* a, float* b, std::size_t len, float c, float s) {
@@ -96,7 +163,7 @@ constexpr Kernels kSse{rotateSse, applySse};
                                        std::size_t count, std::size_t first, std::size_t len) {
   applyLanes<Vec8>(r, ld, list, count, first, len);
 }
-constexpr Kernels kAvx2{rotateAvx2, applyAvx2};
+constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2};
 
 [[gnu::target("avx512f")]] void rotateAvx512(float* a, float* b, std::size_t len, float c,
                                              float s) {
@@ -107,7 +174,7 @@ constexpr Kernels kAvx2{rotateAvx2, applyAvx2};
                                             std::size_t len) {
   applyLanes<Vec16>(r, ld, list, count, first, len);
 }
-constexpr Kernels kAvx512{rotateAvx512, applyAvx512};
+constexpr Kernels kAvx512{rotateAvx512, applyAvx512, transposeTileAvx2};
 #endif
 
 const Kernels* pickKernels(detail::JacobiKernel kernel) {
@@ -145,10 +212,13 @@ const Kernels& currentKernels() {
 //
 // Which copy of an element is current: the rotation (p, q) needs rows p and q whole. During the
 // row loop of p, row p is current and is the only copy of its elements that the rotations update.
-// The rotation (p, q) rewrites row q and copies it down column q into the rows x > q, which the
-// later rotations (p, x) read. When the row loop ends the lower triangle is current, and its part
-// after p is copied over the upper one for the next row loops. Rows before p are not read again in
-// this sweep; their copies are refreshed once, at the end of the sweep.
+// The rotation (p, q) rewrites row q; the rows x > p must then see the new values in their column
+// q (a row x > q is read by the later rotation (p, x), the others by later row loops). Copying a
+// column at a time would touch one cache line per element, so the columns are handled in blocks
+// of one line: a member row of the block picks up the values of the block's earlier rotations
+// just before its own rotation, and when the block is done every other row x > p receives the
+// block's columns in one line. Rows before p are not read again in this sweep; their copies are
+// refreshed once, at the end of the sweep, from the lower triangle, which is then current.
 class Workspace {
  public:
   // Rows start on 64-byte lines, and the stride is an odd number of lines: a column walk with a
@@ -181,21 +251,63 @@ class Workspace {
   // One sweep over the upper triangle at threshold tau; true when anything was rotated.
   bool sweep(float tau, const Kernels& kernels) {
     bool any = false;
+    std::vector<std::size_t> members;
+    members.reserve(kBlock);
     for (std::size_t p = 0; p + 1 < n_; ++p) {
       float* rp = row(p);
       bool rowRotated = false;
-      for (std::size_t q = p + 1; q < n_; ++q) {
-        if (!(std::fabs(rp[q]) >= tau)) continue;
-        rowRotated = true;
-        rotatePair(p, q, kernels);
+      for (std::size_t b0 = p + 1; b0 < n_;) {
+        const std::size_t b1 = std::min(n_, (b0 / kBlock + 1) * kBlock);
+        members.clear();
+        for (std::size_t q = b0; q < b1; ++q) {
+          if (!(std::fabs(rp[q]) >= tau)) continue;
+          for (std::size_t k : members) at(q, k) = at(k, q);
+          rotatePair(p, q, kernels);
+          members.push_back(q);
+        }
+        if (!members.empty()) {
+          copyDownColumns(p, b0, b1, members, kernels);
+          rowRotated = true;
+        }
+        b0 = b1;
       }
       if (rowRotated) {
         for (std::size_t x = p + 1; x < n_; ++x) at(x, p) = rp[x];
         any = true;
       }
     }
-    if (any) lowerToUpper(0);
+    if (any) lowerToUpper();
     return any;
+  }
+
+  // After the rotations (p, q) of one block of columns, q in members (ascending, within
+  // [b0, b1)), rows q hold the current values; copy them into column q of every row x > p. A
+  // member row x > q was brought up to date before its own rotation and is current already.
+  // Outside the block a whole line of columns [b0, b1) may be copied: for a column that was not
+  // rotated both copies of the element are current and equal.
+  void copyDownColumns(std::size_t p, std::size_t b0, std::size_t b1,
+                       const std::vector<std::size_t>& members, const Kernels& kernels) {
+    const bool fullBlock = b1 - b0 == kTile && b0 % kTile == 0;
+    auto outside = [&](std::size_t x0, std::size_t x1) {
+      std::size_t x = x0;
+      if (fullBlock) {
+        for (; x + kTile <= x1; x += kTile) kernels.transposeTile(m_.data(), ld_, b0, x);
+      }
+      for (; x < x1; ++x) {
+        float* rx = row(x);
+        for (std::size_t k : members) rx[k] = at(k, x);
+      }
+    };
+    outside(p + 1, b0);
+    outside(b1, n_);
+    for (std::size_t x = b0; x < b1; ++x) {
+      float* rx = row(x);
+      const bool rotated = std::find(members.begin(), members.end(), x) != members.end();
+      for (std::size_t k : members) {
+        if (k == x || (rotated && k < x)) continue;
+        rx[k] = at(k, x);
+      }
+    }
   }
 
   void rotatePair(std::size_t p, std::size_t q, const Kernels& kernels) {
@@ -216,8 +328,8 @@ class Workspace {
 
     // Columns p and q of rows p and q come out of this as garbage and are set below.
     kernels.rotate(rp, rq, n_, c, s);
-    pending_.push_back({static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q), c, s});
-    if (pending_.size() == kPendingLimit) applyPending(kernels);
+    pending_[pendingCount_++] = {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q), c, s};
+    if (pendingCount_ == kPendingLimit) applyPending(kernels);
 
     x = 2.0f * apq * sc;
     rp[p] = app * c2 + aqq * s2 - x;
@@ -226,26 +338,24 @@ class Workspace {
     rp[q] = newPq;
     rq[p] = newPq;
 
-    for (std::size_t i = p + 1; i < n_; ++i) at(i, q) = rq[i];
   }
 
   // Applies the recorded rotations to the eigenvector columns, a band of rows at a time, sized so
   // that the band of all n columns stays within a typical second-level cache.
   void applyPending(const Kernels& kernels) {
-    if (pending_.empty()) return;
+    if (pendingCount_ == 0) return;
     const std::size_t band = std::max<std::size_t>(16, (65536 / n_) / 16 * 16);
     for (std::size_t first = 0; first < n_; first += band) {
-      kernels.apply(r_.data(), ld_, pending_.data(), pending_.size(), first,
+      kernels.apply(r_.data(), ld_, pending_.data(), pendingCount_, first,
                     std::min(band, n_ - first));
     }
-    pending_.clear();
+    pendingCount_ = 0;
   }
 
-  // Copies the lower triangle over the upper one from row and column `from` on, in tiles so that
-  // both sides stay in cache.
-  void lowerToUpper(std::size_t from) {
+  // Copies the lower triangle over the upper one, in tiles so that both sides stay in cache.
+  void lowerToUpper() {
     constexpr std::size_t kTile = 32;
-    for (std::size_t i0 = from; i0 < n_; i0 += kTile) {
+    for (std::size_t i0 = 0; i0 < n_; i0 += kTile) {
       const std::size_t i1 = std::min(n_, i0 + kTile);
       for (std::size_t j0 = i0; j0 < n_; j0 += kTile) {
         const std::size_t j1 = std::min(n_, j0 + kTile);
@@ -288,8 +398,11 @@ class Workspace {
   std::size_t ld_;
   std::vector<float> m_;
   std::vector<float> r_;
+  // Columns per block of the row loop: one 64-byte line of a row.
+  static constexpr std::size_t kBlock = kTile;
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
-  std::vector<PlaneRotation> pending_;
+  std::vector<PlaneRotation> pending_ = std::vector<PlaneRotation>(kPendingLimit);
+  std::size_t pendingCount_ = 0;
 };
 
 // The plain algorithm's diagonal-only path: the exchange sort on the packed diagonal with r the
