@@ -1,0 +1,87 @@
+// The window of one engine run: starts the engine and shows its console lines as they arrive.
+//
+// Calling convention for the programs that start an engine through this host:
+//
+//   QProcess::startDetached(programDir + "/KVCONSOLE", {programDir + "/WENDULOT"}, programDir);
+//
+// KVCONSOLE takes exactly one argument, the engine program. A relative name is taken relative to
+// KVCONSOLE's working directory (never looked up on PATH). The engine is started with an argument
+// list (no shell), no arguments of its own, the same working directory and environment, its
+// standard input empty and its standard output and error merged into the window.
+#pragma once
+
+#include <QMainWindow>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "line_assembler.h"
+
+class QAction;
+class QGroupBox;
+class QPlainTextEdit;
+
+namespace kv {
+
+class ConsoleDialogs;
+
+class ConsoleWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `engineProgram` is the engine to run, `workingDirectory` both where it runs and where the
+  // pane is saved by default. The dialogs must outlive the window.
+  ConsoleWindow(const QString& engineProgram, const QString& workingDirectory,
+                ConsoleDialogs& dialogs, QWidget* parent = nullptr);
+  ~ConsoleWindow() override;
+
+  // Starts the engine; its lines appear in the pane as they arrive.
+  void startEngine();
+
+  QString engineName() const { return engineName_; }
+  bool engineRunning() const { return engine_.state() != QProcess::NotRunning; }
+  // The pane's lines as shown, without line ends.
+  QStringList lines() const;
+  // The file the pane was last saved to; empty before the first save.
+  QString savedFile() const { return savedFile_; }
+
+  // Writes the pane to `path` as a text file, CR LF after each line, replacing the file only
+  // once the whole text is written.
+  bool saveTo(const QString& path);
+
+ public slots:
+  bool save();    // to the file of the last save, or as Save As when there is none
+  bool saveAs();
+  void print();
+  void about();
+
+ signals:
+  void engineEnded();  // after the engine's last line is shown, however it ended
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createActions();
+  void createPane();
+  void appendLines(const QStringList& lines);
+  void readEngineOutput();
+  void engineFinished(int exitCode, QProcess::ExitStatus status);
+  void engineFailed(QProcess::ProcessError error);
+  void stopEngine();
+  QString suggestedSavePath() const;
+
+  QString engineProgram_;
+  QString engineName_;
+  QString workingDirectory_;
+  ConsoleDialogs& dialogs_;
+  QProcess engine_;
+  LineAssembler assembler_;
+  QGroupBox* paneFrame_ = nullptr;
+  QPlainTextEdit* pane_ = nullptr;
+  qsizetype lineCount_ = 0;
+  QString savedFile_;
+  bool closing_ = false;
+};
+
+}  // namespace kv

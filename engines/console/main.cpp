@@ -1,0 +1,25 @@
+// KVCONSOLE: the console window in which an engine runs (usage: KVCONSOLE ENGINE-PROGRAM).
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+#include "console_dialogs.h"
+#include "console_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("KVCONSOLE"));
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 2 || args.at(1).isEmpty()) {
+    std::fputs("usage: KVCONSOLE ENGINE-PROGRAM\n"
+               "Runs ENGINE-PROGRAM in the current directory and shows its console lines.\n",
+               stderr);
+    return 2;
+  }
+  kv::QtConsoleDialogs dialogs;
+  kv::ConsoleWindow window(args.at(1), QDir::currentPath(), dialogs);
+  window.show();
+  window.startEngine();
+  return QApplication::exec();
+}
