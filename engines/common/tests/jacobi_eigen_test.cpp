@@ -15,18 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "engine_error.h"
 #include "jacobi_packed_reference.h"
 #include "semimatrix_position.h"
 
 namespace kv {
 namespace {
-
-class CaptureSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
 
 // A packed symmetric matrix of order n from a generator of (i, j) values, i <= j, from 1.
 template <class Gen>
@@ -50,17 +45,17 @@ struct EigenRun {
 
 EigenRun runFast(std::int32_t n, std::vector<float> a) {
   EigenRun run{std::move(a), std::vector<float>(std::size_t(n) * n), {}};
-  CaptureSink sink;
+  StringSink sink;
   JacobiEigen(sink, n, run.a, run.r);
-  run.console = sink.lines;
+  run.console = sink.records;
   return run;
 }
 
 EigenRun runReference(std::int32_t n, std::vector<float> a) {
   EigenRun run{std::move(a), std::vector<float>(std::size_t(n) * n), {}};
-  CaptureSink sink;
+  StringSink sink;
   reference::jacobiEigenPacked(sink, n, run.a, run.r);
-  run.console = sink.lines;
+  run.console = sink.records;
   return run;
 }
 
@@ -271,7 +266,7 @@ TEST(JacobiEigen, OverflowingSumOfSquaresStillConverges) {
 
 TEST(JacobiEigen, NonConvergenceStopsWithAMessage) {
   // 1e20 squared is infinite in single precision: every rotation leaves the pivot as it was.
-  CaptureSink sink;
+  StringSink sink;
   std::vector<float> a{0.0f, 1.0e20f, 0.0f};
   std::vector<float> r(4);
   try {
@@ -281,8 +276,8 @@ TEST(JacobiEigen, NonConvergenceStopsWithAMessage) {
     EXPECT_NE(std::string(e.what()).find("NO CONVERGENCE AFTER 100 SWEEPS"), std::string::npos)
         << e.what();
   }
-  ASSERT_GE(sink.lines.size(), 6u);
-  EXPECT_EQ(sink.lines[1], " EIGENANALYSIS UNDERWAY");
+  ASSERT_GE(sink.records.size(), 6u);
+  EXPECT_EQ(sink.records[1], " EIGENANALYSIS UNDERWAY");
 }
 
 struct BadMatrix {
@@ -298,14 +293,14 @@ TEST_P(JacobiBadMatrix, StopsWithAMessageInsteadOfReturningTheDiagonal) {
   std::vector<float> a = packed(3, [](int i, int j) { return i == j ? float(i) : 0.5f; });
   a[SemimatrixPosition(1, 3) - 1] = c.value;
   std::vector<float> r(9);
-  CaptureSink sink;
+  StringSink sink;
   try {
     JacobiEigen(sink, 3, a, r);
     FAIL() << "expected EngineError";
   } catch (const EngineError& e) {
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_TRUE(sink.records.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "engine_error.h"
 
 namespace kv {
 namespace {
-
-class CaptureSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
 
 // The console lines of one plot, with access to the picture at its end.
 struct Plot {
@@ -36,9 +31,9 @@ struct Plot {
 };
 
 Plot draw(const std::vector<float>& x, const std::vector<float>& y) {
-  CaptureSink sink;
+  StringSink sink;
   drawScatterPlot(sink, 1, 2, x, y, printerScatterPlotStyle());
-  Plot plot{sink.lines, Plot::rowsFor(x.size()), Plot::rowsFor(x.size()) + 20};
+  Plot plot{sink.records, Plot::rowsFor(x.size()), Plot::rowsFor(x.size()) + 20};
   return plot;
 }
 
@@ -264,13 +259,13 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ScatterTickStep,
 // Degenerate axes.
 
 TEST(PrinterScatterPlot, AllZeroOnAnAxisThroughZeroWritesNothing) {
-  CaptureSink sink;
+  StringSink sink;
   const std::vector<float> zeros{0.0f, 0.0f, 0.0f};
   const std::vector<float> other{-1.0f, 2.0f, 3.0f};
   drawScatterPlot(sink, 1, 2, other, zeros, printerScatterPlotStyle());
   drawScatterPlot(sink, 1, 2, zeros, std::vector<float>{1.0f, 2.0f, 5.0f},
                   printerScatterPlotStyle());
-  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_TRUE(sink.records.empty());
 }
 
 // All horizontal values equal and nonzero: a zero scaling unit, every object in column 1.
@@ -338,25 +333,25 @@ TEST(PrinterScatterPlot, BothLayoutsReadTheSameCoordinates) {
   byAxes.insert(byAxes.end(), axis2.begin(), axis2.end());
   byAxes.insert(byAxes.end(), axis3.begin(), axis3.end());
 
-  CaptureSink mode1;
-  CaptureSink mode2;
-  CaptureSink direct;
+  StringSink mode1;
+  StringSink mode2;
+  StringSink direct;
   PrinterScatterPlot(mode1, 3, 2, 4, 1, 5, byObjects, {});
   PrinterScatterPlot(mode2, 3, 2, 4, 2, 0, {}, byAxes);
   drawScatterPlot(direct, 3, 2, axis3, axis2, printerScatterPlotStyle());
-  EXPECT_EQ(mode1.lines, direct.lines);
-  EXPECT_EQ(mode2.lines, direct.lines);
-  ASSERT_GT(direct.lines.size(), 5u);
-  EXPECT_EQ(direct.lines[4], "   HORIZONTAL AXIS IS DIMENSION  3");
+  EXPECT_EQ(mode1.records, direct.records);
+  EXPECT_EQ(mode2.records, direct.records);
+  ASSERT_GT(direct.records.size(), 5u);
+  EXPECT_EQ(direct.records[4], "   HORIZONTAL AXIS IS DIMENSION  3");
 }
 
 TEST(PrinterScatterPlot, AxisOutsideTheMatrixIsAnError) {
-  CaptureSink sink;
+  StringSink sink;
   const std::vector<float> m(8, 1.0f);
   EXPECT_THROW(PrinterScatterPlot(sink, 1, 3, 4, 2, 0, {}, m), EngineError);
   EXPECT_THROW(PrinterScatterPlot(sink, 0, 1, 4, 2, 0, {}, m), EngineError);
   EXPECT_THROW(PrinterScatterPlot(sink, 1, 2, 4, 1, 3, m, {}), EngineError);
-  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_TRUE(sink.records.empty());
 }
 
 }  // namespace
