@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,25 +113,39 @@ void transposeTileSse(float* m, std::size_t ld, std::size_t b0, std::size_t x0) 
   for (std::size_t bi = 0; bi < kTile; bi += 8) {
     for (std::size_t bj = 0; bj < kTile; bj += 8) {
       const float* src = m + (b0 + bi) * ld + x0 + bj;
-      __m256 r[8];
-      for (std::size_t k = 0; k < 8; ++k) r[k] = _mm256_loadu_ps(src + k * ld);
-      __m256 t[8];
-      for (std::size_t k = 0; k < 8; k += 2) {
-        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
-        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
-      }
-      __m256 u[8];
-      for (std::size_t k = 0; k < 8; k += 4) {
-        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
-        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
-        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
-        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
-      }
+      const __m256 r0 = _mm256_loadu_ps(src);
+      const __m256 r1 = _mm256_loadu_ps(src + ld);
+      const __m256 r2 = _mm256_loadu_ps(src + 2 * ld);
+      const __m256 r3 = _mm256_loadu_ps(src + 3 * ld);
+      const __m256 r4 = _mm256_loadu_ps(src + 4 * ld);
+      const __m256 r5 = _mm256_loadu_ps(src + 5 * ld);
+      const __m256 r6 = _mm256_loadu_ps(src + 6 * ld);
+      const __m256 r7 = _mm256_loadu_ps(src + 7 * ld);
+      const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
+      const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
+      const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
+      const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
+      const __m256 t4 = _mm256_unpacklo_ps(r4, r5);
+      const __m256 t5 = _mm256_unpackhi_ps(r4, r5);
+      const __m256 t6 = _mm256_unpacklo_ps(r6, r7);
+      const __m256 t7 = _mm256_unpackhi_ps(r6, r7);
+      const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
       float* dst = m + (x0 + bj) * ld + b0 + bi;
-      for (std::size_t k = 0; k < 4; ++k) {
-        _mm256_storeu_ps(dst + k * ld, _mm256_permute2f128_ps(u[k], u[k + 4], 0x20));
-        _mm256_storeu_ps(dst + (k + 4) * ld, _mm256_permute2f128_ps(u[k], u[k + 4], 0x31));
-      }
+      _mm256_storeu_ps(dst, _mm256_permute2f128_ps(u0, u4, 0x20));
+      _mm256_storeu_ps(dst + ld, _mm256_permute2f128_ps(u1, u5, 0x20));
+      _mm256_storeu_ps(dst + 2 * ld, _mm256_permute2f128_ps(u2, u6, 0x20));
+      _mm256_storeu_ps(dst + 3 * ld, _mm256_permute2f128_ps(u3, u7, 0x20));
+      _mm256_storeu_ps(dst + 4 * ld, _mm256_permute2f128_ps(u0, u4, 0x31));
+      _mm256_storeu_ps(dst + 5 * ld, _mm256_permute2f128_ps(u1, u5, 0x31));
+      _mm256_storeu_ps(dst + 6 * ld, _mm256_permute2f128_ps(u2, u6, 0x31));
+      _mm256_storeu_ps(dst + 7 * ld, _mm256_permute2f128_ps(u3, u7, 0x31));
     }
   }
 }
@@ -346,7 +361,7 @@ class Workspace {
     if (pendingCount_ == 0) return;
     const std::size_t band = std::max<std::size_t>(16, (65536 / n_) / 16 * 16);
     for (std::size_t first = 0; first < n_; first += band) {
-      kernels.apply(r_.data(), ld_, pending_.data(), pendingCount_, first,
+      kernels.apply(r_.data(), ld_, pending_.get(), pendingCount_, first,
                     std::min(band, n_ - first));
     }
     pendingCount_ = 0;
@@ -401,7 +416,8 @@ class Workspace {
   // Columns per block of the row loop: one 64-byte line of a row.
   static constexpr std::size_t kBlock = kTile;
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
-  std::vector<PlaneRotation> pending_ = std::vector<PlaneRotation>(kPendingLimit);
+  std::unique_ptr<PlaneRotation[]> pending_ =
+      std::make_unique_for_overwrite<PlaneRotation[]>(kPendingLimit);
   std::size_t pendingCount_ = 0;
 };
 
