@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "format.h"
+#include "resemblance.h"
 
 namespace kv {
 
@@ -137,6 +138,8 @@ void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, s
       d[static_cast<std::size_t>(PackedIndex(j1, j2) - 1)] = static_cast<float>(value);
     }
   }
+  // QORVEL's codes for the kinds name the coefficient in the warning.
+  warnUndefinedPairs(console, static_cast<std::int32_t>(kind) + 44, findUndefinedPairs(d, ncol));
 }
 
 }  // namespace kv

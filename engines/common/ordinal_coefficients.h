@@ -31,7 +31,8 @@ inline std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return (j * j 
 //     value met first leaves it out), and a pair tied in both objects counts by the signs of its
 //     sums (see the source).
 // Pair counts are exact integers; a pair of objects whose denominator is zero (no untied variable
-// pair, fewer than two variables) gets the IEEE result of the division (NaN for 0/0).
+// pair, fewer than two variables) gets the IEEE result of the division (NaN for 0/0), and one
+// console warning names the number of such pairs and the first of them.
 void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                                 std::int32_t ncol, OrdinalKind kind, std::span<float> d);
 

@@ -88,6 +88,20 @@ TEST(OrdinalCoefficients, FillsEveryPairAtItsPackedPosition) {
   EXPECT_EQ(console.lines, (std::vector<std::string>{" computing coefficients underway", ""}));
 }
 
+TEST(OrdinalCoefficients, UndefinedPairsAreNamedInOneWarning) {
+  // Object 2 ties every pair of variables: Kendall's tau-b is 0/0 with both other objects.
+  const std::vector<float> columns{1, 2, 3, 4, 4, 4, 3, 1, 2};
+  LineSink console;
+  std::vector<float> d(6, 0.0f);
+  ComputeOrdinalCoefficients(console, columns, 3, 3, OrdinalKind::KendallTau, d);
+  EXPECT_TRUE(std::isnan(d[PackedIndex(1, 2) - 1]));
+  EXPECT_TRUE(std::isnan(d[PackedIndex(2, 3) - 1]));
+  EXPECT_FALSE(std::isnan(d[PackedIndex(1, 3) - 1]));
+  ASSERT_EQ(console.lines.size(), 3u);
+  EXPECT_EQ(console.lines[2],
+            " WARNING: Kendall tau UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 1 AND 2: NaN");
+}
+
 TEST(OrdinalCoefficients, OneObjectWritesOnlyTheWindowLines) {
   LineSink console;
   std::vector<float> d{-7.0f};
