@@ -237,6 +237,17 @@ TEST(PenroseShape, KeepsTheSquaredDifferencesInPairOrder) {
   EXPECT_NEAR(d[1], std::sqrt(2.0f), 1e-6f);
 }
 
+// Regression: objects that differ by the same amount in every variable have a standard deviation
+// of differences of 0, but Q/(n-1) - S^2/(n^2-n) rounds to about -1e-8 here; that must give 0,
+// not a negative dissimilarity.
+TEST(PenroseShape, SlightlyNegativeSquareByRoundingGivesZero) {
+  const std::vector<std::vector<float>> objects = {std::vector<float>(115, 1872.5264892578125f),
+                                                   std::vector<float>(115, 0.0f)};
+  std::vector<float> d(3);
+  ComputeResemblanceMatrix(rowsOf(objects), 115, 2, 39, d);
+  EXPECT_EQ(d[1], 0.0f);
+}
+
 // The tiled loop must give every pair exactly the scalar sum over the rows in file order, for
 // every object count (partial tiles, a single object, no rows).
 float scalarReference(std::int32_t code, const std::vector<float>& rows, std::int32_t nrow,
