@@ -32,6 +32,12 @@ void FrontEndWindow::invalidateResults() {
 void FrontEndWindow::Open1Click() {
   const auto path = dialogs_.openFileName({"Open file for raw data", kDataFilter, ""});
   if (!path) return;
+  // Raw data after a semimatrix take Euclidean distance and principal coordinates again, even
+  // when the file then proves unreadable: the no-input state must not keep the matrix's code 0.
+  if (state_.coefficientCode == 0) {
+    state_.coefficientCode = 35;
+    coefficientResetAfterSemimatrix();
+  }
   RawDataFile file;
   try {
     file = readRawDataFile(*path);
@@ -48,10 +54,6 @@ void FrontEndWindow::Open1Click() {
   state_.data = std::move(file.values);
   state_.semimatrix = {};
   state_.dataFilePath = *path;
-  if (state_.coefficientCode == 0) {  // a semimatrix was the last input
-    state_.coefficientCode = 35;
-    coefficientResetAfterSemimatrix();
-  }
   afterInputOpened(InputKind::RawData, *path);
 }
 
@@ -96,7 +98,10 @@ void FrontEndWindow::afterInputOpened(InputKind kind, const std::string& path) {
   findAction("CloseLabelfileforrows1")->setEnabled(false);
   setDataUtilities(raw);
   findAction("Distmatrixconversion1")->setEnabled(!raw);
-  if (!raw) statusPanels_[1]->setText(tr("Distances from the input matrix"));
+  if (!raw) {
+    setStatusPanelWidths({profile_.matrixStatusPanelWidths[0], profile_.matrixStatusPanelWidths[1]});
+    setStatusText(1, tr("Distances from the input matrix"));
+  }
   inputOpened(kind);
 
   titleEdit_->setText(QString::fromStdString(state_.title));
