@@ -38,6 +38,10 @@ QStringList nameFiltersFromPipes(const std::string& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns;
     for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      if (p == QLatin1String("*.*")) {  // any file, also one whose name has no dot
+        patterns << QStringLiteral("*");
+        continue;
+      }
       patterns << p;
       if (p.toLower() != p) patterns << p.toLower();
     }
