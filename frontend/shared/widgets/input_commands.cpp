@@ -104,7 +104,7 @@ void FrontEndWindow::afterInputOpened(InputKind kind, const std::string& path) {
   }
   inputOpened(kind);
 
-  titleEdit_->setText(QString::fromStdString(state_.title));
+  titleEdit_->setText(fromFileText(state_.title));
   const QString counts = raw ? QStringLiteral("Data: %1 rows and %2 columns.").arg(state_.rowCount).arg(state_.columnCount)
                              : QStringLiteral("Dis. matrix: %1 rows and %1 columns.").arg(state_.columnCount);
   dataLine_->setText(counts + QStringLiteral(" File ") + QString::fromStdString(path));
@@ -187,7 +187,7 @@ void FrontEndWindow::attachLabels(bool columns) {
   if (gridModel_->rowCount() == 0) return;  // the grid is not shown
   QStringList labels;
   labels.reserve(static_cast<qsizetype>(file.labels.size()));
-  for (const std::string& l : file.labels) labels << QString::fromStdString(l);
+  for (const std::string& l : file.labels) labels << fromFileText(l);
   const bool semimatrix = state_.input() == InputKind::SemiMatrix;
   if (columns) gridModel_->setColumnLabels(labels);
   if (!columns || semimatrix) gridModel_->setRowLabels(labels);  // a semimatrix's rows are the same objects

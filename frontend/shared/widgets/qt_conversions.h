@@ -13,6 +13,9 @@ namespace kv::frontend {
 QColor colourFromRef(std::int32_t ref);
 std::int32_t refFromColour(const QColor& colour);
 
+// A title or label as a file holds it: UTF-8, or Windows-1252 from older tools.
+QString fromFileText(const std::string& bytes);
+
 QFont fontFromSetting(const FontSetting& setting);
 // Name, size and style from the font; character set and colour kept from base.
 FontSetting settingFromFont(const QFont& font, FontSetting base);

@@ -371,7 +371,8 @@ class VelkuWindowTest : public QObject {
   void labelFileCounts_data() {
     QTest::addColumn<QByteArray>("labels");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("10 for 8 accepted") << QByteArray("10\r\nAlder\r\nBirch\r\nC\r\nD\r\nE\r\nF\r\nG\r\nHazel\r\nI\r\nJ\r\n")
+    // The first label is Windows-1252 text from an older tool.
+    QTest::newRow("10 for 8 accepted") << QByteArray("10\r\nAlder\xE9\r\nBirch\r\nC\r\nD\r\nE\r\nF\r\nG\r\nHazel\r\nI\r\nJ\r\n")
                                        << true;
     QTest::newRow("7 for 8 refused") << QByteArray("7\nA\nB\nC\nD\nE\nF\nG\n") << false;
     QTest::newRow("8 announced, 3 present") << QByteArray("8\nA\nB\nC\n") << false;
@@ -389,7 +390,7 @@ class VelkuWindowTest : public QObject {
     QCOMPARE(window_->state().columnLabelFile.empty(), !accepted);
     QCOMPARE(action("OpenLabelfile1")->isEnabled(), !accepted);
     QCOMPARE(action("CloseLabelfile1")->isEnabled(), accepted);
-    QCOMPARE(header(Qt::Horizontal, 0), accepted ? QStringLiteral("Alder") : QStringLiteral("1"));
+    QCOMPARE(header(Qt::Horizontal, 0), accepted ? QString::fromUtf8("Alder\xC3\xA9") : QStringLiteral("1"));
     QCOMPARE(header(Qt::Horizontal, 7), accepted ? QStringLiteral("Hazel") : QStringLiteral("8"));
     if (accepted) {
       trigger("CloseLabelfile1");
