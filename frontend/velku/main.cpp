@@ -11,8 +11,9 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const kv::frontend::FrontEndProfile profile = kv::frontend::velkuProfile();
+  // The application title captions the message boxes. It is set as the application name only:
+  // a display name would be appended to every window caption on X11.
   QApplication::setApplicationName(QString::fromStdString(profile.applicationTitle));
-  QApplication::setApplicationDisplayName(QString::fromStdString(profile.applicationTitle));
   // The program directory holds every work file; the program takes no arguments.
   const std::string programDirectory = QCoreApplication::applicationDirPath().toStdString();
   kv::frontend::QtDialogs dialogs;

@@ -77,6 +77,7 @@ FrontEndProfile velkuProfile() {
   p.settingsLayout = kVelkuLayout;
   p.temporaryFiles = {"Eigenv.kv$", "QORVEL.BP$"};
   p.detailedOutputOption = true;
+  p.matrixStatusPanelWidths = {430, 1240};
   return p;
 }
 

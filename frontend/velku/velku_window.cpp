@@ -112,9 +112,14 @@ void VelkuWindow::createGraphicsMenu() {
     menu->addAction(item);
     QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
     button->setIcon(toolIcon(p.icon));
-    toolBar()->addAction(button);
     addPlotFromFileCommand(item);
     addPlotFromFileCommand(button);
+  }
+  // The tool bar puts the joint plot and the triplot before the two-set diagram.
+  for (const char* name : {"MinSpeedButton1", "BiplotSpeedButton1", "JointSpeedButton1", "TriplotSpeedButton1",
+                           "SpeedButton2", "CanobjSpeedButton3", "SpeedButton3", "BISTELObiplotspeed", "Polygon",
+                           "MintreeSup", "RotaPlot"}) {
+    toolBar()->addAction(findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
   }
 }
 
@@ -205,6 +210,7 @@ void VelkuWindow::coefficientResetAfterSemimatrix() {
   state().methodCode = 0;
   checkMethod(findChild<QAction*>(QStringLiteral("Wendulot")));
   setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr("No standarization"));
+  setStatusPanelWidths({280, 220, 100});  // Euclidean distance takes a standardization again
 }
 
 void VelkuWindow::resultsInvalidated() {

@@ -1,6 +1,7 @@
 // What distinguishes one front-end from another in the shared skeleton.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FrontEndProfile {
   // parameter file.
   std::vector<std::string> temporaryFiles;
   bool detailedOutputOption = true;  // "Detailed output list" in "General Options"
+  // Widths of status panels 0 and 1 while a dissimilarity matrix is open: wide enough to push
+  // the standardization panel out of sight.
+  std::array<int, 2> matrixStatusPanelWidths{430, 1240};
 };
 
 }  // namespace kv::frontend

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "graphics_settings.h"
@@ -49,6 +50,9 @@ struct MainFormState {
   std::int32_t utilityStandardization = 1;
   std::int32_t numberOfDataSets = 1;
   GraphicsSettings graphics;
+  // Seeded from the clock when the main form is created; the launches draw their random reals
+  // from it.
+  std::mt19937 randomGenerator;
 
   InputKind input() const {
     if (!dataFilePath.empty()) return InputKind::RawData;

@@ -6,36 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "text_encoding.h"
+
 namespace kv::frontend {
 
 namespace {
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Windows-1252 bytes 0x80..0x9F; the rest of the code page equals Latin-1.
-std::uint32_t fromCp1252(unsigned char c) {
-  static constexpr std::uint16_t kHigh[32] = {
-      0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
-  return c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c;
-}
 
 bool isSkippedDestination(std::string_view word) {
   static constexpr std::string_view kSkipped[] = {
@@ -85,7 +60,7 @@ std::string rtfPlainText(const std::string& rtf) {
     } else if (c == '\r' || c == '\n') {
       ++i;
     } else if (c != '\\') {
-      emit(fromCp1252(static_cast<unsigned char>(c)));
+      emit(codePointFromCp1252(static_cast<unsigned char>(c)));
       ++i;
     } else if (i + 1 >= n) {
       break;
@@ -95,7 +70,7 @@ std::string rtfPlainText(const std::string& rtf) {
     } else if (next == '\'') {
       const int hi = i + 2 < n ? hexValue(rtf[i + 2]) : -1;
       const int lo = i + 3 < n ? hexValue(rtf[i + 3]) : -1;
-      if (hi >= 0 && lo >= 0) emit(fromCp1252(static_cast<unsigned char>(hi * 16 + lo)));
+      if (hi >= 0 && lo >= 0) emit(codePointFromCp1252(static_cast<unsigned char>(hi * 16 + lo)));
       i += hi >= 0 && lo >= 0 ? 4 : 2;
     } else if (next == '*') {
       stack.back().skip = true;

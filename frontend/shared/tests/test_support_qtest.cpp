@@ -1,11 +1,16 @@
 // The test support itself: the scripted dialogs catch surprises, the watchdog ends real dialogs,
 // and the grid model serves a large matrix without formatting it up front.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
 #include "data_grid_model.h"
 #include "dialog_watchdog.h"
+#include "qt_conversions.h"
+#include "qt_dialogs.h"
 #include "scripted_dialogs.h"
 
 using namespace kv::frontend;
@@ -48,6 +53,41 @@ class TestSupportTest : public QObject {
     // exec() returns only because the watchdog rejects the box.
     box.exec();
     QCOMPARE(watchdog.closed(), QStringList{"Forgotten"});
+  }
+
+  void fileFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("nameFilters");
+    QTest::addColumn<QStringList>("applied");  // the patterns of the first entry
+    QTest::newRow("data") << "KAL-VOR data files (*.dat,*.dta)|*.DAT;*.DTA|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"
+                          << QStringList{"KAL-VOR data files (*.dat,*.dta) (*.DAT *.dat *.DTA *.dta)",
+                                         "Text file (*.txt) (*.TXT *.txt)", "Any file (*.*) (*)"}
+                          << QStringList{"*.DAT", "*.dat", "*.DTA", "*.dta"};
+    QTest::newRow("labels") << "KAL-VOR label files (*.lab)|*.LAB|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"
+                            << QStringList{"KAL-VOR label files (*.lab) (*.LAB *.lab)", "Text file (*.txt) (*.TXT *.txt)",
+                                           "Any file (*.*) (*)"}
+                            << QStringList{"*.LAB", "*.lab"};
+  }
+
+  // Every file name matches "Any file", and the dialog shows the descriptions as written.
+  void fileFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, nameFilters);
+    QFETCH(QStringList, applied);
+    QCOMPARE(nameFiltersFromPipes(filter.toStdString()), nameFilters);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QtDialogs::configureFileDialog(dialog, {"Open file for raw data", filter.toStdString(), ""}, false);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Open file for raw data"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    QCOMPARE(files->nameFilters(), applied);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList shown;
+    for (int k = 0; k < types->count(); ++k) shown << types->itemText(k);
+    const QStringList descriptions = filter.split(QLatin1Char('|'));
+    QCOMPARE(shown, (QStringList{descriptions[0], descriptions[2], descriptions[4]}));
   }
 
   void largeMatrixModel() {

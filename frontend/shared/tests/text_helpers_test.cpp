@@ -1,8 +1,9 @@
-// The grid's number text and the plain text of rich-text files.
+// The grid's number text, the plain text of rich-text files and the encoding of file text.
 #include <gtest/gtest.h>
 
 #include "grid_format.h"
 #include "rtf_text.h"
+#include "text_encoding.h"
 
 namespace kv::frontend {
 namespace {
@@ -38,6 +39,30 @@ TEST(RtfText, BrokenInputEndsWithoutHarm) {
   EXPECT_EQ(rtfPlainText("{\\rtf1 x\\'z"), "xz");  // not a hex escape: the letter is text
   EXPECT_EQ(rtfPlainText("{{{{{"), "");
 }
+
+struct EncodingCase {
+  const char* name;
+  const char* bytes;
+  const char* utf8;
+};
+
+class FileText : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(FileText, Utf8KeptOlderTextReadAsWindows1252) {
+  EXPECT_EQ(utf8FromFileText(GetParam().bytes), GetParam().utf8);
+}
+
+const EncodingCase kEncodings[] = {
+    {"Ascii", "Sites 1-10", "Sites 1-10"},
+    {"Utf8", "\xC3\x96sterreich \xE2\x82\xAC", "\xC3\x96sterreich \xE2\x82\xAC"},
+    {"Latin1", "\xD6sterreich", "\xC3\x96sterreich"},
+    {"Cp1252Euro", "\x80 5", "\xE2\x82\xAC 5"},
+    {"TruncatedSequence", "ab\xC3", "ab\xC3\x83"},
+    {"OverlongSlash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+    {"Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, FileText, testing::ValuesIn(kEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv::frontend

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "about_box.h"
 #include "data_grid_model.h"
@@ -21,6 +22,7 @@
 #include "input_files.h"
 #include "program_files.h"
 #include "rtf_text.h"
+#include "status_panels.h"
 #include "tool_icons.h"
 
 namespace kv::frontend {
@@ -99,14 +101,10 @@ void FrontEndWindow::createShared() {
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("StatusBar1"));
-  const int widths[3] = {280, 220, 100};
-  for (int k = 0; k < 3; ++k) {
-    statusPanels_[k] = new QLabel(bar);
-    statusPanels_[k]->setObjectName(QStringLiteral("StatusPanel%1").arg(k));
-    statusPanels_[k]->setMinimumWidth(widths[k]);
-    statusPanels_[k]->setFrameShape(QFrame::StyledPanel);
-    bar->addWidget(statusPanels_[k], k == 2 ? 1 : 0);
-  }
+  bar->setSizeGripEnabled(false);
+  statusPanels_ = new StatusPanels(bar);
+  setStatusPanelWidths({280, 220, 100});
+  bar->addWidget(statusPanels_, 1);
   setStatusBar(bar);
   bar->setVisible(false);
 
@@ -234,9 +232,16 @@ void FrontEndWindow::setSidePanel(QWidget* panel) {
 void FrontEndWindow::addPlotFromFileCommand(QAction* command) { plotFromFile_ << command; }
 
 void FrontEndWindow::setStatusTexts(const QString& method, const QString& coefficient, const QString& standardization) {
-  statusPanels_[0]->setText(method);
-  statusPanels_[1]->setText(coefficient);
-  statusPanels_[2]->setText(standardization);
+  statusPanels_->setText(0, method);
+  statusPanels_->setText(1, coefficient);
+  statusPanels_->setText(2, standardization);
+}
+
+void FrontEndWindow::setStatusText(int panel, const QString& text) { statusPanels_->setText(panel, text); }
+
+void FrontEndWindow::setStatusPanelWidths(std::initializer_list<int> widths) {
+  int panel = 0;
+  for (int w : widths) statusPanels_->setPanelWidth(panel++, w);
 }
 
 void FrontEndWindow::FormCreate() {
@@ -260,6 +265,8 @@ void FrontEndWindow::FormCreate() {
     findAction(name)->setEnabled(false);
   }
   SetNoDataMenus();
+  state_.randomGenerator.seed(static_cast<std::mt19937::result_type>(
+      std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 bool FrontEndWindow::RunProgram(const std::string& fileName, const std::string& directory) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <initializer_list>
 #include <memory>
 
 #include "front_end_profile.h"
@@ -21,6 +22,7 @@ namespace kv::frontend {
 
 class DataGridModel;
 class GeneralOptionsDialog;
+class StatusPanels;
 
 // Handlers keep the names of the commands they serve (Open1Click, ...) and every menu item,
 // tool button and control carries its command's name as object name, so tests find them.
@@ -75,6 +77,9 @@ class FrontEndWindow : public QMainWindow {
   // A plot-from-file command: available only while no input is open.
   void addPlotFromFileCommand(QAction* command);
   void setStatusTexts(const QString& method, const QString& coefficient, const QString& standardization);
+  void setStatusText(int panel, const QString& text);
+  // Widths of the status panels from panel 0 on; a wide panel pushes the later ones out of sight.
+  void setStatusPanelWidths(std::initializer_list<int> widths);
 
   QAction* newAction(const char* name, const QString& caption, const QString& hint = {});
   QToolBar* toolBar() const { return toolBar_; }
@@ -113,7 +118,7 @@ class FrontEndWindow : public QMainWindow {
   QLineEdit* titleEdit_ = nullptr;
   QWidget* centre_ = nullptr;
   QToolBar* toolBar_ = nullptr;
-  QLabel* statusPanels_[3] = {};
+  StatusPanels* statusPanels_ = nullptr;
   QList<QAction*> plotFromFile_;
   QList<QAction*> dataUtilities_;
   std::unique_ptr<QPrinter> printer_;

@@ -32,6 +32,12 @@ void FrontEndWindow::invalidateResults() {
 void FrontEndWindow::Open1Click() {
   const auto path = dialogs_.openFileName({"Open file for raw data", kDataFilter, ""});
   if (!path) return;
+  // Raw data after a semimatrix take Euclidean distance and principal coordinates again, even
+  // when the file then proves unreadable: the no-input state must not keep the matrix's code 0.
+  if (state_.coefficientCode == 0) {
+    state_.coefficientCode = 35;
+    coefficientResetAfterSemimatrix();
+  }
   RawDataFile file;
   try {
     file = readRawDataFile(*path);
@@ -48,10 +54,6 @@ void FrontEndWindow::Open1Click() {
   state_.data = std::move(file.values);
   state_.semimatrix = {};
   state_.dataFilePath = *path;
-  if (state_.coefficientCode == 0) {  // a semimatrix was the last input
-    state_.coefficientCode = 35;
-    coefficientResetAfterSemimatrix();
-  }
   afterInputOpened(InputKind::RawData, *path);
 }
 
@@ -96,10 +98,13 @@ void FrontEndWindow::afterInputOpened(InputKind kind, const std::string& path) {
   findAction("CloseLabelfileforrows1")->setEnabled(false);
   setDataUtilities(raw);
   findAction("Distmatrixconversion1")->setEnabled(!raw);
-  if (!raw) statusPanels_[1]->setText(tr("Distances from the input matrix"));
+  if (!raw) {
+    setStatusPanelWidths({profile_.matrixStatusPanelWidths[0], profile_.matrixStatusPanelWidths[1]});
+    setStatusText(1, tr("Distances from the input matrix"));
+  }
   inputOpened(kind);
 
-  titleEdit_->setText(QString::fromStdString(state_.title));
+  titleEdit_->setText(fromFileText(state_.title));
   const QString counts = raw ? QStringLiteral("Data: %1 rows and %2 columns.").arg(state_.rowCount).arg(state_.columnCount)
                              : QStringLiteral("Dis. matrix: %1 rows and %1 columns.").arg(state_.columnCount);
   dataLine_->setText(counts + QStringLiteral(" File ") + QString::fromStdString(path));
@@ -182,7 +187,7 @@ void FrontEndWindow::attachLabels(bool columns) {
   if (gridModel_->rowCount() == 0) return;  // the grid is not shown
   QStringList labels;
   labels.reserve(static_cast<qsizetype>(file.labels.size()));
-  for (const std::string& l : file.labels) labels << QString::fromStdString(l);
+  for (const std::string& l : file.labels) labels << fromFileText(l);
   const bool semimatrix = state_.input() == InputKind::SemiMatrix;
   if (columns) gridModel_->setColumnLabels(labels);
   if (!columns || semimatrix) gridModel_->setRowLabels(labels);  // a semimatrix's rows are the same objects

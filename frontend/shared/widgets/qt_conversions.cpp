@@ -1,6 +1,8 @@
 // Conversions between the core's plain values and Qt's: colour references, fonts, file filters.
 #include "qt_conversions.h"
 
+#include "text_encoding.h"
+
 namespace kv::frontend {
 
 QColor colourFromRef(std::int32_t ref) {
@@ -13,6 +15,8 @@ std::int32_t refFromColour(const QColor& colour) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(rgb.red()) | (static_cast<std::uint32_t>(rgb.green()) << 8) |
                                    (static_cast<std::uint32_t>(rgb.blue()) << 16));
 }
+
+QString fromFileText(const std::string& bytes) { return QString::fromStdString(utf8FromFileText(bytes)); }
 
 QFont fontFromSetting(const FontSetting& setting) {
   QFont font(QString::fromStdString(setting.name));
@@ -38,6 +42,10 @@ QStringList nameFiltersFromPipes(const std::string& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns;
     for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      if (p == QLatin1String("*.*")) {  // any file, also one whose name has no dot
+        patterns << QStringLiteral("*");
+        continue;
+      }
       patterns << p;
       if (p.toLower() != p) patterns << p.toLower();
     }

@@ -13,12 +13,17 @@ namespace kv::frontend {
 QColor colourFromRef(std::int32_t ref);
 std::int32_t refFromColour(const QColor& colour);
 
+// A title or label as a file holds it: UTF-8, or Windows-1252 from older tools.
+QString fromFileText(const std::string& bytes);
+
 QFont fontFromSetting(const FontSetting& setting);
 // Name, size and style from the font; character set and colour kept from base.
 FontSetting settingFromFont(const QFont& font, FontSetting base);
 
-// "Description|*.DAT;*.DTA|Any file (*.*)|*.*" -> {"Description (*.DAT *.dat *.DTA *.dta)", ...}.
-// Patterns gain their lower-case form, since Linux file names are case-sensitive.
+// "Description|*.DAT;*.DTA|Any file (*.*)|*.*" -> {"Description (*.DAT *.dat *.DTA *.dta)",
+// "Any file (*.*) (*)"}. Patterns gain their lower-case form, since Linux file names are
+// case-sensitive, and "*.*" becomes "*", which also matches names without a dot. The file dialog
+// hides the appended pattern list, so the user sees the descriptions as written.
 QStringList nameFiltersFromPipes(const std::string& filter);
 
 }  // namespace kv::frontend

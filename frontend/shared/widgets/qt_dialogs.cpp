@@ -14,14 +14,22 @@
 
 namespace kv::frontend {
 
-std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, bool save) {
-  QFileDialog dialog(parent_, QString::fromStdString(question.title));
+void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save) {
+  dialog.setWindowTitle(QString::fromStdString(question.title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The descriptions already name their patterns ("Text file (*.txt)"): the dialog shows them as
+  // written instead of adding the pattern list a second time.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   const QStringList filters = nameFiltersFromPipes(question.filter);
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
   if (!question.defaultName.empty()) dialog.selectFile(QString::fromStdString(question.defaultName));
+}
+
+std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, bool save) {
+  QFileDialog dialog(parent_);
+  configureFileDialog(dialog, question, save);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }

@@ -6,12 +6,16 @@
 
 #include "widget_dialogs.h"
 
+class QFileDialog;
+
 namespace kv::frontend {
 
 class QtDialogs final : public WidgetDialogs {
  public:
   // parent: the window the dialogs are centred on (may be set later).
   void setParent(QWidget* parent) { parent_ = parent; }
+  // Title, mode, filters (the first selected) and preset name of a file question.
+  static void configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save);
 
   std::optional<std::string> openFileName(const FileQuestion& question) override;
   std::optional<std::string> saveFileName(const FileQuestion& question) override;

@@ -15,7 +15,7 @@ using namespace kv::frontend;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("KAL-VOR Velku"));
+  QApplication::setApplicationName(QStringLiteral("KAL-VOR Velku"));
   if (argc < 2) {
     std::fprintf(stderr, "usage: velku_screenshot OUTPUT.png\n");
     return 2;

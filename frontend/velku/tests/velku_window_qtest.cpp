@@ -13,12 +13,14 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 #include <memory>
 
 #include "dialog_watchdog.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
+#include "status_panels.h"
 #include "velku_window.h"
 
 using namespace kv::frontend;
@@ -32,6 +34,17 @@ const QStringList kDefaultLines = {
     "0", "255", "1", "1", "Times New Roman", "Times New Roman", "10", "9",
     "1", "3", "100", "3", "3", "3", "0", "1", "2", "0", "0", "0", "0", "16711680", "32768",
     "N", "N", "N", "N", "N"};
+
+// The plot-from-file menu items and their tool buttons.
+const char* const kPlotFromFile[] = {
+    "Drawminsptree1", "Drawbiplot1", "Drawfortwo", "Drawjointplot1", "Drawtriplot1", "DRAWPelduarObj",
+    "DrawBISTELO1", "DrawBISTELObiplot1", "Convexpolygons1", "Minimumspanningtree1", "Rotatingplot1",
+    "MinSpeedButton1", "BiplotSpeedButton1", "SpeedButton2", "JointSpeedButton1", "TriplotSpeedButton1",
+    "CanobjSpeedButton3", "SpeedButton3", "BISTELObiplotspeed", "Polygon", "MintreeSup", "RotaPlot"};
+// The data utilities that need raw data.
+const char* const kDataUtilities[] = {
+    "Datastandardization1", "Transposedata1", "Bootstrapdataforrows1", "Bootstrapdataforcolumns1",
+    "Doublepermutedata1", "Permuteeachrow1", "Permuteeachcolumn1", "Randomsampleofrows1", "Randomsampleofcolumns1"};
 
 int untick(QDialog& dialog, const char* box) {
   auto* check = dialog.findChild<QCheckBox*>(QString::fromLatin1(box));
@@ -93,15 +106,21 @@ class VelkuWindowTest : public QObject {
     if (!message.isEmpty()) dialogs_->expectMessage(message);
     trigger("OpenMatrix1");
   }
+  // Plot-from-file commands are enabled only with no input open; the data utilities only with
+  // raw data, except the matrix export, which needs a semimatrix.
+  void expectDataCommands(InputKind input) {
+    for (const char* name : kPlotFromFile) QVERIFY2(action(name)->isEnabled() == (input == InputKind::None), name);
+    for (const char* name : kDataUtilities) QVERIFY2(action(name)->isEnabled() == (input == InputKind::RawData), name);
+    QCOMPARE(action("Distmatrixconversion1")->isEnabled(), input == InputKind::SemiMatrix);
+  }
+  StatusPanels* statusPanels() const { return window_->findChild<StatusPanels*>(); }
   void expectNoInput() {
     QCOMPARE(window_->state().input(), InputKind::None);
     QVERIFY(action("Open1")->isEnabled());
     QVERIFY(action("OpenMatrix1")->isEnabled());
     QVERIFY(!action("CloseButton1")->isEnabled());
     QVERIFY(!action("OpenLabelfile1")->isEnabled());
-    QVERIFY(action("Drawminsptree1")->isEnabled());
-    QVERIFY(action("RotaPlot")->isEnabled());
-    QVERIFY(!action("Transposedata1")->isEnabled());
+    expectDataCommands(InputKind::None);
     QVERIFY(grid()->isHidden());
     QVERIFY(window_->findChild<QLabel*>(QStringLiteral("Inpdata"))->isHidden());
     QVERIFY(window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->text().isEmpty());
@@ -245,10 +264,7 @@ class VelkuWindowTest : public QObject {
     QVERIFY(action("CloseDatafile1")->isEnabled());
     QVERIFY(!action("CloseDisMatrixfile1")->isEnabled());
     QVERIFY(action("OpenLabelfileforrows1")->isEnabled());
-    QVERIFY(!action("Drawminsptree1")->isEnabled());
-    QVERIFY(!action("MinSpeedButton1")->isEnabled());
-    QVERIFY(action("Transposedata1")->isEnabled());
-    QVERIFY(!action("Distmatrixconversion1")->isEnabled());
+    expectDataCommands(InputKind::RawData);
     QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("GoButton1"))->isEnabled());
     QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("SummaryButton1"))->isEnabled());
     QVERIFY(window_->findChild<QMenu*>(QStringLiteral("Method1"))->isEnabled());
@@ -275,8 +291,7 @@ class VelkuWindowTest : public QObject {
              QStringLiteral("Dis. matrix: 3 rows and 3 columns. File ") + path(QStringLiteral("sites.dis")));
     QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
              QStringLiteral("Distances from the input matrix"));
-    QVERIFY(action("Distmatrixconversion1")->isEnabled());
-    QVERIFY(!action("Transposedata1")->isEnabled());
+    expectDataCommands(InputKind::SemiMatrix);
     QVERIFY(!action("OpenLabelfileforrows1")->isEnabled());
     QVERIFY(!action("Centered1")->isEnabled());
     QVERIFY(!action("YUBE")->isEnabled());
@@ -284,13 +299,46 @@ class VelkuWindowTest : public QObject {
     QVERIFY(action("Nonmetric")->isEnabled());
     QVERIFY(!window_->findChild<QMenu*>(QStringLiteral("Coefficient1"))->isEnabled());
 
-    // Raw data after a semimatrix: back to Euclidean distance and principal coordinates.
+    // The wide coefficient panel pushes the standardization panel out of sight.
+    QCOMPARE(statusPanels()->panelWidth(0), 430);
+    QCOMPARE(statusPanels()->panelWidth(1), 1240);
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->x(), 430 + 1240 + 2 * StatusPanels::kGap);
+    QVERIFY(window_->minimumSizeHint().width() < 1000);  // without widening the window
+
+    // Raw data after a semimatrix: back to Euclidean distance and principal coordinates, even
+    // when the first raw data file proves unreadable.
+    window_->state().methodCode = 1;  // non-metric scaling
+    action("Nonmetric")->trigger();
     trigger("CloseButton1");
-    openData("t\n1 2\n1 2\n");
+    openData("t\n1 2\n1 x\n", QStringLiteral("Error in input file! Row 1 Col 2"));
     QCOMPARE(window_->state().coefficientCode, 35);
     QCOMPARE(window_->state().methodCode, 0);
     QVERIFY(action("Wendulot")->isChecked());
+    QVERIFY(!action("Nonmetric")->isChecked());
+    openData("t\n1 2\n1 2\n");
+    QCOMPARE(window_->state().coefficientCode, 35);
+    QVERIFY(action("Wendulot")->isChecked());
     QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("Euclidean distance"));
+    QCOMPARE(statusPanels()->panelWidth(0), 280);
+    QCOMPARE(statusPanels()->panelWidth(1), 220);
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->x(), 280 + 220 + 2 * StatusPanels::kGap);
+  }
+
+  void toolBarButtonsInTheirOrder() {
+    start();
+    QStringList hints;
+    for (QAction* a : window_->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->actions()) {
+      if (!a->isSeparator()) hints << a->toolTip();
+    }
+    const QStringList expected = {"Open raw data", "Open dissimilarity matrix", "Close input file",
+                                  "Draw scattergram from file", "Draw biplot with arrows, from file",
+                                  "Draw joint plot from file", "Draw triplot from files",
+                                  "Draw diagram for two sets of var.", "Draw PELDUAR scatter for objects",
+                                  "Draw BISTELO scattergram for objects", "Draw  BISTELO biplot from files",
+                                  "Superimpose convex polygons", "Superimpose minimum spanning tree",
+                                  "Display rotating plot", "Edit text file", "Help", "Exit program"};
+    QCOMPARE(hints, expected);
+    QVERIFY(!action("CloseButton1")->isEnabled());
   }
 
   void badInputFilesAreClosedAgain_data() {
@@ -323,7 +371,8 @@ class VelkuWindowTest : public QObject {
   void labelFileCounts_data() {
     QTest::addColumn<QByteArray>("labels");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("10 for 8 accepted") << QByteArray("10\r\nAlder\r\nBirch\r\nC\r\nD\r\nE\r\nF\r\nG\r\nHazel\r\nI\r\nJ\r\n")
+    // The first label is Windows-1252 text from an older tool.
+    QTest::newRow("10 for 8 accepted") << QByteArray("10\r\nAlder\xE9\r\nBirch\r\nC\r\nD\r\nE\r\nF\r\nG\r\nHazel\r\nI\r\nJ\r\n")
                                        << true;
     QTest::newRow("7 for 8 refused") << QByteArray("7\nA\nB\nC\nD\nE\nF\nG\n") << false;
     QTest::newRow("8 announced, 3 present") << QByteArray("8\nA\nB\nC\n") << false;
@@ -341,7 +390,7 @@ class VelkuWindowTest : public QObject {
     QCOMPARE(window_->state().columnLabelFile.empty(), !accepted);
     QCOMPARE(action("OpenLabelfile1")->isEnabled(), !accepted);
     QCOMPARE(action("CloseLabelfile1")->isEnabled(), accepted);
-    QCOMPARE(header(Qt::Horizontal, 0), accepted ? QStringLiteral("Alder") : QStringLiteral("1"));
+    QCOMPARE(header(Qt::Horizontal, 0), accepted ? QString::fromUtf8("Alder\xC3\xA9") : QStringLiteral("1"));
     QCOMPARE(header(Qt::Horizontal, 7), accepted ? QStringLiteral("Hazel") : QStringLiteral("8"));
     if (accepted) {
       trigger("CloseLabelfile1");
