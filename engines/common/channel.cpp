@@ -74,6 +74,8 @@ void Channel::open(std::string_view name) {
   close(CloseMode::Keep);
   name_ = std::string(name);
   if (name.empty()) throw EngineError("a file name is empty");
+  // The system would end the name at a NUL byte and open another file than the one named.
+  if (name.find('\0') != std::string_view::npos) throw EngineError("a file name holds a NUL character");
   path_ = resolveFileName(name);
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   writable_ = fd >= 0;

@@ -1,6 +1,9 @@
 // Reading raw data matrices, semimatrices and label files; transposing a data file to NEWDATA.kv$.
 #include "data_files.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "engine_error.h"
@@ -10,6 +13,37 @@
 #include "text_fields.h"
 
 namespace kv {
+namespace {
+
+// The scratch copies TransposeDataFile has written in this run, by channel. Only these are
+// deleted when the data channel closes: a user's own input that happens to bear the scratch name
+// is kept.
+struct ScratchCopy {
+  const Channel* channel;
+  std::filesystem::path path;
+};
+std::mutex scratchMutex;
+std::vector<ScratchCopy> scratchCopies;
+
+void rememberScratchCopy(const Channel& channel) {
+  const std::lock_guard lock(scratchMutex);
+  std::erase_if(scratchCopies, [&](const ScratchCopy& c) { return c.channel == &channel; });
+  scratchCopies.push_back({&channel, channel.path()});
+}
+
+// True when `channel` stands on the copy TransposeDataFile wrote on it; forgets the channel.
+bool takeScratchCopy(const Channel& channel) {
+  const std::lock_guard lock(scratchMutex);
+  bool found = false;
+  std::erase_if(scratchCopies, [&](const ScratchCopy& c) {
+    if (c.channel != &channel) return false;
+    found = found || c.path == channel.path();
+    return true;
+  });
+  return found;
+}
+
+}  // namespace
 
 std::string readTitle(Channel& data) { return data.readText(kTitleLength); }
 
@@ -80,6 +114,16 @@ void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::str
   if (warning) window.writeRecord(*warning);
   window.writeRecord("");
 
+  // The copy is written over the scratch name; an input file of that very name would be
+  // overwritten and then deleted, so it is refused before anything is read or written.
+  {
+    std::error_code ec;
+    if (std::filesystem::equivalent(data.path(), resolveFileName(kTransposedDataFile), ec)) {
+      throw EngineError(data.name() + ": a data file to be transposed cannot be named " +
+                        kTransposedDataFile + ", the scratch file of the transposition; rename it");
+    }
+  }
+
   const std::string title = readTitle(data);
   std::int32_t rows = 0;
   std::int32_t cols = 0;
@@ -93,6 +137,7 @@ void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::str
 
   data.close(CloseMode::Keep);
   data.open(kTransposedDataFile);
+  rememberScratchCopy(data);
   data.writeRecord(title);
   data.writeRecord(listDirectedRecord(std::vector<FormatItem>{cols, rows}));
   std::vector<FormatItem> column(static_cast<std::size_t>(rows));
@@ -116,15 +161,17 @@ std::string openDataFile(Channel& data, std::string_view name, bool transpose, R
 }
 
 void closeDataFile(Channel& data) {
-  // Only the bare scratch name in the working directory, as TransposeDataFile opens it: a user's
-  // file of that name elsewhere is input and stays.
-  const bool scratch = data.isOpen() && !data.path().has_parent_path() &&
-                       sameFileNameIgnoringCase(data.path().string(), kTransposedDataFile);
+  const bool scratch = takeScratchCopy(data) && data.isOpen();
   data.close(scratch ? CloseMode::Delete : CloseMode::Keep);
 }
 
 void writeSemimatrixFile(RecordSink& out, std::string_view caption, std::string_view title, std::int32_t n,
                          std::span<const float> packed, std::string_view rowLayout) {
+  if (n < 0 || static_cast<std::int64_t>(packed.size()) < semimatrixLength(n)) {
+    throw EngineError("internal fault: a semimatrix of " + std::to_string(n) + " objects needs " +
+                      std::to_string(semimatrixLength(std::max(n, 0))) + " values, " +
+                      std::to_string(packed.size()) + " given");
+  }
   const Layout layout = Layout::parse(rowLayout);
   out.writeRecord(resultHeader(caption, title));
   out.writeRecord(listDirectedRecord(std::vector<FormatItem>{n}));

@@ -124,6 +124,8 @@ int runEngine(std::string parameterFileName, int parameterChannel,
     failure = "not enough memory for this problem";
   } catch (const std::exception& e) {
     failure = std::string("internal fault: ") + e.what();
+  } catch (...) {
+    failure = "internal fault: an unknown exception";
   }
   if (frame.marked()) {
     std::error_code ec;

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -50,6 +52,48 @@ bool normalizeUnsignedReal(std::string_view t, std::string& out) {
   return true;
 }
 
+// Clinger's fast path: a plain decimal (digits with at most one point) whose digits form an
+// integer m that the type holds exactly and whose k decimals make 10^k exact too is m / 10^k, and
+// one IEEE division of two exact operands is correctly rounded. It covers nearly every value of a
+// data file ("123.456", "0.25", "7") without the general parser.
+template <typename Real>
+struct FastDecimal;
+template <>
+struct FastDecimal<float> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 24;
+  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+template <>
+struct FastDecimal<double> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+
+template <typename Real>
+bool parsePlainDecimal(std::string_view t, Real& value) {
+  constexpr int kMaxDecimals = static_cast<int>(std::size(FastDecimal<Real>::kPow10)) - 1;
+  std::uint64_t m = 0;
+  int digits = 0;
+  int decimals = -1;  // -1 until the point
+  for (const char c : t) {
+    if (isDigit(c)) {
+      if (++digits > 19) return false;  // 19 digits cannot overflow 64 bits
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  const int k = decimals < 0 ? 0 : decimals;
+  if (digits == 0 || m > FastDecimal<Real>::kMaxMantissa || k > kMaxDecimals) return false;
+  value = static_cast<Real>(m) / FastDecimal<Real>::kPow10[k];
+  return true;
+}
+
 template <typename Real>
 ParseStatus parseRealImpl(std::string_view token, Real& value) {
   bool negative = false;
@@ -57,6 +101,10 @@ ParseStatus parseRealImpl(std::string_view token, Real& value) {
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     negative = t[0] == '-';
     t.remove_prefix(1);
+  }
+  if (Real fast; parsePlainDecimal(t, fast)) {
+    value = negative ? -fast : fast;
+    return ParseStatus::Ok;
   }
   if (equalsIgnoringCase(t, "inf") || equalsIgnoringCase(t, "infinity")) {
     value = negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();

@@ -2,6 +2,7 @@
 #include "uniform_random.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -14,10 +15,14 @@ float UniformRandom(std::int32_t& seed) {
 }
 
 std::int32_t startingSeed(float frontEndReal) {
-  double scaled = static_cast<double>(frontEndReal) * 1000.0;
-  if (std::isnan(scaled)) scaled = 0.0;
-  if (scaled > 2147483647.0) scaled = 2147483647.0;
-  if (scaled < -2147483648.0) scaled = -2147483648.0;
+  // The product is a single-precision one, as in the rest of the engines' arithmetic: it decides
+  // the integer part where the written real is a whole number of thousandths (0.005 gives the
+  // float 5 exactly, seed 5, where the exact product 4.99999989... would give 4).
+  const float scaled = frontEndReal * 1000.0f;
+  if (std::isnan(scaled)) return normalizedSeed(0);
+  // Clamped in floating point before the conversion; 2^31 is the first float beyond the range.
+  if (scaled >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (scaled <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
   return normalizedSeed(static_cast<std::int32_t>(std::trunc(scaled)));
 }
 

@@ -240,6 +240,8 @@ TEST_F(ChannelTest, NamesLongerThan100CharactersAreNotCut) {
   kv::Channel c(kv::fileNameFromRecord(p + "   \r"));
   EXPECT_EQ(c.readInteger(), 42);
   EXPECT_EQ(c.path().string(), p);
+  // Nor at a NUL byte in the record, where the system would end the name.
+  EXPECT_NE(errorOf([&] { kv::Channel cut(p + std::string(1, '\0') + "x"); }).find("NUL"), std::string::npos);
 }
 
 }  // namespace

@@ -136,6 +136,26 @@ TEST_F(DataFilesTest, OpenDataFileSkipsTitleAndCountsAndKeepsParameterCounts) {
   EXPECT_TRUE(fs::exists("IN.DAT"));  // the user's input is kept
 }
 
+// Regression: closing the data channel deleted any input named NEWDATA.kv$, and transposing such
+// an input wrote the copy over it.
+TEST_F(DataFilesTest, InputNamedLikeTheScratchCopyIsNeverLost) {
+  const std::string input = "User title\n2 2\n1 2\n3 4\n";
+  writeFile("newdata.KV$", input);
+  kv::Channel data;
+  kv::StringSink window;
+  std::int32_t nrow = 2, ncol = 2;
+  kv::openDataFile(data, "NEWDATA.kv$", false, window, std::nullopt, nrow, ncol);
+  kv::closeDataFile(data);
+  EXPECT_EQ(readFile("newdata.KV$"), input);
+
+  EXPECT_NE(errorOf([&] { kv::openDataFile(data, "NEWDATA.kv$", true, window, std::nullopt, nrow, ncol); })
+                .find("cannot be named NEWDATA.kv$"),
+            std::string::npos);
+  kv::closeDataFile(data);
+  EXPECT_EQ(readFile("newdata.KV$"), input);
+  EXPECT_EQ(nrow, 2);
+}
+
 TEST_F(DataFilesTest, LabelsCutToEightAndPadded) {
   writeFile("L.LAB", "3 labels follow\r\nPinus sylvestris\r\nAbies\r\n  x\r\nnot read\r\n");
   kv::Channel labels;
@@ -165,6 +185,10 @@ TEST_F(DataFilesTest, SemimatrixWriterRoundTrip) {
   kv::Channel in("SAVED.DIS");
   kv::skipTitleAndCounts(in);
   EXPECT_EQ(kv::readSemimatrix(in, n), packed);  // the values are exact in three decimals
+
+  // A vector shorter than the semimatrix of n objects is refused, not read beyond its end.
+  kv::StringSink sink;
+  EXPECT_THROW(kv::writeSemimatrixFile(sink, " Matrix from ", "x", n + 1, packed), kv::EngineError);
 }
 
 }  // namespace

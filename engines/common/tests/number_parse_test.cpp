@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,32 @@ TEST(RealParse, DoublesKeepTheirPrecision) {
   EXPECT_EQ(d, 0.1);
   ASSERT_EQ(kv::parseReal("1e300", d), kv::ParseStatus::Ok);
   EXPECT_EQ(kv::parseReal("1e400", d), kv::ParseStatus::OutOfRange);
+}
+
+// Plain decimals take a shortcut (one division of exact operands); it must give the correctly
+// rounded value that glibc's strtof/strtod give, also at the edges of the shortcut's range (2^24
+// and 2^53 as digits, ten and twenty-two decimals) and just beyond them.
+TEST(RealParse, PlainDecimalsMatchCorrectlyRoundedConversion) {
+  std::vector<std::string> tokens = {"16777216",  "16777217",  "16777215.", "1677721.7",  "0.1677721",
+                                     "1.6777217", "0.0000000001", "0.00000000001", "9007199254740993",
+                                     "9007199254740992", "0.9007199254740993", "1234567890123456789",
+                                     "12345678901234567890", "0.0000000000000000000001", "-0.0", "00000000000000000000012.5"};
+  std::mt19937_64 rng(42);
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(rng() % 100000000000000000ULL).substr(0, 1 + rng() % 17);
+    const std::size_t point = rng() % (digits.size() + 2);
+    if (point <= digits.size()) digits.insert(point, ".");
+    tokens.push_back((rng() % 4 == 0 ? "-" : "") + digits);
+  }
+  for (const std::string& t : tokens) {
+    float f = 0;
+    double d = 0;
+    ASSERT_EQ(kv::parseReal(t, f), kv::ParseStatus::Ok) << t;
+    ASSERT_EQ(kv::parseReal(t, d), kv::ParseStatus::Ok) << t;
+    EXPECT_EQ(f, std::strtof(t.c_str(), nullptr)) << t;
+    EXPECT_EQ(d, std::strtod(t.c_str(), nullptr)) << t;
+    EXPECT_EQ(std::signbit(f), t[0] == '-') << t;
+  }
 }
 
 struct IntegerCase {

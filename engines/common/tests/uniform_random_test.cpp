@@ -60,6 +60,14 @@ TEST(UniformRandom, ZeroIsAFixedPointThatStartingSeedsAvoid) {
 TEST(UniformRandom, StartingSeedTruncatesAndClampsInFloatingPoint) {
   EXPECT_EQ(kv::startingSeed(0.4567f), 456);
   EXPECT_EQ(kv::startingSeed(-0.4567f), -456);
+  // Whole thousandths whose float lies just below them: the single-precision product is exactly
+  // the integer (numpy: int(float32(0.005) * float32(1000)) == 5, while the exact product of the
+  // float is 4.9999998882...).
+  EXPECT_EQ(kv::startingSeed(0.005f), 5);
+  EXPECT_EQ(kv::startingSeed(0.019f), 19);
+  EXPECT_EQ(kv::startingSeed(-0.011f), -11);
+  EXPECT_EQ(kv::startingSeed(2147483.5f), 2147483520);  // float product 2147483520, in range
+  EXPECT_EQ(kv::startingSeed(2147484.0f), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(kv::startingSeed(1e30f), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(kv::startingSeed(-std::numeric_limits<float>::infinity()), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(kv::startingSeed(std::numeric_limits<float>::quiet_NaN()), 1);
