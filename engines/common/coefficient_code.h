@@ -1,0 +1,35 @@
+// The coefficient-code adjustments every coefficient-computing engine makes right after reading it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kv {
+
+class Channel;
+
+// The extra parameter record of the mixed-data coefficients (codes 41 and 42), in record order.
+struct MixedDataParameters {
+  std::int32_t binaryCount = 0;      // NBIN
+  std::int32_t multistateCount = 0;  // NMULTI
+  std::int32_t ordinalInterchangeCount = 0;   // NORDA
+  std::int32_t ordinalRankDifferenceCount = 0;  // NORDB
+  std::int32_t doubleZeros = 0;      // DZ: 0 double zeros excluded, 2 included
+};
+
+inline constexpr std::int32_t kCodeSemimatrixRead = 0;
+inline constexpr std::int32_t kCodeGower = 41;
+inline constexpr std::int32_t kCodeMixedDistance = 42;
+inline constexpr std::int32_t kCodeGeneralizedDistance = 43;
+inline constexpr std::int32_t kCodeFrontEndGeneralizedDistance = 50;
+
+// Applied to the coefficient code just read from the parameter file:
+//  - code 0 (a semimatrix is read) switches the transposition flag off: a semimatrix is never
+//    transposed;
+//  - code 50, the front-ends' number for the generalized distance, becomes 43;
+//  - codes 41 and 42 are followed by one free-format record of five integers, read here.
+// Returns the mixed-data parameters for codes 41 and 42, nothing otherwise.
+std::optional<MixedDataParameters> adjustCoefficientCode(Channel& parameters, std::int32_t& code,
+                                                         std::int32_t& transposeFlag);
+
+}  // namespace kv

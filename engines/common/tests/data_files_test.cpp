@@ -1,0 +1,170 @@
+// Data matrix, semimatrix and label files; transposition into NEWDATA.kv$; the semimatrix writer.
+#include "data_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "console.h"
+#include "engine_error.h"
+#include "semimatrix_position.h"
+#include "test_support.h"
+#include "text_fields.h"
+
+namespace {
+
+using kvtest::lines;
+using kvtest::readFile;
+using kvtest::writeFile;
+namespace fs = std::filesystem;
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+class DataFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir.path());  // NEWDATA.kv$ is made in the working directory
+  }
+  void TearDown() override { fs::current_path(previous_); }
+  template <typename F>
+  static std::string errorOf(F&& f) {
+    try {
+      f();
+    } catch (const kv::EngineError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  kvtest::ScratchDir dir;
+  fs::path previous_;
+};
+
+TEST_F(DataFilesTest, TransposesThreeByTwo) {
+  writeFile("IN.DAT", "Three by two\r\n3 2 extra\r\n1 2\r\n3 4\r\n5 6\r\n");
+  kv::Channel data("IN.DAT");
+  kv::StringSink window;
+  std::int32_t nrow = 99, ncol = 99;  // parameter-file counts, replaced by the file's
+  kv::TransposeDataFile(data, window, kv::kWarningRowsClassified, nrow, ncol);
+  EXPECT_EQ(nrow, 2);
+  EXPECT_EQ(ncol, 3);
+  EXPECT_EQ(window.records, (std::vector<std::string>{"", std::string(kv::kWarningRowsClassified), ""}));
+
+  const auto out = lines(readFile("NEWDATA.kv$"));
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], kv::fixedText("Three by two", 100));
+  EXPECT_EQ(words(out[1]), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(out[1][0], ' ');
+  // The channel is rewound on the copy and reads like any data file.
+  EXPECT_EQ(data.path(), "NEWDATA.kv$");
+  kv::skipTitleAndCounts(data);
+  const kv::DataMatrix m = kv::readDataMatrix(data, nrow, ncol);
+  EXPECT_EQ(m.values, (std::vector<float>{1, 2, 3, 4, 5, 6}));  // column by column of the transpose
+  EXPECT_EQ(m.at(0, 2), 5);
+  EXPECT_EQ(m.at(1, 0), 2);
+  kv::closeDataFile(data);
+  EXPECT_FALSE(fs::exists("NEWDATA.kv$"));
+  EXPECT_EQ(readFile("IN.DAT"), "Three by two\r\n3 2 extra\r\n1 2\r\n3 4\r\n5 6\r\n");
+}
+
+TEST_F(DataFilesTest, TransposesThreeByFiveWithRowsOverSeveralLines) {
+  writeFile("IN.DAT", "T\n3 5\n1 2 3\n4 5\n6 7 8 9 10 99 99\n11 12 13 14 15\n");
+  kv::Channel data("IN.DAT");
+  kv::StringSink window;
+  std::int32_t nrow = 0, ncol = 0;
+  kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol);
+  EXPECT_EQ(window.records, (std::vector<std::string>{"", ""}));  // no warning: two empty lines
+  data.close();
+  const auto out = lines(readFile("NEWDATA.kv$"));
+  ASSERT_EQ(out.size(), 7u);
+  EXPECT_EQ(words(out[1]), (std::vector<std::string>{"5", "3"}));
+  EXPECT_EQ(words(out[2]), (std::vector<std::string>{"1", "6", "11"}));
+  EXPECT_EQ(words(out[6]), (std::vector<std::string>{"5", "10", "15"}));
+}
+
+TEST_F(DataFilesTest, TransposedValuesReadBackToTheSameFloats) {
+  writeFile("IN.DAT", "T\n2 3\n0.1 3.3333333 1e-7\n-2.5e30 123456.79 7\n");
+  kv::Channel data("IN.DAT");
+  kv::StringSink window;
+  std::int32_t nrow = 0, ncol = 0;
+  kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol);
+  kv::skipTitleAndCounts(data);
+  const kv::DataMatrix m = kv::readDataMatrix(data, nrow, ncol);
+  EXPECT_EQ(m.values, (std::vector<float>{0.1f, 3.3333333f, 1e-7f, -2.5e30f, 123456.79f, 7.0f}));
+}
+
+TEST_F(DataFilesTest, CountsBeyondTheFileAreRefusedBeforeAllocating) {
+  writeFile("HUGE.DAT", "T\n2000000000 2000000000\n1 2\n");
+  kv::Channel data("HUGE.DAT");
+  kv::StringSink window;
+  std::int32_t nrow = 0, ncol = 0;
+  EXPECT_NE(errorOf([&] { kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol); })
+                .find("HUGE.DAT, record 3: end of file: 4000000000000000000 data values expected"),
+            std::string::npos);
+
+  writeFile("NEG.DAT", "T\n-3 2\n1 2\n");
+  kv::Channel neg("NEG.DAT");
+  EXPECT_NE(errorOf([&] { kv::TransposeDataFile(neg, window, std::nullopt, nrow, ncol); })
+                .find("NEG.DAT, record 2: the counts of rows and columns must be positive"),
+            std::string::npos);
+
+  writeFile("S.DIS", "T\n100000\n0\n1 0\n");
+  kv::Channel semi("S.DIS");
+  kv::skipTitleAndCounts(semi);
+  EXPECT_NE(errorOf([&] { kv::readSemimatrix(semi, 100000); }).find("S.DIS, record 3: end of file"),
+            std::string::npos);
+}
+
+TEST_F(DataFilesTest, OpenDataFileSkipsTitleAndCountsAndKeepsParameterCounts) {
+  writeFile("IN.DAT", "My title\n3 2\n1 2\n3 4\n5 6\n");
+  kv::Channel data;
+  kv::StringSink window;
+  std::int32_t nrow = 3, ncol = 2;
+  const std::string title = kv::openDataFile(data, "IN.DAT", false, window, std::nullopt, nrow, ncol);
+  EXPECT_EQ(title, kv::fixedText("My title", 100));
+  EXPECT_TRUE(window.records.empty());
+  std::vector<float> row(2);
+  kv::readDataRow(data, row);
+  EXPECT_EQ(row, (std::vector<float>{1, 2}));
+  kv::closeDataFile(data);
+  EXPECT_TRUE(fs::exists("IN.DAT"));  // the user's input is kept
+}
+
+TEST_F(DataFilesTest, LabelsCutToEightAndPadded) {
+  writeFile("L.LAB", "3 labels follow\r\nPinus sylvestris\r\nAbies\r\n  x\r\nnot read\r\n");
+  kv::Channel labels;
+  const auto got = kv::readLabelFile(labels, "L.LAB", 3);
+  EXPECT_EQ(got, (std::vector<std::string>{"Pinus sy", "Abies   ", "  x     "}));
+  EXPECT_FALSE(labels.isOpen());
+}
+
+TEST_F(DataFilesTest, SemimatrixWriterRoundTrip) {
+  const std::int32_t n = 10;
+  std::vector<float> packed(static_cast<std::size_t>(kv::semimatrixLength(n)));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= i; ++j) {
+      packed[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] = i == j ? 0.0f : 0.125f * (i + 2 * j);
+    }
+  }
+  {
+    kv::Channel out("SAVED.DIS");
+    kv::writeSemimatrixFile(out, " Matrix from ", "Example", n, packed);
+  }
+  const auto text = lines(readFile("SAVED.DIS"));
+  EXPECT_EQ(text[0].size(), 113u);
+  EXPECT_EQ(text[0].substr(0, 20), " Matrix from Example");
+  EXPECT_EQ(words(text[1]), (std::vector<std::string>{"10"}));
+  EXPECT_EQ(text.size(), 2u + 8u + 2u * 2u);  // rows 9 and 10 take two lines of eight fields
+  EXPECT_EQ(text[2], "     0.000");
+  kv::Channel in("SAVED.DIS");
+  kv::skipTitleAndCounts(in);
+  EXPECT_EQ(kv::readSemimatrix(in, n), packed);  // the values are exact in three decimals
+}
+
+}  // namespace

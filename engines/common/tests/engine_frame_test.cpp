@@ -1,0 +1,195 @@
+// The engine frame run as a real program: parameters, report, result file, marker, stop, failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using kvtest::lines;
+using kvtest::readFile;
+using kvtest::writeFile;
+namespace fs = std::filesystem;
+
+const char* const kDataFile = "Sample data\r\n3 2\r\n1 2\r\n3 4\r\n5 6.5\r\n";
+
+class EngineFrameTest : public ::testing::Test {
+ protected:
+  kvtest::ScratchDir dir;
+
+  void parameters(const std::string& records, const std::string& name = "FRAMETST.KV$") {
+    writeFile(dir / name, records);
+  }
+  kvtest::RunResult run() { return kvtest::runProgram(KV_FRAME_TEST_ENGINE, dir.path()); }
+  bool marked() const { return fs::exists(dir.path() / "SUCCES.KV$"); }
+  std::vector<std::string> file(const std::string& name) const { return lines(readFile(dir / name)); }
+};
+
+TEST_F(EngineFrameTest, NormalRunReplacesParametersByReportAndMarksSuccess) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  writeFile(dir / "SUMS.ORD", "a much longer old result file\nline 2\nline 3\nline 4\n");
+  writeFile(dir / "SUCCES.KV$", "stale text");
+  parameters("3 2 21 0 0\r\nDATA.DAT\r\nnothing\r\nSUMS.ORD\r\n0\r\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(marked());
+  EXPECT_EQ(fs::file_size(dir.path() / "SUCCES.KV$"), 0u);
+
+  const auto report = file("FRAMETST.KV$");
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(report[0], " FRAME TEST REPORT");  // the first block after the rewind, no parameter records
+  EXPECT_EQ(report[2], " INPUT DATA READ FROM FILE DATA.DAT");
+  EXPECT_EQ(readFile(dir / "FRAMETST.KV$").find("nothing"), std::string::npos);
+
+  const auto console = lines(r.output);
+  ASSERT_GE(console.size(), 4u);
+  EXPECT_EQ(console[0], "***  KAL-VOR PROGRAM FRAMETST - test frame  ***");
+  EXPECT_EQ(console[2], "");
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
+  // Window-only lines never reach the report; report lines appear identically in the window.
+  EXPECT_NE(r.output.find("+ progress shown in the window only"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "FRAMETST.KV$").find("progress"), std::string::npos);
+  EXPECT_NE(r.output.find(report[2]), std::string::npos);
+
+  // Result file: header of caption + 100-character title, then the sums; the old rest is gone.
+  const auto sums = file("SUMS.ORD");
+  ASSERT_EQ(sums.size(), 2u);
+  EXPECT_EQ(sums[0], " Sums from " + std::string("Sample data") + std::string(89, ' '));
+  EXPECT_EQ(sums[1], " 9 12.5");
+}
+
+TEST_F(EngineFrameTest, ParameterFileInAnotherLetterCaseIsFound) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 21 0 0\nDATA.DAT\nnothing\nsums.ord\n", "frametst.kv$");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(marked());
+  EXPECT_FALSE(fs::exists(dir.path() / "FRAMETST.KV$"));
+  EXPECT_EQ(file("frametst.kv$")[0], " FRAME TEST REPORT");
+}
+
+TEST_F(EngineFrameTest, TranspositionWorksOnScratchCopyAndDeletesIt) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 21 1 0\nDATA.DAT\nnothing\nSUMS.ORD\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("\n WARNING: ROWS OF DATA MATRIX WILL BE ORDINATED\n"), std::string::npos);
+  // Rows of the input are now the columns: sums of the three input rows.
+  EXPECT_EQ(file("SUMS.ORD")[1], " 3 7 11.5");
+  EXPECT_FALSE(fs::exists(dir.path() / "NEWDATA.kv$"));
+  EXPECT_EQ(readFile(dir / "DATA.DAT"), kDataFile);
+}
+
+TEST_F(EngineFrameTest, SemimatrixCodeSwitchesTranspositionOffAndCode50Becomes43) {
+  writeFile(dir / "D.DIS", "Distances\n3\n0\n1 0\n2 3 0\n");
+  parameters("0 3 0 1 0\nD.DIS\nnothing\nSUMS.ORD\n");
+  auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(file("FRAMETST.KV$")[1], " CODE 0 TRANSPOSE 0");
+  EXPECT_EQ(file("SUMS.ORD")[1], " 6");
+
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 50 0 0\nDATA.DAT\nnothing\nSUMS.ORD\n");
+  r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(file("FRAMETST.KV$")[1], " CODE 43 TRANSPOSE 0");
+}
+
+TEST_F(EngineFrameTest, MixedDataCodesReadTheFiveIntegerRecordBeforeTheNames) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 41 0 0 extra values ignored\n2 1 0 0 2\nDATA.DAT\nnothing\nSUMS.ORD\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(file("FRAMETST.KV$")[2], " MIXED 2 2");
+  EXPECT_EQ(file("FRAMETST.KV$")[3], " INPUT DATA READ FROM FILE DATA.DAT");
+}
+
+TEST_F(EngineFrameTest, LabelsAreCutToEightCharacters) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  writeFile(dir / "L.LAB", "2\r\nQuercus robur\r\nAcer\r\nextra\r\n");
+  parameters("3 2 21 0 1\nDATA.DAT\nL.LAB\nSUMS.ORD\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find(" LABEL [Quercus ]\n LABEL [Acer    ]\n"), std::string::npos);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* data;             // contents of DATA.DAT, nullptr for no file at all
+  const char* messageContains;  // in the console, before the STOP line
+};
+
+const FailureCase kFailures[] = {
+    {"MalformedNumber", "Sample\n3 2\n1 2\n3 four\n5 6\n", "DATA.DAT, record 4: expected a number, found 'four'"},
+    {"ShortFile", "Sample\n3 2\n1 2\n3 4\n", "DATA.DAT, record 5: end of file after 0 of 2 values"},
+    {"MissingFile", nullptr, "DATA.DAT, record 1: end of file"},
+    {"TooFewLabels", "Sample\n3 2\n1 2\n3 4\n5 6\n", "L.LAB, record 3: end of file"},
+};
+
+class EngineFailureTest : public EngineFrameTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EngineFailureTest, StopsWithMessageNoMarkerAndNonZeroStatus) {
+  if (GetParam().data != nullptr) writeFile(dir / "DATA.DAT", GetParam().data);
+  writeFile(dir / "L.LAB", "2\nonly one\n");
+  const bool labels = std::string(GetParam().name) == "TooFewLabels";
+  parameters(std::string("3 2 21 0 ") + (labels ? "1" : "0") + "\nDATA.DAT\nL.LAB\nSUMS.ORD\n");
+  const auto r = run();
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(marked());
+  const auto console = lines(r.output);
+  ASSERT_GE(console.size(), 3u);
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
+  EXPECT_NE(console[console.size() - 3].find(GetParam().messageContains), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(dir.path() / "DATA.DAT"));  // a missing input is created empty
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, EngineFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineFrameTest, MissingParameterFileFailsWithoutMarker) {
+  const auto r = run();
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(marked());
+  EXPECT_NE(r.output.find("FRAMETST.KV$, record 1: end of file"), std::string::npos);
+}
+
+TEST_F(EngineFrameTest, EngineStopMessageEndsRunWithoutMarker) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 99 0 0\nDATA.DAT\nnothing\nSUMS.ORD\n");
+  const auto r = run();
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(marked());
+  const auto console = lines(r.output);
+  ASSERT_GE(console.size(), 3u);
+  EXPECT_EQ(console[console.size() - 3], " REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED");
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
+}
+
+TEST_F(EngineFrameTest, FailureAfterTheMarkerTakesTheMarkerAway) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 98 0 0\nDATA.DAT\nnothing\nSUMS.ORD\n");
+  const auto r = run();
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(marked());
+  EXPECT_NE(r.output.find("a file name is empty\n STOP \n \n"), std::string::npos) << r.output;
+}
+
+// Regression: a name longer than 100 characters used to be cut, opening another file.
+TEST_F(EngineFrameTest, LongFileNamesAreReadWhole) {
+  const std::string folder = std::string(70, 'd');
+  fs::create_directory(dir.path() / folder);
+  const std::string data = folder + "/" + std::string(50, 'x') + ".dat";
+  writeFile(dir / data, kDataFile);
+  parameters("3 2 21 0 0\n" + data + "\nnothing\n" + folder + "/" + std::string(60, 'r') + ".ord\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(lines(readFile(dir / (folder + "/" + std::string(60, 'r') + ".ord")))[1], " 9 12.5");
+}
+
+}  // namespace
