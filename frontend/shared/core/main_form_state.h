@@ -1,0 +1,61 @@
+// The values each front-end's main form keeps for all its commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "graphics_settings.h"
+#include "input_data.h"
+
+namespace kv::frontend {
+
+struct MixedDataParameters {
+  std::int32_t binary = 0;
+  std::int32_t multistate = 0;
+  std::int32_t ordinalInterchange = 0;   // ordinal characters, interchange measure
+  std::int32_t ordinalRankDifference = 0;  // ordinal characters, relative rank difference
+  std::int32_t doubleZeros = 0;          // 0 excluded, 2 included
+};
+
+enum class InputKind { None, RawData, SemiMatrix };
+
+// Start values are those of a freshly started front-end with no input open.
+struct MainFormState {
+  std::string programDirectory;  // with a trailing separator
+  std::string title;
+  std::int32_t rowCount = 0;
+  std::int32_t columnCount = 0;  // for a semimatrix: the number of objects
+  DataMatrix data;
+  SemiMatrix semimatrix;
+  std::string dataFilePath;
+  std::string matrixFilePath;
+  std::string columnLabelFile;
+  std::string rowLabelFile;
+  std::int32_t methodCode = 0;
+  std::int32_t coefficientCode = 35;  // Euclidean distance
+  std::int32_t standardizationCode = 0;
+  double standardizationConstant = 2.0;
+  double parameterValue = 0.0;
+  bool objectsAsColumns = true;
+  MixedDataParameters mixed;
+  std::int32_t variableScoreOption = 0;
+  std::int32_t objectScoreOption = 0;
+  std::string lastParameterFile;  // full path; deleted whenever the input or the method changes
+  std::int32_t objectLabelling = 1;
+  std::int32_t variableLabelling = 1;
+  bool axesNotProportional = false;
+  bool circlesShown = true;
+  bool confidenceCircles = true;
+  std::int32_t utilityStandardization = 1;
+  std::int32_t numberOfDataSets = 1;
+  GraphicsSettings graphics;
+
+  InputKind input() const {
+    if (!dataFilePath.empty()) return InputKind::RawData;
+    if (!matrixFilePath.empty()) return InputKind::SemiMatrix;
+    return InputKind::None;
+  }
+  std::string inProgramDirectory(const std::string& fileName) const { return programDirectory + fileName; }
+};
+
+}  // namespace kv::frontend

@@ -1,0 +1,42 @@
+// The real program launcher: detached processes started with an argument list, never a shell.
+#include "detached_program_runner.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include "program_files.h"
+
+namespace kv::frontend {
+
+namespace {
+
+// The program file inside directory, found whatever its letter case; empty when there is none
+// that may be run.
+QString executableIn(const std::string& directory, const std::string& fileName) {
+  const std::string path = resolveFileName(withTrailingSeparator(directory) + fileName);
+  const QFileInfo info(QString::fromStdString(path));
+  return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+}  // namespace
+
+bool DetachedProgramRunner::runProgram(const std::string& fileName, const std::string& directory) {
+  const QString program = executableIn(directory, fileName);
+  if (program.isEmpty()) return false;
+  return QProcess::startDetached(program, {}, QString::fromStdString(directory));
+}
+
+bool DetachedProgramRunner::runEngine(const std::string& engineName, const std::string& directory) {
+  const QString host = executableIn(directory, kConsoleHost);
+  const QString engine = executableIn(directory, engineName);
+  if (host.isEmpty() || engine.isEmpty()) return false;
+  return QProcess::startDetached(host, {engine}, QString::fromStdString(directory));
+}
+
+bool DetachedProgramRunner::openDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+}  // namespace kv::frontend

@@ -1,0 +1,80 @@
+// The real question interface: Qt's file, message, input, colour, font and printer dialogs.
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "qt_conversions.h"
+
+namespace kv::frontend {
+
+std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, bool save) {
+  QFileDialog dialog(parent_, QString::fromStdString(question.title));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QStringList filters = nameFiltersFromPipes(question.filter);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+  if (!question.defaultName.empty()) dialog.selectFile(QString::fromStdString(question.defaultName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtDialogs::openFileName(const FileQuestion& question) { return fileName(question, false); }
+std::optional<std::string> QtDialogs::saveFileName(const FileQuestion& question) { return fileName(question, true); }
+
+void QtDialogs::showMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QString::fromStdString(text),
+                  QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+Answer QtDialogs::askQuestion(const std::string& text, bool withCancel) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (withCancel) buttons |= QMessageBox::Cancel;
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text), buttons,
+                  parent_);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return withCancel ? Answer::Cancel : Answer::No;
+  }
+}
+
+std::optional<std::string> QtDialogs::promptValue(const std::string& caption, const std::string& label,
+                                                  const std::string& initial) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, QString::fromStdString(caption), QString::fromStdString(label),
+                                             QLineEdit::Normal, QString::fromStdString(initial), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
+std::optional<std::int32_t> QtDialogs::chooseColour(std::int32_t initial) {
+  const QColor chosen = QColorDialog::getColor(colourFromRef(initial), parent_);
+  if (!chosen.isValid()) return std::nullopt;
+  return refFromColour(chosen);
+}
+
+std::optional<FontSetting> QtDialogs::chooseFont(const FontSetting& initial) {
+  bool ok = false;
+  const QFont font = QFontDialog::getFont(&ok, fontFromSetting(initial), parent_);
+  if (!ok) return std::nullopt;
+  return settingFromFont(font, initial);
+}
+
+int QtDialogs::runModal(QDialog& dialog) { return dialog.exec(); }
+
+bool QtDialogs::setupPrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent_);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace kv::frontend

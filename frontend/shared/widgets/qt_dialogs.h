@@ -1,0 +1,32 @@
+// The real question interface: Qt's file, message, input, colour, font and printer dialogs.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "widget_dialogs.h"
+
+namespace kv::frontend {
+
+class QtDialogs final : public WidgetDialogs {
+ public:
+  // parent: the window the dialogs are centred on (may be set later).
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  std::optional<std::string> openFileName(const FileQuestion& question) override;
+  std::optional<std::string> saveFileName(const FileQuestion& question) override;
+  void showMessage(const std::string& text) override;
+  Answer askQuestion(const std::string& text, bool withCancel) override;
+  std::optional<std::string> promptValue(const std::string& caption, const std::string& label,
+                                         const std::string& initial) override;
+  std::optional<std::int32_t> chooseColour(std::int32_t initial) override;
+  std::optional<FontSetting> chooseFont(const FontSetting& initial) override;
+  int runModal(QDialog& dialog) override;
+  bool setupPrinter(QPrinter& printer) override;
+
+ private:
+  std::optional<std::string> fileName(const FileQuestion& question, bool save);
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace kv::frontend

@@ -1,0 +1,460 @@
+// Velku's main window on the offscreen platform: settings at start and exit, input files, grid,
+// labels, error messages, about, help and the converter launch.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "dialog_watchdog.h"
+#include "recording_runner.h"
+#include "scripted_dialogs.h"
+#include "velku_window.h"
+
+using namespace kv::frontend;
+
+namespace {
+
+// Velku.Ini as a start without a settings file writes it: the defaults, one a line.
+const QStringList kDefaultLines = {
+    "1", "1", "1", "1", "16777215", "8421504", "0", "0", "16711680", "0", "255", "0",
+    "Times New Roman", "Times New Roman", "Times New Roman", "Times New Roman", "10", "10", "10", "10",
+    "0", "255", "1", "1", "Times New Roman", "Times New Roman", "10", "9",
+    "1", "3", "100", "3", "3", "3", "0", "1", "2", "0", "0", "0", "0", "16711680", "32768",
+    "N", "N", "N", "N", "N"};
+
+int untick(QDialog& dialog, const char* box) {
+  auto* check = dialog.findChild<QCheckBox*>(QString::fromLatin1(box));
+  if (!check) return QDialog::Rejected;
+  check->setChecked(false);
+  return QDialog::Accepted;
+}
+
+}  // namespace
+
+class VelkuWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<RecordingRunner> runner_;
+  std::unique_ptr<DialogWatchdog> watchdog_;
+  std::unique_ptr<VelkuWindow> window_;
+
+  QString path(const QString& name) const { return dir_->filePath(name); }
+  void write(const QString& name, const QByteArray& text) {
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  QByteArray read(const QString& name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  VelkuWindow& start() {
+    window_ = std::make_unique<VelkuWindow>(dir_->path().toStdString(), *dialogs_, *runner_);
+    return *window_;
+  }
+  QAction* action(const char* name) const { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
+  void trigger(const char* name) {
+    QAction* a = action(name);
+    QVERIFY2(a, name);
+    QVERIFY2(a->isEnabled(), name);
+    a->trigger();
+  }
+  QTableView* grid() const { return window_->findChild<QTableView*>(QStringLiteral("Datagrid")); }
+  QString cell(int row, int column) const {
+    return grid()->model()->index(row, column).data().toString();
+  }
+  QString header(Qt::Orientation o, int section) const {
+    return grid()->model()->headerData(section, o, Qt::DisplayRole).toString();
+  }
+  // message: the error box the file should bring up, if any.
+  void openData(const QByteArray& text, const QString& message = {}) {
+    write(QStringLiteral("sites.dat"), text);
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(QStringLiteral("sites.dat")));
+    if (!message.isEmpty()) dialogs_->expectMessage(message);
+    trigger("Open1");
+  }
+  void openMatrix(const QByteArray& text, const QString& message = {}) {
+    write(QStringLiteral("sites.dis"), text);
+    dialogs_->expectOpenFile(QStringLiteral("Open file for input semimatrix"), path(QStringLiteral("sites.dis")));
+    if (!message.isEmpty()) dialogs_->expectMessage(message);
+    trigger("OpenMatrix1");
+  }
+  void expectNoInput() {
+    QCOMPARE(window_->state().input(), InputKind::None);
+    QVERIFY(action("Open1")->isEnabled());
+    QVERIFY(action("OpenMatrix1")->isEnabled());
+    QVERIFY(!action("CloseButton1")->isEnabled());
+    QVERIFY(!action("OpenLabelfile1")->isEnabled());
+    QVERIFY(action("Drawminsptree1")->isEnabled());
+    QVERIFY(action("RotaPlot")->isEnabled());
+    QVERIFY(!action("Transposedata1")->isEnabled());
+    QVERIFY(grid()->isHidden());
+    QVERIFY(window_->findChild<QLabel*>(QStringLiteral("Inpdata"))->isHidden());
+    QVERIFY(window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->text().isEmpty());
+    QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("GoButton1"))->isEnabled());
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    runner_ = std::make_unique<RecordingRunner>();
+    watchdog_ = std::make_unique<DialogWatchdog>();
+  }
+
+  void cleanup() {
+    window_.reset();
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
+    QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
+  }
+
+  void startWithoutSettingsWritesTheDefaultsOnExit() {
+    start();
+    QCOMPARE(window_->windowTitle(), QStringLiteral("KAL-VOR Vesk - Ordination"));
+    QCOMPARE(window_->state().coefficientCode, 35);
+    QVERIFY(action("Wendulot")->isChecked());
+    trigger("Exit1");
+    QCOMPARE(QString::fromLatin1(read(QStringLiteral("Velku.Ini"))), kDefaultLines.join("\r\n") + "\r\n");
+  }
+
+  void fontStylesDecode_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("NBU is bold underline") << "NBU" << int(kBold | kUnderline) << "NBU";
+    QTest::newRow("SIB is bold italic strikeout") << "SIB" << int(kBold | kItalic | kStrikeOut) << "NBIS";
+    QTest::newRow("N is regular") << "N" << 0 << "N";
+  }
+
+  void fontStylesDecode() {
+    QFETCH(QString, stored);
+    QFETCH(int, bits);
+    QFETCH(QString, written);
+    QStringList lines = kDefaultLines;
+    lines[43] = stored;  // title font style
+    lines[47] = stored;  // variable label font style
+    write(QStringLiteral("Velku.Ini"), (lines.join("\r\n") + "\r\n").toLatin1());
+    start();
+    const GraphicsSettings& g = window_->state().graphics;
+    QCOMPARE(int(g.font(FontRole::Title).style), bits);
+    QCOMPARE(int(g.font(FontRole::VariableLabel).style), bits);
+    QCOMPARE(int(g.font(FontRole::ObjectLabel).style), 0);
+    QCOMPARE(int(g.font(FontRole::VariableSymbol).style), 0);  // no line: regular at every start
+    trigger("ExitBtn");
+    const QStringList back = QString::fromLatin1(read(QStringLiteral("Velku.Ini"))).split("\r\n");
+    QCOMPARE(back.size(), 49);  // 48 lines, each ended
+    QCOMPARE(back[43], written);
+    QCOMPARE(back[47], written);
+  }
+
+  void damagedSettingsFileStartsWithDefaultsLineByLine() {
+    // Eleven lines survive, one of them garbled; the rest of the file is lost.
+    QStringList lines = kDefaultLines.mid(0, 11);
+    lines[4] = "12632256";  // plot background: light grey
+    lines[5] = "grey";     // garbled panel colour
+    write(QStringLiteral("Velku.Ini"), lines.join("\r\n").toLatin1());
+    start();
+    QCOMPARE(window_->state().graphics.colour(ColourRole::Background), 12632256);
+    QCOMPARE(window_->state().graphics.colour(ColourRole::Panel), 8421504);
+    trigger("Exit1");
+    QStringList expected = kDefaultLines;
+    expected[4] = "12632256";
+    QCOMPARE(QString::fromLatin1(read(QStringLiteral("Velku.Ini"))), expected.join("\r\n") + "\r\n");
+  }
+
+  void frameCloseWritesAndDeletesNothing() {
+    write(QStringLiteral("SUCCES.KV$"), "");
+    write(QStringLiteral("WENDULOT.KV$"), "report");
+    start();
+    window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
+    window_->close();
+    QVERIFY(!QFile::exists(path(QStringLiteral("Velku.Ini"))));
+    QVERIFY(QFile::exists(path(QStringLiteral("SUCCES.KV$"))));
+    QVERIFY(QFile::exists(path(QStringLiteral("WENDULOT.KV$"))));
+  }
+
+  void exitDeletesWorkFiles_data() {
+    QTest::addColumn<bool>("deleteTemporary");
+    QTest::addColumn<bool>("saveSettings");
+    QTest::newRow("defaults") << true << true;
+    QTest::newRow("temporary files kept") << false << true;
+    QTest::newRow("settings not saved") << true << false;
+  }
+
+  void exitDeletesWorkFiles() {
+    QFETCH(bool, deleteTemporary);
+    QFETCH(bool, saveSettings);
+    // The engines write capitals; the front-end names the file "Eigenv.kv$".
+    for (const char* name : {"SUCCES.KV$", "WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
+    start();
+    window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
+    if (!deleteTemporary || !saveSettings) {
+      dialogs_->expectModal("TGenOpt", [=](QDialog& d) {
+        if (!deleteTemporary) untick(d, "Delfiles");
+        return saveSettings ? QDialog::Accepted : untick(d, "GraphSet");
+      });
+      trigger("Generaloptions1");
+    }
+    trigger("Exit1");
+    QVERIFY(!QFile::exists(path(QStringLiteral("SUCCES.KV$"))));  // whatever the tick
+    for (const char* name : {"WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) {
+      QVERIFY2(QFile::exists(path(QString::fromLatin1(name))) == !deleteTemporary, name);
+    }
+    QCOMPARE(QFile::exists(path(QStringLiteral("Velku.Ini"))), saveSettings);
+  }
+
+  void openRawDataFillsTheGrid() {
+    start();
+    openData("Three species at four sites\r\n3 4 2 2\r\n1.5 0 2 3\r\n4 5 6 7.125\r\n-1 22 100.004 9\r\n");
+    QCOMPARE(dialogs_->lastFilter(),
+             std::string("KAL-VOR data files (*.dat,*.dta)|*.DAT;*.DTA|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"));
+    QCOMPARE(window_->state().input(), InputKind::RawData);
+    QCOMPARE(window_->state().rowCount, 3);
+    QCOMPARE(window_->state().columnCount, 4);
+    QCOMPARE(window_->state().data.at(3, 3), 100.004);
+    QVERIFY(!grid()->isHidden());
+    QCOMPARE(grid()->model()->rowCount(), 3);
+    QCOMPARE(grid()->model()->columnCount(), 4);
+    QCOMPARE(cell(0, 0), QStringLiteral("  1.50"));
+    QCOMPARE(cell(1, 3), QStringLiteral("  7.13"));
+    QCOMPARE(cell(2, 0), QStringLiteral(" -1.00"));
+    QCOMPARE(cell(2, 2), QStringLiteral("100.00"));
+    QCOMPARE(header(Qt::Horizontal, 3), QStringLiteral("4"));
+    QCOMPARE(header(Qt::Vertical, 2), QStringLiteral("3"));
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("Inpdata"))->text(),
+             QStringLiteral("Data: 3 rows and 4 columns. File ") + path(QStringLiteral("sites.dat")));
+    QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->text(),
+             QStringLiteral("Three species at four sites"));
+    QVERIFY(!action("Open1")->isEnabled());
+    QVERIFY(!action("DataButton1")->isEnabled());
+    QVERIFY(action("CloseDatafile1")->isEnabled());
+    QVERIFY(!action("CloseDisMatrixfile1")->isEnabled());
+    QVERIFY(action("OpenLabelfileforrows1")->isEnabled());
+    QVERIFY(!action("Drawminsptree1")->isEnabled());
+    QVERIFY(!action("MinSpeedButton1")->isEnabled());
+    QVERIFY(action("Transposedata1")->isEnabled());
+    QVERIFY(!action("Distmatrixconversion1")->isEnabled());
+    QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("GoButton1"))->isEnabled());
+    QVERIFY(!window_->findChild<QPushButton*>(QStringLiteral("SummaryButton1"))->isEnabled());
+    QVERIFY(window_->findChild<QMenu*>(QStringLiteral("Method1"))->isEnabled());
+
+    // The title edit feeds the title at once.
+    QTest::keyClicks(window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit1")), "!");
+    QCOMPARE(window_->state().title, std::string("Three species at four sites!"));
+  }
+
+  void openSemimatrixShowsTheFullSquare() {
+    start();
+    openMatrix("Three sites\n3\n9\n1.5 9\n2 3.25 9\n");
+    QCOMPARE(window_->state().input(), InputKind::SemiMatrix);
+    QCOMPARE(window_->state().columnCount, 3);
+    QCOMPARE(window_->state().coefficientCode, 0);
+    QCOMPARE(grid()->model()->rowCount(), 3);
+    QCOMPARE(grid()->model()->columnCount(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(cell(i, i), QStringLiteral("0"));
+    QCOMPARE(cell(1, 0), QStringLiteral("  1.50"));
+    QCOMPARE(cell(0, 1), QStringLiteral("  1.50"));
+    QCOMPARE(cell(2, 1), QStringLiteral("  3.25"));
+    QCOMPARE(cell(1, 2), QStringLiteral("  3.25"));
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("Inpdata"))->text(),
+             QStringLiteral("Dis. matrix: 3 rows and 3 columns. File ") + path(QStringLiteral("sites.dis")));
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+             QStringLiteral("Distances from the input matrix"));
+    QVERIFY(action("Distmatrixconversion1")->isEnabled());
+    QVERIFY(!action("Transposedata1")->isEnabled());
+    QVERIFY(!action("OpenLabelfileforrows1")->isEnabled());
+    QVERIFY(!action("Centered1")->isEnabled());
+    QVERIFY(!action("YUBE")->isEnabled());
+    QVERIFY(action("Wendulot")->isEnabled());
+    QVERIFY(action("Nonmetric")->isEnabled());
+    QVERIFY(!window_->findChild<QMenu*>(QStringLiteral("Coefficient1"))->isEnabled());
+
+    // Raw data after a semimatrix: back to Euclidean distance and principal coordinates.
+    trigger("CloseButton1");
+    openData("t\n1 2\n1 2\n");
+    QCOMPARE(window_->state().coefficientCode, 35);
+    QCOMPARE(window_->state().methodCode, 0);
+    QVERIFY(action("Wendulot")->isChecked());
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("Euclidean distance"));
+  }
+
+  void badInputFilesAreClosedAgain_data() {
+    QTest::addColumn<bool>("semimatrix");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("third value of row 2") << false << QByteArray("t\n3 4\n1 2 3 4\n5 6 x 8\n9 9 9 9\n")
+                                          << "Error in input file! Row 2 Col 3";
+    QTest::newRow("data ends early") << false << QByteArray("t\n3 4\n1 2 3 4\n5 6 7 8\n9\n")
+                                     << "Error in input file! Row 3 Col 2";
+    QTest::newRow("counts garbled") << false << QByteArray("t\nthree 4\n") << "Error in input file!";
+    QTest::newRow("semimatrix value 5") << true << QByteArray("t\n3\n0\n1 0\n2 - 0\n") << "Error in input file! Value 5";
+    QTest::newRow("semimatrix ends early") << true << QByteArray("t\n4\n0\n1 0\n") << "Error in input file! Value 4";
+    QTest::newRow("semimatrix count garbled") << true << QByteArray("t\n\n") << "Error in input file!";
+  }
+
+  void badInputFilesAreClosedAgain() {
+    QFETCH(bool, semimatrix);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    start();
+    if (semimatrix) {
+      openMatrix(text, message);
+    } else {
+      openData(text, message);
+    }
+    expectNoInput();
+  }
+
+  void labelFileCounts_data() {
+    QTest::addColumn<QByteArray>("labels");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("10 for 8 accepted") << QByteArray("10\r\nAlder\r\nBirch\r\nC\r\nD\r\nE\r\nF\r\nG\r\nHazel\r\nI\r\nJ\r\n")
+                                       << true;
+    QTest::newRow("7 for 8 refused") << QByteArray("7\nA\nB\nC\nD\nE\nF\nG\n") << false;
+    QTest::newRow("8 announced, 3 present") << QByteArray("8\nA\nB\nC\n") << false;
+  }
+
+  void labelFileCounts() {
+    QFETCH(QByteArray, labels);
+    QFETCH(bool, accepted);
+    start();
+    openData("t\n2 8\n1 2 3 4 5 6 7 8\n8 7 6 5 4 3 2 1\n");
+    write(QStringLiteral("sites.lab"), labels);
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("sites.lab")));
+    if (!accepted) dialogs_->expectMessage(QStringLiteral("  Too few labels in file  "));
+    trigger("OpenLabelfile1");
+    QCOMPARE(window_->state().columnLabelFile.empty(), !accepted);
+    QCOMPARE(action("OpenLabelfile1")->isEnabled(), !accepted);
+    QCOMPARE(action("CloseLabelfile1")->isEnabled(), accepted);
+    QCOMPARE(header(Qt::Horizontal, 0), accepted ? QStringLiteral("Alder") : QStringLiteral("1"));
+    QCOMPARE(header(Qt::Horizontal, 7), accepted ? QStringLiteral("Hazel") : QStringLiteral("8"));
+    if (accepted) {
+      trigger("CloseLabelfile1");
+      QCOMPARE(header(Qt::Horizontal, 0), QStringLiteral("1"));
+      QVERIFY(window_->state().columnLabelFile.empty());
+    }
+  }
+
+  void semimatrixLabelsNameRowsAndColumns() {
+    start();
+    openMatrix("t\n2\n0\n4 0\n");
+    write(QStringLiteral("two.lab"), "2\nOak\nAsh\n");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("two.lab")));
+    trigger("OpenLabelfile1");
+    QCOMPARE(header(Qt::Horizontal, 1), QStringLiteral("Ash"));
+    QCOMPARE(header(Qt::Vertical, 1), QStringLiteral("Ash"));
+  }
+
+  void closeInputReturnsToNoInput() {
+    start();
+    openData("t\n1 3\n1 2 3\n");
+    write(QStringLiteral("three.lab"), "3\nx\ny\nz\n");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("three.lab")));
+    trigger("OpenLabelfile1");
+    write(QStringLiteral("WENDULOT.KV$"), "report");
+    window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
+    trigger("CloseButton1");
+    expectNoInput();
+    QVERIFY(window_->state().columnLabelFile.empty());
+    QVERIFY(!QFile::exists(path(QStringLiteral("WENDULOT.KV$"))));
+    QVERIFY(!window_->statusBar()->isVisibleTo(window_.get()));
+  }
+
+  void cancelledOpenChangesNothing() {
+    start();
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), QString());
+    trigger("DataButton1");
+    expectNoInput();
+  }
+
+  void gridStaysHiddenWhenUnticked() {
+    start();
+    dialogs_->expectModal("TGenOpt", [](QDialog& d) { return untick(d, "DataGridShow"); });
+    trigger("Generaloptions1");
+    openData("t\n2 2\n1 2\n3 4\n");
+    QCOMPARE(window_->state().data.at(2, 2), 4.0);
+    QVERIFY(grid()->isHidden());
+    write(QStringLiteral("two.lab"), "2\nA\nB\n");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("two.lab")));
+    trigger("OpenLabelfile1");
+    QVERIFY(!window_->state().columnLabelFile.empty());
+  }
+
+  void excelImportExport_data() {
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("started") << true;
+    QTest::newRow("missing") << false;
+  }
+
+  void excelImportExport() {
+    QFETCH(bool, starts);
+    runner_->succeed = starts;
+    start();
+    if (!starts) dialogs_->expectMessage(QStringLiteral("Error occurred"));
+    trigger("Excelimportexport1");
+    QCOMPARE(runner_->calls.size(), std::size_t(1));
+    QCOMPARE(runner_->calls[0].name, std::string("Mirbos"));
+    QCOMPARE(QDir(QString::fromStdString(runner_->calls[0].directory)), QDir(dir_->path()));
+  }
+
+  void aboutBoxShowsTheTextOfTheRtfFile() {
+    write(QStringLiteral("KVABOUT.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b KAL-VOR\\b0\\par Version 1}");
+    start();
+    QString shown;
+    dialogs_->expectModal("Taboutbox", [&](QDialog& d) {
+      shown = d.findChild<QPlainTextEdit*>()->toPlainText();
+      return QDialog::Accepted;
+    });
+    trigger("About2");
+    QCOMPARE(shown, QStringLiteral("KAL-VOR\nVersion 1"));
+  }
+
+  void aboutWithoutItsFileSaysSo() {
+    start();
+    dialogs_->expectMessage(QStringLiteral("Cannot open file \"%1\".").arg(path(QStringLiteral("KVABOUT.rtf"))));
+    trigger("About2");
+  }
+
+  void helpOpensTheHelpFileOrExplains() {
+    start();
+    dialogs_->expectMessage(QStringLiteral("The help file KALVOR.HLP is not in the program folder %1/.").arg(dir_->path()));
+    trigger("SpeedButton1");
+    write(QStringLiteral("kalvor.hlp"), "help");
+    trigger("Help1");
+    QCOMPARE(runner_->calls.size(), std::size_t(1));
+    QCOMPARE(runner_->calls[0].what, std::string("document"));
+    QCOMPARE(QString::fromStdString(runner_->calls[0].name), path(QStringLiteral("kalvor.hlp")));
+  }
+
+  void printerSetupAsksThroughTheInterface() {
+    start();
+    dialogs_->expectPrinterSetup(true);
+    trigger("Printersetup1");
+  }
+
+  void dataGridColourAsksForAColour() {
+    start();
+    openData("t\n1 1\n1\n");
+    dialogs_->expectColour(0x00C0FFFF);  // light yellow as a colour reference
+    trigger("DataGridcolor1");
+    QCOMPARE(grid()->palette().color(QPalette::Base), QColor(255, 255, 192));
+  }
+};
+
+QTEST_MAIN(VelkuWindowTest)
+#include "velku_window_qtest.moc"
