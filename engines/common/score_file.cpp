@@ -7,25 +7,13 @@
 #include <vector>
 
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 
-namespace {
-
-constexpr std::size_t kTitleWidth = 100;
-
-std::string titleField(std::string_view title) {
-  std::string s(title.substr(0, kTitleWidth));
-  s.resize(kTitleWidth, ' ');
-  return s;
-}
-
-}  // namespace
-
 void writeScoreHeader(RecordSink& out, std::string_view caption, std::string_view title,
                       ScoreHeaderStyle style) {
-  std::string record(caption);
-  record += titleField(title);
+  const std::string record = resultHeader(caption, title);
   if (style == ScoreHeaderStyle::ListDirected) {
     writeListDirected(out, {std::string_view(record)});
   } else {
