@@ -81,30 +81,21 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// Reads the nrow data rows (one free-format read each) and turns them into the packed
-// dissimilarities of the n objects with coefficient `code`.
+// Turns the nrow data rows on `data` (standing at the first row) into the packed dissimilarities
+// of the n objects with coefficient `code`. The caller has checked that the file can hold them.
 void computeDissimilarities(EngineFrame& f, Channel& data, const Parameters& q, std::int32_t nrow,
                             std::int32_t n, std::span<float> a) {
-  if (nrow < 1) data.fail("the data matrix needs at least one row of values, the count is " + std::to_string(nrow));
-  const std::int64_t count = std::int64_t{nrow} * n;
-  checkCountFitsFile(data, count, "data values");
-  std::vector<float> rows(static_cast<std::size_t>(count));
+  if (q.code == kCodeGower || q.code == kCodeMixedDistance) {
+    ComputeMixedDataResemblance(f.console(), a, data, q.code, *q.mixed, nrow, n);
+    return;
+  }
+  std::vector<float> rows(static_cast<std::size_t>(std::int64_t{nrow} * n));
   for (std::int32_t t = 0; t < nrow; ++t)
     readDataRow(data, std::span<float>(rows).subspan(static_cast<std::size_t>(t) * static_cast<std::size_t>(n),
                                                     static_cast<std::size_t>(n)));
-  if (q.code == kCodeGower || q.code == kCodeMixedDistance) {
-    MixedCharacterKinds kinds;
-    kinds.binary = q.mixed->binaryCount;
-    kinds.multistate = q.mixed->multistateCount;
-    kinds.ordinalInterchange = q.mixed->ordinalInterchangeCount;
-    kinds.ordinalRankDifference = q.mixed->ordinalRankDifferenceCount;
-    kinds.doubleZeros = q.mixed->doubleZeros;
-    computeMixedDataResemblance(rows, nrow, n, q.code, kinds, a);
-  } else {
-    transformRows(rows, nrow, n, q.standardization, q.constant);
-    const UndefinedPairs undefined = ComputeResemblanceMatrix(rows, nrow, n, q.code, a);
-    warnUndefinedPairs(f.console(), q.code, undefined);
-  }
+  transformRows(rows, nrow, n, q.standardization, q.constant);
+  const UndefinedPairs undefined = ComputeResemblanceMatrix(rows, nrow, n, q.code, a);
+  warnUndefinedPairs(f.console(), q.code, undefined);
 }
 
 void run(EngineFrame& f) {
@@ -147,6 +138,9 @@ void run(EngineFrame& f) {
   if (q.code == kCodeSemimatrixRead) {
     a = readSemimatrix(data, n);  // the file stays open to the end of the run
   } else {
+    // The counts come from the parameter file: the data must be there before they size anything.
+    if (nrow < 1) data.fail("the data matrix needs at least one row of values, the count is " + std::to_string(nrow));
+    checkCountFitsFile(data, std::int64_t{nrow} * n, "data values");
     a.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
     computeDissimilarities(f, data, q, nrow, n, a);
     closeDataFile(data);
