@@ -162,6 +162,7 @@ struct Outcome {
   std::optional<std::string> eigenvalues;
   std::optional<std::string> savedMatrix;
   std::optional<std::string> marker;
+  bool transposedCopyLeft = false;
 };
 
 std::optional<std::string> readIfExists(const fs::path& p) {
@@ -180,6 +181,7 @@ Outcome runIn(const fs::path& dir, const Launch& l) {
   o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
   if (l.matrix != "nothing") o.savedMatrix = readIfExists(dir / l.matrix);
   o.marker = readIfExists(dir / "SUCCES.KV$");
+  o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
   return o;
 }
 
@@ -358,6 +360,12 @@ TEST_P(WendulotAgainstCmdscale, EndsNormallyWithReportAndMarker) {
   EXPECT_EQ(o.console[0], "***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***");
   // The parameter records are gone: the report starts with its head, and every report line was
   // shown in the window in the same order.
+  // Rows are objects only for a data matrix: a semimatrix is never transposed.
+  const Launch& l = GetParam().launch;
+  const bool warned = std::find(o.console.begin(), o.console.end(),
+                                " WARNING: ROWS OF DATA MATRIX WILL BE ORDINATED") != o.console.end();
+  EXPECT_EQ(warned, l.transpose == 1 && l.code != 0);
+  EXPECT_FALSE(o.transposedCopyLeft) << "NEWDATA.kv$ left behind";
   ASSERT_GT(o.report.size(), 5u);
   EXPECT_EQ(o.report[4], " PRINCIPAL CO-ORDINATES ANALYSIS PERFORMED BY PROGRAM WENDULOT");
   EXPECT_EQ(o.report[6], " " + kTitle + std::string(100 - kTitle.size(), ' '));

@@ -47,6 +47,13 @@ const Failure kFailures[] = {
     {"DataRowsShorterThanCounts",
      "  35\r\n         4         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
      "", "", "data.dat", false},
+    // Counts that no file of this size can fill are refused before they size the matrices.
+    {"ObjectCountBeyondTheFile",
+     "  35\r\n         3 2000000000  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "", "data.dat, record 3", false},
+    {"SemimatrixOrderBeyondTheFile",
+     "   0\r\n         0    100000  0    0  0  0     2  2.0E+0000    0  0\r\nshort.dis\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "short.dis", "Distances\r\n 3\r\n 0\r\n 1 0\r\n 2 1 0\r\n", "short.dis", false},
     {"LabelFileTooShort",
      "  35\r\n         3         5  0    0  0  2     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nshort.lab\r\nnothing\r\n0\r\n",
      "short.lab", "5\r\nA\r\nB\r\nC\r\n", "short.lab", false},
