@@ -1,0 +1,426 @@
+// Tests of JacobiEigen: exact cases, console lines, bit identity with the plain packed algorithm,
+// safeguards, and eigenpairs against numpy.linalg.eigh.
+#include "jacobi_eigen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "engine_error.h"
+#include "jacobi_packed_reference.h"
+#include "semimatrix_position.h"
+
+namespace kv {
+namespace {
+
+// A packed symmetric matrix of order n from a generator of (i, j) values, i <= j, from 1.
+template <class Gen>
+std::vector<float> packed(std::int32_t n, Gen gen) {
+  std::vector<float> a(static_cast<std::size_t>(semimatrixLength(n)));
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = 1; i <= j; ++i) a[SemimatrixPosition(i, j) - 1] = gen(i, j);
+  }
+  return a;
+}
+
+float element(const std::vector<float>& a, std::int64_t i, std::int64_t j) {
+  return a[SemimatrixPosition(i, j) - 1];
+}
+
+struct EigenRun {
+  std::vector<float> a;
+  std::vector<float> r;
+  std::vector<std::string> console;
+};
+
+EigenRun runFast(std::int32_t n, std::vector<float> a) {
+  EigenRun run{std::move(a), std::vector<float>(std::size_t(n) * n), {}};
+  StringSink sink;
+  JacobiEigen(sink, n, run.a, run.r);
+  run.console = sink.records;
+  return run;
+}
+
+EigenRun runReference(std::int32_t n, std::vector<float> a) {
+  EigenRun run{std::move(a), std::vector<float>(std::size_t(n) * n), {}};
+  StringSink sink;
+  reference::jacobiEigenPacked(sink, n, run.a, run.r);
+  run.console = sink.records;
+  return run;
+}
+
+bool sameBits(const std::vector<float>& x, const std::vector<float>& y) {
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exact small cases.
+
+TEST(JacobiEigen, OrderOneIsLeftAloneAndSilent) {
+  const EigenRun run = runFast(1, {4.5f});
+  EXPECT_EQ(run.a, std::vector<float>{4.5f});
+  EXPECT_EQ(run.r, std::vector<float>{1.0f});
+  EXPECT_TRUE(run.console.empty());
+}
+
+struct TwoByTwo {
+  const char* name;
+  float diagonal;
+  float offDiagonal;
+};
+
+class JacobiTwoByTwo : public ::testing::TestWithParam<TwoByTwo> {};
+
+// Equal diagonal values: one rotation by 45 degrees gives a + |b| and a - |b|, in that order.
+TEST_P(JacobiTwoByTwo, OneRotationBy45Degrees) {
+  const auto [name, d, b] = GetParam();
+  const EigenRun run = runFast(2, {d, b, d});
+  const float big = d + std::fabs(b);
+  const float small = d - std::fabs(b);
+  EXPECT_NEAR(run.a[0], big, 4e-7 * std::fabs(b) + 1e-7 * std::fabs(d));
+  EXPECT_NEAR(run.a[2], small, 4e-7 * std::fabs(b) + 1e-7 * std::fabs(d));
+  const float h = std::sqrt(0.5f);
+  for (float v : run.r) EXPECT_NEAR(std::fabs(v), h, 1e-6);
+  // Column 1 belongs to a + |b|: its components have the sign of b relative to each other.
+  EXPECT_GT(run.r[0] * run.r[1] * b, 0.0f);
+  EXPECT_LT(run.r[2] * run.r[3] * b, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JacobiTwoByTwo,
+                         ::testing::Values(TwoByTwo{"Positive", 3.0f, 2.0f},
+                                           TwoByTwo{"NegativeOffDiagonal", 3.0f, -2.0f},
+                                           TwoByTwo{"NegativeDiagonal", -1.0f, 4.0f},
+                                           TwoByTwo{"ZeroDiagonal", 0.0f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Already diagonal: no console line, the diagonal sorted by exchanges that never swap equal values,
+// the identity's columns moved with it. The exchange sort on (1, 5a, 3, 5b) ends as
+// (5a, 5b, 3, 1) with the columns of objects 2, 4, 3, 1.
+TEST(JacobiEigen, DiagonalMatrixIsOnlySortedAndSilent) {
+  const std::vector<float> d{1.0f, 5.0f, 3.0f, 5.0f};
+  const EigenRun run = runFast(4, packed(4, [&](int i, int j) { return i == j ? d[i - 1] : 0.0f; }));
+  EXPECT_TRUE(run.console.empty());
+  const std::vector<float> values{element(run.a, 1, 1), element(run.a, 2, 2), element(run.a, 3, 3),
+                                  element(run.a, 4, 4)};
+  EXPECT_EQ(values, (std::vector<float>{5.0f, 5.0f, 3.0f, 1.0f}));
+  const int sourceOfColumn[] = {2, 4, 3, 1};
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(run.r[j * 4 + i], i + 1 == sourceOfColumn[j] ? 1.0f : 0.0f) << i << "," << j;
+    }
+  }
+}
+
+// The exchange sort is not stable: (1, 2a, 2b, 3) ends as (3, 2b, 2a, 1). Equal eigenvalues of a
+// non-diagonal matrix follow the same rule, and the reference below checks the whole result.
+TEST(JacobiEigen, SortFollowsTheExchangeOrderNotAStableOne) {
+  const std::vector<float> d{1.0f, 2.0f, 2.0f, 3.0f};
+  const EigenRun run = runFast(4, packed(4, [&](int i, int j) { return i == j ? d[i - 1] : 0.0f; }));
+  const int sourceOfColumn[] = {4, 3, 2, 1};
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(run.r[j * 4 + sourceOfColumn[j] - 1], 1.0f) << j;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console lines.
+
+double fieldValue(const std::string& line, std::size_t start) {
+  return std::strtod(line.c_str() + start, nullptr);
+}
+
+// One "EIGENANALYSIS UNDERWAY" block, then one "+CURRENT V.=" line per threshold stage, each the
+// one before divided by N in single precision, the last not above the final threshold.
+TEST(JacobiEigen, ProgressLinesOnePerStage) {
+  constexpr std::int32_t n = 6;
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<float> dist(-500.0f, 500.0f);
+  std::vector<float> a = packed(n, [&](int, int) { return dist(gen); });
+
+  float sum = 0.0f;
+  for (int j = 2; j <= n; ++j) {
+    for (int i = 1; i < j; ++i) sum += element(a, i, j) * element(a, i, j);
+  }
+  const float norm = 1.414f * std::sqrt(sum);
+  const float finalThreshold = norm * 1.0e-6f / float(n);
+  std::vector<float> stages;
+  for (float t = norm;;) {
+    t = t / float(n);
+    stages.push_back(t);
+    if (!(t > finalThreshold)) break;
+  }
+
+  const EigenRun run = runFast(n, a);
+  ASSERT_EQ(run.console.size(), 5 + stages.size());
+  EXPECT_EQ(run.console[0], "");
+  EXPECT_EQ(run.console[1], " EIGENANALYSIS UNDERWAY");
+  EXPECT_EQ(run.console[2], "");
+  EXPECT_EQ(run.console[3].substr(0, 12), " THRESHOLD =");
+  EXPECT_EQ(run.console[3].size(), 12u + 25u);
+  EXPECT_NEAR(fieldValue(run.console[3], 12), finalThreshold, 1e-15);
+  EXPECT_EQ(run.console[4], "");
+  char expected[64];
+  for (std::size_t k = 0; k < stages.size(); ++k) {
+    const std::string& line = run.console[5 + k];
+    ASSERT_EQ(line.substr(0, 12), "+CURRENT V.=") << line;
+    ASSERT_EQ(line.size(), 12u + 25u);
+    std::snprintf(expected, sizeof expected, "%25.15f", double(stages[k]));
+    EXPECT_EQ(line.substr(12), expected);
+  }
+  EXPECT_LE(stages.back(), finalThreshold);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bit identity with the plain packed algorithm, for every vector width the processor offers.
+
+struct RandomCase {
+  const char* name;
+  std::int32_t n;
+  unsigned seed;
+  int kind;  // 0 uniform, 1 small integers (exact ties), 2 diagonally dominant, 3 sparse, 4 rank 1
+};
+
+std::vector<float> randomMatrix(const RandomCase& c) {
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> small(-3, 3);
+  std::vector<float> base(static_cast<std::size_t>(c.n));
+  for (float& v : base) v = unit(gen);
+  return packed(c.n, [&](int i, int j) -> float {
+    switch (c.kind) {
+      case 1: return float(small(gen));
+      case 2: return i == j ? 50.0f + float(i) : unit(gen);
+      case 3: return i == j || gen() % 5 == 0 ? unit(gen) : 0.0f;
+      case 4: return base[i - 1] * base[j - 1];
+      default: return unit(gen) * 100.0f;
+    }
+  });
+}
+
+const RandomCase kRandomCases[] = {
+    {"Order2", 2, 1, 0},          {"Order3", 3, 2, 0},         {"Order7", 7, 3, 0},
+    {"Order16", 16, 4, 0},        {"Order17", 17, 5, 0},       {"Order33", 33, 6, 0},
+    {"Order70", 70, 7, 0},        {"Order129", 129, 8, 0},     {"IntegerTies12", 12, 9, 1},
+    {"IntegerTies40", 40, 10, 1}, {"Dominant25", 25, 11, 2},   {"Sparse31", 31, 12, 3},
+    {"RankOne19", 19, 13, 4},
+};
+
+class JacobiBitIdentity : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(JacobiBitIdentity, EveryStoredFloatMatchesThePackedAlgorithm) {
+  const RandomCase& c = GetParam();
+  const std::vector<float> a = randomMatrix(c);
+  const EigenRun expected = runReference(c.n, a);
+  using detail::JacobiKernel;
+  for (JacobiKernel kernel : {JacobiKernel::Sse, JacobiKernel::Avx2, JacobiKernel::Avx512}) {
+    if (!detail::setJacobiKernel(kernel)) continue;
+    const EigenRun got = runFast(c.n, a);
+    EXPECT_TRUE(sameBits(got.a, expected.a)) << "matrix, kernel " << int(kernel);
+    EXPECT_TRUE(sameBits(got.r, expected.r)) << "vectors, kernel " << int(kernel);
+    EXPECT_EQ(got.console, expected.console);
+  }
+  detail::setJacobiKernel(JacobiKernel::Automatic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, JacobiBitIdentity, ::testing::ValuesIn(kRandomCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Safeguards.
+
+// The off-diagonal sum of squares overflows single precision although every square does not:
+// the norm is taken from a double sum, so the run converges instead of stopping at an infinite
+// threshold with the diagonal as eigenvalues. Scaling by 2^60 is exact, so the eigenvalues are
+// those of the unscaled matrix times 2^60.
+TEST(JacobiEigen, OverflowingSumOfSquaresStillConverges) {
+  constexpr std::int32_t n = 24;
+  const RandomCase c{"", n, 21, 0};
+  std::vector<float> small = randomMatrix(c);
+  for (float& v : small) v /= 40.0f;
+  const float scale = std::ldexp(1.0f, 60);
+  std::vector<float> scaled = small;
+  for (float& v : scaled) v *= scale;
+  float sum = 0.0f;
+  for (int j = 2; j <= n; ++j) {
+    for (int i = 1; i < j; ++i) sum += element(scaled, i, j) * element(scaled, i, j);
+  }
+  ASSERT_TRUE(std::isinf(sum)) << "the case must overflow the single-precision sum";
+
+  const EigenRun big = runFast(n, scaled);
+  const EigenRun expected = runReference(n, scaled);
+  EXPECT_TRUE(sameBits(big.a, expected.a));
+  EXPECT_TRUE(sameBits(big.r, expected.r));
+  const EigenRun plain = runFast(n, small);
+  for (int j = 1; j <= n; ++j) {
+    EXPECT_NEAR(element(big.a, j, j) / scale, element(plain.a, j, j), 1e-4) << j;
+  }
+}
+
+TEST(JacobiEigen, NonConvergenceStopsWithAMessage) {
+  // 1e20 squared is infinite in single precision: every rotation leaves the pivot as it was.
+  StringSink sink;
+  std::vector<float> a{0.0f, 1.0e20f, 0.0f};
+  std::vector<float> r(4);
+  try {
+    JacobiEigen(sink, 2, a, r);
+    FAIL() << "expected EngineError";
+  } catch (const EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find("NO CONVERGENCE AFTER 100 SWEEPS"), std::string::npos)
+        << e.what();
+  }
+  ASSERT_GE(sink.records.size(), 6u);
+  EXPECT_EQ(sink.records[1], " EIGENANALYSIS UNDERWAY");
+}
+
+struct BadMatrix {
+  const char* name;
+  float value;
+  const char* message;
+};
+
+class JacobiBadMatrix : public ::testing::TestWithParam<BadMatrix> {};
+
+TEST_P(JacobiBadMatrix, StopsWithAMessageInsteadOfReturningTheDiagonal) {
+  const BadMatrix& c = GetParam();
+  std::vector<float> a = packed(3, [](int i, int j) { return i == j ? float(i) : 0.5f; });
+  a[SemimatrixPosition(1, 3) - 1] = c.value;
+  std::vector<float> r(9);
+  StringSink sink;
+  try {
+    JacobiEigen(sink, 3, a, r);
+    FAIL() << "expected EngineError";
+  } catch (const EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(sink.records.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JacobiBadMatrix,
+    ::testing::Values(BadMatrix{"NaN", NAN, "INFINITE OR UNDEFINED"},
+                      BadMatrix{"Infinity", INFINITY, "INFINITE OR UNDEFINED"},
+                      BadMatrix{"NegativeInfinity", -INFINITY, "INFINITE OR UNDEFINED"},
+                      BadMatrix{"NormBeyondFloat", 3.0e38f, "EXCEED SINGLE PRECISION"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Eigenpairs against numpy.linalg.eigh (LAPACK), one python run for every case.
+
+const RandomCase kNumpyCases[] = {
+    {"Order3", 3, 31, 0},   {"Order8", 8, 32, 0},      {"Order25", 25, 33, 0},
+    {"Order60", 60, 34, 0}, {"Dominant40", 40, 35, 2}, {"Sparse30", 30, 36, 3},
+};
+
+constexpr const char* kEighScript = R"(import sys
+import numpy as np
+tokens = open(sys.argv[1]).read().split()
+out = open(sys.argv[2], 'w')
+pos = 0
+while pos < len(tokens):
+    n = int(tokens[pos]); pos += 1
+    a = np.array([float(t) for t in tokens[pos:pos + n * n]]).reshape(n, n); pos += n * n
+    w, v = np.linalg.eigh(a)
+    out.write(' '.join(repr(float(x)) for x in w) + '\n')
+    out.write(' '.join(repr(float(x)) for x in v.T.ravel()) + '\n')
+)";
+
+struct EighResult {
+  std::vector<double> values;   // ascending
+  std::vector<double> vectors;  // vector k at k*n .. k*n + n - 1
+};
+
+class JacobiAgainstNumpy : public ::testing::TestWithParam<RandomCase> {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string dir = ::testing::TempDir();
+    const std::string script = dir + "kv_jacobi_eigh.py";
+    const std::string input = dir + "kv_jacobi_eigh_in.txt";
+    const std::string output = dir + "kv_jacobi_eigh_out.txt";
+    std::ofstream(script) << kEighScript;
+    {
+      std::ofstream in(input);
+      char text[32];
+      for (const RandomCase& c : kNumpyCases) {
+        const std::vector<float> a = randomMatrix(c);
+        in << c.n << '\n';
+        for (int i = 1; i <= c.n; ++i) {
+          for (int j = 1; j <= c.n; ++j) {
+            std::snprintf(text, sizeof text, "%.9g ", double(element(a, i, j)));
+            in << text;
+          }
+          in << '\n';
+        }
+      }
+    }
+    const std::string command = "/usr/bin/python3 " + script + " " + input + " " + output;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream out(output);
+    for (const RandomCase& c : kNumpyCases) {
+      EighResult res;
+      res.values.resize(c.n);
+      res.vectors.resize(std::size_t(c.n) * c.n);
+      for (double& v : res.values) out >> v;
+      for (double& v : res.vectors) out >> v;
+      ASSERT_TRUE(out) << "short numpy output";
+      results().push_back(std::move(res));
+    }
+    std::remove(script.c_str());
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+  }
+  static std::vector<EighResult>& results() {
+    static std::vector<EighResult> all;
+    return all;
+  }
+};
+
+// Eigenvalues in reversed order within a small multiple of single precision; eigenvectors up to
+// sign where the eigenvalue is well separated; A v = lambda v for every returned pair.
+TEST_P(JacobiAgainstNumpy, EigenpairsMatchLapack) {
+  const RandomCase& c = GetParam();
+  std::size_t index = 0;
+  while (index < std::size(kNumpyCases) && std::strcmp(kNumpyCases[index].name, c.name) != 0) {
+    ++index;
+  }
+  ASSERT_LT(index, results().size());
+  const EighResult& ref = results()[index];
+  const std::vector<float> a = randomMatrix(c);
+  const EigenRun run = runFast(c.n, a);
+  const int n = c.n;
+
+  double scale = 0.0;
+  for (double v : ref.values) scale = std::max(scale, std::fabs(v));
+  for (int k = 0; k < n; ++k) {
+    const double lapack = ref.values[n - 1 - k];
+    EXPECT_NEAR(element(run.a, k + 1, k + 1), lapack, 2e-5 * scale) << "eigenvalue " << k;
+    double gap = INFINITY;
+    if (k > 0) gap = std::min(gap, std::fabs(ref.values[n - k] - lapack));
+    if (k + 1 < n) gap = std::min(gap, std::fabs(ref.values[n - 2 - k] - lapack));
+    if (gap > 1e-2 * scale) {
+      double dot = 0.0;
+      for (int i = 0; i < n; ++i) dot += run.r[k * n + i] * ref.vectors[(n - 1 - k) * n + i];
+      EXPECT_NEAR(std::fabs(dot), 1.0, 1e-3) << "eigenvector " << k;
+    }
+    double residual = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      double av = 0.0;
+      for (int j = 1; j <= n; ++j) av += double(element(a, i, j)) * run.r[k * n + j - 1];
+      residual = std::max(residual, std::fabs(av - lapack * run.r[k * n + i - 1]));
+    }
+    EXPECT_LT(residual, 1e-4 * scale) << "residual of pair " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, JacobiAgainstNumpy, ::testing::ValuesIn(kNumpyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv
