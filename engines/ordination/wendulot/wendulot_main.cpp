@@ -11,17 +11,15 @@
 #include "channel.h"
 #include "code_tables.h"
 #include "coefficient_code.h"
+#include "coefficient_dispatch.h"
 #include "data_files.h"
 #include "eigenvalue_file.h"
 #include "engine_frame.h"
 #include "jacobi_eigen.h"
-#include "mixed_data_resemblance.h"
 #include "principal_coordinates.h"
 #include "printer_scatter_plot.h"
 #include "resemblance.h"
 #include "score_file.h"
-#include "semimatrix_position.h"
-#include "transform_variable.h"
 #include "wendulot_report.h"
 
 namespace kv {
@@ -81,23 +79,6 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// Turns the nrow data rows on `data` (standing at the first row) into the packed dissimilarities
-// of the n objects with coefficient `code`. The caller has checked that the file can hold them.
-void computeDissimilarities(EngineFrame& f, Channel& data, const Parameters& q, std::int32_t nrow,
-                            std::int32_t n, std::span<float> a) {
-  if (q.code == kCodeGower || q.code == kCodeMixedDistance) {
-    ComputeMixedDataResemblance(f.console(), a, data, q.code, *q.mixed, nrow, n);
-    return;
-  }
-  std::vector<float> rows(static_cast<std::size_t>(std::int64_t{nrow} * n));
-  for (std::int32_t t = 0; t < nrow; ++t)
-    readDataRow(data, std::span<float>(rows).subspan(static_cast<std::size_t>(t) * static_cast<std::size_t>(n),
-                                                    static_cast<std::size_t>(n)));
-  transformRows(rows, nrow, n, q.standardization, q.constant);
-  const UndefinedPairs undefined = ComputeResemblanceMatrix(rows, nrow, n, q.code, a);
-  warnUndefinedPairs(f.console(), q.code, undefined);
-}
-
 void run(EngineFrame& f) {
   f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***",
             "***       PRINCIPAL COORDINATES ANALYSIS      ***"});
@@ -122,7 +103,6 @@ void run(EngineFrame& f) {
   std::int32_t n = q.ncol;
   Channel& data = f.channel(kDataChannel);
   head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsOrdinated, nrow, n);
-  if (n < 1) data.fail("the analysis needs at least one object, the count is " + std::to_string(n));
 
   WendulotReportFiles files;
   files.data = q.dataFile;
@@ -134,20 +114,19 @@ void run(EngineFrame& f) {
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
 
-  std::vector<float> a;
-  if (q.code == kCodeSemimatrixRead) {
-    a = readSemimatrix(data, n);  // the file stays open to the end of the run
-  } else {
-    // The counts come from the parameter file: the data must be there before they size anything.
-    if (nrow < 1) data.fail("the data matrix needs at least one row of values, the count is " + std::to_string(nrow));
-    checkCountFitsFile(data, std::int64_t{nrow} * n, "data values");
-    a.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
-    computeDissimilarities(f, data, q, nrow, n, a);
-    closeDataFile(data);
-    if (q.matrixOption != 0) {
-      writeSemimatrixFile(f.channel(kMatrixChannel), " Matrix from ", head.title, n, a);
-      f.close(kMatrixChannel);
-    }
+  CoefficientRequest request;
+  request.code = q.code;
+  request.standardization = q.standardization;
+  request.constant = q.constant;
+  request.nrow = nrow;
+  request.ncol = n;
+  request.mixed = q.mixed;
+  // A semimatrix file stays open to the end of the run; after a computed matrix the data channel
+  // is closed (and the transposed copy deleted) and the matrix saved on request.
+  std::vector<float> a = obtainDissimilarities(f, request);
+  if (q.code != kCodeSemimatrixRead && q.matrixOption != 0) {
+    writeSemimatrixFile(f.channel(kMatrixChannel), " Matrix from ", head.title, n, a);
+    f.close(kMatrixChannel);
   }
   std::vector<float> r(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
 
