@@ -1,0 +1,117 @@
+// The coefficient dispatch: the packed semimatrix of dissimilarities, read or computed by code.
+#include "coefficient_dispatch.h"
+
+#include <string>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "data_files.h"
+#include "engine_error.h"
+#include "engine_frame.h"
+#include "format.h"
+#include "transform_variable.h"
+
+namespace kv {
+namespace {
+
+std::string codeText(std::int32_t code) { return "coefficient code " + std::to_string(code); }
+
+std::string nameOf(std::int32_t code) {
+  const std::string_view name = coefficientName(code);
+  return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+}
+
+// Every check that needs no file: the run stops here, before anything is read or written.
+void checkRequest(const CoefficientRequest& r) {
+  coefficientName(r.code);  // throws for a code without a coefficient
+  if (r.code >= 44 && !r.offersOrdinal) {
+    throw EngineError(codeText(r.code) + " (" + nameOf(r.code) +
+                      ") is not offered by this program");
+  }
+  if (r.ncol < 1) {
+    throw EngineError("number of objects " + std::to_string(r.ncol) + " must be at least 1");
+  }
+  if (r.code != kCodeSemimatrixRead && r.nrow < 1) {
+    throw EngineError("number of variables " + std::to_string(r.nrow) + " must be at least 1");
+  }
+  if (isResemblanceCode(r.code)) standardizationName(r.standardization);  // throws outside 0..6
+  if ((r.code == kCodeGower || r.code == kCodeMixedDistance) && !r.mixed) {
+    throw EngineError(codeText(r.code) + " needs the mixed-data parameter record");
+  }
+}
+
+[[noreturn]] void notAvailable(std::int32_t code) {
+  throw EngineError(codeText(code) + " (" + nameOf(code) + ") is not available yet");
+}
+
+std::vector<float> semimatrixLengthOf(std::int32_t ncol) {
+  return std::vector<float>(static_cast<std::size_t>(ncol) * (static_cast<std::size_t>(ncol) + 1) / 2);
+}
+
+std::vector<float> computed(EngineFrame& frame, const CoefficientRequest& r) {
+  Channel& data = frame.channel(kDataChannel);
+  const auto nrow = static_cast<std::size_t>(r.nrow);
+  const auto ncol = static_cast<std::size_t>(r.ncol);
+  checkCountFitsFile(data, static_cast<std::int64_t>(nrow * ncol), "data values");
+  std::vector<float> rows(nrow * ncol);
+  for (std::size_t t = 0; t < nrow; ++t) {
+    TransformVariable(data, std::span<float>(rows).subspan(t * ncol, ncol), r.standardization,
+                      r.constant);
+  }
+  std::vector<float> d = semimatrixLengthOf(r.ncol);
+  UndefinedPairs undefined;
+  if (r.code == 39) {
+    ScratchFilePairSums scratch(frame.open(kPairSumChannel, kPairSumFile));
+    undefined = ComputeResemblanceMatrix(rows, r.nrow, r.ncol, r.code, d, &scratch);
+    frame.close(kPairSumChannel, CloseMode::Delete);
+  } else {
+    undefined = ComputeResemblanceMatrix(rows, r.nrow, r.ncol, r.code, d);
+  }
+  warnUndefinedPairs(frame.console(), r.code, undefined);
+  return d;
+}
+
+}  // namespace
+
+std::vector<float> obtainDissimilarities(EngineFrame& frame, const CoefficientRequest& request) {
+  checkRequest(request);
+  std::vector<float> d;
+  if (request.code == kCodeSemimatrixRead) {
+    return readSemimatrix(frame.channel(kDataChannel), request.ncol);
+  }
+  if (isResemblanceCode(request.code)) {
+    d = computed(frame, request);
+  } else if (request.code == kCodeGower || request.code == kCodeMixedDistance) {
+    d = mixedDataDissimilarities(frame, request);
+  } else if (request.code == kCodeGeneralizedDistance) {
+    d = generalizedDistances(frame, request);
+  } else {
+    return ordinalDissimilarities(frame, request);
+  }
+  closeDataFile(frame.channel(kDataChannel));
+  return d;
+}
+
+std::vector<float> mixedDataDissimilarities(EngineFrame&, const CoefficientRequest& request) {
+  notAvailable(request.code);
+}
+
+std::vector<float> generalizedDistances(EngineFrame&, const CoefficientRequest& request) {
+  notAvailable(request.code);
+}
+
+std::vector<float> ordinalDissimilarities(EngineFrame&, const CoefficientRequest& request) {
+  notAvailable(request.code);
+}
+
+void ScratchFilePairSums::keep(std::span<const double> sums) {
+  for (double s : sums) channel_.writeRecord(listDirectedRecord({s}));
+  channel_.rewind();
+}
+
+void ScratchFilePairSums::recall(std::span<double> sums) {
+  // One record per pair; a free-format read of all of them reads the records in the same order.
+  channel_.readReals(sums);
+}
+
+}  // namespace kv

@@ -1,0 +1,104 @@
+// Tests of the fixed name tables.
+#include "code_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_error.h"
+
+namespace kv {
+namespace {
+
+std::string padded(std::string s) {
+  s.resize(kCodeNameWidth, ' ');
+  return s;
+}
+
+struct NameCase {
+  const char* label;
+  std::string_view (*lookup)(std::int32_t);
+  std::int32_t code;
+  const char* name;
+};
+
+class NameTable : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameTable, GivesThePaddedThirtyCharacterName) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(std::string(c.lookup(c.code)), padded(c.name));
+}
+
+const NameCase kNames[] = {
+    {"TieArbitrary", tieTreatmentName, 0, "ARBITRARY"},
+    {"TieSuboptimal", tieTreatmentName, 2, "SUBOPTIMAL FUSION"},
+    {"MatrixRead", coefficientName, 0, "DISTANCE MATRIX READ"},
+    {"Phi", coefficientName, 1, "PHI"},
+    {"Jaccard", coefficientName, 4, "JACCARD"},
+    {"Faith", coefficientName, 15, "FAITH"},
+    {"ChordBinary", coefficientName, 18, "CHORD D. (BINARY CASE)"},
+    {"Horn", coefficientName, 25, "HORN"},
+    {"CityBlock", coefficientName, 31, "CITY BLOCK METRIC"},
+    {"MeanCharacter", coefficientName, 32, "MEAN CHARACTER DIFFERENCE"},
+    {"PenroseShape", coefficientName, 39, "PENROSE SHAPE"},
+    {"Balakrishnan", coefficientName, 40, "BALAKRISHNAN - SHANGVI"},
+    {"Gower", coefficientName, 41, "GOWER"},
+    {"Generalized", coefficientName, 43, "GENERALIZED DISTANCE"},
+    {"QorvelLambda", coefficientName, 44, "Goodman-Kruskal lambda"},
+    {"QorvelDiscordance", coefficientName, 46, "Coefficient of discordance"},
+    {"NoStandardization", standardizationName, 0, "NOT USED"},
+    {"BySd", standardizationName, 1, "BY STANDARD DEVIATION"},
+    {"ArcSine", standardizationName, 6, "ARC SIN-SQ. ROOT"},
+    {"OrdinalLambda", ordinalCoefficientName, 0, "GOODMAN-KRUSKAL LAMBDA"},
+    {"OrdinalDiscordance", ordinalCoefficientName, 2, "DISCORDANCE BY TOLNEK"},
+    {"MatrixNotSaved", matrixOptionName, 0, "NOT SAVED"},
+    {"MatrixSavedTwo", matrixOptionName, 2, "SAVED"},
+    {"LabelsNotUsed", labelsFlagName, 0, "NOT USED"},
+    {"LabelsUsed", labelsFlagName, 1, "USED"},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, NameTable, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Codes outside a table, or naming blank entries, must stop the run rather than print a
+// neighbouring table's text (a standardization code of 9 would otherwise read past the table).
+class UndefinedCode : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(UndefinedCode, StopsWithAMessageNamingTheCode) {
+  const NameCase& c = GetParam();
+  try {
+    c.lookup(c.code);
+    FAIL() << "no error for code " << c.code;
+  } catch (const EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(std::to_string(c.code)), std::string::npos) << e.what();
+  }
+}
+
+const NameCase kUndefined[] = {
+    {"Coefficient16", coefficientName, 16, "coefficient code"},
+    {"Coefficient17", coefficientName, 17, "coefficient code"},
+    {"Coefficient26", coefficientName, 26, "coefficient code"},
+    {"Coefficient30", coefficientName, 30, "coefficient code"},
+    {"Coefficient47", coefficientName, 47, "coefficient code"},
+    {"Coefficient50", coefficientName, 50, "coefficient code"},
+    {"CoefficientNegative", coefficientName, -1, "coefficient code"},
+    {"Standardization9", standardizationName, 9, "standardization code"},
+    {"StandardizationNegative", standardizationName, -1, "standardization code"},
+    {"Tie3", tieTreatmentName, 3, "tie treatment code"},
+    {"Ordinal3", ordinalCoefficientName, 3, "ordinal coefficient"},
+    {"Matrix3", matrixOptionName, 3, "matrix option"},
+    {"LabelsNegative", labelsFlagName, -1, "labels flag"},
+};
+INSTANTIATE_TEST_SUITE_P(Codes, UndefinedCode, ::testing::ValuesIn(kUndefined),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CoefficientCodes, DefinedExactlyWhereTheTableHasAName) {
+  for (std::int32_t code = -2; code <= 60; ++code) {
+    const bool named = code >= 0 && code <= 46 && code != 16 && code != 17 &&
+                       !(code >= 26 && code <= 30);
+    EXPECT_EQ(isDefinedCoefficientCode(code), named) << code;
+  }
+}
+
+}  // namespace
+}  // namespace kv
