@@ -158,6 +158,7 @@ void run(EngineFrame& f) {
   for (std::int32_t i = 1; i <= n; ++i)
     writeObjectCoordinates(f.both(), i, labels.empty() ? nullptr : &labels[static_cast<std::size_t>(i - 1)], r, n, m);
   writeScoreFile(scores, " Scores from ", head.title, n, m, r, n);
+  f.close(kResultChannel);  // every result file is complete before the marker can exist
 
   if (m < 2) {
     // The report and both result files are complete, but a run with fewer than two axes has no
