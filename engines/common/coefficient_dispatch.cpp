@@ -9,6 +9,9 @@
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
+#include "generalized_distance.h"
+#include "mixed_data_resemblance.h"
+#include "ordinal_coefficients.h"
 #include "transform_variable.h"
 
 namespace kv {
@@ -38,10 +41,6 @@ void checkRequest(const CoefficientRequest& r) {
   if ((r.code == kCodeGower || r.code == kCodeMixedDistance) && !r.mixed) {
     throw EngineError(codeText(r.code) + " needs the mixed-data parameter record");
   }
-}
-
-[[noreturn]] void notAvailable(std::int32_t code) {
-  throw EngineError(codeText(code) + " (" + nameOf(code) + ") is not available yet");
 }
 
 std::vector<float> semimatrixLengthOf(std::int32_t ncol) {
@@ -92,16 +91,33 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, const CoefficientRe
   return d;
 }
 
-std::vector<float> mixedDataDissimilarities(EngineFrame&, const CoefficientRequest& request) {
-  notAvailable(request.code);
+std::vector<float> mixedDataDissimilarities(EngineFrame& frame, const CoefficientRequest& request) {
+  // The rows are read one at a time; the check keeps a count the file cannot fill from sizing d.
+  checkCountFitsFile(frame.channel(kDataChannel), std::int64_t{request.nrow} * request.ncol,
+                     "data values");
+  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  ComputeMixedDataResemblance(frame.console(), d, frame.channel(kDataChannel), request.code,
+                              *request.mixed, request.nrow, request.ncol);
+  warnUndefinedPairs(frame.console(), request.code, findUndefinedPairs(d, request.ncol));
+  return d;
 }
 
-std::vector<float> generalizedDistances(EngineFrame&, const CoefficientRequest& request) {
-  notAvailable(request.code);
+std::vector<float> generalizedDistances(EngineFrame& frame, const CoefficientRequest& request) {
+  Channel& scratch = frame.open(kGeneralizedDistanceChannel, kGeneralizedDistanceFile);
+  ComputeGeneralizedDistance(frame.console(), frame.channel(kDataChannel), scratch, request.nrow,
+                             request.ncol);
+  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  scratch.readReals(d);
+  frame.close(kGeneralizedDistanceChannel, CloseMode::Delete);
+  return d;
 }
 
-std::vector<float> ordinalDissimilarities(EngineFrame&, const CoefficientRequest& request) {
-  notAvailable(request.code);
+std::vector<float> ordinalDissimilarities(EngineFrame& frame, const CoefficientRequest& request) {
+  const DataMatrix a = readDataMatrix(frame.channel(kDataChannel), request.nrow, request.ncol);
+  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  ComputeOrdinalCoefficients(frame.console(), a.values, request.nrow, request.ncol,
+                             static_cast<OrdinalKind>(request.code - 44), d);
+  return d;
 }
 
 void ScratchFilePairSums::keep(std::span<const double> sums) {

@@ -354,7 +354,13 @@ void penroseShape(const Input& in, std::span<float> d, PairSumScratch* scratch) 
       x, [](Vd a, Vd b) { return a - b; },
       [&](std::int32_t h, std::int32_t w, double s) {
         double v = squares[pairOrderIndex(ncol, h, w)] / (n - 1.0) - s * s / (n * n - n);
-        if (v > 0.0) v = std::sqrt(v);
+        // A variance of differences cannot be negative: a value below zero is rounding (objects
+        // that differ by the same amount in every variable) and gives 0.
+        if (v > 0.0) {
+          v = std::sqrt(v);
+        } else if (v < 0.0) {
+          v = 0.0;
+        }
         d[packedIndex(h, w)] = static_cast<float>(v);
       });
 }

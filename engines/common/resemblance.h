@@ -47,8 +47,8 @@ UndefinedPairs ComputeResemblanceMatrix(std::span<const float> rows, std::int32_
 UndefinedPairs findUndefinedPairs(std::span<const float> d, std::int32_t ncol);
 
 // The console warning for undefined pairs (empty when there are none), naming the coefficient,
-// the number of pairs and the first pair, e.g.
-// " WARNING: JACCARD UNDEFINED (0/0) FOR 2 PAIRS OF OBJECTS; FIRST 3 AND 7 (NaN)".
+// the number of pairs, the first pair and its value, e.g.
+// " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 3 AND 7: NaN".
 std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined);
 void warnUndefinedPairs(RecordSink& console, std::int32_t code, const UndefinedPairs& undefined);
 

@@ -13,6 +13,9 @@
 #include "data_files.h"
 #include "engine_error.h"
 #include "engine_frame.h"
+#include "generalized_distance.h"
+#include "mixed_data_resemblance.h"
+#include "ordinal_coefficients.h"
 #include "reference_harness.h"
 #include "resemblance.h"
 #include "transform_variable.h"
@@ -134,6 +137,77 @@ TEST_F(Dispatch, UndefinedPairsAreKeptAndNamedInOneConsoleWarning) {
             " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 1 PAIR OF OBJECTS, FIRST 2 AND 3: NaN");
 }
 
+TEST_F(Dispatch, MixedDataCodesReadTheirCharactersAndShowTheTreatment) {
+  // 1 binary, 1 multistate, 1 ordinal (interchange), 1 interval character; -1 is missing.
+  const std::vector<float> rows = {1, 0, 0, -1, 2, 2, 3, 1, 5, 3, 3, 8, 0.5f, -1, 1.5f, 2.5f};
+  const MixedDataParameters parameters{.binaryCount = 1, .multistateCount = 1,
+                                       .ordinalInterchangeCount = 1, .doubleZeros = 2};
+  for (const std::int32_t code : {41, 42}) {
+    testing::writeDataFile("d.dat", "title", 4, 4, rows);
+    console_.lines.clear();
+    CoefficientRequest r = request(code, 4, 4);
+    r.mixed = parameters;
+    const std::vector<float> d = dispatch("d.dat", r);
+    std::vector<float> expected(10);
+    computeMixedDataResemblance(rows, 4, 4, code, {1, 1, 1, 0, 2}, expected);
+    EXPECT_EQ(d, expected) << "code " << code;
+    ASSERT_EQ(console_.lines.size(), 14u);
+    EXPECT_EQ(console_.lines[1], "     Treatment of mixed data:");
+    EXPECT_FALSE(frame_.channel(kDataChannel).isOpen());
+  }
+}
+
+TEST_F(Dispatch, GowerNamesPairsWithNothingToCompare) {
+  testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, -1, 2, 4, -1, 5});
+  CoefficientRequest r = request(41, 2, 3);
+  r.mixed = MixedDataParameters{};
+  const std::vector<float> d = dispatch("d.dat", r);
+  EXPECT_TRUE(std::isnan(d[1]));
+  EXPECT_EQ(console_.lines.back(),
+            " WARNING: GOWER UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 1 AND 2: NaN");
+}
+
+TEST_F(Dispatch, GeneralizedDistanceTravelsThroughItsScratchFileAndDeletesIt) {
+  // Variables (0,1,2) and (0,1,0): every two of the three objects are 2 apart.
+  testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{0, 1, 2, 0, 1, 0});
+  const std::vector<float> d = dispatch("d.dat", request(43, 2, 3));
+  const std::vector<float> expected{0, 2, 0, 2, 2, 0};
+  ASSERT_EQ(d.size(), expected.size());
+  for (std::size_t p = 0; p < d.size(); ++p) EXPECT_NEAR(d[p], expected[p], 1e-6) << p;
+  EXPECT_FALSE(fs::exists(kGeneralizedDistanceFile));
+  EXPECT_FALSE(frame_.channel(kDataChannel).isOpen());
+  EXPECT_TRUE(console_.lines.empty());
+}
+
+TEST_F(Dispatch, SingularCovarianceStopsAndLeavesTheScratchFile) {
+  testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, 2, 3, 2, 4, 6});
+  EXPECT_THROW(dispatch("d.dat", request(43, 2, 3)), EngineError);
+  EXPECT_EQ(console_.lines,
+            (std::vector<std::string>{"", "", " SINGULAR MATRIX. ANALYSIS TERMINATED"}));
+  frame_.close(kGeneralizedDistanceChannel);
+  EXPECT_TRUE(fs::exists(kGeneralizedDistanceFile));
+}
+
+TEST_F(Dispatch, OrdinalCodesAreTheKindsOfTheOrdinalRoutine) {
+  const std::vector<float> rows = {1, 3, 2, 0, 2, 2, 4, 0, 3, 1, 6, 5};  // 3 variables, 4 objects
+  std::vector<float> columns(12);
+  for (int g = 0; g < 3; ++g)
+    for (int j = 0; j < 4; ++j) columns[j * 3 + g] = rows[g * 4 + j];
+  for (const std::int32_t code : {44, 45, 46}) {
+    testing::writeDataFile("d.dat", "title", 3, 4, rows);
+    console_.lines.clear();
+    CoefficientRequest r = request(code, 3, 4);
+    r.offersOrdinal = true;
+    const std::vector<float> d = dispatch("d.dat", r);
+    std::vector<float> expected(10, 0.0f);
+    Recorder ignored;
+    ComputeOrdinalCoefficients(ignored, columns, 3, 4, static_cast<OrdinalKind>(code - 44), expected);
+    EXPECT_EQ(d, expected) << "code " << code;
+    EXPECT_EQ(console_.lines.front(), " computing coefficients underway");
+    frame_.close(kDataChannel);
+  }
+}
+
 struct RefusedCase {
   const char* label;
   std::int32_t code;
@@ -172,10 +246,9 @@ const RefusedCase kRefused[] = {
     {"Standardization9", 35, 9, 2, 2, false, false, "standardization code 9 is not defined"},
     {"OrdinalNotOffered", 45, 0, 2, 2, false, false, "not offered by this program"},
     {"GowerWithoutRecord", 41, 0, 2, 2, false, false, "mixed-data parameter record"},
-    {"Gower", 41, 0, 2, 2, true, false, "(GOWER) is not available yet"},
-    {"MixedData", 42, 0, 2, 2, true, false, "is not available yet"},
-    {"Generalized", 43, 0, 2, 2, false, false, "(GENERALIZED DISTANCE) is not available yet"},
-    {"Ordinal", 44, 0, 2, 2, false, true, "is not available yet"},
+    {"MixedDataBeyondTheFile", 42, 0, 2000, 2000, true, false, "d.dat"},
+    {"GeneralizedBeyondTheFile", 43, 0, 2000, 2000, false, false, "d.dat"},
+    {"OrdinalBeyondTheFile", 44, 0, 2000, 2000, false, true, "d.dat"},
     {"NoObjects", 35, 0, 2, 0, false, false, "number of objects 0"},
     {"NegativeVariables", 35, 0, -4, 2, false, false, "number of variables -4"},
     {"MoreDataThanTheFileHolds", 35, 0, 2000, 2000, false, false, "d.dat"},

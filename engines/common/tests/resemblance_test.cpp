@@ -237,6 +237,17 @@ TEST(PenroseShape, KeepsTheSquaredDifferencesInPairOrder) {
   EXPECT_NEAR(d[1], std::sqrt(2.0f), 1e-6f);
 }
 
+// Regression: objects that differ by the same amount in every variable have a standard deviation
+// of differences of 0, but Q/(n-1) - S^2/(n^2-n) rounds to about -1e-8 here; that must give 0,
+// not a negative dissimilarity.
+TEST(PenroseShape, SlightlyNegativeSquareByRoundingGivesZero) {
+  const std::vector<std::vector<float>> objects = {std::vector<float>(115, 1872.5264892578125f),
+                                                   std::vector<float>(115, 0.0f)};
+  std::vector<float> d(3);
+  ComputeResemblanceMatrix(rowsOf(objects), 115, 2, 39, d);
+  EXPECT_EQ(d[1], 0.0f);
+}
+
 // The tiled loop must give every pair exactly the scalar sum over the rows in file order, for
 // every object count (partial tiles, a single object, no rows).
 float scalarReference(std::int32_t code, const std::vector<float>& rows, std::int32_t nrow,
@@ -247,10 +258,38 @@ float scalarReference(std::int32_t code, const std::vector<float>& rows, std::in
   float s = 0.0f;
   float wh = 0.0f;
   float ww = 0.0f;
+  float th = 0.0f;  // HORN: sum of x ln x over x > 0
+  float tw = 0.0f;
+  float weightSum = 0.0f;
   for (std::int32_t t = 0; t < nrow; ++t) {
     const float x = at(t, h);
     const float y = at(t, w);
     switch (code) {
+      case 20: {
+        float present = 0.0f;
+        for (std::int32_t j = 0; j < ncol; ++j) {
+          if (at(t, j) > 0.0f) present += 1.0f;
+        }
+        const float weight = present / static_cast<float>(ncol);
+        weightSum += weight;
+        if ((x > 0.0f) != (y > 0.0f)) s += weight;
+        break;
+      }
+      case 24:
+        s += x * y;
+        wh += x * x;
+        ww += y * y;
+        break;
+      case 25:
+        if (x + y > 0.0f) s += (x + y) * std::log(x + y);
+        wh += x;
+        ww += y;
+        if (x > 0.0f) th += x * std::log(x);
+        if (y > 0.0f) tw += y * std::log(y);
+        break;
+      case 38:
+        s += x - y;
+        break;
       case 4:
         if (x > 0.0f && y > 0.0f) s += 1.0f;
         if (x > 0.0f) wh += 1.0f;
@@ -278,6 +317,16 @@ float scalarReference(std::int32_t code, const std::vector<float>& rows, std::in
   switch (code) {
     case 4:
       return 1.0f - s / (s + (wh - s) + (ww - s));
+    case 20:
+      return s / weightSum;
+    case 24:
+      return 1.0f - s / (wh + ww - s);
+    case 25: {
+      const float l = (wh + ww) * std::log(wh + ww) - wh * std::log(wh) - ww * std::log(ww);
+      return 1.0f - (s - th - tw) / l;
+    }
+    case 38:
+      return std::fabs(s) / static_cast<float>(nrow);
     case 22:
       return 1.0f - 2.0f * s / (wh + ww);
     case 35:
@@ -297,7 +346,7 @@ TEST(Resemblance, TiledSumsEqualScalarSumsBitForBit) {
     for (std::int32_t ncol = 1; ncol <= 21; ++ncol) {
       std::vector<float> rows(static_cast<std::size_t>(nrow) * ncol);
       for (float& v : rows) v = value(gen) > 1.0f ? std::round(value(gen) * 8.0f) / 8.0f : 0.0f;
-      for (std::int32_t code : {4, 22, 31, 33, 35, 40}) {
+      for (std::int32_t code : {4, 20, 22, 24, 25, 31, 33, 35, 38, 40}) {
         std::vector<float> d(static_cast<std::size_t>(ncol) * (ncol + 1) / 2, -1.0f);
         ComputeResemblanceMatrix(rows, nrow, ncol, code, d);
         for (std::int32_t w = 0; w < ncol; ++w) {
