@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Side by side: the whole WENDULOT run (Euclidean distances, double centring, all eigenvalues and
+# eigenvectors, report and files) on 500 and 1,000 objects against R cmdscale(dist(x), eig = TRUE)
+# on the same data, in the same run, each on one core.
+set -euo pipefail
+build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
+program="$build/bin/WENDULOT"
+if [ ! -x "$program" ]; then echo "wendulot_vs_cmdscale: $program not built"; exit 0; fi
+if ! command -v Rscript >/dev/null; then echo "wendulot_vs_cmdscale: Rscript not installed; skipped"; exit 0; fi
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 0)
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+variables=30
+
+# Abundance-like data, rows are the variables and columns the objects, as WENDULOT reads them.
+write_data() {  # objects file
+  /usr/bin/python3 - "$1" "$variables" "$2" <<'PY'
+import random, sys
+objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+rnd = random.Random(objects)
+with open(path, "w", newline="") as f:
+    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
+    for _ in range(variables):
+        f.write(" ".join("0" if rnd.random() < 0.3 else "%.2f" % rnd.uniform(0.5, 20) for _ in range(objects)) + "\r\n")
+PY
+}
+
+# Seconds of the fastest of three runs of a command.
+best_of_three() {
+  local best="" t0 t1 t
+  for _ in 1 2 3; do
+    t0=$(date +%s.%N)
+    "$@" >/dev/null
+    t1=$(date +%s.%N)
+    t=$(echo "$t1 - $t0" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
+printf '%-10s %16s %22s %8s\n' objects "WENDULOT s" "R cmdscale s" ratio
+for n in 500 1000; do
+  dir="$work/n$n"
+  mkdir -p "$dir"
+  write_data "$n" "$dir/bench.dat"
+  run_wendulot() {
+    printf '  35\r\n%10d%10d  0    0  0  0     2  2.0E+0000    2  0\r\nbench.dat\r\nbench.ord\r\nnothing\r\nnothing\r\n0\r\n' \
+      "$variables" "$n" > "$dir/WENDULOT.KV\$"
+    (cd "$dir" && "${pin[@]}" "$program")
+    [ -f "$dir/SUCCES.KV\$" ] || { echo "WENDULOT did not complete on $n objects" >&2; exit 1; }
+    rm -f "$dir/SUCCES.KV\$"
+  }
+  ours=$(best_of_three run_wendulot)
+  # R times its own computation (reading the file is left out), best of three, one thread.
+  theirs=$(cd "$dir" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
+    x <- t(as.matrix(read.table("bench.dat", skip = 2)))
+    cat(min(sapply(1:3, function(i) system.time(cmdscale(dist(x), k = 2, eig = TRUE))[["elapsed"]])))')
+  printf '%-10d %16.3f %22.3f %7.2fx\n' "$n" "$ours" "$theirs" "$(echo "$theirs / $ours" | bc -l)"
+done
+echo "(WENDULOT: the whole program run, reading and writing files included; ratio = R time / WENDULOT time)"

@@ -1,0 +1,4 @@
+// Program entry of WENDULOT.
+#include "wendulot_main.h"
+
+int main() { return kv::WendulotMain(); }

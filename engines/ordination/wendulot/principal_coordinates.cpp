@@ -1,0 +1,89 @@
+// Transformation, double centring and scaling of principal coordinates analysis.
+#include "principal_coordinates.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "semimatrix_position.h"
+
+namespace kv {
+
+std::int32_t dissimilarityExponent(std::int32_t coefficientCode) {
+  const std::int32_t c = coefficientCode;
+  if (c == 19 || c == 20 || (c >= 22 && c <= 24) || (c >= 31 && c <= 42)) return 2;
+  return 1;
+}
+
+void transformDissimilarities(std::span<float> packed, std::int32_t exponent) {
+  assert(exponent == 1 || exponent == 2);
+  for (float& d : packed) d = exponent == 2 ? -0.5f * (d * d) : -0.5f * d;
+}
+
+void doubleCentre(std::span<float> packed, std::int32_t n, std::span<float> rowMeans) {
+  assert(static_cast<std::int64_t>(packed.size()) == semimatrixLength(n));
+  assert(static_cast<std::int64_t>(rowMeans.size()) >= n);
+  // Row sums of the full symmetric matrix from one pass over the triangle: element (i, j), j <= i,
+  // belongs to row i and, off the diagonal, to row j.
+  std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
+  std::size_t pos = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t j = 0; j <= i; ++j, ++pos) {
+      const double a = packed[pos];
+      sums[static_cast<std::size_t>(i)] += a;
+      if (j != i) sums[static_cast<std::size_t>(j)] += a;
+    }
+  }
+  double total = 0.0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    total += sums[static_cast<std::size_t>(i)];
+    rowMeans[static_cast<std::size_t>(i)] = static_cast<float>(sums[static_cast<std::size_t>(i)] / n);
+  }
+  const float grand = static_cast<float>(total / (static_cast<double>(n) * n));
+  pos = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float mi = rowMeans[static_cast<std::size_t>(i)];
+    for (std::int32_t j = 0; j <= i; ++j, ++pos) {
+      packed[pos] = packed[pos] - mi - rowMeans[static_cast<std::size_t>(j)] + grand;
+    }
+  }
+}
+
+std::vector<float> packedDiagonal(std::span<const float> packed, std::int32_t n) {
+  std::vector<float> d(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) d[static_cast<std::size_t>(i - 1)] = packed[static_cast<std::size_t>(SemimatrixPosition(i, i) - 1)];
+  return d;
+}
+
+PositiveEigenvalues positiveEigenvalues(std::span<const float> eigenvalues) {
+  PositiveEigenvalues p;
+  double sum = 0.0;
+  for (float e : eigenvalues) {
+    if (e > 0.0f) {
+      ++p.count;
+      sum += e;
+    }
+  }
+  p.sum = static_cast<float>(sum);
+  return p;
+}
+
+std::vector<float> eigenvaluePercentages(std::span<const float> eigenvalues, std::int32_t count, float sum) {
+  std::vector<float> v(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) v[static_cast<std::size_t>(i)] = eigenvalues[static_cast<std::size_t>(i)] * 100.0f / sum;
+  return v;
+}
+
+void accumulatePercentages(std::span<float> percentages) {
+  for (std::size_t i = 1; i < percentages.size(); ++i) percentages[i] += percentages[i - 1];
+}
+
+void scaleToCoordinates(std::span<float> vectors, std::int32_t n, std::int32_t axes,
+                        std::span<const float> eigenvalues) {
+  for (std::int32_t k = 0; k < axes; ++k) {
+    const float s = std::sqrt(eigenvalues[static_cast<std::size_t>(k)]);
+    float* column = vectors.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
+    for (std::int32_t i = 0; i < n; ++i) column[i] *= s;
+  }
+}
+
+}  // namespace kv

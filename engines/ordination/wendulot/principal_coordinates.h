@@ -1,0 +1,46 @@
+// The numerical steps of principal coordinates analysis around the eigen-analysis.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kv {
+
+// The power k of the transformation a = -0.5 d^k: 2 for the coefficients whose dissimilarities
+// are Euclidean-embeddable only once squared (19, 20, 22 to 24, 31 to 42), 1 for the rest and for
+// a semimatrix read from a file (code 0), which is taken to hold squared distances already.
+std::int32_t dissimilarityExponent(std::int32_t coefficientCode);
+
+// Replaces every element d of the packed semimatrix by -0.5 * d^exponent (exponent 1 or 2).
+void transformDissimilarities(std::span<float> packed, std::int32_t exponent);
+
+// Double-centres the symmetric matrix of order n held packed (lower triangle with its diagonal,
+// row by row): a_ij - m_i - m_j + g with m the row means of the full matrix and g the grand mean
+// (Gower 1966). The means are summed in double and rounded once: the centred elements are
+// differences of similar magnitudes, so error in the means goes straight into the small
+// eigenvalues. rowMeans (n values) receives m.
+void doubleCentre(std::span<float> packed, std::int32_t n, std::span<float> rowMeans);
+
+// The diagonal of a packed matrix of order n (the eigenvalues after JacobiEigen).
+std::vector<float> packedDiagonal(std::span<const float> packed, std::int32_t n);
+
+// The strictly positive eigenvalues: how many there are and their sum (summed in double).
+struct PositiveEigenvalues {
+  std::int32_t count = 0;
+  float sum = 0.0f;
+};
+PositiveEigenvalues positiveEigenvalues(std::span<const float> eigenvalues);
+
+// 100 * e_i / sum for the first `count` eigenvalues.
+std::vector<float> eigenvaluePercentages(std::span<const float> eigenvalues, std::int32_t count, float sum);
+
+// The running sums of the percentages, in place.
+void accumulatePercentages(std::span<float> percentages);
+
+// Scales column k (k < axes) of the n x n eigenvector matrix (column by column) by the square root
+// of eigenvalue k: the principal coordinates of the n objects on axis k.
+void scaleToCoordinates(std::span<float> vectors, std::int32_t n, std::int32_t axes,
+                        std::span<const float> eigenvalues);
+
+}  // namespace kv

@@ -1,0 +1,478 @@
+// WENDULOT run as a program on parameter files laid out as the ordination front-end writes them,
+// checked against R's cmdscale; and the runs that must fail without a success marker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reference_harness.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv::testing::Reference;
+
+const std::string kProgram = KV_WENDULOT_PROGRAM;
+const std::string kTitle = "Test stand: 7 variables on 14 objects";
+constexpr std::int32_t kVariables = 7;
+constexpr std::int32_t kObjects = 14;
+
+// ---- parameter file as the front-end writes it ----
+
+// The front-end's E(10): sign or blank, one digit, point, one digit, E, exponent sign, four digits.
+std::string frontEndReal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1E", std::fabs(v));  // "2.0E+00"
+  std::string s(buf);
+  const auto e = s.find('E');
+  const int exponent = std::stoi(s.substr(e + 1));
+  char out[32];
+  std::snprintf(out, sizeof out, "%c%sE%c%04d", v < 0 ? '-' : ' ', s.substr(0, e).c_str(), exponent < 0 ? '-' : '+',
+                std::abs(exponent));
+  return out;
+}
+
+struct Launch {
+  std::int32_t code = 35;
+  std::int32_t rows = kVariables;
+  std::int32_t cols = kObjects;
+  std::int32_t transpose = 0;
+  std::int32_t standardization = 0;
+  std::int32_t matrixFlag = 0;  // 0 or 2
+  std::int32_t labelFlag = 0;   // 0 or 2
+  std::int32_t axes = 3;
+  double constant = 2.0;
+  std::int32_t scoreFlag = 2;   // 0 or 2
+  std::int32_t printout = 0;
+  std::string data = "data.dat";
+  std::string scores = "scores.ord";
+  std::string labels = "nothing";
+  std::string matrix = "nothing";
+};
+
+std::string parameterFile(const Launch& l) {
+  char line[256];
+  std::string s;
+  std::snprintf(line, sizeof line, "%4d\r\n", l.code);
+  s += line;
+  std::snprintf(line, sizeof line, "%10d%10d%3d%5d%3d%3d %5d %s%5d%3d\r\n", l.rows, l.cols, l.transpose,
+                l.standardization, l.matrixFlag, l.labelFlag, l.axes, frontEndReal(l.constant).c_str(), l.scoreFlag,
+                l.printout);
+  s += line;
+  if (l.code == 41 || l.code == 42) s += "    0    0    0    0  0\r\n";
+  for (const std::string& name : {l.data, l.scores, l.labels, l.matrix}) s += name + "\r\n";
+  s += "0\r\n";
+  return s;
+}
+
+// ---- test data ----
+
+// A fixed table of non-negative values with zeros (for the presence-absence codes); every object
+// has presences and no two objects coincide. Rows are variables, one after another.
+std::vector<float> testTable() {
+  std::vector<float> v(static_cast<std::size_t>(kVariables * kObjects));
+  std::uint32_t state = 20260417u;
+  for (float& x : v) {
+    state = state * 1664525u + 1013904223u;
+    const std::uint32_t r = state >> 8;
+    x = (r % 10 < 3) ? 0.0f : static_cast<float>(r % 1700) / 100.0f + 0.25f;
+  }
+  for (std::int32_t j = 0; j < kObjects; ++j) v[static_cast<std::size_t>(j % kVariables) * kObjects + j] = 5.5f + j;
+  return v;
+}
+
+std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
+  std::vector<float> t(rows.size());
+  for (std::int32_t i = 0; i < nrow; ++i)
+    for (std::int32_t j = 0; j < ncol; ++j)
+      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
+  return t;
+}
+
+// City-block distances of the objects, packed lower triangle with diagonal, row by row.
+std::vector<float> cityBlockSemimatrix(const std::vector<float>& rows) {
+  std::vector<float> d;
+  for (std::int32_t i = 0; i < kObjects; ++i)
+    for (std::int32_t j = 0; j <= i; ++j) {
+      double s = 0;
+      for (std::int32_t t = 0; t < kVariables; ++t)
+        s += std::fabs(rows[static_cast<std::size_t>(t) * kObjects + i] - rows[static_cast<std::size_t>(t) * kObjects + j]);
+      d.push_back(static_cast<float>(s));
+    }
+  return d;
+}
+
+// ---- the cases ----
+
+struct Case {
+  const char* name;
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+  Launch launch;
+  const char* rDissimilarity;  // an R expression for the dissimilarities (a dist object)
+  bool squares;                // true: cmdscale(D); false: cmdscale(sqrt(D))
+};
+
+Launch with(std::int32_t code, void (*adjust)(Launch&) = nullptr) {
+  Launch l;
+  l.code = code;
+  if (adjust) adjust(l);
+  return l;
+}
+
+const Case kCases[] = {
+    {"Euclidean35SavedMatrixDetailed",
+     with(35, [](Launch& l) { l.matrixFlag = 2; l.matrix = "saved.dis"; l.printout = 1; }), "dist(t(x))", true},
+    {"CityBlock31", with(31), "dist(t(x), 'manhattan')", true},
+    {"PercentageDifference22", with(22), "vegdist(t(x), 'bray')", true},
+    {"EuclideanBinary19", with(19), "dist(t(1 * (x > 0)))", true},
+    {"Jaccard4", with(4), "dist(t(x > 0), 'binary')", false},
+    {"Correlation21", with(21), "{ r <- 1 - cor(x); r[r < 0] <- 0; as.dist(r) }", false},
+    {"Chord36", with(36), "dist(t(apply(x, 2, function(v) v / sqrt(sum(v^2)))))", true},
+    {"StandardizedEuclidean35", with(35, [](Launch& l) { l.standardization = 1; }), "dist(scale(t(x)))", true},
+    {"Gower41", with(41), "daisy(t(x), metric = 'gower')", true},
+    {"MixedDistance42", with(42), "dist(t(x / apply(x, 1, function(r) diff(range(r)))))", true},
+    {"RowsAsObjectsWithLabels35",
+     with(35, [](Launch& l) {
+       l.transpose = 1; l.rows = kObjects; l.cols = kVariables;  // the data file's own counts
+       l.data = "data_t.dat"; l.labelFlag = 2; l.labels = "objects.lab"; l.scoreFlag = 0; l.scores = "objscores";
+     }),
+     "dist(xt)", true},
+    // A semimatrix: the front-end may leave a row count and a transposition flag from earlier data.
+    {"SemimatrixRead0",
+     with(0, [](Launch& l) { l.transpose = 1; l.rows = 9; l.data = "cityblock.dis"; l.axes = 4; }),
+     "semimatrix('cityblock.dis')", false},
+};
+
+// ---- what a run leaves ----
+
+struct Outcome {
+  int status = -1;
+  std::vector<std::string> console;
+  std::vector<std::string> report;
+  std::optional<std::string> scores;
+  std::optional<std::string> eigenvalues;
+  std::optional<std::string> savedMatrix;
+  std::optional<std::string> marker;
+  bool transposedCopyLeft = false;
+};
+
+std::optional<std::string> readIfExists(const fs::path& p) {
+  if (!fs::exists(p)) return std::nullopt;
+  return kvtest::readFile(p.string());
+}
+
+Outcome runIn(const fs::path& dir, const Launch& l) {
+  kvtest::writeFile((dir / "WENDULOT.KV$").string(), parameterFile(l));
+  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir);
+  Outcome o;
+  o.status = r.status;
+  o.console = kvtest::lines(r.output);
+  o.report = kvtest::lines(kvtest::readFile((dir / "WENDULOT.KV$").string()));
+  o.scores = readIfExists(dir / l.scores);
+  o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
+  if (l.matrix != "nothing") o.savedMatrix = readIfExists(dir / l.matrix);
+  o.marker = readIfExists(dir / "SUCCES.KV$");
+  o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
+  return o;
+}
+
+std::vector<double> numbersIn(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  double x;
+  while (in >> x) v.push_back(x);
+  return v;
+}
+
+std::vector<double> numbersIn(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+  std::vector<double> v;
+  for (std::size_t i = from; i < to && i < lines.size(); ++i) {
+    const auto n = numbersIn(lines[i]);
+    v.insert(v.end(), n.begin(), n.end());
+  }
+  return v;
+}
+
+std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i] == text) return i;
+  return lines.size();
+}
+
+// The report's numeric blocks.
+struct ReportNumbers {
+  std::vector<double> eigenvalues, percent, cumulative;
+  double positiveSum = 0;
+  int positiveCount = -1;
+  std::vector<std::vector<double>> coordinates;  // per object
+  std::vector<std::string> objectHeads;
+};
+
+ReportNumbers parseReport(const std::vector<std::string>& r, int objects) {
+  ReportNumbers p;
+  const std::size_t ev = findLine(r, "  EIGENVALUES");
+  const std::size_t sum = findLine(r, "  SUM OF POSITIVE EIGENVALUES", ev);
+  const std::size_t pct = findLine(r, "  EIGENVALUES AS PERCENT", sum);
+  const std::size_t cum = findLine(r, "  CUMULATIVE PERCENTAGE OF EIGENVALUES", pct);
+  const std::size_t co = findLine(r, "  COORDINATES", cum);
+  if (co >= r.size()) return p;
+  p.eigenvalues = numbersIn(r, ev + 1, sum);
+  p.positiveSum = numbersIn(r[sum + 1]).at(0);
+  p.positiveCount = static_cast<int>(numbersIn(r[sum + 3]).at(0));
+  p.percent = numbersIn(r, pct + 1, cum);
+  std::size_t i = cum + 1;
+  while (i < r.size() && !r[i].empty()) ++i;
+  p.cumulative = numbersIn(r, cum + 1, i);
+  i = co + 1;
+  while (i < r.size() && r[i].empty()) ++i;
+  for (int obj = 0; obj < objects && i < r.size(); ++obj) {
+    p.objectHeads.push_back(r[i++]);
+    std::vector<double> values;
+    while (i < r.size() && !r[i].empty() && r[i].find_first_not_of(" 0123456789.-") == std::string::npos &&
+           r[i].find('.') != std::string::npos) {
+      const auto n = numbersIn(r[i++]);
+      values.insert(values.end(), n.begin(), n.end());
+    }
+    p.coordinates.push_back(values);
+  }
+  return p;
+}
+
+// ---- the suite: one R run and all program runs, once ----
+
+struct Expected {
+  std::vector<double> eig;
+  std::vector<std::vector<double>> points;  // per object, k values
+  std::vector<double> dissimilarities;      // R's dist order: (2,1), (3,1), ..., (n,1), (3,2), ...
+};
+
+class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
+ public:
+  static void SetUpTestSuite() {
+    if (!kv::testing::referenceAvailable(Reference::R)) return;
+    dir_ = new kv::testing::ScratchDir("wendulot-e2e");
+    const fs::path root = dir_->path();
+    const std::vector<float> table = testTable();
+    kv::testing::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
+    kv::testing::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
+                               transposed(table, kVariables, kObjects));
+    kv::testing::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+    std::string labels = std::to_string(kObjects) + "\r\n";
+    for (int j = 1; j <= kObjects; ++j) labels += "Site number " + std::to_string(j) + "\r\n";  // cut to 8
+    kvtest::writeFile((root / "objects.lab").string(), labels);
+
+    std::string script =
+        "suppressMessages({library(vegan); library(cluster)})\n"
+        "x <- as.matrix(read.table('data.dat', skip = 2))\n"
+        "xt <- as.matrix(read.table('data_t.dat', skip = 2))\n"
+        "semimatrix <- function(f) { v <- scan(f, skip = 2, quiet = TRUE)\n"
+        "  n <- as.integer(round((sqrt(8 * length(v) + 1) - 1) / 2)); m <- matrix(0, n, n)\n"
+        "  m[upper.tri(m, diag = TRUE)] <- v; m <- m + t(m); diag(m) <- 0; as.dist(m) }\n"
+        "run <- function(name, D, squares, k) {\n"
+        "  write(format(as.vector(D), digits = 17), paste0(name, '.dis'), ncolumns = 1)\n"
+        "  r <- cmdscale(if (squares) D else sqrt(D), k = k, eig = TRUE)\n"
+        "  write(format(r$eig, digits = 17), paste0(name, '.eig'), ncolumns = 1)\n"
+        "  write(format(t(r$points), digits = 17), paste0(name, '.pts'), ncolumns = k) }\n";
+    for (const Case& c : kCases) {
+      script += "run('" + std::string(c.name) + "', " + c.rDissimilarity + ", " + (c.squares ? "TRUE" : "FALSE") +
+                ", " + std::to_string(c.launch.axes) + ")\n";
+    }
+    kv::testing::runReference(Reference::R, script, root);
+
+    for (const Case& c : kCases) {
+      const fs::path runDir = root / c.name;
+      fs::create_directory(runDir);
+      for (const char* f : {"data.dat", "data_t.dat", "cityblock.dis", "objects.lab"})
+        fs::copy_file(root / f, runDir / f);
+      outcomes_[c.name] = runIn(runDir, c.launch);
+      Expected& ref = references_[c.name];
+      ref.eig = kv::testing::readNumbers(root / (std::string(c.name) + ".eig"));
+      ref.dissimilarities = kv::testing::readNumbers(root / (std::string(c.name) + ".dis"));
+      const std::vector<double> pts = kv::testing::readNumbers(root / (std::string(c.name) + ".pts"));
+      for (std::size_t i = 0; i + c.launch.axes <= pts.size(); i += static_cast<std::size_t>(c.launch.axes))
+        ref.points.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(i),
+                                pts.begin() + static_cast<std::ptrdiff_t>(i + c.launch.axes));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    KV_REQUIRE_REFERENCE(Reference::R);
+    ASSERT_NE(dir_, nullptr);
+  }
+  static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
+  static const Expected& reference() { return references_.at(GetParam().name); }
+
+  static kv::testing::ScratchDir* dir_;
+  static std::map<std::string, Outcome> outcomes_;
+  static std::map<std::string, Expected> references_;
+};
+
+kv::testing::ScratchDir* WendulotAgainstCmdscale::dir_ = nullptr;
+std::map<std::string, Outcome> WendulotAgainstCmdscale::outcomes_;
+std::map<std::string, Expected> WendulotAgainstCmdscale::references_;
+
+// Eigenvalues agree to a relative 1e-4; values near zero (which single precision cannot resolve
+// relative to the largest) to an absolute 2e-5 of the largest; `printed` is the rounding of the text.
+double eigenTolerance(double ref, double largest, double printed) {
+  return 1e-4 * std::fabs(ref) + 2e-5 * largest + printed;
+}
+
+// Coordinates agree up to the sign of each axis, to 2e-4 of the axis's largest coordinate.
+void expectAxesMatch(const std::vector<std::vector<double>>& ours, const std::vector<std::vector<double>>& ref,
+                     int axes, double printed, const char* where) {
+  ASSERT_EQ(ours.size(), ref.size()) << where;
+  for (int k = 0; k < axes; ++k) {
+    double dot = 0, scale = 0;
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+      ASSERT_EQ(ours[i].size(), static_cast<std::size_t>(axes)) << where << ", object " << i + 1;
+      dot += ours[i][k] * ref[i][k];
+      scale = std::max(scale, std::fabs(ref[i][k]));
+    }
+    const double sign = dot < 0 ? -1.0 : 1.0;
+    for (std::size_t i = 0; i < ref.size(); ++i)
+      EXPECT_NEAR(ours[i][k], sign * ref[i][k], 2e-4 * scale + printed)
+          << where << ": object " << i + 1 << ", axis " << k + 1;
+  }
+}
+
+TEST_P(WendulotAgainstCmdscale, EndsNormallyWithReportAndMarker) {
+  const Outcome& o = outcome();
+  EXPECT_EQ(o.status, 0);
+  ASSERT_TRUE(o.marker.has_value()) << "no SUCCES.KV$";
+  EXPECT_TRUE(o.marker->empty());
+  ASSERT_GE(o.console.size(), 2u);
+  EXPECT_EQ(o.console[o.console.size() - 2], " STOP ");
+  EXPECT_EQ(o.console.back(), " ");
+  EXPECT_EQ(o.console[0], "***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***");
+  // The parameter records are gone: the report starts with its head, and every report line was
+  // shown in the window in the same order.
+  // Rows are objects only for a data matrix: a semimatrix is never transposed.
+  const Launch& l = GetParam().launch;
+  const bool warned = std::find(o.console.begin(), o.console.end(),
+                                " WARNING: ROWS OF DATA MATRIX WILL BE ORDINATED") != o.console.end();
+  EXPECT_EQ(warned, l.transpose == 1 && l.code != 0);
+  EXPECT_FALSE(o.transposedCopyLeft) << "NEWDATA.kv$ left behind";
+  ASSERT_GT(o.report.size(), 5u);
+  EXPECT_EQ(o.report[4], " PRINCIPAL CO-ORDINATES ANALYSIS PERFORMED BY PROGRAM WENDULOT");
+  EXPECT_EQ(o.report[6], " " + kTitle + std::string(100 - kTitle.size(), ' '));
+  std::size_t at = 0;
+  for (const std::string& line : o.report) {
+    while (at < o.console.size() && o.console[at] != line) ++at;
+    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << line << "]";
+    ++at;
+  }
+}
+
+TEST_P(WendulotAgainstCmdscale, ReportBlocksMatchCmdscale) {
+  const Launch& l = GetParam().launch;
+  const Expected& ref = reference();
+  const int n = static_cast<int>(ref.points.size());
+  ASSERT_EQ(n, kObjects);
+  const ReportNumbers p = parseReport(outcome().report, n);
+  ASSERT_EQ(p.eigenvalues.size(), ref.eig.size());
+  const double largest = ref.eig[0];
+  double refSum = 0;
+  int clearlyPositive = 0, notClearlyNegative = 0;
+  for (double e : ref.eig) {
+    if (e > 0) refSum += e;
+    if (e > 2e-5 * largest) ++clearlyPositive;
+    if (e > -2e-5 * largest) ++notClearlyNegative;
+  }
+  for (std::size_t i = 0; i < ref.eig.size(); ++i)
+    EXPECT_NEAR(p.eigenvalues[i], ref.eig[i], eigenTolerance(ref.eig[i], largest, 5e-6)) << "eigenvalue " << i + 1;
+  EXPECT_NEAR(p.positiveSum, refSum, 1e-4 * refSum + 5e-6);
+  // Eigenvalues that are zero in exact arithmetic may come out either side of zero.
+  EXPECT_GE(p.positiveCount, clearlyPositive);
+  EXPECT_LE(p.positiveCount, notClearlyNegative);
+  ASSERT_EQ(p.percent.size(), static_cast<std::size_t>(p.positiveCount));
+  ASSERT_EQ(p.cumulative.size(), p.percent.size());
+  for (int i = 0; i < clearlyPositive; ++i)
+    EXPECT_NEAR(p.percent[i], 100 * ref.eig[i] / refSum, 100 * eigenTolerance(ref.eig[i], largest, 0) / refSum + 5e-3);
+  EXPECT_NEAR(p.cumulative.back(), 100.0, 0.02);
+
+  const int m = std::min(p.positiveCount, l.axes);
+  ASSERT_EQ(m, l.axes);
+  expectAxesMatch(p.coordinates, ref.points, m, 5e-6, "report");
+  for (int i = 0; i < n; ++i) {
+    const std::string expected = l.labelFlag != 0 ? "  " + std::string(i + 1 < 10 ? "  " : " ") + std::to_string(i + 1) +
+                                                         " Site num"
+                                                   : "  OBJECT" + std::string(i + 1 < 10 ? "  " : " ") + std::to_string(i + 1);
+    EXPECT_EQ(p.objectHeads[static_cast<std::size_t>(i)], expected);
+  }
+}
+
+TEST_P(WendulotAgainstCmdscale, ScoreFileMatchesCmdscale) {
+  const Launch& l = GetParam().launch;
+  const Expected& ref = reference();
+  ASSERT_TRUE(outcome().scores.has_value()) << "no score file " << l.scores;
+  const std::vector<std::string> s = kvtest::lines(*outcome().scores);
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s[0], " Scores from " + kTitle + std::string(100 - kTitle.size(), ' '));
+  const std::vector<double> counts = numbersIn(s[1]);
+  ASSERT_EQ(counts, (std::vector<double>{kObjects, static_cast<double>(l.axes)}));
+  // Each object starts a new line; its values are read in free format.
+  ASSERT_EQ(s.size(), 2u + kObjects);
+  std::vector<std::vector<double>> ours;
+  for (int i = 0; i < kObjects; ++i) ours.push_back(numbersIn(s[2 + static_cast<std::size_t>(i)]));
+  expectAxesMatch(ours, ref.points, l.axes, 5e-4, "score file");
+}
+
+TEST_P(WendulotAgainstCmdscale, EigenvalueFileHoldsPercentagesOfPositiveSum) {
+  const Expected& ref = reference();
+  ASSERT_TRUE(outcome().eigenvalues.has_value()) << "no EIGENV.KV$";
+  const std::vector<std::string> e = kvtest::lines(*outcome().eigenvalues);
+  ASSERT_GE(e.size(), 2u);
+  const int count = static_cast<int>(numbersIn(e[0]).at(0));
+  const std::vector<double> pct = numbersIn(e, 1, e.size());
+  ASSERT_EQ(pct.size(), static_cast<std::size_t>(count));
+  const ReportNumbers p = parseReport(outcome().report, kObjects);
+  EXPECT_EQ(count, p.positiveCount);
+  double refSum = 0;
+  for (double v : ref.eig)
+    if (v > 0) refSum += v;
+  for (int i = 0; i < count; ++i) {
+    const double asEigenvalue = pct[static_cast<std::size_t>(i)] / 100 * refSum;
+    EXPECT_NEAR(asEigenvalue, ref.eig[static_cast<std::size_t>(i)],
+                eigenTolerance(ref.eig[static_cast<std::size_t>(i)], ref.eig[0], 0))
+        << "percentage " << i + 1;
+  }
+}
+
+TEST_P(WendulotAgainstCmdscale, SavedMatrixHoldsTheDissimilarities) {
+  const Launch& l = GetParam().launch;
+  const std::vector<std::string>& report = outcome().report;
+  const std::string line = "  OUTPUT MATRIX IS WRITTEN TO FILE " + l.matrix;
+  const bool named = std::any_of(report.begin(), report.end(),
+                                 [&](const std::string& r) { return r.rfind(line, 0) == 0; });
+  EXPECT_EQ(named, l.matrixFlag == 2);
+  if (l.matrixFlag == 0) return;
+  ASSERT_TRUE(outcome().savedMatrix.has_value());
+  const std::vector<std::string> s = kvtest::lines(*outcome().savedMatrix);
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s[0], " Matrix from " + kTitle + std::string(100 - kTitle.size(), ' '));
+  EXPECT_EQ(numbersIn(s[1]), std::vector<double>{kObjects});
+  const std::vector<double> packed = numbersIn(s, 2, s.size());
+  ASSERT_EQ(packed.size(), static_cast<std::size_t>(kObjects * (kObjects + 1) / 2));
+  // R's dist order (2,1), (3,1), ..., (n,1), (3,2), ... is the order of the pairs (1,2), (1,3), ...
+  const std::vector<double> expected = kv::testing::packedFromCondensed(kObjects, reference().dissimilarities);
+  for (std::size_t i = 0; i < packed.size(); ++i) EXPECT_NEAR(packed[i], expected[i], 5e-4 + 1e-6 * expected[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, WendulotAgainstCmdscale, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,120 @@
+// WENDULOT runs that cannot complete: each ends with a message, no success marker and a failure status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = KV_WENDULOT_PROGRAM;
+
+// 3 variables on 5 objects.
+const char* const kData =
+    "Five objects\r\n"
+    "         3         5\r\n"
+    "  1.0  2.0  4.0  7.0  3.0\r\n"
+    "  0.0  1.5  1.0  5.0  2.0\r\n"
+    "  2.0  2.0  0.5  1.0  6.0\r\n";
+
+struct Failure {
+  const char* name;
+  const char* parameters;   // WENDULOT.KV$ as the front-end writes it
+  const char* file;         // an input file written for the case ("" for none)
+  const char* contents;
+  const char* message;      // a text the console must show
+  bool parametersKept;      // the stop comes before the parameter file becomes the report
+  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+};
+
+const Failure kFailures[] = {
+    {"MissingDataFile",
+     "  35\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\nabsent.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "", "absent.dat", false},
+    {"MalformedValue",
+     "  35\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\nbad.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "bad.dat",
+     "Five objects\r\n 3 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1,O 5.0 2.0\r\n 2.0 2.0 0.5 1.0 6.0\r\n", "bad.dat, record 4",
+     false},
+    {"SemimatrixTooShort",
+     "   0\r\n         0         5  0    0  0  0     2  2.0E+0000    0  0\r\nshort.dis\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "short.dis", "Distances\r\n 5\r\n 0\r\n 1 0\r\n 2 1 0\r\n 3 2 1 0\r\n", "short.dis", false},
+    {"DataRowsShorterThanCounts",
+     "  35\r\n         4         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "", "data.dat", false},
+    // Counts that no file of this size can fill are refused before they size the matrices.
+    {"ObjectCountBeyondTheFile",
+     "  35\r\n         3 2000000000  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "", "data.dat, record 3", false},
+    {"SemimatrixOrderBeyondTheFile",
+     "   0\r\n         0    100000  0    0  0  0     2  2.0E+0000    0  0\r\nshort.dis\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "short.dis", "Distances\r\n 3\r\n 0\r\n 1 0\r\n 2 1 0\r\n", "short.dis", false},
+    {"LabelFileTooShort",
+     "  35\r\n         3         5  0    0  0  2     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nshort.lab\r\nnothing\r\n0\r\n",
+     "short.lab", "5\r\nA\r\nB\r\nC\r\n", "short.lab", false},
+    // The generalized distance (the front-ends' 50) has no place in principal coordinates analysis.
+    {"GeneralizedDistance50",
+     "  50\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "", "coefficient code 43 (GENERALIZED DISTANCE) is not offered", true},
+    {"CodeWithoutCoefficient17",
+     "  17\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "", "coefficient code 17 is not offered", true},
+    {"ParameterFileCut",
+     "  35\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\n", "", "", "WENDULOT.KV$", true},
+};
+
+class WendulotFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(WendulotFailure, EndsWithMessageAndNoMarker) {
+  const Failure& f = GetParam();
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "data.dat", kData);
+  if (*f.file) kvtest::writeFile(dir / f.file, f.contents);
+  kvtest::writeFile(dir / "WENDULOT.KV$", f.parameters);
+
+  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
+  const std::vector<std::string> console = kvtest::lines(r.output);
+  ASSERT_GE(console.size(), 3u);
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
+  const bool said = std::any_of(console.begin(), console.end(),
+                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
+  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  if (f.parametersKept) {
+    EXPECT_EQ(kvtest::readFile(dir / "WENDULOT.KV$"), f.parameters);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WendulotFailure, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// Fewer than two axes: the report, EIGENV.KV$ and the score file are complete, but without a
+// scattergram the run is not marked as complete.
+TEST(WendulotOneAxis, WritesEverythingButTheMarker) {
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "data.dat", kData);
+  kvtest::writeFile(dir / "WENDULOT.KV$",
+                    "  35\r\n         3         5  0    0  0  0     1  2.0E+0000    2  0\r\n"
+                    "data.dat\r\nscores.ord\r\nnothing\r\nnothing\r\n0\r\n");
+  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
+  const std::vector<std::string> report = kvtest::lines(kvtest::readFile(dir / "WENDULOT.KV$"));
+  EXPECT_NE(std::find(report.begin(), report.end(), "  COORDINATES"), report.end());
+  EXPECT_NE(std::find(report.begin(), report.end(), " NO OF COMPONENTS RETAINED =           1"), report.end());
+  const std::vector<std::string> scores = kvtest::lines(kvtest::readFile(dir / "scores.ord"));
+  ASSERT_EQ(scores.size(), 7u);
+  EXPECT_EQ(scores[1], " 5 1");
+  const std::vector<std::string> eig = kvtest::lines(kvtest::readFile(dir / "EIGENV.KV$"));
+  ASSERT_GE(eig.size(), 2u);
+  EXPECT_EQ(r.output.find("HORIZONTAL AXIS IS DIMENSION"), std::string::npos) << "a scattergram was drawn";
+}
+
+}  // namespace
