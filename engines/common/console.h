@@ -37,11 +37,4 @@ class BothSink : public RecordSink {
   RecordSink* second_;
 };
 
-// Keeps the records in memory: for tests and for blocks that are built before they are sent.
-class StringSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { records.emplace_back(line); }
-  std::vector<std::string> records;
-};
-
 }  // namespace kv

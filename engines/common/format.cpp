@@ -185,12 +185,6 @@ class Writer {
   NumberText number_;
 };
 
-class CollectingSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { records.emplace_back(line); }
-  std::vector<std::string> records;
-};
-
 }  // namespace
 
 void writeFormatted(RecordSink& sink, const Layout& layout, std::span<const FormatItem> items) {
@@ -210,7 +204,7 @@ void writeFormatted(RecordSink& sink, std::string_view layout, std::initializer_
 }
 
 std::vector<std::string> formatRecords(const Layout& layout, std::span<const FormatItem> items) {
-  CollectingSink sink;
+  StringSink sink;
   writeFormatted(sink, layout, items);
   return std::move(sink.records);
 }

@@ -1,7 +1,9 @@
 // Where finished text records go: a file channel, the console, or both.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -10,6 +12,13 @@ class RecordSink {
  public:
   virtual ~RecordSink() = default;
   virtual void writeRecord(std::string_view line) = 0;
+};
+
+// Keeps the records in memory: for tests and for blocks that are built before they are sent.
+class StringSink : public RecordSink {
+ public:
+  void writeRecord(std::string_view line) override { records.emplace_back(line); }
+  std::vector<std::string> records;
 };
 
 }  // namespace kv

@@ -35,12 +35,6 @@ CoefficientRequest request(std::int32_t code, std::int32_t nrow, std::int32_t nc
   return r;
 }
 
-class Recorder : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
 // Each case runs in a fresh working directory, as an engine runs in the program directory.
 class Dispatch : public ::testing::Test {
  protected:
@@ -60,7 +54,7 @@ class Dispatch : public ::testing::Test {
 
   testing::ScratchDir dir_;
   fs::path previous_;
-  Recorder console_;
+  StringSink console_;
   EngineFrame frame_{"TEST.KV$", kParameterChannel, &console_};
 };
 
@@ -68,7 +62,7 @@ TEST_F(Dispatch, CodeZeroReadsTheSemimatrixAcrossAnyLineBreaks) {
   writeText("m.dis", "title\r\n3\r\n0\r\n1.5 0\r\n2.5\r\n3.5 0\r\n");
   const std::vector<float> d = dispatch("m.dis", request(0, 3, 3));
   EXPECT_EQ(d, (std::vector<float>{0, 1.5f, 0, 2.5f, 3.5f, 0}));
-  EXPECT_TRUE(console_.lines.empty());
+  EXPECT_TRUE(console_.records.empty());
 }
 
 TEST_F(Dispatch, ComputesFromRowsThatSpanSeveralLines) {
@@ -132,8 +126,8 @@ TEST_F(Dispatch, UndefinedPairsAreKeptAndNamedInOneConsoleWarning) {
   testing::writeDataFile("d.dat", "title", 3, 3, std::vector<float>{1, 0, 0, 0, 0, 0, 1, 0, 0});
   const std::vector<float> d = dispatch("d.dat", request(4, 3, 3));
   EXPECT_TRUE(std::isnan(d[4]));
-  ASSERT_EQ(console_.lines.size(), 1u);
-  EXPECT_EQ(console_.lines[0],
+  ASSERT_EQ(console_.records.size(), 1u);
+  EXPECT_EQ(console_.records[0],
             " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 1 PAIR OF OBJECTS, FIRST 2 AND 3: NaN");
 }
 
@@ -144,15 +138,15 @@ TEST_F(Dispatch, MixedDataCodesReadTheirCharactersAndShowTheTreatment) {
                                        .ordinalInterchangeCount = 1, .doubleZeros = 2};
   for (const std::int32_t code : {41, 42}) {
     testing::writeDataFile("d.dat", "title", 4, 4, rows);
-    console_.lines.clear();
+    console_.records.clear();
     CoefficientRequest r = request(code, 4, 4);
     r.mixed = parameters;
     const std::vector<float> d = dispatch("d.dat", r);
     std::vector<float> expected(10);
     computeMixedDataResemblance(rows, 4, 4, code, {1, 1, 1, 0, 2}, expected);
     EXPECT_EQ(d, expected) << "code " << code;
-    ASSERT_EQ(console_.lines.size(), 14u);
-    EXPECT_EQ(console_.lines[1], "     Treatment of mixed data:");
+    ASSERT_EQ(console_.records.size(), 14u);
+    EXPECT_EQ(console_.records[1], "     Treatment of mixed data:");
     EXPECT_FALSE(frame_.channel(kDataChannel).isOpen());
   }
 }
@@ -163,7 +157,7 @@ TEST_F(Dispatch, GowerNamesPairsWithNothingToCompare) {
   r.mixed = MixedDataParameters{};
   const std::vector<float> d = dispatch("d.dat", r);
   EXPECT_TRUE(std::isnan(d[1]));
-  EXPECT_EQ(console_.lines.back(),
+  EXPECT_EQ(console_.records.back(),
             " WARNING: GOWER UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 1 AND 2: NaN");
 }
 
@@ -176,13 +170,13 @@ TEST_F(Dispatch, GeneralizedDistanceTravelsThroughItsScratchFileAndDeletesIt) {
   for (std::size_t p = 0; p < d.size(); ++p) EXPECT_NEAR(d[p], expected[p], 1e-6) << p;
   EXPECT_FALSE(fs::exists(kGeneralizedDistanceFile));
   EXPECT_FALSE(frame_.channel(kDataChannel).isOpen());
-  EXPECT_TRUE(console_.lines.empty());
+  EXPECT_TRUE(console_.records.empty());
 }
 
 TEST_F(Dispatch, SingularCovarianceStopsAndLeavesTheScratchFile) {
   testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, 2, 3, 2, 4, 6});
   EXPECT_THROW(dispatch("d.dat", request(43, 2, 3)), EngineError);
-  EXPECT_EQ(console_.lines,
+  EXPECT_EQ(console_.records,
             (std::vector<std::string>{"", "", " SINGULAR MATRIX. ANALYSIS TERMINATED"}));
   frame_.close(kGeneralizedDistanceChannel);
   EXPECT_TRUE(fs::exists(kGeneralizedDistanceFile));
@@ -195,15 +189,15 @@ TEST_F(Dispatch, OrdinalCodesAreTheKindsOfTheOrdinalRoutine) {
     for (int j = 0; j < 4; ++j) columns[j * 3 + g] = rows[g * 4 + j];
   for (const std::int32_t code : {44, 45, 46}) {
     testing::writeDataFile("d.dat", "title", 3, 4, rows);
-    console_.lines.clear();
+    console_.records.clear();
     CoefficientRequest r = request(code, 3, 4);
     r.offersOrdinal = true;
     const std::vector<float> d = dispatch("d.dat", r);
     std::vector<float> expected(10, 0.0f);
-    Recorder ignored;
+    StringSink ignored;
     ComputeOrdinalCoefficients(ignored, columns, 3, 4, static_cast<OrdinalKind>(code - 44), expected);
     EXPECT_EQ(d, expected) << "code " << code;
-    EXPECT_EQ(console_.lines.front(), " computing coefficients underway");
+    EXPECT_EQ(console_.records.front(), " computing coefficients underway");
     frame_.close(kDataChannel);
   }
 }

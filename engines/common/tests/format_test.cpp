@@ -173,17 +173,11 @@ TEST(Layout, ParsedLayoutIsReusable) {
   EXPECT_EQ(Layout::cached("(I3)").get(), Layout::cached("(I3)").get());
 }
 
-class RecordingSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  Records lines;
-};
-
 TEST(Layout, SinkReceivesEachRecord) {
-  RecordingSink sink;
+  StringSink sink;
   writeFormatted(sink, "(I2/I2)", {1, 2});
   writeFormatted(sink, Layout::parse("(A)"), {"z"});
-  EXPECT_EQ(sink.lines, (Records{" 1", " 2", "z"}));
+  EXPECT_EQ(sink.records, (Records{" 1", " 2", "z"}));
 }
 
 struct BadLayout {
@@ -225,10 +219,10 @@ TEST(Layout, ItemOfWrongKindThrows) {
 
 TEST(Layout, ItemsWithNothingToRepeatThrowBeforeWriting) {
   // Without the check these would loop for ever writing empty records.
-  RecordingSink sink;
+  StringSink sink;
   EXPECT_THROW(writeFormatted(sink, "(//)", {1}), EngineError);
   EXPECT_THROW(writeFormatted(sink, "(I3,(/))", {1, 2}), EngineError);
-  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_TRUE(sink.records.empty());
   EXPECT_EQ(formatRecords("(I3,(/))", {1}), (Records{"  1", ""}));
 }
 
@@ -259,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(ListDirected, ListTable, ::testing::ValuesIn(kListCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListDirected, SinkGetsOneRecord) {
-  RecordingSink sink;
+  StringSink sink;
   writeListDirected(sink, {});
   writeListDirected(sink, {7});
-  EXPECT_EQ(sink.lines, (Records{"", " 7"}));
+  EXPECT_EQ(sink.records, (Records{"", " 7"}));
 }
 
 }  // namespace

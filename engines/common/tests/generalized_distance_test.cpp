@@ -16,12 +16,6 @@
 namespace kv {
 namespace {
 
-class LineSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
 std::vector<float> packedDistances(RecordSink& console, const std::vector<float>& rows, int nrow,
                                    int ncol) {
   std::vector<float> packed;
@@ -36,7 +30,7 @@ std::vector<float> packedDistances(RecordSink& console, const std::vector<float>
 // Two variables (0,1,2) and (0,1,0) over three objects: covariances [[1, 0], [0, 1/3]], inverse
 // [[1, 0], [0, 3]]; objects 1 and 2 differ by (1, 1): sqrt(1 + 3) = 2.
 TEST(GeneralizedDistance, WorkedExample) {
-  LineSink console;
+  StringSink console;
   const std::vector<float> rows{0, 0, 1, 1, 2, 0};  // column by column
   const auto cov = covarianceMatrix(rows, 2, 3);
   EXPECT_NEAR(cov[0], 1.0, 1e-7);
@@ -50,7 +44,7 @@ TEST(GeneralizedDistance, WorkedExample) {
   EXPECT_NEAR(d[3], 2.0, 1e-6);  // d(3,1): (2, 0) -> sqrt(4)
   EXPECT_NEAR(d[4], 2.0, 1e-6);  // d(3,2): (1, -1) -> sqrt(1 + 3)
   EXPECT_EQ(d[5], 0.0f);
-  EXPECT_TRUE(console.lines.empty());
+  EXPECT_TRUE(console.records.empty());
 }
 
 struct SingularCase {
@@ -64,13 +58,13 @@ class SingularCovariance : public ::testing::TestWithParam<SingularCase> {};
 
 TEST_P(SingularCovariance, StopsWithTheMessage) {
   const SingularCase& c = GetParam();
-  LineSink console;
+  StringSink console;
   bool emitted = false;
   EXPECT_THROW(generalizedDistance(console, c.rows, c.nrow, c.ncol,
                                    [&](std::span<const float>) { emitted = true; }),
                EngineError);
   EXPECT_FALSE(emitted);
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.records,
             (std::vector<std::string>{"", "", " SINGULAR MATRIX. ANALYSIS TERMINATED"}));
 }
 

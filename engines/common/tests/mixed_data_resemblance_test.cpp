@@ -19,12 +19,6 @@
 namespace kv {
 namespace {
 
-class LineSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
 constexpr float kMissing = -1.0f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -189,7 +183,7 @@ TEST(MixedData, CharacterCountsBeyondTheDataStopWithAMessage) {
 }
 
 TEST(MixedData, TreatmentBlockShowsTheCountsOfEachKind) {
-  LineSink console;
+  StringSink console;
   writeMixedDataTreatment(console, {.binary = 3, .multistate = 2, .ordinalInterchange = 1,
                                     .ordinalRankDifference = 4, .doubleZeros = 2},
                           12);
@@ -209,10 +203,10 @@ TEST(MixedData, TreatmentBlockShowsTheCountsOfEachKind) {
       "      Double zeros included  ",
       "",
   };
-  EXPECT_EQ(console.lines, expected);
-  LineSink excluded;
+  EXPECT_EQ(console.records, expected);
+  StringSink excluded;
   writeMixedDataTreatment(excluded, {.doubleZeros = 0}, 1);
-  EXPECT_EQ(excluded.lines[12], "      Double zeros excluded  ");
+  EXPECT_EQ(excluded.records[12], "      Double zeros excluded  ");
 }
 
 // The engines' form: the window block, then one character per data row read from the file, a row
@@ -223,12 +217,12 @@ TEST(MixedData, ReadsTheCharactersFromTheDataFile) {
                     "mixed\r\n3 4\r\n1 0 0 -1\r\n5 3\r\n 3 8\r\n0.5 -2 1.5 2.5\r\n");
   Channel data(dir / "mixed.dat");
   skipTitleAndCounts(data);
-  LineSink console;
+  StringSink console;
   std::vector<float> d(10, 99.0f);
   const MixedDataParameters p{.binaryCount = 1, .ordinalInterchangeCount = 1, .doubleZeros = 2};
   ComputeMixedDataResemblance(console, d, data, 41, p, 3, 4);
-  EXPECT_EQ(console.lines.size(), 14u);
-  EXPECT_EQ(console.lines[11], "      No. of interval characters =             1");
+  EXPECT_EQ(console.records.size(), 14u);
+  EXPECT_EQ(console.records[11], "      No. of interval characters =             1");
   // Pair (1,4): binary missing; ordinal (5, 8) scores 0.6; interval 1 - 2/2 = 0.
   EXPECT_NEAR(at(d, 1, 4), 1 - 0.6 / 2, 1e-6);
   // Pair (2,3): double zero counts (DZ 2); tied ranks score 1; interval missing.

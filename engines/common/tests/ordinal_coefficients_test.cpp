@@ -12,12 +12,6 @@
 namespace kv {
 namespace {
 
-class LineSink : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
 struct PairCase {
   const char* name;
   std::vector<float> first;   // object 1, one value per variable
@@ -38,7 +32,7 @@ TEST_P(OrdinalPair, GivesTheHandComputedValue) {
   const PairCase& c = GetParam();
   const auto nrow = static_cast<std::int32_t>(c.first.size());
   for (int kind = 0; kind < 3; ++kind) {
-    LineSink console;
+    StringSink console;
     std::vector<float> d{-7, -7, -7};
     ComputeOrdinalCoefficients(console, matrixOf(c), nrow, 2, static_cast<OrdinalKind>(kind), d);
     EXPECT_EQ(d[0], -7.0f);  // diagonal positions are the caller's
@@ -78,36 +72,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OrdinalCoefficients, FillsEveryPairAtItsPackedPosition) {
   // Three objects over three variables, column by column.
   const std::vector<float> rows{1, 2, 3, 3, 2, 1, 2, 4, 6};
-  LineSink console;
+  StringSink console;
   std::vector<float> d(6, -7.0f);
   ComputeOrdinalCoefficients(console, rows, 3, 3, OrdinalKind::KendallTau, d);
   EXPECT_FLOAT_EQ(d[PackedIndex(1, 2) - 1], 2.0f);
   EXPECT_FLOAT_EQ(d[PackedIndex(1, 3) - 1], 0.0f);
   EXPECT_FLOAT_EQ(d[PackedIndex(2, 3) - 1], 2.0f);
   for (int j = 1; j <= 3; ++j) EXPECT_EQ(d[PackedIndex(j, j) - 1], -7.0f);
-  EXPECT_EQ(console.lines, (std::vector<std::string>{" computing coefficients underway", ""}));
+  EXPECT_EQ(console.records, (std::vector<std::string>{" computing coefficients underway", ""}));
 }
 
 TEST(OrdinalCoefficients, UndefinedPairsAreNamedInOneWarning) {
   // Object 2 ties every pair of variables: Kendall's tau-b is 0/0 with both other objects.
   const std::vector<float> columns{1, 2, 3, 4, 4, 4, 3, 1, 2};
-  LineSink console;
+  StringSink console;
   std::vector<float> d(6, 0.0f);
   ComputeOrdinalCoefficients(console, columns, 3, 3, OrdinalKind::KendallTau, d);
   EXPECT_TRUE(std::isnan(d[PackedIndex(1, 2) - 1]));
   EXPECT_TRUE(std::isnan(d[PackedIndex(2, 3) - 1]));
   EXPECT_FALSE(std::isnan(d[PackedIndex(1, 3) - 1]));
-  ASSERT_EQ(console.lines.size(), 3u);
-  EXPECT_EQ(console.lines[2],
+  ASSERT_EQ(console.records.size(), 3u);
+  EXPECT_EQ(console.records[2],
             " WARNING: Kendall tau UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 1 AND 2: NaN");
 }
 
 TEST(OrdinalCoefficients, OneObjectWritesOnlyTheWindowLines) {
-  LineSink console;
+  StringSink console;
   std::vector<float> d{-7.0f};
   ComputeOrdinalCoefficients(console, std::vector<float>{1, 2, 3}, 3, 1, OrdinalKind::Discordance, d);
   EXPECT_EQ(d[0], -7.0f);
-  EXPECT_EQ(console.lines.size(), 2u);
+  EXPECT_EQ(console.records.size(), 2u);
 }
 
 TEST(PackedIndex, AgreesWithSemimatrixPositionAndDoesNotOverflow) {

@@ -161,12 +161,6 @@ TEST(Resemblance, PresencesAreTestedAfterTheTransformation) {
   EXPECT_EQ(d[4], 1.0f);  // (2, 3)
 }
 
-class Recorder : public RecordSink {
- public:
-  void writeRecord(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
-
 TEST(UndefinedPairs, JaccardOfEmptyObjectsStaysNaNAndIsNamedOnce) {
   UndefinedPairs u;
   const std::vector<float> d = matrixOf(4, {{1, 0, 1}, {0, 0, 0}, {0, 0, 0}}, &u);
@@ -176,10 +170,10 @@ TEST(UndefinedPairs, JaccardOfEmptyObjectsStaysNaNAndIsNamedOnce) {
   EXPECT_EQ(u.count, 1);
   EXPECT_EQ(u.first, 2);
   EXPECT_EQ(u.second, 3);
-  Recorder console;
+  StringSink console;
   warnUndefinedPairs(console, 4, u);
-  ASSERT_EQ(console.lines.size(), 1u);
-  EXPECT_EQ(console.lines[0],
+  ASSERT_EQ(console.records.size(), 1u);
+  EXPECT_EQ(console.records[0],
             " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 1 PAIR OF OBJECTS, FIRST 2 AND 3: NaN");
 }
 
@@ -201,9 +195,9 @@ TEST(UndefinedPairs, NoWarningWhenEveryValueIsFinite) {
   UndefinedPairs u;
   matrixOf(35, {{1, 2}, {3, 4}, {0, 0}}, &u);
   EXPECT_EQ(u.count, 0);
-  Recorder console;
+  StringSink console;
   warnUndefinedPairs(console, 35, u);
-  EXPECT_TRUE(console.lines.empty());
+  EXPECT_TRUE(console.records.empty());
 }
 
 TEST(Resemblance, UndefinedCodesStopTheRun) {
