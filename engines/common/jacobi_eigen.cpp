@@ -69,13 +69,72 @@ struct PlaneRotation {
   float s;
 };
 
+// Consecutive rotations of one row loop share their first column p: (p, q1), (p, q2), ... A chunk
+// of column p stays in registers while the rotations of the run pass over it, and only the q
+// columns go through memory. Each element still sees the same operations in the same order: p's
+// element every rotation of the run in turn, a q column's element its own rotation (a q may repeat
+// in a run, as (1, 2) sweep after sweep for order 2; it is reloaded each time).
+template <class V>
+[[gnu::always_inline]] inline void applyRunLanes(float* r, std::size_t ld,
+                                                  const PlaneRotation* run, std::size_t count,
+                                                  std::size_t first, std::size_t len) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  constexpr std::size_t kChunk = 4 * kLanes;
+  float* cp = r + run[0].p * ld + first;
+  std::size_t i = 0;
+  for (; i + kChunk <= len; i += kChunk) {
+    V u0, u1, u2, u3;
+    std::memcpy(&u0, cp + i, sizeof(V));
+    std::memcpy(&u1, cp + i + kLanes, sizeof(V));
+    std::memcpy(&u2, cp + i + 2 * kLanes, sizeof(V));
+    std::memcpy(&u3, cp + i + 3 * kLanes, sizeof(V));
+    for (std::size_t k = 0; k < count; ++k) {
+      const float c = run[k].c;
+      const float s = run[k].s;
+      float* cq = r + run[k].q * ld + first + i;
+      V w0, w1, w2, w3;
+      std::memcpy(&w0, cq, sizeof(V));
+      std::memcpy(&w1, cq + kLanes, sizeof(V));
+      std::memcpy(&w2, cq + 2 * kLanes, sizeof(V));
+      std::memcpy(&w3, cq + 3 * kLanes, sizeof(V));
+      const V x0 = u0 * c - w0 * s;
+      const V x1 = u1 * c - w1 * s;
+      const V x2 = u2 * c - w2 * s;
+      const V x3 = u3 * c - w3 * s;
+      w0 = u0 * s + w0 * c;
+      w1 = u1 * s + w1 * c;
+      w2 = u2 * s + w2 * c;
+      w3 = u3 * s + w3 * c;
+      std::memcpy(cq, &w0, sizeof(V));
+      std::memcpy(cq + kLanes, &w1, sizeof(V));
+      std::memcpy(cq + 2 * kLanes, &w2, sizeof(V));
+      std::memcpy(cq + 3 * kLanes, &w3, sizeof(V));
+      u0 = x0;
+      u1 = x1;
+      u2 = x2;
+      u3 = x3;
+    }
+    std::memcpy(cp + i, &u0, sizeof(V));
+    std::memcpy(cp + i + kLanes, &u1, sizeof(V));
+    std::memcpy(cp + i + 2 * kLanes, &u2, sizeof(V));
+    std::memcpy(cp + i + 3 * kLanes, &u3, sizeof(V));
+  }
+  if (i < len) {
+    for (std::size_t k = 0; k < count; ++k) {
+      rotateLanes<V>(cp + i, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
+    }
+  }
+}
+
 template <class V>
 [[gnu::always_inline]] inline void applyLanes(float* r, std::size_t ld, const PlaneRotation* list,
                                                std::size_t count, std::size_t first,
                                                std::size_t len) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const PlaneRotation& g = list[k];
-    rotateLanes<V>(r + g.p * ld + first, r + g.q * ld + first, len, g.c, g.s);
+  for (std::size_t k = 0; k < count;) {
+    std::size_t end = k + 1;
+    while (end < count && list[end].p == list[k].p) ++end;
+    applyRunLanes<V>(r, ld, list + k, end - k, first, len);
+    k = end;
   }
 }
 

@@ -211,6 +211,8 @@ const RandomCase kRandomCases[] = {
     {"Order70", 70, 7, 0},        {"Order129", 129, 8, 0},     {"IntegerTies12", 12, 9, 1},
     {"IntegerTies40", 40, 10, 1}, {"Dominant25", 25, 11, 2},   {"Sparse31", 31, 12, 3},
     {"RankOne19", 19, 13, 4},
+    // Above 256 the eigenvector rotations are applied in several bands of rows.
+    {"Order300", 300, 14, 0},
 };
 
 class JacobiBitIdentity : public ::testing::TestWithParam<RandomCase> {};
