@@ -7,9 +7,10 @@
 
 namespace kv {
 
-// The power k of the transformation a = -0.5 d^k: 2 for the coefficients whose dissimilarities
-// are Euclidean-embeddable only once squared (19, 20, 22 to 24, 31 to 42), 1 for the rest and for
-// a semimatrix read from a file (code 0), which is taken to hold squared distances already.
+// The power k of the transformation a = -0.5 d^k: 2 for the coefficients that are distances in
+// their own right (19, 20, 22 to 24, 31 to 42), whose squares enter Gower's transformation; 1 for
+// the one-minus-similarity coefficients and a semimatrix read from a file (code 0), whose values
+// are taken as squared distances already (their square roots are the metric ones).
 std::int32_t dissimilarityExponent(std::int32_t coefficientCode);
 
 // Replaces every element d of the packed semimatrix by -0.5 * d^exponent (exponent 1 or 2).

@@ -47,7 +47,7 @@ struct Launch {
   std::int32_t cols = kObjects;
   std::int32_t transpose = 0;
   std::int32_t standardization = 0;
-  std::int32_t matrixFlag = 0;  // 0 or 2
+  std::int32_t matrixFlag = 0;  // the front-end writes 0 or 2
   std::int32_t labelFlag = 0;   // 0 or 2
   std::int32_t axes = 3;
   double constant = 2.0;
@@ -131,8 +131,11 @@ Launch with(std::int32_t code, void (*adjust)(Launch&) = nullptr) {
 const Case kCases[] = {
     {"Euclidean35SavedMatrixDetailed",
      with(35, [](Launch& l) { l.matrixFlag = 2; l.matrix = "saved.dis"; l.printout = 1; }), "dist(t(x))", true},
-    {"CityBlock31", with(31), "dist(t(x), 'manhattan')", true},
-    {"PercentageDifference22", with(22), "vegdist(t(x), 'bray')", true},
+    // Matrix option 1 saves the matrix without naming it in the report.
+    {"CityBlock31SavedUnnamed", with(31, [](Launch& l) { l.matrixFlag = 1; l.matrix = "unnamed.dis"; }),
+     "dist(t(x), 'manhattan')", true},
+    // A printout flag other than 1 lists the eigenvectors without the starting matrix.
+    {"PercentageDifference22Vectors", with(22, [](Launch& l) { l.printout = 2; }), "vegdist(t(x), 'bray')", true},
     {"EuclideanBinary19", with(19), "dist(t(1 * (x > 0)))", true},
     {"Jaccard4", with(4), "dist(t(x > 0), 'binary')", false},
     {"Correlation21", with(21), "{ r <- 1 - cor(x); r[r < 0] <- 0; as.dist(r) }", false},
@@ -374,6 +377,109 @@ TEST_P(WendulotAgainstCmdscale, EndsNormallyWithReportAndMarker) {
     while (at < o.console.size() && o.console[at] != line) ++at;
     ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << line << "]";
     ++at;
+  }
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() < width ? s + std::string(width - s.size(), ' ') : s;
+}
+
+// The names the report gives the codes of these cases.
+std::string coefficientText(std::int32_t code) {
+  const std::map<std::int32_t, std::string> names = {
+      {0, "DISTANCE MATRIX READ"}, {4, "JACCARD"}, {19, "EUCLIDEAN D. (BINARY CASE)"}, {21, "CORRELATION"},
+      {22, "PERCENTAGE DIFFERENCE"}, {31, "CITY BLOCK METRIC"}, {35, "EUCLIDEAN DISTANCE"}, {36, "CHORD DISTANCE"},
+      {41, "GOWER"}, {42, "DISTANCE FOR MIXED DATA"}};
+  return padded(names.at(code), 30);
+}
+
+// The head shows the counts of the parameter file (never those a transposition swapped), the
+// axes requested, the names of the codes, and one line for each file used.
+TEST_P(WendulotAgainstCmdscale, HeadShowsTheParametersAndNamesTheFilesUsed) {
+  const Launch& l = GetParam().launch;
+  char line[64];
+  std::vector<std::string> expected;
+  std::snprintf(line, sizeof line, "%7d", l.rows);
+  expected.push_back(" NUMBER OF VARIABLES - ROWS =      " + std::string(line));
+  std::snprintf(line, sizeof line, "%7d", l.cols);
+  expected.push_back(" NUMBER OF OBJECTS - COLS =        " + std::string(line));
+  expected.push_back(" MATRIX =                          " + padded(l.matrixFlag != 0 ? "SAVED" : "NOT SAVED", 30));
+  std::snprintf(line, sizeof line, "%5d", l.axes);
+  expected.push_back(" NO OF COMPONENTS RETAINED =       " + std::string(line));
+  expected.push_back(" COEFFICIENT =                     " + coefficientText(l.code));
+  expected.push_back(" CONSTANT FOR TRANSFORMATION =        2.00");
+  expected.push_back(" DATA TRANSFORMATION =             " +
+                     padded(l.standardization == 1 ? "BY STANDARD DEVIATION" : "NOT USED", 30));
+  expected.push_back(" LABELS FOR OBJECTS =              " + padded(l.labelFlag != 0 ? "USED" : "NOT USED", 30));
+  expected.push_back("");
+  expected.push_back("");
+  expected.push_back("  INPUT DATA READ FROM FILE " + padded(l.data, 100));
+  if (l.matrixFlag == 2) expected.push_back("  OUTPUT MATRIX IS WRITTEN TO FILE " + padded(l.matrix, 100));
+  if (l.scoreFlag == 2) expected.push_back("  COORDINATES ARE WRITTEN TO FILE " + padded(l.scores, 100));
+  if (l.labelFlag != 0) expected.push_back("  LABELS FOR OBJECTS READ FROM FILE " + padded(l.labels, 100));
+  expected.push_back("");
+  const std::vector<std::string>& report = outcome().report;
+  ASSERT_GE(report.size(), 10 + expected.size());
+  EXPECT_EQ(report[8], " INPUT PARAMETERS");
+  EXPECT_EQ(std::vector<std::string>(report.begin() + 10, report.begin() + 10 + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
+}
+
+// The numbers of the lines after `from` up to the first empty line or the first line starting
+// with `stop`.
+std::vector<double> blockNumbers(const std::vector<std::string>& lines, std::size_t from, const std::string& stop) {
+  std::vector<double> v;
+  for (std::size_t i = from; i < lines.size() && !lines[i].empty() && lines[i].rfind(stop, 0) != 0; ++i) {
+    const auto n = numbersIn(lines[i]);
+    v.insert(v.end(), n.begin(), n.end());
+  }
+  return v;
+}
+
+// Printout 1: the dissimilarities as full symmetric rows before they are transformed, and the
+// eigenvectors of the kept axes before scaling (cmdscale's points divided by the square roots of
+// their eigenvalues); any other non-zero flag: the eigenvectors only.
+TEST_P(WendulotAgainstCmdscale, PrintoutShowsStartingMatrixAndUnscaledEigenvectors) {
+  const Launch& l = GetParam().launch;
+  const std::vector<std::string>& r = outcome().report;
+  const std::size_t start = findLine(r, "  STARTING MATRIX");
+  const std::size_t vectors = findLine(r, "  EIGENVECTORS");
+  EXPECT_EQ(start < r.size(), l.printout == 1);
+  EXPECT_EQ(vectors < r.size(), l.printout != 0);
+  const Expected& ref = reference();
+  const std::int32_t n = kObjects;
+  if (start < r.size()) {
+    const std::vector<double> packed = kv::testing::packedFromCondensed(n, ref.dissimilarities);
+    char head[32];
+    for (std::int32_t i = 1; i <= n; ++i) {
+      std::snprintf(head, sizeof head, "  ROW%3d", i);
+      const std::size_t at = findLine(r, head, start);
+      ASSERT_LT(at, r.size()) << head;
+      const std::vector<double> row = blockNumbers(r, at + 1, "  ROW");
+      ASSERT_EQ(row.size(), static_cast<std::size_t>(n)) << head;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        const std::int32_t lo = std::min(i, j), hi = std::max(i, j);
+        const double d = packed[static_cast<std::size_t>(hi * (hi - 1) / 2 + lo - 1)];
+        EXPECT_NEAR(row[static_cast<std::size_t>(j - 1)], d, 5e-6 + 1e-6 * d) << "row " << i << ", column " << j;
+      }
+    }
+  }
+  if (vectors < r.size()) {
+    std::vector<std::vector<double>> ours(static_cast<std::size_t>(n)), unit(static_cast<std::size_t>(n));
+    char head[32];
+    for (int k = 1; k <= l.axes; ++k) {
+      std::snprintf(head, sizeof head, "  VECTOR%4d", k);
+      const std::size_t at = findLine(r, head, vectors);
+      ASSERT_LT(at, r.size()) << head;
+      const std::vector<double> v = blockNumbers(r, at + 1, "  VECTOR");
+      ASSERT_EQ(v.size(), static_cast<std::size_t>(n)) << head;
+      for (std::int32_t i = 0; i < n; ++i) {
+        ours[static_cast<std::size_t>(i)].push_back(v[static_cast<std::size_t>(i)]);
+        unit[static_cast<std::size_t>(i)].push_back(ref.points[static_cast<std::size_t>(i)][static_cast<std::size_t>(k - 1)] /
+                                                    std::sqrt(ref.eig[static_cast<std::size_t>(k - 1)]));
+      }
+    }
+    expectAxesMatch(ours, unit, l.axes, 5e-6, "eigenvectors");
   }
 }
 

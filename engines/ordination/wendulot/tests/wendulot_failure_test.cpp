@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,26 +97,66 @@ TEST_P(WendulotFailure, EndsWithMessageAndNoMarker) {
 INSTANTIATE_TEST_SUITE_P(Runs, WendulotFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
-// Fewer than two axes: the report, EIGENV.KV$ and the score file are complete, but without a
-// scattergram the run is not marked as complete.
-TEST(WendulotOneAxis, WritesEverythingButTheMarker) {
+// The axes kept are the smaller of the number requested and the number of positive eigenvalues:
+// the report repeats the request, the score file's second count is the number kept. Fewer than
+// two: the report, EIGENV.KV$ and the score file are complete, but without a scattergram the run
+// is not marked as complete.
+struct AxesCase {
+  const char* name;
+  int requested;
+  bool marked;
+  friend void PrintTo(const AxesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WendulotAxesKept : public ::testing::TestWithParam<AxesCase> {};
+
+TEST_P(WendulotAxesKept, ScoreFileHoldsTheAxesKept) {
+  const AxesCase& c = GetParam();
   kvtest::ScratchDir dir;
   kvtest::writeFile(dir / "data.dat", kData);
-  kvtest::writeFile(dir / "WENDULOT.KV$",
-                    "  35\r\n         3         5  0    0  0  0     1  2.0E+0000    2  0\r\n"
-                    "data.dat\r\nscores.ord\r\nnothing\r\nnothing\r\n0\r\n");
+  char record[128];
+  std::snprintf(record, sizeof record, "  35\r\n         3         5  0    0  0  0 %5d  2.0E+0000    2  0\r\n",
+                c.requested);
+  kvtest::writeFile(dir / "WENDULOT.KV$", std::string(record) + "data.dat\r\nscores.ord\r\nnothing\r\nnothing\r\n0\r\n");
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
+  EXPECT_EQ(r.status == 0, c.marked);
+  EXPECT_EQ(fs::exists(dir.path() / "SUCCES.KV$"), c.marked);
+  EXPECT_EQ(r.output.find("HORIZONTAL AXIS IS DIMENSION") != std::string::npos, c.marked);
+
   const std::vector<std::string> report = kvtest::lines(kvtest::readFile(dir / "WENDULOT.KV$"));
+  std::snprintf(record, sizeof record, " NO OF COMPONENTS RETAINED =       %5d", c.requested);
+  EXPECT_NE(std::find(report.begin(), report.end(), record), report.end());
   EXPECT_NE(std::find(report.begin(), report.end(), "  COORDINATES"), report.end());
-  EXPECT_NE(std::find(report.begin(), report.end(), " NO OF COMPONENTS RETAINED =           1"), report.end());
+  const auto count = std::find(report.begin(), report.end(), "  NUMBER OF POSITIVE EIGENVALUES");
+  ASSERT_NE(count, report.end());
+  ASSERT_NE(count + 1, report.end());
+  const int positive = std::stoi(*(count + 1));
+  // Three variables place five objects in three dimensions; the other two eigenvalues are zero up
+  // to rounding.
+  EXPECT_GE(positive, 3);
+  EXPECT_LE(positive, 5);
+  const int kept = std::min(positive, c.requested);
+
   const std::vector<std::string> scores = kvtest::lines(kvtest::readFile(dir / "scores.ord"));
   ASSERT_EQ(scores.size(), 7u);
-  EXPECT_EQ(scores[1], " 5 1");
+  EXPECT_EQ(scores[1], " 5 " + std::to_string(kept));
+  for (std::size_t i = 2; i < scores.size(); ++i) {
+    std::istringstream in(scores[i]);
+    int values = 0;
+    for (double v; in >> v;) ++values;
+    EXPECT_EQ(values, kept) << scores[i];
+  }
   const std::vector<std::string> eig = kvtest::lines(kvtest::readFile(dir / "EIGENV.KV$"));
   ASSERT_GE(eig.size(), 2u);
-  EXPECT_EQ(r.output.find("HORIZONTAL AXIS IS DIMENSION"), std::string::npos) << "a scattergram was drawn";
+  EXPECT_EQ(eig[0], " " + std::to_string(positive));
 }
+
+const AxesCase kAxesCases[] = {
+    {"OneRequested", 1, false},
+    {"MoreRequestedThanObjects", 9, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, WendulotAxesKept, ::testing::ValuesIn(kAxesCases),
+                         [](const ::testing::TestParamInfo<AxesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
