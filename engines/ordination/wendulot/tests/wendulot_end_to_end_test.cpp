@@ -372,6 +372,14 @@ TEST_P(WendulotAgainstCmdscale, EndsNormallyWithReportAndMarker) {
   ASSERT_GT(o.report.size(), 5u);
   EXPECT_EQ(o.report[4], " PRINCIPAL CO-ORDINATES ANALYSIS PERFORMED BY PROGRAM WENDULOT");
   EXPECT_EQ(o.report[6], " " + kTitle + std::string(100 - kTitle.size(), ' '));
+  // Banner, progress lines of the eigen-analysis and the scattergram go to the window only.
+  for (const char* windowOnly : {"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***", " EIGENANALYSIS UNDERWAY",
+                                 "   HORIZONTAL AXIS IS DIMENSION  1"}) {
+    EXPECT_NE(std::find(o.console.begin(), o.console.end(), windowOnly), o.console.end()) << windowOnly;
+    EXPECT_EQ(std::find(o.report.begin(), o.report.end(), windowOnly), o.report.end()) << windowOnly;
+  }
+  EXPECT_FALSE(std::any_of(o.report.begin(), o.report.end(),
+                           [](const std::string& line) { return line.rfind("+CURRENT V.=", 0) == 0; }));
   std::size_t at = 0;
   for (const std::string& line : o.report) {
     while (at < o.console.size() && o.console[at] != line) ++at;
