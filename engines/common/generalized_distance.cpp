@@ -139,13 +139,24 @@ void generalizedDistanceRows(std::span<const float> a, std::int32_t nrow, std::i
   }
 }
 
+namespace {
+
+[[noreturn]] void stopSingular(RecordSink& console) {
+  writeFormatted(console, "151(//' SINGULAR MATRIX. ANALYSIS TERMINATED')", {});
+  abortRun();
+}
+
+}  // namespace
+
 void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                          std::int32_t ncol, const std::function<void(std::span<const float>)>& emitRow) {
+  // Deviations from the mean of ncol objects span at most ncol - 1 dimensions, so with no more
+  // objects than variables the covariance matrix is singular. The pivot threshold alone misses
+  // this once the values are large: the single-precision rounding left in the last pivots then
+  // exceeds it, and the "inverse" is noise.
+  if (nrow > 0 && ncol <= nrow) stopSingular(console);
   std::vector<float> c = covarianceMatrix(a, nrow, ncol);
-  if (!invertGaussJordan(c, nrow)) {
-    writeFormatted(console, "151(//' SINGULAR MATRIX. ANALYSIS TERMINATED')", {});
-    abortRun();
-  }
+  if (!invertGaussJordan(c, nrow)) stopSingular(console);
   generalizedDistanceRows(a, nrow, ncol, c, emitRow);
 }
 

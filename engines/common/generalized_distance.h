@@ -39,7 +39,8 @@ void generalizedDistanceRows(std::span<const float> a, std::int32_t nrow, std::i
                              const std::function<void(std::span<const float>)>& emitRow);
 
 // The whole computation on data in memory: covariances, their inverse, the distance rows. When the
-// covariance matrix is singular it writes to `console` two empty lines and
+// covariance matrix is singular (a pivot below the threshold, or no more objects than variables,
+// which makes it singular whatever the rounding) it writes to `console` two empty lines and
 // " SINGULAR MATRIX. ANALYSIS TERMINATED" and throws EngineError with an empty message (the
 // message is already shown; the run stops without a success marker).
 void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,

@@ -54,6 +54,8 @@ struct SingularCase {
   int ncol;
 };
 
+void PrintTo(const SingularCase& c, std::ostream* os) { *os << c.name; }
+
 class SingularCovariance : public ::testing::TestWithParam<SingularCase> {};
 
 TEST_P(SingularCovariance, StopsWithTheMessage) {
@@ -73,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SingularCase{"PerfectlyCorrelated", {1, 2, 2, 4, 3, 6, 5, 10}, 2, 4},
                       SingularCase{"ConstantVariable", {1, 7, 2, 7, 3, 7, 5, 7}, 2, 4},
                       SingularCase{"FewerObjectsThanVariables", {1, 3, 0, 2, 4, 7}, 3, 2},
+                      // With values in the thousands the rounding left in the last pivot of a
+                      // covariance matrix of rank ncol - 1 exceeds the threshold.
+                      SingularCase{"FewerObjectsThanVariablesLargeValues",
+                                   {2521, 7977, 3743, 6327, 6790, 4267, 5246, 2478}, 4, 2},
+                      SingularCase{"AsManyObjectsAsVariablesLargeValues",
+                                   {1200, 3400, 560, 2900, 150, 4100, 700, 2222, 3333}, 3, 3},
+                      SingularCase{"OneObject", {5, 9}, 2, 1},
                       SingularCase{"NaNValue", {1, 2, 2, 4, NAN, 1, 5, 10}, 2, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
