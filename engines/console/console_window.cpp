@@ -65,6 +65,12 @@ ConsoleWindow::ConsoleWindow(const QString& engineProgram, const QString& workin
   // The engines never read from the console; an engine that tries gets end-of-file at once
   // instead of waiting for input that cannot come.
   engine_.setStandardInputFile(QProcess::nullDevice());
+  // An engine can write far faster than a text pane can lay out and paint; new lines are
+  // gathered and shown together a few times a second, so that a burst of output costs a few
+  // repaints instead of one per piece the pipe delivers.
+  showTimer_.setSingleShot(true);
+  showTimer_.setInterval(40);
+  connect(&showTimer_, &QTimer::timeout, this, &ConsoleWindow::showWaitingLines);
   connect(&engine_, &QProcess::readyReadStandardOutput, this, &ConsoleWindow::readEngineOutput);
   connect(&engine_, &QProcess::finished, this, &ConsoleWindow::engineFinished);
   connect(&engine_, &QProcess::errorOccurred, this, &ConsoleWindow::engineFailed);
@@ -83,6 +89,15 @@ void ConsoleWindow::createPane() {
   pane_->setFont(paneFont());
   pane_->setTabStopDistance(8 * pane_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
   pane_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // The pane follows the newest line until the user scrolls back, and again once he scrolls to
+  // the end. The range can grow after a batch is shown (a horizontal scroll bar appearing under
+  // a long line takes room), so following is a state kept here, not guessed from the bar.
+  QScrollBar* bar = pane_->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this,
+          [this, bar](int value) { followEnd_ = value == bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (followEnd_) bar->setValue(maximum);
+  });
   auto* layout = new QVBoxLayout(paneFrame_);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(pane_);
@@ -126,8 +141,6 @@ QStringList ConsoleWindow::lines() const {
 // a line printer) starts a new block, so both parts stay readable and nothing is overprinted.
 void ConsoleWindow::appendLines(const QStringList& newLines) {
   if (newLines.isEmpty()) return;
-  QScrollBar* bar = pane_->verticalScrollBar();
-  const bool followEnd = bar->value() == bar->maximum();
   QTextCursor cursor(pane_->document());
   cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
@@ -137,14 +150,25 @@ void ConsoleWindow::appendLines(const QStringList& newLines) {
     ++lineCount_;
   }
   cursor.endEditBlock();
-  if (followEnd) bar->setValue(bar->maximum());  // a user who scrolled back stays where he is
+  if (followEnd_) pane_->verticalScrollBar()->setValue(pane_->verticalScrollBar()->maximum());
 }
 
-void ConsoleWindow::readEngineOutput() { appendLines(assembler_.feed(engine_.readAll())); }
+void ConsoleWindow::showWaitingLines() {
+  showTimer_.stop();
+  QStringList lines;
+  lines.swap(waitingLines_);
+  appendLines(lines);
+}
+
+void ConsoleWindow::readEngineOutput() {
+  waitingLines_ += assembler_.feed(engine_.readAll());
+  if (!waitingLines_.isEmpty() && !showTimer_.isActive()) showTimer_.start();
+}
 
 void ConsoleWindow::engineFinished(int exitCode, QProcess::ExitStatus status) {
-  appendLines(assembler_.feed(engine_.readAll()));
-  appendLines(assembler_.finish());
+  waitingLines_ += assembler_.feed(engine_.readAll());
+  waitingLines_ += assembler_.finish();
+  showWaitingLines();
   if (closing_) return;  // stopped by closing the window: nothing to report
   if (status == QProcess::CrashExit) {
     // On a crash QProcess reports the number of the signal that ended the engine.
@@ -199,6 +223,7 @@ bool ConsoleWindow::saveTo(const QString& path) {
                        tr("Cannot write %1:\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
   }
+  showWaitingLines();  // the file holds every line that has arrived
   QByteArray text;
   for (const QString& line : lines()) {
     text += line.toUtf8();
@@ -230,6 +255,7 @@ void ConsoleWindow::print() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(engineName_);
   if (!dialogs_.setUpPrinter(this, printer)) return;
+  showWaitingLines();
   pane_->print(&printer);
   if (printer.printerState() == QPrinter::Error)
     dialogs_.showError(this, engineName_, tr("Printing failed."));

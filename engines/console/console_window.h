@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "line_assembler.h"
 
@@ -40,7 +41,8 @@ class ConsoleWindow : public QMainWindow {
 
   QString engineName() const { return engineName_; }
   bool engineRunning() const { return engine_.state() != QProcess::NotRunning; }
-  // The pane's lines as shown, without line ends.
+  // The pane's lines as shown, without line ends. Lines that arrived within the last moment may
+  // not be shown yet: the pane takes new lines in batches (see `showWaitingLines`).
   QStringList lines() const;
   // The file the pane was last saved to; empty before the first save.
   QString savedFile() const { return savedFile_; }
@@ -65,6 +67,7 @@ class ConsoleWindow : public QMainWindow {
   void createActions();
   void createPane();
   void appendLines(const QStringList& lines);
+  void showWaitingLines();
   void readEngineOutput();
   void engineFinished(int exitCode, QProcess::ExitStatus status);
   void engineFailed(QProcess::ProcessError error);
@@ -77,9 +80,12 @@ class ConsoleWindow : public QMainWindow {
   ConsoleDialogs& dialogs_;
   QProcess engine_;
   LineAssembler assembler_;
+  QStringList waitingLines_;  // complete lines not yet in the pane
+  QTimer showTimer_;
   QGroupBox* paneFrame_ = nullptr;
   QPlainTextEdit* pane_ = nullptr;
   qsizetype lineCount_ = 0;
+  bool followEnd_ = true;  // the pane shows the newest line
   QString savedFile_;
   bool closing_ = false;
 };

@@ -9,13 +9,14 @@ QStringList LineAssembler::feed(const QByteArray& bytes) {
   pending_.append(bytes);
   QStringList lines;
   qsizetype start = 0;
-  for (qsizetype lf = pending_.indexOf('\n', start); lf >= 0; lf = pending_.indexOf('\n', start)) {
+  for (qsizetype lf = pending_.indexOf('\n', scanned_); lf >= 0; lf = pending_.indexOf('\n', start)) {
     qsizetype end = lf;
     if (end > start && pending_.at(end - 1) == '\r') --end;
     lines.append(decode(pending_.mid(start, end - start)));
     start = lf + 1;
   }
   pending_.remove(0, start);
+  scanned_ = pending_.size();
   return lines;
 }
 
@@ -26,6 +27,7 @@ QStringList LineAssembler::finish() {
     if (rest.endsWith('\r')) rest.chop(1);
     lines.append(decode(rest));
     pending_.clear();
+    scanned_ = 0;
   }
   return lines;
 }

@@ -23,6 +23,9 @@ class LineAssembler {
 
  private:
   QByteArray pending_;
+  // How much of `pending_` is known to hold no LF: a long line that arrives in many pieces is
+  // searched once, not once per piece.
+  qsizetype scanned_ = 0;
 };
 
 }  // namespace kv

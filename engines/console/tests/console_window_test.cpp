@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -55,6 +56,8 @@ class ConsoleWindowTest : public QObject {
   void linesArriveInOrderWhileEngineRuns();
   void linesShownExactly_data();
   void linesShownExactly();
+  void burstOfLinesAllShown();
+  void paneFollowsTheEndUnlessScrolledBack();
   void engineRunsInWorkingDirectoryWithoutInput();
   void closeQuestion_data();
   void closeQuestion();
@@ -78,6 +81,8 @@ class ConsoleWindowTest : public QObject {
   // Closes through File > Exit; true when the window went away.
   bool exitWindow(ConsoleWindow& window);
   QString path(const QString& name) const { return dir_->filePath(name); }
+  // Creates the file `name` in the scratch folder: the go-ahead a waiting fake engine looks for.
+  void touch(const QString& name);
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
@@ -108,6 +113,11 @@ QString ConsoleWindowTest::writeEngine(const QString& name, const QByteArray& bo
   file.close();
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return file.fileName();
+}
+
+void ConsoleWindowTest::touch(const QString& name) {
+  QFile file(path(name));
+  QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 ConsoleWindow& ConsoleWindowTest::openWindow(const QString& name) {
@@ -175,9 +185,7 @@ void ConsoleWindowTest::linesArriveInOrderWhileEngineRuns() {
   QVERIFY(window.engineRunning());
   QCOMPARE(ended.count(), 0);
 
-  QFile go(path("go"));
-  QVERIFY(go.open(QIODevice::WriteOnly));
-  go.close();
+  touch("go");
   // The iteration lines come one by one: the window shows a part of them while the engine runs.
   QTRY_VERIFY_WITH_TIMEOUT(window.lines().size() >= 3 && window.engineRunning(), 10000);
   QStringList seen = window.lines();
@@ -228,6 +236,59 @@ void ConsoleWindowTest::linesShownExactly() {
   dialogs_->expectSaveName(path("saved.txt"));
   QVERIFY(window.saveAs());
   QCOMPARE(readAll(path("saved.txt")), crlfText(expected));
+}
+
+// An engine that writes a great deal at once: every line arrives, in order, the very long one
+// whole, and the pane ends on the last line.
+void ConsoleWindowTest::burstOfLinesAllShown() {
+  writeEngine("TELIRAB",
+              "awk 'BEGIN { for (i = 1; i <= 100000; i++) printf \"+%6d   0.125\\r\\n\", i;\n"
+              "             for (i = 0; i < 30000; i++) printf \"%9.3f \", i; printf \"\\r\\n\" }'\n" +
+                  QByteArray(kStopTail));
+  ConsoleWindow& window = openWindow("TELIRAB");
+  QVERIFY(runToEnd(window));
+  const QStringList lines = window.lines();
+  QCOMPARE(lines.size(), 100003);
+  for (int i : {1, 2, 4095, 65536, 99999, 100000})
+    QCOMPARE(lines.at(i - 1), QStringLiteral("+%1   0.125").arg(i, 6));
+  const QString wide = lines.at(100000);
+  QCOMPARE(wide.size(), 30000 * 10);
+  QVERIFY(wide.startsWith("    0.000     1.000 ") && wide.endsWith("29999.000 "));
+  QCOMPARE(lines.mid(100001), (QStringList{" STOP ", " "}));
+  const QScrollBar* bar = window.findChild<QPlainTextEdit*>("inputOutputPane")->verticalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  QCOMPARE(bar->value(), bar->maximum());
+}
+
+// New lines scroll into view; a user who scrolled back to read is left where he is until he
+// scrolls to the end again.
+void ConsoleWindowTest::paneFollowsTheEndUnlessScrolledBack() {
+  const QByteArray block = "i=0; while [ $i -lt 200 ]; do i=$((i+1)); printf ' LINE %d\r\n' $i; done\n";
+  const QByteArray wait = "n=0; while [ ! -e %1 ]; do sleep 0.05; n=$((n+1)); [ $n -gt 400 ] && exit 9; done\n";
+  // The wide line makes a horizontal scroll bar appear once it is painted, which takes room after
+  // the lines are in.
+  writeEngine("SULVI", block + "printf '%0400d\\r\\n' 0\n" + QByteArray(wait).replace("%1", "go1") + block +
+                           QByteArray(wait).replace("%1", "go2") + block + kStopTail);
+  ConsoleWindow& window = openWindow("SULVI");
+  QScrollBar* bar = window.findChild<QPlainTextEdit*>("inputOutputPane")->verticalScrollBar();
+  QSignalSpy ended(&window, &ConsoleWindow::engineEnded);
+  window.startEngine();
+  QTRY_COMPARE_WITH_TIMEOUT(window.lines().size(), 201, 10000);
+  QTest::qWait(100);
+  QVERIFY(bar->maximum() > 0);
+  QCOMPARE(bar->value(), bar->maximum());
+
+  bar->setValue(10);  // the user scrolls back
+  touch("go1");
+  QTRY_COMPARE_WITH_TIMEOUT(window.lines().size(), 401, 10000);
+  QTest::qWait(100);
+  QCOMPARE(bar->value(), 10);
+
+  bar->setValue(bar->maximum());  // and to the end again
+  touch("go2");
+  QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 15000);
+  QCOMPARE(window.lines().size(), 603);
+  QTRY_COMPARE(bar->value(), bar->maximum());
 }
 
 void ConsoleWindowTest::engineRunsInWorkingDirectoryWithoutInput() {
