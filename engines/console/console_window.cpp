@@ -16,12 +16,14 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <cstring>
 
 #include "console_dialogs.h"
+#include "report_printing.h"
 
 namespace kv {
 
@@ -256,7 +258,7 @@ void ConsoleWindow::print() {
   printer.setDocName(engineName_);
   if (!dialogs_.setUpPrinter(this, printer)) return;
   showWaitingLines();
-  pane_->print(&printer);
+  printableReport(lines(), pane_->font(), printer)->print(&printer);
   if (printer.printerState() == QPrinter::Error)
     dialogs_.showError(this, engineName_, tr("Printing failed."));
 }

@@ -12,11 +12,15 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 
 #include <memory>
 
 #include "console_window.h"
+#include "report_printing.h"
 #include "scripted_dialogs.h"
 
 using kv::ConsoleDialogs;
@@ -64,6 +68,8 @@ class ConsoleWindowTest : public QObject {
   void saveAsAndSave();
   void saveFailureKeepsWindow();
   void printsToPdf();
+  void printedLinesKeepTheirLayout_data();
+  void printedLinesKeepTheirLayout();
   void engineCannotStart_data();
   void engineCannotStart();
   void engineEndings_data();
@@ -431,6 +437,53 @@ void ConsoleWindowTest::printsToPdf() {
   // The report keeps its fixed layout on paper: the embedded font is the monospace one.
   QVERIFY(pdf.contains("Mono"));
   QCOMPARE(QDir(dir_->path()).entryList({"*.pdf"}), QStringList{"report.pdf"});
+}
+
+void ConsoleWindowTest::printedLinesKeepTheirLayout_data() {
+  QTest::addColumn<bool>("landscape");
+  QTest::addColumn<int>("widest");      // characters of the widest line
+  QTest::addColumn<bool>("ownSize");    // printed at the pane's own font size
+  QTest::addColumn<int>("wrapped");     // lines that still need more than one printed line
+  QTest::newRow("narrow report") << false << 62 << true << 0;
+  QTest::newRow("file name lines") << false << 136 << false << 0;
+  QTest::newRow("line-printer width") << false << 132 << false << 0;
+  QTest::newRow("line-printer width, landscape") << true << 132 << true << 0;
+  QTest::newRow("wide, landscape") << true << 200 << false << 0;
+  QTest::newRow("beyond any legible size") << false << 1000 << false << 1;
+}
+
+// A report line is never broken on paper while a legible font can hold it; a line too wide
+// even then wraps and keeps all its characters.
+void ConsoleWindowTest::printedLinesKeepTheirLayout() {
+  QFETCH(bool, landscape);
+  QFETCH(int, widest);
+  QFETCH(bool, ownSize);
+  QFETCH(int, wrapped);
+  QStringList lines{" SCATTERGRAM", "", QStringLiteral(" .%1.").arg(QString(48, ' ')), "+ITER 1"};
+  QString wide = QStringLiteral("  INPUT DATA READ FROM FILE ");
+  while (wide.size() < widest) wide += QString::number(wide.size() % 10);
+  lines << wide + QString(40, ' ');  // trailing blanks, as file names are padded, take no room
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path("layout.pdf"));
+  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  const QFont paneFont("DejaVu Sans Mono", 9);
+  const auto document = kv::printableReport(lines, paneFont, printer);
+  QVERIFY(document->pageCount() >= 1);  // lays the document out
+
+  const double size = document->defaultFont().pointSizeF();
+  if (ownSize) QCOMPARE(size, 9.0);
+  else QVERIFY2(size < 9.0 && size >= kv::kSmallestPrintPointSize, qPrintable(QString::number(size)));
+  int broken = 0;
+  int at = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++at) {
+    QString expected = lines.at(at);
+    while (expected.endsWith(' ')) expected.chop(1);
+    QCOMPARE(block.text(), expected);
+    if (block.layout()->lineCount() > 1) ++broken;
+  }
+  QCOMPARE(at, lines.size());
+  QCOMPARE(broken, wrapped);
 }
 
 void ConsoleWindowTest::engineCannotStart_data() {
