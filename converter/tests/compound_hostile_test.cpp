@@ -169,6 +169,25 @@ TEST(Hostile, DeepDirectoryTreesAreWalkedWithoutRecursion) {
   }
 }
 
+// With 4096-byte sectors sizes are 64-bit: a size near 2^64 is refused as beyond the file, with
+// no arithmetic wrapping on the way (the directory is at file offset 8192).
+TEST(Hostile, HugeSizesOfFilesWith4096ByteSectors) {
+  struct Case { std::size_t streamSize; std::size_t entryId; std::uint64_t size; const char* message; };
+  const Case cases[] = {
+      {70000, 1, 0x8000000000000000ull, "stream \"Workbook\": its size of 9223372036854775808 bytes goes beyond"},
+      {70000, 1, ~0ull, "goes beyond the file"},
+      {100, 0, ~0ull, "the mini stream: its size of 18446744073709551615 bytes goes beyond"},
+      {100, 0, 0xFFFFFFFFFFFFFFC0ull, "the mini stream: its size"},
+  };
+  for (const auto& c : cases) {
+    Bytes b = buildCompoundFile("Workbook", test::patternBytes(c.streamSize), 12);
+    put32(b, 8192 + 128 * c.entryId + 120, static_cast<std::uint32_t>(c.size));
+    put32(b, 8192 + 128 * c.entryId + 124, static_cast<std::uint32_t>(c.size >> 32));
+    const std::string message = openListAndRead(b);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
 // Writers may leave out the padding after a stream's last byte; the stream reads whole.
 TEST(Hostile, StreamEndingInsideACutLastSectorReads) {
   const Bytes stream = test::patternBytes(5000);
