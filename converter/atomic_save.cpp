@@ -82,7 +82,7 @@ void saveFileAtomically(const std::filesystem::path& path, std::span<const std::
   // The bytes reach the disk before the rename, so that after a crash the name holds either the
   // old content or the complete new one, never a file whose blocks were not yet written.
   bool good = writeAll(fd, bytes, err);
-  if (good && replacing) (void)::fchmod(fd, old.st_mode & 07777);  // our own file: cannot fail
+  if (good && replacing) (void)::fchmod(fd, old.st_mode & 07777);  // best effort; the content is complete either way
   if (good && ::fsync(fd) != 0) {
     good = false;
     err = errno;
