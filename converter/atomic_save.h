@@ -7,10 +7,12 @@
 
 namespace kv {
 
-// Writes bytes to a new temporary file beside path (created exclusively, never through an existing
-// name), gives it the old file's permissions, and renames it over path only when every byte was
-// written and the file closed without error. On failure the temporary file is removed, path is
-// untouched, and WorkbookError says why.
+// Writes bytes to a new temporary file beside the target (created exclusively, never through an
+// existing name), flushes it to the disk, gives it the old file's permission bits, and renames it
+// over the target only when every byte was written and the file closed without error. The target
+// is path itself or, when path is a symbolic link to an existing file, that file (the link stays).
+// An existing file that may not be written is refused. On failure the temporary file is removed,
+// the target is untouched, and WorkbookError says why.
 void saveFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace kv

@@ -216,10 +216,12 @@ void CompoundFile::readDirectory() {
     for (std::size_t e = 0; e < perSector; ++e) {
       const std::uint8_t* p = sector.data() + e * cfb::kDirectoryEntrySize;
       RawEntry entry;
-      // The name length counts bytes with the terminating zero; the field holds at most 64.
-      const std::size_t nameBytes = std::min<std::size_t>(loadU16(p + 64), 64);
-      for (std::size_t i = 0; i + 1 < nameBytes; i += 2) {
-        const char16_t c = static_cast<char16_t>(loadU16(p + i));
+      // The name length counts bytes with the terminating zero, so the name is its first
+      // length / 2 - 1 code units (the field holds at most 64 bytes). What stands in the
+      // terminator's place is not part of the name, whatever it holds.
+      const std::size_t nameUnits = std::min<std::size_t>(loadU16(p + 64), 64) / 2;
+      for (std::size_t i = 0; i + 1 < nameUnits; ++i) {
+        const char16_t c = static_cast<char16_t>(loadU16(p + 2 * i));
         if (c == 0) break;
         entry.name += c;
       }

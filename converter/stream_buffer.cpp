@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <string>
 
 #include "workbook_error.h"
@@ -16,7 +17,21 @@ void StreamBuffer::seek(std::uint64_t position) {
   pos_ = static_cast<std::size_t>(position);
 }
 
+// Data taken from the buffer itself (a copy within the stream) is copied out first: growing the
+// buffer may move its bytes, and overlapping ranges must read the old content.
+bool StreamBuffer::aliases(std::span<const std::uint8_t> data) const {
+  const std::less<const std::uint8_t*> before;  // a total order even between unrelated arrays
+  const std::uint8_t* begin = bytes_.data();
+  return !data.empty() && !bytes_.empty() && before(data.data(), begin + bytes_.size()) &&
+         before(begin, data.data() + data.size());
+}
+
 void StreamBuffer::write(std::span<const std::uint8_t> data) {
+  if (aliases(data)) {
+    const std::vector<std::uint8_t> copy(data.begin(), data.end());
+    write(copy);
+    return;
+  }
   const std::size_t overlap = std::min(data.size(), bytes_.size() - pos_);
   std::copy_n(data.begin(), overlap, bytes_.begin() + static_cast<std::ptrdiff_t>(pos_));
   bytes_.insert(bytes_.end(), data.begin() + static_cast<std::ptrdiff_t>(overlap), data.end());
@@ -45,6 +60,11 @@ void StreamBuffer::insert(std::uint64_t position, std::span<const std::uint8_t> 
   if (position > bytes_.size())
     throw WorkbookError("stream insertion at " + std::to_string(position) + " beyond its end at " +
                         std::to_string(bytes_.size()));
+  if (aliases(data)) {
+    const std::vector<std::uint8_t> copy(data.begin(), data.end());
+    insert(position, copy);
+    return;
+  }
   bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(position), data.begin(), data.end());
   if (pos_ >= position) pos_ += data.size();
 }

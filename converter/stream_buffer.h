@@ -17,6 +17,7 @@ class StreamBuffer {
   void seek(std::uint64_t position);
   void seekEnd() { pos_ = bytes_.size(); }
   // Overwrites from the current position on and extends the stream where it runs past the end.
+  // Data may come from the stream's own bytes (a copy within the stream).
   void write(std::span<const std::uint8_t> data);
   void writeU8(std::uint8_t v) { write(std::span<const std::uint8_t>(&v, 1)); }
   void writeU16(std::uint16_t v);
@@ -28,6 +29,7 @@ class StreamBuffer {
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
+  bool aliases(std::span<const std::uint8_t> data) const;
   std::vector<std::uint8_t> bytes_;
   std::size_t pos_ = 0;
 };

@@ -122,6 +122,72 @@ TEST_P(HostileTest, EndsInAClearError) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A compound file whose directory fills `dirSectors` sectors (4 entries each), every entry but
+// the root an empty stream; the root's children hang one below the other on their left (or
+// right) links, a tree as deep as it has entries.
+Bytes spineDirectory(std::uint32_t dirSectors, bool left) {
+  const std::uint32_t fatSectors = (dirSectors + 126) / 127;  // 128 entries each, own ones included
+  const std::uint32_t total = fatSectors + dirSectors;
+  Bytes b(512 * (std::size_t{total} + 1), 0);
+  const Bytes sound = buildCompoundFile("Workbook", {});
+  std::copy_n(sound.begin(), 76, b.begin());  // signature, versions, shifts, cutoff
+  put32(b, 44, fatSectors);
+  put32(b, 48, fatSectors);
+  put32(b, 60, 0xFFFFFFFE);
+  put32(b, 64, 0);
+  put32(b, 68, 0xFFFFFFFE);
+  put32(b, 72, 0);
+  for (std::uint32_t i = 0; i < 109; ++i) put32(b, 76 + 4 * i, i < fatSectors ? i : 0xFFFFFFFF);
+  for (std::uint32_t s = 0; s < fatSectors * 128; ++s)
+    put32(b, 512 + 4 * s, s < fatSectors ? 0xFFFFFFFD : s + 1 < total ? s + 1 : s + 1 == total ? 0xFFFFFFFE : 0xFFFFFFFF);
+  const std::uint32_t count = dirSectors * 4;
+  for (std::uint32_t e = 0; e < count; ++e) {
+    const std::size_t at = 512 * (std::size_t{fatSectors} + 1) + 128 * std::size_t{e};
+    const std::u16string name = e == 0 ? u"Root Entry" : u"S" + std::u16string(1, static_cast<char16_t>(u'A' + e % 26));
+    for (std::size_t i = 0; i < name.size(); ++i) put16(b, at + 2 * i, name[i]);
+    put16(b, at + 64, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+    b[at + 66] = e == 0 ? 5 : 2;
+    const std::uint32_t next = e > 0 && e + 1 < count ? e + 1 : 0xFFFFFFFF;
+    put32(b, at + 68, left ? next : 0xFFFFFFFF);
+    put32(b, at + 72, left ? 0xFFFFFFFF : next);
+    put32(b, at + 76, e == 0 ? 1 : 0xFFFFFFFF);
+    put32(b, at + 116, 0xFFFFFFFE);
+  }
+  return b;
+}
+
+// A directory of 50,000 entries in one tree as deep as that: listed in order, in time and memory
+// in proportion to the file (the walk keeps its own stack, not the program's).
+TEST(Hostile, DeepDirectoryTreesAreWalkedWithoutRecursion) {
+  for (const bool left : {true, false}) {
+    const Bytes b = spineDirectory(12500, left);
+    const CompoundFile file = CompoundFile::open(std::make_shared<MemorySource>(b, "deep.xls"));
+    ASSERT_EQ(file.entries().size(), 49999u);
+    EXPECT_EQ(file.entries().front().id, left ? 49999u : 1u);
+    EXPECT_EQ(file.entries().back().id, left ? 1u : 49999u);
+    EXPECT_EQ(openListAndRead(b), "no error");
+  }
+}
+
+// With 4096-byte sectors sizes are 64-bit: a size near 2^64 is refused as beyond the file, with
+// no arithmetic wrapping on the way (the directory is at file offset 8192).
+TEST(Hostile, HugeSizesOfFilesWith4096ByteSectors) {
+  struct Case { std::size_t streamSize; std::size_t entryId; std::uint64_t size; const char* message; };
+  const Case cases[] = {
+      {70000, 1, 0x8000000000000000ull, "stream \"Workbook\": its size of 9223372036854775808 bytes goes beyond"},
+      {70000, 1, ~0ull, "goes beyond the file"},
+      {100, 0, ~0ull, "the mini stream: its size of 18446744073709551615 bytes goes beyond"},
+      {100, 0, 0xFFFFFFFFFFFFFFC0ull, "the mini stream: its size"},
+  };
+  for (const auto& c : cases) {
+    Bytes b = buildCompoundFile("Workbook", test::patternBytes(c.streamSize), 12);
+    put32(b, 8192 + 128 * c.entryId + 120, static_cast<std::uint32_t>(c.size));
+    put32(b, 8192 + 128 * c.entryId + 124, static_cast<std::uint32_t>(c.size >> 32));
+    const std::string message = openListAndRead(b);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
 // Writers may leave out the padding after a stream's last byte; the stream reads whole.
 TEST(Hostile, StreamEndingInsideACutLastSectorReads) {
   const Bytes stream = test::patternBytes(5000);

@@ -202,6 +202,37 @@ TEST(WorkbookSource, FileNamesAreCheckedAndMatchedWithoutCase) {
   fs::remove_all(dir);
 }
 
+// The name is the first length / 2 - 1 code units of the field: what stands in the terminator's
+// place is not part of it, whatever it holds.
+TEST(CompoundFile, EntryNamesEndWhereTheirLengthSays) {
+  struct Case { std::u16string field; std::uint16_t length; std::string name; };
+  const Case cases[] = {
+      {u"WorkbookX", 18, "Workbook"},  // no zero in the terminator's place
+      {u"Workbook", 18, "Workbook"},
+      {u"Workbook", 19, "Workbook"},   // an odd length counts whole code units
+      {u"Workbook", 16, "Workboo"},
+      {u"Workbook", 0, ""},
+      {u"Wo", 18, "Wo"},               // a zero inside the length ends the name early
+      {std::u16string(32, u'A'), 400, std::string(31, 'A')},  // the field holds 64 bytes at most
+  };
+  const auto base = buildCompoundFile("Workbook", test::patternBytes(300));
+  const std::size_t at = 512 * (1 + loadU32(base.data() + 48)) + 128;  // directory entry 1
+  for (const auto& c : cases) {
+    auto bytes = base;
+    std::fill_n(bytes.begin() + at, 64, 0);
+    for (std::size_t i = 0; i < c.field.size(); ++i) {
+      bytes[at + 2 * i] = static_cast<std::uint8_t>(c.field[i]);
+      bytes[at + 2 * i + 1] = static_cast<std::uint8_t>(c.field[i] >> 8);
+    }
+    bytes[at + 64] = static_cast<std::uint8_t>(c.length);
+    bytes[at + 65] = static_cast<std::uint8_t>(c.length >> 8);
+    const CompoundFile file = CompoundFile::open(memory(bytes));
+    ASSERT_EQ(file.entries().size(), 1u);
+    EXPECT_EQ(file.entries()[0].name, c.name) << c.length;
+    EXPECT_EQ(file.find("Workbook") != nullptr, c.name == "Workbook") << c.length;
+  }
+}
+
 // A version-4 file (4096-byte sectors) through the same reader, small and large streams.
 TEST(CompoundFile, ReadsFilesOf4096ByteSectors) {
   for (std::size_t size : {100u, 5000u, 70000u}) {

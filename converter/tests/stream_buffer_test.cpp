@@ -52,6 +52,25 @@ TEST(StreamBuffer, InsertMovesLaterBytesAndThePosition) {
   EXPECT_EQ(s.size(), 7u);
 }
 
+// Copies within the stream: the source range is read as it was before the write or insertion,
+// also when the stream grows past its reserved room and its bytes move.
+TEST(StreamBuffer, CopiesWithinTheStreamReadTheOldBytes) {
+  StreamBuffer s;
+  s.write(Bytes{1, 2, 3, 4});
+  s.seek(2);
+  s.write(std::span(s.bytes()).first(4));  // overlaps itself and runs past the end
+  EXPECT_EQ(s.bytes(), (Bytes{1, 2, 1, 2, 3, 4}));
+  s.insert(1, std::span(s.bytes()).subspan(2, 3));
+  EXPECT_EQ(s.bytes(), (Bytes{1, 1, 2, 3, 2, 1, 2, 3, 4}));
+  StreamBuffer big;
+  big.write(Bytes(1000, 5));
+  big.seekEnd();
+  for (int i = 0; i < 5; ++i) big.write(big.bytes());  // each write doubles the stream
+  EXPECT_EQ(big.bytes(), Bytes(32000, 5));
+  big.insert(0, big.bytes());
+  EXPECT_EQ(big.size(), 64000u);
+}
+
 TEST(StreamBuffer, PositionsBeyondTheEndAreRefused) {
   StreamBuffer s;
   s.write(Bytes{1});
