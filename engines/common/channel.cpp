@@ -185,16 +185,19 @@ void Channel::fillBuffer() {
   }
 }
 
+// Reading after writing: the file ends at the last record written.
+void Channel::switchToRead() {
+  if (mode_ != Mode::Write) return;
+  flush();
+  mode_ = Mode::Read;
+  bufferOffset_ = writeOffset_;
+  begin_ = end_ = 0;
+  eof_ = false;
+}
+
 bool Channel::nextLine(std::string_view& line) {
   if (fd_ < 0) fail("read from a channel that is not open");
-  if (mode_ == Mode::Write) {
-    // Reading after writing: the file ends at the last record written.
-    flush();
-    mode_ = Mode::Read;
-    bufferOffset_ = writeOffset_;
-    begin_ = end_ = 0;
-    eof_ = false;
-  }
+  switchToRead();
   std::size_t searched = 0;  // bytes after begin_ already known to hold no line end
   for (;;) {
     const char* start = buffer_.data() + begin_;
@@ -422,13 +425,7 @@ void Channel::readBytesExactly(void* out, std::size_t count) {
 
 void Channel::readUnformatted(std::span<float> values) {
   if (fd_ < 0) fail("read from a channel that is not open");
-  if (mode_ == Mode::Write) {
-    flush();
-    mode_ = Mode::Read;
-    bufferOffset_ = writeOffset_;
-    begin_ = end_ = 0;
-    eof_ = false;
-  }
+  switchToRead();
   if (atEnd()) fail("end of file");
   unsigned char head[4];
   readBytesExactly(head, 4);

@@ -101,6 +101,7 @@ class Channel : public RecordSink {
   struct Token;
 
   // Returns the next line (without line end) and advances past it; false at end of file.
+  void switchToRead();
   bool nextLine(std::string_view& line);
   void fillBuffer();
   void switchToWrite();

@@ -33,15 +33,6 @@ class DataFilesTest : public ::testing::Test {
     fs::current_path(dir.path());  // NEWDATA.kv$ is made in the working directory
   }
   void TearDown() override { fs::current_path(previous_); }
-  template <typename F>
-  static std::string errorOf(F&& f) {
-    try {
-      f();
-    } catch (const kv::EngineError& e) {
-      return e.what();
-    }
-    return "";
-  }
   kvtest::ScratchDir dir;
   fs::path previous_;
 };
@@ -104,20 +95,20 @@ TEST_F(DataFilesTest, CountsBeyondTheFileAreRefusedBeforeAllocating) {
   kv::Channel data("HUGE.DAT");
   kv::StringSink window;
   std::int32_t nrow = 0, ncol = 0;
-  EXPECT_NE(errorOf([&] { kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol); })
+  EXPECT_NE(kvtest::errorOf([&] { kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol); })
                 .find("HUGE.DAT, record 3: end of file: 4000000000000000000 data values expected"),
             std::string::npos);
 
   writeFile("NEG.DAT", "T\n-3 2\n1 2\n");
   kv::Channel neg("NEG.DAT");
-  EXPECT_NE(errorOf([&] { kv::TransposeDataFile(neg, window, std::nullopt, nrow, ncol); })
+  EXPECT_NE(kvtest::errorOf([&] { kv::TransposeDataFile(neg, window, std::nullopt, nrow, ncol); })
                 .find("NEG.DAT, record 2: the counts of rows and columns must be positive"),
             std::string::npos);
 
   writeFile("S.DIS", "T\n100000\n0\n1 0\n");
   kv::Channel semi("S.DIS");
   kv::skipTitleAndCounts(semi);
-  EXPECT_NE(errorOf([&] { kv::readSemimatrix(semi, 100000); }).find("S.DIS, record 3: end of file"),
+  EXPECT_NE(kvtest::errorOf([&] { kv::readSemimatrix(semi, 100000); }).find("S.DIS, record 3: end of file"),
             std::string::npos);
 }
 
@@ -148,7 +139,7 @@ TEST_F(DataFilesTest, InputNamedLikeTheScratchCopyIsNeverLost) {
   kv::closeDataFile(data);
   EXPECT_EQ(readFile("newdata.KV$"), input);
 
-  EXPECT_NE(errorOf([&] { kv::openDataFile(data, "NEWDATA.kv$", true, window, std::nullopt, nrow, ncol); })
+  EXPECT_NE(kvtest::errorOf([&] { kv::openDataFile(data, "NEWDATA.kv$", true, window, std::nullopt, nrow, ncol); })
                 .find("cannot be named NEWDATA.kv$"),
             std::string::npos);
   kv::closeDataFile(data);

@@ -12,7 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "engine_error.h"
+
 namespace kvtest {
+
+// The message of the EngineError that `f` throws ("" when none).
+template <typename F>
+std::string errorOf(F&& f) {
+  try {
+    f();
+  } catch (const kv::EngineError& e) {
+    return e.what();
+  }
+  return "";
+}
 
 // A fresh folder under the system's temporary folder, removed with its contents afterwards.
 class ScratchDir {
