@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,6 +281,23 @@ const Kernels& currentKernels() {
   return *k;
 }
 
+// Storage on 64-byte boundaries. With the stride a whole number of lines, every row then starts a
+// line: a block of 16 columns is one line, not two, for the copies down the columns, and the
+// widest vector loads never straddle lines.
+template <class T>
+struct LineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlign{64};
+  LineAllocator() = default;
+  template <class U>
+  explicit LineAllocator(const LineAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    return static_cast<T*>(::operator new(count * sizeof(T), kAlign));
+  }
+  void deallocate(T* data, std::size_t) noexcept { ::operator delete(data, kAlign); }
+  bool operator==(const LineAllocator&) const = default;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Working copy: the full symmetric matrix, row by row with a padded stride, and the eigenvector
 // columns with the same stride.
@@ -470,8 +488,8 @@ class Workspace {
  private:
   std::size_t n_;
   std::size_t ld_;
-  std::vector<float> m_;
-  std::vector<float> r_;
+  std::vector<float, LineAllocator<float>> m_;
+  std::vector<float, LineAllocator<float>> r_;
   // Columns per block of the row loop: one 64-byte line of a row.
   static constexpr std::size_t kBlock = kTile;
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
