@@ -1,14 +1,20 @@
 # Helpers every folder uses to declare tests and benchmarks.
 
+# kv_register_test(TARGET): puts a test executable in the test folder and runs it under ctest with
+# the environment every test expects.
+function(kv_register_test name)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TEST_BIN_DIR})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
 # kv_add_gtest(NAME src... [LIBS lib...]): one GoogleTest binary, one ctest entry.
 function(kv_add_gtest name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TEST_BIN_DIR})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+  kv_register_test(${name})
 endfunction()
 
 # kv_add_gtests(GLOB_DIR dir LIBS lib...): one binary per dir/*_test.cpp.
