@@ -52,18 +52,18 @@ struct Written {
 const Written& written(std::size_t index) {
   static const std::vector<Written> all = [] {
     namespace fs = std::filesystem;
-    const fs::path dir = test::scratchDir("writer");
+    const kvtest::ScratchDir scratch("kv-writer");
+    const fs::path dir = scratch.path();
     std::vector<Written> w(std::size(kCases));
     std::vector<fs::path> files;
     for (std::size_t i = 0; i < w.size(); ++i) {
       w[i].stream = test::patternBytes(kCases[i].size, static_cast<std::uint32_t>(i + 1));
       w[i].file = buildCompoundFile("Workbook", w[i].stream, kCases[i].sectorShift);
       files.push_back(dir / (std::string(kCases[i].name) + ".xls"));
-      test::writeBytes(files.back(), w[i].file);
+      kvtest::writeBytes(files.back(), w[i].file);
     }
     const auto results = test::extractWithOlefile(files);
     for (std::size_t i = 0; i < w.size(); ++i) w[i].olefile = results[i];
-    fs::remove_all(dir);
     return w;
   }();
   return all[index];
@@ -123,24 +123,24 @@ TEST(CompoundWriter, RejectsNamesTheFormatForbids) {
 
 TEST(AtomicSave, ReplacesTheTargetAndLeavesNoTemporaryFile) {
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
   const fs::path target = dir / "book.xls";
-  test::writeBytes(target, {1, 2, 3});
+  kvtest::writeBytes(target, {1, 2, 3});
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const auto stream = test::patternBytes(5000);
   saveCompoundFile(target, "Workbook", stream);
-  EXPECT_EQ(test::readBytes(target), buildCompoundFile("Workbook", stream));
+  EXPECT_EQ(kvtest::readBytes(target), buildCompoundFile("Workbook", stream));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  fs::remove_all(dir);
 }
 
 // What a save leaves behind in a folder, by file name.
 std::map<std::string, std::vector<std::uint8_t>> folderContent(const std::filesystem::path& dir) {
   std::map<std::string, std::vector<std::uint8_t>> content;
   for (const auto& e : std::filesystem::directory_iterator(dir))
-    content[e.path().filename().string()] = e.is_symlink() ? std::vector<std::uint8_t>{'@'} : test::readBytes(e.path());
+    content[e.path().filename().string()] = e.is_symlink() ? std::vector<std::uint8_t>{'@'} : kvtest::readBytes(e.path());
   return content;
 }
 
@@ -148,16 +148,17 @@ std::map<std::string, std::vector<std::uint8_t>> folderContent(const std::filesy
 // it; a link whose target is missing is replaced, never followed to create a file elsewhere.
 TEST(AtomicSave, SymbolicLinks) {
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
   fs::create_directory(dir / "data");
   fs::create_directory(dir / "work");
-  test::writeBytes(dir / "data" / "book.xls", {1, 2, 3});
+  kvtest::writeBytes(dir / "data" / "book.xls", {1, 2, 3});
   fs::permissions(dir / "data" / "book.xls", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("../data/book.xls", dir / "work" / "link.xls");
   const std::vector<std::uint8_t> bytes = {4, 5, 6, 7};
   saveFileAtomically(dir / "work" / "link.xls", bytes);
   EXPECT_TRUE(fs::is_symlink(dir / "work" / "link.xls"));
-  EXPECT_EQ(test::readBytes(dir / "data" / "book.xls"), bytes);
+  EXPECT_EQ(kvtest::readBytes(dir / "data" / "book.xls"), bytes);
   EXPECT_EQ(fs::status(dir / "data" / "book.xls").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(folderContent(dir / "data").size(), 1u);
@@ -166,16 +167,16 @@ TEST(AtomicSave, SymbolicLinks) {
   fs::create_symlink("../data/absent.xls", dir / "work" / "dangling.xls");
   saveFileAtomically(dir / "work" / "dangling.xls", bytes);
   EXPECT_FALSE(fs::is_symlink(dir / "work" / "dangling.xls"));
-  EXPECT_EQ(test::readBytes(dir / "work" / "dangling.xls"), bytes);
+  EXPECT_EQ(kvtest::readBytes(dir / "work" / "dangling.xls"), bytes);
   EXPECT_FALSE(fs::exists(dir / "data" / "absent.xls"));
-  fs::remove_all(dir);
 }
 
 // A new file gets the permissions any new file gets; a name near the 255-byte limit still saves
 // (the temporary name is kept short enough).
 TEST(AtomicSave, NewFilesAndLongNames) {
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
   const mode_t mask = ::umask(027);
   saveFileAtomically(dir / "new.xls", std::vector<std::uint8_t>{1});
   ::umask(mask);
@@ -185,9 +186,8 @@ TEST(AtomicSave, NewFilesAndLongNames) {
   const std::string longName = std::string(251, 'b') + ".xls";
   saveFileAtomically(dir / longName, std::vector<std::uint8_t>{2});
   saveFileAtomically(dir / longName, std::vector<std::uint8_t>{3});  // and replaces it
-  EXPECT_EQ(test::readBytes(dir / longName), std::vector<std::uint8_t>{3});
+  EXPECT_EQ(kvtest::readBytes(dir / longName), std::vector<std::uint8_t>{3});
   EXPECT_EQ(folderContent(dir).size(), 2u);
-  fs::remove_all(dir);
 }
 
 // A file its owner made read-only is not replaced behind its back (a rename needs only the
@@ -195,23 +195,24 @@ TEST(AtomicSave, NewFilesAndLongNames) {
 TEST(AtomicSave, ReadOnlyFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
-  test::writeBytes(dir / "book.xls", {1, 2, 3});
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
+  kvtest::writeBytes(dir / "book.xls", {1, 2, 3});
   fs::permissions(dir / "book.xls", fs::perms::owner_read);
   EXPECT_THROW(saveFileAtomically(dir / "book.xls", std::vector<std::uint8_t>{9}), WorkbookError);
   EXPECT_EQ(folderContent(dir), (std::map<std::string, std::vector<std::uint8_t>>{{"book.xls", {1, 2, 3}}}));
-  fs::remove_all(dir);
 }
 
 TEST(AtomicSave, FailureLeavesEverythingAsItWas) {
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
   const std::vector<std::uint8_t> bytes = {9, 8, 7};
   // The rename cannot replace a folder holding a file: the folder stays, no temporary remains.
   fs::create_directory(dir / "book.xls");
-  test::writeBytes(dir / "book.xls" / "keep", bytes);
+  kvtest::writeBytes(dir / "book.xls" / "keep", bytes);
   EXPECT_THROW(saveFileAtomically(dir / "book.xls", bytes), WorkbookError);
-  EXPECT_EQ(test::readBytes(dir / "book.xls" / "keep"), bytes);
+  EXPECT_EQ(kvtest::readBytes(dir / "book.xls" / "keep"), bytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   // A folder that does not exist: nothing is created.
   try {
@@ -221,7 +222,6 @@ TEST(AtomicSave, FailureLeavesEverythingAsItWas) {
     EXPECT_NE(std::string(e.what()).find("missing/book.xls"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
-  fs::remove_all(dir);
 }
 
 }  // namespace
