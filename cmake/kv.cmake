@@ -6,13 +6,14 @@
 # entry. The GoogleTest binaries of Qt-free code also make up `kv_sanitized_tests`, the only targets
 # the sanitizer build compiles (see the README's developer notes).
 
-# The GoogleTest header and the standard headers every test includes, compiled once per build
-# and reused by every test binary.
-add_library(kvtest_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
-target_link_libraries(kvtest_pch PRIVATE GTest::gtest)
-target_precompile_headers(kvtest_pch PRIVATE
-  <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <map> <sstream> <string>
-  <vector>)
+# The sanitizer build compiles GoogleTest's header once and reuses it in every test binary. The
+# release build does not: with a precompiled header, GCC 12 no longer treats the standard
+# headers' lines as system lines and reports its known false array-bounds warnings from them.
+if(KV_SANITIZE)
+  add_library(kvtest_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
+  target_link_libraries(kvtest_pch PRIVATE GTest::gtest)
+  target_precompile_headers(kvtest_pch PRIVATE <gtest/gtest.h>)
+endif()
 
 # kv_register_test(TARGET [NAME ctest-name] [SANITIZE]): puts a test executable in the test folder
 # and runs it under ctest with the environment every test expects. SANITIZE adds it to the
@@ -47,7 +48,10 @@ function(kv_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvtestsupport GTest::gtest GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM kvtest_pch)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  if(TARGET kvtest_pch)
+    target_precompile_headers(${name} REUSE_FROM kvtest_pch)
+  endif()
   foreach(program IN LISTS ARG_PROGRAMS)
     add_dependencies(${name} ${program})
   endforeach()
