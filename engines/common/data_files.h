@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "channel.h"
+#include "channel_map.h"
 #include "record_sink.h"
 
 namespace kv {
-
-inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";
 
 // The warnings TransposeDataFile shows, by engine.
 inline constexpr std::string_view kWarningRowsOrdinated = " WARNING: ROWS OF DATA MATRIX WILL BE ORDINATED";

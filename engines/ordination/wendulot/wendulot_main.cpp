@@ -13,9 +13,9 @@
 #include "coefficient_code.h"
 #include "coefficient_dispatch.h"
 #include "data_files.h"
+#include "eigenanalysis.h"
 #include "eigenvalue_file.h"
 #include "engine_frame.h"
-#include "jacobi_eigen.h"
 #include "principal_coordinates.h"
 #include "printer_scatter_plot.h"
 #include "resemblance.h"
@@ -27,8 +27,6 @@ namespace kv {
 namespace {
 
 constexpr const char* kParameterFile = "WENDULOT.KV$";
-constexpr int kMatrixChannel = 3;
-constexpr int kResultChannel = 4;  // EIGENV.KV$, then the score file
 
 struct Parameters {
   std::int32_t code = 0;
@@ -61,7 +59,7 @@ Parameters readParameters(EngineFrame& f) {
   const std::int64_t codeRecord = p.recordsDone();
   p.readList({&q.nrow, &q.ncol, &q.transpose, &q.standardization, &q.matrixOption, &q.labelsFlag,
               &q.axesRequested, &q.constant, &q.coordinatesFlag, &q.printout});
-  q.mixed = f.adjustCoefficientCode(q.code, q.transpose);
+  q.mixed = adjustCoefficientCode(p, q.code, q.transpose);
   if (!handledCode(q.code)) {
     std::string what = std::string(kParameterFile) + ", record " + std::to_string(codeRecord) +
                        ": coefficient code " + std::to_string(q.code);
@@ -82,7 +80,6 @@ Parameters readParameters(EngineFrame& f) {
 void run(EngineFrame& f) {
   f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***",
             "***       PRINCIPAL COORDINATES ANALYSIS      ***"});
-  EmptyStep();
   const Parameters q = readParameters(f);
 
   // Every code is named before the report replaces the parameter records, so that a code without
@@ -98,7 +95,7 @@ void run(EngineFrame& f) {
   head.labels = labelsFlagName(q.labelsFlag);
   f.startReport();
 
-  if (q.matrixOption != 0) f.open(kMatrixChannel, q.matrixFile);
+  if (q.matrixOption != 0) f.open(kMatrixFileChannel, q.matrixFile);
   std::int32_t nrow = q.nrow;
   std::int32_t n = q.ncol;
   Channel& data = f.channel(kDataChannel);
@@ -123,10 +120,10 @@ void run(EngineFrame& f) {
   request.mixed = q.mixed;
   // A semimatrix file stays open to the end of the run; after a computed matrix the data channel
   // is closed (and the transposed copy deleted) and the matrix saved on request.
-  std::vector<float> a = obtainDissimilarities(f, request);
+  std::vector<float> a = obtainDissimilarities(f, data, request);
   if (q.code != kCodeSemimatrixRead && q.matrixOption != 0) {
-    writeSemimatrixFile(f.channel(kMatrixChannel), " Matrix from ", head.title, n, a);
-    f.close(kMatrixChannel);
+    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", head.title, n, a);
+    f.close(kMatrixFileChannel);
   }
   std::vector<float> r(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
 
@@ -142,15 +139,15 @@ void run(EngineFrame& f) {
   std::vector<float> percent = eigenvaluePercentages(e, positive.count, positive.sum);
   writeEigenvalueBlocks(f.both(), e, positive.sum, positive.count, percent);
 
-  writeEigenvalueFile(f.open(kResultChannel, kEigenvalueFileName), percent);
-  f.close(kResultChannel);
+  writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), percent);
+  f.close(kResultFileChannel);
 
   accumulatePercentages(percent);
   writeCumulativePercentages(f.both(), percent);
 
   // The axes kept: no more than there are positive eigenvalues.
   const std::int32_t m = std::max(0, std::min(positive.count, q.axesRequested));
-  Channel& scores = f.open(kResultChannel, q.scoreFile);
+  Channel& scores = f.open(kResultFileChannel, q.scoreFile);
   if (q.printout != 0) writeEigenvectors(f.both(), r, n, m);
   scaleToCoordinates(r, n, m, e);
 
@@ -158,7 +155,7 @@ void run(EngineFrame& f) {
   for (std::int32_t i = 1; i <= n; ++i)
     writeObjectCoordinates(f.both(), i, labels.empty() ? nullptr : &labels[static_cast<std::size_t>(i - 1)], r, n, m);
   writeScoreFile(scores, " Scores from ", head.title, n, m, r, n);
-  f.close(kResultChannel);  // every result file is complete before the marker can exist
+  f.close(kResultFileChannel);  // every result file is complete before the marker can exist
 
   if (m < 2) {
     // The report and both result files are complete, but a run with fewer than two axes has no
