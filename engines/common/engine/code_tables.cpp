@@ -9,19 +9,11 @@
 namespace kv {
 namespace {
 
-// The report tables are one text of fixed 30-character fields, indexed by position: the tie
-// treatments 0 to 2 at entries 1 to 3, the coefficients 0 to 43 at entries 4 to 47, the
-// standardizations 0 to 6 at entries 48 to 54 (entries from 1).
-constexpr std::array<std::string_view, 54> kNames = {
-    "ARBITRARY", "SINGLE LINK RESOLUTION", "SUBOPTIMAL FUSION",
-    "DISTANCE MATRIX READ", "PHI", "BARONI-URBANI - BUSER 1", "YULE", "JACCARD", "SIMPLE MATCHING",
-    "RUSSELL - RAO", "SORENSEN", "ROGERS - TANIMOTO", "BARONI-URBANI - BUSER 2", "OCHIAI",
-    "ANDERBERG 1", "ANDERBERG 2", "KULCZYNSKI SYMMETRIC", "SOKAL - SNEATH", "FAITH", "", "",
-    "CHORD D. (BINARY CASE)", "EUCLIDEAN D. (BINARY CASE)", "WEIGHTED DISS.", "CORRELATION",
-    "PERCENTAGE DIFFERENCE", "RUZICKA", "SIMILARITY RATIO", "HORN", "", "", "", "", "",
-    "CITY BLOCK METRIC", "MEAN CHARACTER DIFFERENCE", "CANBERRA METRIC", "CANBERRA M./NO. OF VARS",
-    "EUCLIDEAN DISTANCE", "CHORD DISTANCE", "ANGULAR SEPARATION", "PENROSE SIZE", "PENROSE SHAPE",
-    "BALAKRISHNAN - SHANGVI", "GOWER", "DISTANCE FOR MIXED DATA", "GENERALIZED DISTANCE",
+// Tie treatments 0 to 2 and standardizations 0 to 6; the coefficient names come from the
+// catalogue.
+constexpr std::array<std::string_view, 3> kTieNames = {"ARBITRARY", "SINGLE LINK RESOLUTION",
+                                                       "SUBOPTIMAL FUSION"};
+constexpr std::array<std::string_view, 7> kStandardizationNames = {
     "NOT USED", "BY STANDARD DEVIATION", "BY RANGE", "LOGARITHM", "CLYMO", "POWER",
     "ARC SIN-SQ. ROOT"};
 
@@ -29,9 +21,7 @@ constexpr std::array<std::string_view, 54> kNames = {
 constexpr std::array<std::string_view, 6> kFlagNames = {"NOT SAVED", "SAVED", "SAVED",
                                                         "NOT USED",  "USED",  "USED"};
 
-// Ordinal coefficients: QORVEL's wording for its codes 44 to 46, SULVI's and RAUNEK's for 0 to 2.
-constexpr std::array<std::string_view, 3> kQorvelOrdinalNames = {
-    "Goodman-Kruskal lambda", "Kendall tau", "Coefficient of discordance"};
+// Ordinal coefficients: SULVI's and RAUNEK's wording for their kinds 0 to 2.
 constexpr std::array<std::string_view, 3> kOrdinalNames = {"GOODMAN-KRUSKAL LAMBDA", "KENDALL TAU",
                                                            "DISCORDANCE BY TOLNEK"};
 
@@ -53,13 +43,27 @@ constexpr bool allFit(const std::array<std::string_view, N>& names) {
   }
   return true;
 }
-static_assert(allFit(kNames) && allFit(kFlagNames) && allFit(kQorvelOrdinalNames) &&
+static_assert(allFit(kTieNames) && allFit(kStandardizationNames) && allFit(kFlagNames) &&
               allFit(kOrdinalNames));
 
-constexpr auto kNameText = padTable(kNames);
-static_assert(kNameText.size() == 1620);
+// The catalogue's names by code, 0 to 46, in fields of 30 (the catalogue keeps them that short);
+// codes without a coefficient stay blank and are never shown.
+constexpr std::size_t kCodes = 47;
+constexpr std::array<char, kCodes * kCodeNameWidth> coefficientText() {
+  std::array<char, kCodes * kCodeNameWidth> text{};
+  for (char& c : text) c = ' ';
+  for (const Coefficient& c : coefficients()) {
+    for (std::size_t k = 0; k < c.name.size(); ++k) {
+      text[static_cast<std::size_t>(c.code) * kCodeNameWidth + k] = c.name[k];
+    }
+  }
+  return text;
+}
+
+constexpr auto kTieText = padTable(kTieNames);
+constexpr auto kStandardizationText = padTable(kStandardizationNames);
+constexpr auto kCoefficientText = coefficientText();
 constexpr auto kFlagText = padTable(kFlagNames);
-constexpr auto kQorvelOrdinalText = padTable(kQorvelOrdinalNames);
 constexpr auto kOrdinalText = padTable(kOrdinalNames);
 
 template <std::size_t M>
@@ -74,26 +78,21 @@ std::string_view field(const std::array<char, M>& text, std::size_t entry) {
 
 }  // namespace
 
-bool isDefinedCoefficientCode(std::int32_t code) {
-  return (code >= 0 && code <= 15) || (code >= 18 && code <= 25) || (code >= 31 && code <= 46);
-}
-
 std::string_view coefficientName(std::int32_t code) {
   if (!isDefinedCoefficientCode(code)) {
     undefinedCode("coefficient code", code, "0 to 15, 18 to 25, 31 to 46");
   }
-  if (code >= 44) return field(kQorvelOrdinalText, static_cast<std::size_t>(code - 44));
-  return field(kNameText, static_cast<std::size_t>(code) + 3);
+  return field(kCoefficientText, static_cast<std::size_t>(code));
 }
 
 std::string_view standardizationName(std::int32_t code) {
   if (code < 0 || code > 6) undefinedCode("standardization code", code, "0 to 6");
-  return field(kNameText, static_cast<std::size_t>(code) + 47);
+  return field(kStandardizationText, static_cast<std::size_t>(code));
 }
 
 std::string_view tieTreatmentName(std::int32_t code) {
   if (code < 0 || code > 2) undefinedCode("tie treatment code", code, "0 to 2");
-  return field(kNameText, static_cast<std::size_t>(code));
+  return field(kTieText, static_cast<std::size_t>(code));
 }
 
 std::string_view ordinalCoefficientName(std::int32_t kind) {

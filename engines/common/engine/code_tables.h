@@ -4,18 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "coefficient_catalogue.h"
+
 namespace kv {
 
 // Every name is a field of exactly this many characters, blank-padded, as the reports print it.
 inline constexpr std::size_t kCodeNameWidth = 30;
 
-// True for the codes that name a coefficient: 0 to 15, 18 to 25 and 31 to 46. The codes 16, 17,
-// 26 to 30 and everything above 46 have no coefficient.
-bool isDefinedCoefficientCode(std::int32_t code);
-
-// The 30-character name of a coefficient code as the reports print it. Codes 44 to 46 (the ordinal
-// coefficients only QORVEL offers) get QORVEL's own wording. Throws EngineError for a code without
-// a coefficient, instead of reading past the table or printing blanks.
+// The 30-character name of a coefficient code as the reports print it (the catalogue's name,
+// padded; codes 44 to 46, the ordinal coefficients only QORVEL offers, have QORVEL's own wording).
+// Throws EngineError for a code without a coefficient (isDefinedCoefficientCode).
 std::string_view coefficientName(std::int32_t code);
 
 // The 30-character name of a standardization code 0 to 6; throws EngineError for any other code.

@@ -9,7 +9,7 @@ std::optional<MixedDataParameters> adjustCoefficientCode(Channel& parameters, st
                                                          std::int32_t& transposeFlag) {
   if (code == kCodeSemimatrixRead) transposeFlag = 0;
   if (code == kCodeFrontEndGeneralizedDistance) code = kCodeGeneralizedDistance;
-  if (code != kCodeGower && code != kCodeMixedDistance) return std::nullopt;
+  if (!hasFamily(code, CoefficientFamily::MixedData)) return std::nullopt;
   MixedDataParameters p;
   parameters.readList({&p.binaryCount, &p.multistateCount, &p.ordinalInterchangeCount,
                        &p.ordinalRankDifferenceCount, &p.doubleZeros});

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "coefficient_catalogue.h"
+
 namespace kv {
 
 class Channel;
@@ -16,12 +18,6 @@ struct MixedDataParameters {
   std::int32_t ordinalRankDifferenceCount = 0;  // NORDB
   std::int32_t doubleZeros = 0;      // DZ: 0 double zeros excluded, 2 included
 };
-
-inline constexpr std::int32_t kCodeSemimatrixRead = 0;
-inline constexpr std::int32_t kCodeGower = 41;
-inline constexpr std::int32_t kCodeMixedDistance = 42;
-inline constexpr std::int32_t kCodeGeneralizedDistance = 43;
-inline constexpr std::int32_t kCodeFrontEndGeneralizedDistance = 50;
 
 // Applied to the coefficient code just read from the parameter file:
 //  - code 0 (a semimatrix is read) switches the transposition flag off: a semimatrix is never

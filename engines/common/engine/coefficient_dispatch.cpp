@@ -23,24 +23,25 @@ std::string nameOf(std::int32_t code) {
 // Every check that needs no file: the run stops here, before anything is read or written.
 void checkRequest(const CoefficientRequest& r) {
   coefficientName(r.code);  // throws for a code without a coefficient
-  if (r.code >= 44 && !r.offersOrdinal) {
+  const CoefficientFamily family = findCoefficient(r.code)->family;
+  if (family == CoefficientFamily::Ordinal && !r.offersOrdinal) {
     throw EngineError(codeText(r.code) + " (" + nameOf(r.code) +
                       ") is not offered by this program");
   }
   if (r.ncol < 1) {
     throw EngineError("number of objects " + std::to_string(r.ncol) + " must be at least 1");
   }
-  if (r.code != kCodeSemimatrixRead && r.nrow < 1) {
+  if (family != CoefficientFamily::SemimatrixRead && r.nrow < 1) {
     throw EngineError("number of variables " + std::to_string(r.nrow) + " must be at least 1");
   }
   if (isResemblanceCode(r.code)) standardizationName(r.standardization);  // throws outside 0..6
-  if ((r.code == kCodeGower || r.code == kCodeMixedDistance) && !r.mixed) {
+  if (family == CoefficientFamily::MixedData && !r.mixed) {
     throw EngineError(codeText(r.code) + " needs the mixed-data parameter record");
   }
 }
 
 std::vector<float> semimatrixLengthOf(std::int32_t ncol) {
-  return std::vector<float>(static_cast<std::size_t>(ncol) * (static_cast<std::size_t>(ncol) + 1) / 2);
+  return std::vector<float>(static_cast<std::size_t>(packedLength(ncol)));
 }
 
 std::vector<float> computed(EngineFrame& frame, Channel& data, const CoefficientRequest& r) {
@@ -54,7 +55,7 @@ std::vector<float> computed(EngineFrame& frame, Channel& data, const Coefficient
   }
   std::vector<float> d = semimatrixLengthOf(r.ncol);
   UndefinedPairs undefined;
-  if (r.code == 39) {
+  if (findCoefficient(r.code)->needsScratchFile) {
     ScratchFilePairSums scratch(frame.open(kPairSumChannel, kPairSumFile));
     undefined = ComputeResemblanceMatrix(rows, r.nrow, r.ncol, r.code, d, &scratch);
     frame.close(kPairSumChannel, CloseMode::Delete);
@@ -71,15 +72,21 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
                                          const CoefficientRequest& request) {
   checkRequest(request);
   std::vector<float> d;
-  if (request.code == kCodeSemimatrixRead) return readSemimatrix(data, request.ncol);
-  if (isResemblanceCode(request.code)) {
-    d = computed(frame, data, request);
-  } else if (request.code == kCodeGower || request.code == kCodeMixedDistance) {
-    d = mixedDataDissimilarities(frame, data, request);
-  } else if (request.code == kCodeGeneralizedDistance) {
-    d = generalizedDistances(frame, data, request);
-  } else {
-    return ordinalDissimilarities(frame, data, request);
+  switch (findCoefficient(request.code)->family) {
+    case CoefficientFamily::SemimatrixRead:
+      return readSemimatrix(data, request.ncol);  // the file stays open
+    case CoefficientFamily::Binary:
+    case CoefficientFamily::Quantitative:
+      d = computed(frame, data, request);
+      break;
+    case CoefficientFamily::MixedData:
+      d = mixedDataDissimilarities(frame, data, request);
+      break;
+    case CoefficientFamily::GeneralizedDistance:
+      d = generalizedDistances(frame, data, request);
+      break;
+    case CoefficientFamily::Ordinal:
+      return ordinalDissimilarities(frame, data, request);  // the file stays open
   }
   closeDataFile(data);
   return d;

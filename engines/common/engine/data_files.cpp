@@ -9,7 +9,7 @@
 #include "engine_error.h"
 #include "file_name.h"
 #include "format.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 #include "text_fields.h"
 
 namespace kv {

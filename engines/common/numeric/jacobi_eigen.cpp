@@ -17,7 +17,7 @@
 #include <immintrin.h>
 #endif
 
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {

@@ -14,16 +14,9 @@
 #include <utility>
 
 #include "engine_error.h"
+#include "packed_triangle.h"
 
 namespace kv {
-
-namespace {
-
-// Packed position (from 0) of the pair h < w (from 0): row w of the lower triangle starts at
-// w(w+1)/2, so the pairs of one w are contiguous in h.
-inline std::int64_t rowStart(std::int64_t w) { return w * (w + 1) / 2; }
-
-}  // namespace
 
 float midRanks(std::span<float> row, std::span<std::int32_t> tieSizes) {
   assert(tieSizes.size() == row.size());
@@ -73,7 +66,7 @@ MixedDataAccumulator::MixedDataAccumulator(std::int32_t code, const MixedCharact
     : code_(code), kinds_(kinds), nrow_(nrow), ncol_(ncol), d_(d) {
   assert(code == 41 || code == 42);
   assert(nrow >= 0 && ncol >= 0);
-  assert(d.size() == static_cast<std::size_t>(rowStart(ncol)));
+  assert(d.size() == static_cast<std::size_t>(packedRowStart(ncol)));
   const std::int64_t kinded = std::int64_t{kinds.binary} + kinds.multistate +
                               kinds.ordinalInterchange + kinds.ordinalRankDifference;
   if (kinds.binary < 0 || kinds.multistate < 0 || kinds.ordinalInterchange < 0 ||
@@ -124,7 +117,7 @@ void MixedDataAccumulator::addGower(CharacterKind kind, std::span<const float> x
   const bool doubleZerosMatch = kinds_.doubleZeros == 2;
   for (std::int32_t w = 1; w < ncol_; ++w) {
     const float y = x[static_cast<std::size_t>(w)];
-    const std::int64_t base = rowStart(w);
+    const std::int64_t base = packedRowStart(w);
     float* s = d_.data() + base;
     std::int32_t* missing = notCompared_.data() + base;
     if (y < 0.0f) {
@@ -197,7 +190,7 @@ void MixedDataAccumulator::addDistance(CharacterKind kind, std::span<const float
   for (std::int32_t w = 1; w < ncol_; ++w) {
     const float y = x[static_cast<std::size_t>(w)];
     if (y < 0.0f) continue;
-    float* s = d_.data() + rowStart(w);
+    float* s = d_.data() + packedRowStart(w);
     switch (kind) {
       case CharacterKind::Binary:
       case CharacterKind::Multistate:
@@ -252,7 +245,7 @@ void MixedDataAccumulator::finish() {
       if (v > 0.0f) v = std::sqrt(v);
     }
   }
-  for (std::int64_t j = 0; j < ncol_; ++j) d_[static_cast<std::size_t>(rowStart(j) + j)] = 0.0f;
+  for (std::int64_t j = 0; j < ncol_; ++j) d_[static_cast<std::size_t>(packedRowStart(j) + j)] = 0.0f;
   notCompared_ = {};
 }
 

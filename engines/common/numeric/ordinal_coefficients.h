@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "packed_triangle.h"
+
 namespace kv {
 
 // The ordinal kinds as SULVI and RAUNEK number them; QORVEL's codes 44 to 46 are kind + 44.
 enum class OrdinalKind : std::int32_t { GoodmanKruskal = 0, KendallTau = 1, Discordance = 2 };
-
-// Position (from 1) of element (i, j), 1 <= i <= j, in the packed semimatrix: (j*j - j)/2 + i.
-// 64-bit: the 32-bit product overflows from 46,341 objects on.
-inline std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return (j * j - j) / 2 + i; }
 
 // Fills the off-diagonal positions of the packed semimatrix d (ncol(ncol+1)/2 values) with the
 // dissimilarity of every two objects, comparing how each orders every pair of variables. `a` is

@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 

@@ -14,7 +14,7 @@
 
 #include "engine_error.h"
 #include "pair_sum_tiles.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -22,11 +22,6 @@ namespace {
 using tiles::ObjectPanels;
 using Vf = tiles::Vec<float>;
 using Vd = tiles::Vec<double>;
-
-// Index (from 0) of objects h and w (from 0) in the packed semimatrix.
-inline std::size_t packedIndex(std::int32_t h, std::int32_t w) {
-  return static_cast<std::size_t>(SemimatrixPosition(h + 1, w + 1) - 1);
-}
 
 // Index of pair (h, w), h < w, both from 0, in the order h = 0..n-2, w = h+1..n-1.
 inline std::size_t pairOrderIndex(std::int64_t n, std::int64_t h, std::int64_t w) {
@@ -366,10 +361,6 @@ void penroseShape(const Input& in, std::span<float> d, PairSumScratch* scratch) 
 
 }  // namespace
 
-bool isResemblanceCode(std::int32_t code) {
-  return (code >= 1 && code <= 15) || (code >= 18 && code <= 25) || (code >= 31 && code <= 40);
-}
-
 UndefinedPairs ComputeResemblanceMatrix(std::span<const float> rows, std::int32_t nrow,
                                         std::int32_t ncol, std::int32_t code, std::span<float> d,
                                         PairSumScratch* scratch) {
@@ -389,7 +380,7 @@ UndefinedPairs ComputeResemblanceMatrix(std::span<const float> rows, std::int32_
     binaryCoefficients(in, code, d);
   } else if (code == 21) {
     correlation(in, d);
-  } else if (code == 39) {
+  } else if (code == kCodePenroseShape) {
     penroseShape(in, d, scratch);
   } else {
     quantitative(in, code, d);

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <span>
 
-namespace kv {
+#include "coefficient_catalogue.h"
 
-// True for the codes this kernel computes: 1 to 15, 18 to 25 and 31 to 40.
-bool isResemblanceCode(std::int32_t code);
+namespace kv {
 
 // Pairs whose coefficient is not a finite number (a 0/0 such as JACCARD of two empty objects or
 // CORRELATION with a constant object; the IEEE value is kept in the matrix). Objects from 1.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 

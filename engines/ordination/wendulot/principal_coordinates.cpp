@@ -5,14 +5,14 @@
 #include <cassert>
 #include <cmath>
 
-#include "semimatrix_position.h"
+#include "coefficient_catalogue.h"
+#include "packed_triangle.h"
 
 namespace kv {
 
 std::int32_t dissimilarityExponent(std::int32_t coefficientCode) {
-  const std::int32_t c = coefficientCode;
-  if (c == 19 || c == 20 || (c >= 22 && c <= 24) || (c >= 31 && c <= 42)) return 2;
-  return 1;
+  const Coefficient* c = findCoefficient(coefficientCode);
+  return c != nullptr && c->squaredForPrincipalCoordinates ? 2 : 1;
 }
 
 void transformDissimilarities(std::span<float> packed, std::int32_t exponent) {

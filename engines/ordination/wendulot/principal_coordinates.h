@@ -10,9 +10,10 @@
 namespace kv {
 
 // The power k of the transformation a = -0.5 d^k: 2 for the coefficients that are distances in
-// their own right (19, 20, 22 to 24, 31 to 42), whose squares enter Gower's transformation; 1 for
-// the one-minus-similarity coefficients and a semimatrix read from a file (code 0), whose values
-// are taken as squared distances already (their square roots are the metric ones).
+// their own right (squaredForPrincipalCoordinates in the catalogue), whose squares enter Gower's
+// transformation; 1 for the one-minus-similarity coefficients and a semimatrix read from a file
+// (code 0), whose values are taken as squared distances already (their square roots are the
+// metric ones).
 std::int32_t dissimilarityExponent(std::int32_t coefficientCode);
 
 // Replaces every element d of the packed semimatrix by -0.5 * d^exponent (exponent 1 or 2).

@@ -49,8 +49,9 @@ struct Parameters {
 // coefficients 41 and 42. The generalized distance (43, the front-ends' 50) is not offered for
 // principal coordinates, and no other code has a coefficient.
 bool handledCode(std::int32_t code) {
-  return code == kCodeSemimatrixRead || isResemblanceCode(code) || code == kCodeGower ||
-         code == kCodeMixedDistance;
+  const Coefficient* c = findCoefficient(code);
+  return c != nullptr && c->family != CoefficientFamily::GeneralizedDistance &&
+         c->family != CoefficientFamily::Ordinal;
 }
 
 Parameters readParameters(EngineFrame& f) {
