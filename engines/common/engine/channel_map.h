@@ -23,4 +23,16 @@ inline constexpr const char* kPairSumFile = "TMP.KV$";
 inline constexpr const char* kGeneralizedDistanceFile = "gendis.tmp";
 inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";  // deleted by the data's closing
 
+static_assert([] {
+  const int numbers[] = {kDataChannel,      kLabelChannel,       kMatrixFileChannel,
+                         kResultFileChannel, kParameterChannel,   kAlternateParameterChannel,
+                         kMarkerChannel,     kPairSumChannel,     kGeneralizedDistanceChannel};
+  for (int a : numbers) {
+    int same = 0;
+    for (int b : numbers) same += a == b ? 1 : 0;
+    if (same != 1) return false;
+  }
+  return true;
+}(), "every role has a channel number of its own");
+
 }  // namespace kv
