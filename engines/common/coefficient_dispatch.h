@@ -8,15 +8,16 @@
 
 #include "coefficient_code.h"
 #include "resemblance.h"
+#include "work_files.h"
 
 namespace kv {
 
 class Channel;
 class EngineFrame;
 
-// PENROSE SHAPE keeps its first-pass sums in this scratch file on this channel between its passes.
+// PENROSE SHAPE keeps its first-pass sums in the scratch file kPairSumFile on this channel between
+// its passes.
 inline constexpr int kPairSumChannel = 10;
-inline constexpr const char* kPairSumFile = "TMP.KV$";
 
 // What an engine knows when it needs its dissimilarities.
 struct CoefficientRequest {

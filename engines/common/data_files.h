@@ -10,10 +10,9 @@
 
 #include "channel.h"
 #include "record_sink.h"
+#include "work_files.h"
 
 namespace kv {
-
-inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";
 
 // The warnings TransposeDataFile shows, by engine.
 inline constexpr std::string_view kWarningRowsOrdinated = " WARNING: ROWS OF DATA MATRIX WILL BE ORDINATED";

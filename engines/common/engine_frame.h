@@ -14,6 +14,7 @@
 #include "console.h"
 #include "engine_error.h"
 #include "record_sink.h"
+#include "work_files.h"
 
 namespace kv {
 
@@ -21,7 +22,6 @@ inline constexpr int kParameterChannel = 9;  // WIXOR and GANDEM use 8
 inline constexpr int kDataChannel = 1;
 inline constexpr int kLabelChannel = 2;
 inline constexpr int kMarkerChannel = 15;
-inline constexpr const char* kSuccessMarker = "SUCCES.KV$";
 
 // Does nothing; some engines call it once during their start.
 inline void EmptyStep() {}

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "record_sink.h"
+#include "work_files.h"
 
 namespace kv {
 
 class Channel;
 
-// The scratch file that carries the distances from the routine to the engine's semimatrix.
+// The channel of the scratch file kGeneralizedDistanceFile that carries the distances from the
+// routine to the engine's semimatrix.
 inline constexpr int kGeneralizedDistanceChannel = 3;
-inline constexpr const char* kGeneralizedDistanceFile = "gendis.tmp";
 
 // The covariance matrix (divisor ncol - 1) of the nrow variables over the ncol objects, nrow x nrow,
 // column by column. `a` is the nrow x ncol data matrix (variables by objects) column by column, as
