@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console.h"
+#include "eigenanalysis.h"
 #include "engine_error.h"
 #include "jacobi_packed_reference.h"
 #include "semimatrix_position.h"

@@ -6,8 +6,6 @@
 
 namespace kv {
 
-class Channel;
-
 // Transforms one row (one variable across the objects) in place by the standardization code opt
 // and its constant c:
 //   0 none; 1 (and any code outside 0 to 6) centre and divide by the standard deviation (n - 1),
@@ -19,10 +17,6 @@ class Channel;
 // Values outside a transformation's domain (x <= -1 for 3, x outside [0, 1] for 6) and constants
 // that make a denominator zero are not tested: they yield the IEEE result.
 void TransformVariable(std::span<float> x, std::int32_t opt, float c);
-
-// Reads one data row of x.size() values from `channel` (one free-format read, starting at the
-// next record) and transforms it as above.
-void TransformVariable(Channel& channel, std::span<float> x, std::int32_t opt, float c);
 
 // Applies TransformVariable to each of nrow rows of ncol values stored one row after another.
 void transformRows(std::span<float> rows, std::int32_t nrow, std::int32_t ncol, std::int32_t opt,

@@ -8,11 +8,6 @@
 #include <cmath>
 #include <utility>
 
-#include "channel.h"
-#include "data_files.h"
-#include "engine_frame.h"
-#include "format.h"
-
 namespace kv {
 
 namespace {
@@ -139,36 +134,18 @@ void generalizedDistanceRows(std::span<const float> a, std::int32_t nrow, std::i
   }
 }
 
-namespace {
-
-[[noreturn]] void stopSingular(RecordSink& console) {
-  writeFormatted(console, "151(//' SINGULAR MATRIX. ANALYSIS TERMINATED')", {});
-  abortRun();
-}
-
-}  // namespace
-
-void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,
-                         std::int32_t ncol, const std::function<void(std::span<const float>)>& emitRow) {
+GeneralizedDistanceStatus generalizedDistance(
+    std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
+    const std::function<void(std::span<const float>)>& emitRow) {
   // Deviations from the mean of ncol objects span at most ncol - 1 dimensions, so with no more
   // objects than variables the covariance matrix is singular. The pivot threshold alone misses
   // this once the values are large: the single-precision rounding left in the last pivots then
   // exceeds it, and the "inverse" is noise.
-  if (nrow > 0 && ncol <= nrow) stopSingular(console);
+  if (nrow > 0 && ncol <= nrow) return GeneralizedDistanceStatus::Singular;
   std::vector<float> c = covarianceMatrix(a, nrow, ncol);
-  if (!invertGaussJordan(c, nrow)) stopSingular(console);
+  if (!invertGaussJordan(c, nrow)) return GeneralizedDistanceStatus::Singular;
   generalizedDistanceRows(a, nrow, ncol, c, emitRow);
-}
-
-void ComputeGeneralizedDistance(RecordSink& console, Channel& data, Channel& scratch,
-                                std::int32_t nrow, std::int32_t ncol) {
-  const DataMatrix x = readDataMatrix(data, nrow, ncol);
-  std::vector<FormatItem> items;
-  generalizedDistance(console, x.values, nrow, ncol, [&](std::span<const float> row) {
-    items.assign(row.begin(), row.end());
-    scratch.writeRecord(listDirectedRecord(items));
-  });
-  scratch.rewind();
+  return GeneralizedDistanceStatus::Computed;
 }
 
 }  // namespace kv

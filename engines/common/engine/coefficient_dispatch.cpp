@@ -9,10 +9,6 @@
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
-#include "generalized_distance.h"
-#include "mixed_data_resemblance.h"
-#include "ordinal_coefficients.h"
-#include "transform_variable.h"
 
 namespace kv {
 namespace {
@@ -47,8 +43,7 @@ std::vector<float> semimatrixLengthOf(std::int32_t ncol) {
   return std::vector<float>(static_cast<std::size_t>(ncol) * (static_cast<std::size_t>(ncol) + 1) / 2);
 }
 
-std::vector<float> computed(EngineFrame& frame, const CoefficientRequest& r) {
-  Channel& data = frame.channel(kDataChannel);
+std::vector<float> computed(EngineFrame& frame, Channel& data, const CoefficientRequest& r) {
   const auto nrow = static_cast<std::size_t>(r.nrow);
   const auto ncol = static_cast<std::size_t>(r.ncol);
   checkCountFitsFile(data, static_cast<std::int64_t>(nrow * ncol), "data values");
@@ -72,48 +67,48 @@ std::vector<float> computed(EngineFrame& frame, const CoefficientRequest& r) {
 
 }  // namespace
 
-std::vector<float> obtainDissimilarities(EngineFrame& frame, const CoefficientRequest& request) {
+std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
+                                         const CoefficientRequest& request) {
   checkRequest(request);
   std::vector<float> d;
-  if (request.code == kCodeSemimatrixRead) {
-    return readSemimatrix(frame.channel(kDataChannel), request.ncol);
-  }
+  if (request.code == kCodeSemimatrixRead) return readSemimatrix(data, request.ncol);
   if (isResemblanceCode(request.code)) {
-    d = computed(frame, request);
+    d = computed(frame, data, request);
   } else if (request.code == kCodeGower || request.code == kCodeMixedDistance) {
-    d = mixedDataDissimilarities(frame, request);
+    d = mixedDataDissimilarities(frame, data, request);
   } else if (request.code == kCodeGeneralizedDistance) {
-    d = generalizedDistances(frame, request);
+    d = generalizedDistances(frame, data, request);
   } else {
-    return ordinalDissimilarities(frame, request);
+    return ordinalDissimilarities(frame, data, request);
   }
-  closeDataFile(frame.channel(kDataChannel));
+  closeDataFile(data);
   return d;
 }
 
-std::vector<float> mixedDataDissimilarities(EngineFrame& frame, const CoefficientRequest& request) {
+std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,
+                                            const CoefficientRequest& request) {
   // The rows are read one at a time; the check keeps a count the file cannot fill from sizing d.
-  checkCountFitsFile(frame.channel(kDataChannel), std::int64_t{request.nrow} * request.ncol,
-                     "data values");
+  checkCountFitsFile(data, std::int64_t{request.nrow} * request.ncol, "data values");
   std::vector<float> d = semimatrixLengthOf(request.ncol);
-  ComputeMixedDataResemblance(frame.console(), d, frame.channel(kDataChannel), request.code,
-                              *request.mixed, request.nrow, request.ncol);
+  ComputeMixedDataResemblance(frame.console(), d, data, request.code, *request.mixed, request.nrow,
+                              request.ncol);
   warnUndefinedPairs(frame.console(), request.code, findUndefinedPairs(d, request.ncol));
   return d;
 }
 
-std::vector<float> generalizedDistances(EngineFrame& frame, const CoefficientRequest& request) {
+std::vector<float> generalizedDistances(EngineFrame& frame, Channel& data,
+                                        const CoefficientRequest& request) {
   Channel& scratch = frame.open(kGeneralizedDistanceChannel, kGeneralizedDistanceFile);
-  ComputeGeneralizedDistance(frame.console(), frame.channel(kDataChannel), scratch, request.nrow,
-                             request.ncol);
+  ComputeGeneralizedDistance(frame.console(), data, scratch, request.nrow, request.ncol);
   std::vector<float> d = semimatrixLengthOf(request.ncol);
   scratch.readReals(d);
   frame.close(kGeneralizedDistanceChannel, CloseMode::Delete);
   return d;
 }
 
-std::vector<float> ordinalDissimilarities(EngineFrame& frame, const CoefficientRequest& request) {
-  const DataMatrix a = readDataMatrix(frame.channel(kDataChannel), request.nrow, request.ncol);
+std::vector<float> ordinalDissimilarities(EngineFrame& frame, Channel& data,
+                                          const CoefficientRequest& request) {
+  const DataMatrix a = readDataMatrix(data, request.nrow, request.ncol);
   std::vector<float> d = semimatrixLengthOf(request.ncol);
   ComputeOrdinalCoefficients(frame.console(), a.values, request.nrow, request.ncol,
                              static_cast<OrdinalKind>(request.code - 44), d);

@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,8 +17,6 @@
 #include <immintrin.h>
 #endif
 
-#include "engine_error.h"
-#include "format.h"
 #include "semimatrix_position.h"
 
 namespace kv {
@@ -519,21 +516,14 @@ void sortDiagonalOnly(std::int32_t n, std::span<float> a, std::span<float> r) {
   for (std::size_t j = 0; j < nn; ++j) r[j * nn + order[j]] = 1.0f;
 }
 
-std::string thresholdText(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
-  return text;
-}
-
 }  // namespace
 
-void JacobiEigen(RecordSink& console, std::int32_t n, std::span<float> a, std::span<float> r) {
-  if (n < 1) return;
+JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
+                         const JacobiProgress& progress) {
+  if (n < 1) return {};
   const std::int64_t nn = n;
-  if (static_cast<std::int64_t>(a.size()) < semimatrixLength(nn) ||
-      static_cast<std::int64_t>(r.size()) < nn * nn) {
-    throw EngineError("EIGENANALYSIS: ARRAYS TOO SMALL FOR A MATRIX OF ORDER " + std::to_string(n));
-  }
+  assert(static_cast<std::int64_t>(a.size()) >= semimatrixLength(nn));
+  assert(static_cast<std::int64_t>(r.size()) >= nn * nn);
 
   // Off-diagonal sum of squares in single precision, in storage order.
   float sum = 0.0f;
@@ -547,7 +537,7 @@ void JacobiEigen(RecordSink& console, std::int32_t n, std::span<float> a, std::s
   if (std::isfinite(sum)) {
     if (!(sum > 0.0f)) {
       sortDiagonalOnly(n, a, r);
-      return;
+      return {};
     }
     norm = 1.414f * std::sqrt(sum);
   } else {
@@ -562,35 +552,29 @@ void JacobiEigen(RecordSink& console, std::int32_t n, std::span<float> a, std::s
       }
     }
     if (!std::isfinite(wide)) {
-      throw EngineError(
-          "EIGENANALYSIS IMPOSSIBLE: THE MATRIX HOLDS AN INFINITE OR UNDEFINED VALUE");
+      return {JacobiStatus::NotFinite};
     }
     const double root = std::sqrt(wide);
     if (root > FLT_MAX || !std::isfinite(1.414f * static_cast<float>(root))) {
-      throw EngineError("EIGENANALYSIS IMPOSSIBLE: THE MATRIX VALUES EXCEED SINGLE PRECISION");
+      return {JacobiStatus::BeyondSinglePrecision};
     }
     norm = 1.414f * static_cast<float>(root);
   }
   const float order = static_cast<float>(n);
   const float finalThreshold = norm * 1.0e-6f / order;
 
-  static const Layout kUnderway =
-      Layout::parse("1(/' EIGENANALYSIS UNDERWAY'//' THRESHOLD =',F25.15/)");
-  static const Layout kStage = Layout::parse("2(1H+,'CURRENT V.=',F25.15)");
-  writeFormatted(console, kUnderway, {finalThreshold});
+  if (progress) progress(JacobiStep::Underway, finalThreshold);
 
   const Kernels& kernels = currentKernels();
   Workspace work(n, a);
   float threshold = norm;
   for (;;) {
     threshold = threshold / order;
-    writeFormatted(console, kStage, {threshold});
+    if (progress) progress(JacobiStep::Stage, threshold);
     int sweeps = 0;
     for (;;) {
       if (++sweeps > kJacobiMaxSweepsPerThreshold) {
-        throw EngineError("EIGENANALYSIS ABANDONED: NO CONVERGENCE AFTER " +
-                          std::to_string(kJacobiMaxSweepsPerThreshold) +
-                          " SWEEPS AT THRESHOLD " + thresholdText(threshold));
+        return {JacobiStatus::NoConvergence, threshold};
       }
       if (!work.sweep(threshold, kernels)) break;
     }
@@ -598,6 +582,7 @@ void JacobiEigen(RecordSink& console, std::int32_t n, std::span<float> a, std::s
   }
   work.applyPending(kernels);
   work.writeBack(a, r);
+  return {};
 }
 
 namespace detail {

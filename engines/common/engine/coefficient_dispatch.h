@@ -6,18 +6,15 @@
 #include <span>
 #include <vector>
 
+#include "channel_map.h"
 #include "coefficient_code.h"
+#include "coefficient_routines.h"
 #include "resemblance.h"
-#include "work_files.h"
 
 namespace kv {
 
 class Channel;
 class EngineFrame;
-
-// PENROSE SHAPE keeps its first-pass sums in the scratch file kPairSumFile on this channel between
-// its passes.
-inline constexpr int kPairSumChannel = 10;
 
 // What an engine knows when it needs its dissimilarities.
 struct CoefficientRequest {
@@ -33,21 +30,25 @@ struct CoefficientRequest {
 // The packed semimatrix (NCOL(NCOL+1)/2 values) by the code:
 //   0        read whole from the data channel (a semimatrix file);
 //   1 to 40  each data row read and transformed (TransformVariable), then ComputeResemblanceMatrix;
-//            PENROSE SHAPE keeps its first-pass sums in TMP.KV$ (channel 10, deleted afterwards);
+//            PENROSE SHAPE keeps its first-pass sums in TMP.KV$ (deleted afterwards);
 //   41, 42   ComputeMixedDataResemblance; 43 ComputeGeneralizedDistance; 44 to 46
 //            ComputeOrdinalCoefficients.
-// Precondition: the data file is open on channel 1 and stands at its first data row. After codes
-// 1 to 43 channel 1 is closed, with deletion when it holds NEWDATA.kv$. Pairs whose coefficient
+// Precondition: the data file is open on `data` and stands at its first data row. After codes
+// 1 to 43 `data` is closed, with deletion when it holds NEWDATA.kv$. Pairs whose coefficient
 // is 0/0 keep their IEEE value and are named in one console warning.
 // Throws EngineError, before anything is read, for a code without a coefficient, a code this engine
 // does not offer, a standardization code outside 0 to 6 (codes 1 to 40), or counts that cannot be
 // a matrix; and for data the file does not hold.
-std::vector<float> obtainDissimilarities(EngineFrame& frame, const CoefficientRequest& request);
+std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
+                                         const CoefficientRequest& request);
 
 // The entry points of the coefficients computed by other routines (codes 41 to 46).
-std::vector<float> mixedDataDissimilarities(EngineFrame& frame, const CoefficientRequest& request);
-std::vector<float> generalizedDistances(EngineFrame& frame, const CoefficientRequest& request);
-std::vector<float> ordinalDissimilarities(EngineFrame& frame, const CoefficientRequest& request);
+std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,
+                                            const CoefficientRequest& request);
+std::vector<float> generalizedDistances(EngineFrame& frame, Channel& data,
+                                        const CoefficientRequest& request);
+std::vector<float> ordinalDissimilarities(EngineFrame& frame, Channel& data,
+                                          const CoefficientRequest& request);
 
 // Keeps the first-pass pair sums of PENROSE SHAPE in a text scratch file: one free-format record
 // per pair, written with enough digits to read back the same value, then rewound.

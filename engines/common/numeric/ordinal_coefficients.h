@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <span>
 
-#include "record_sink.h"
-
 namespace kv {
 
 // The ordinal kinds as SULVI and RAUNEK number them; QORVEL's codes 44 to 46 are kind + 44.
@@ -19,8 +17,7 @@ inline std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return (j * j 
 // dissimilarity of every two objects, comparing how each orders every pair of variables. `a` is
 // the nrow x ncol data matrix (variables by objects) column by column, as readDataMatrix delivers
 // it: object j's values (from 0) at a[j*nrow .. j*nrow + nrow). The diagonal positions are left
-// as the caller set them. Writes to the console, first, " computing coefficients underway" and an
-// empty line. With fewer than two objects nothing else happens.
+// as the caller set them. With fewer than two objects nothing happens.
 //
 // With C concordant and Q discordant variable pairs (both objects order the pair strictly):
 //   GoodmanKruskal: 1 - (C - Q)/(C + Q); pairs tied in either object are ignored.
@@ -31,9 +28,8 @@ inline std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return (j * j 
 //     value met first leaves it out), and a pair tied in both objects counts by the signs of its
 //     sums (see the source).
 // Pair counts are exact integers; a pair of objects whose denominator is zero (no untied variable
-// pair, fewer than two variables) gets the IEEE result of the division (NaN for 0/0), and one
-// console warning names the number of such pairs and the first of them.
-void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, std::int32_t nrow,
-                                std::int32_t ncol, OrdinalKind kind, std::span<float> d);
+// pair, fewer than two variables) gets the IEEE result of the division (NaN for 0/0).
+void ComputeOrdinalCoefficients(std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
+                                OrdinalKind kind, std::span<float> d);
 
 }  // namespace kv

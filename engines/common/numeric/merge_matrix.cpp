@@ -1,12 +1,8 @@
-// Recording fusions, canonical relabelling and the dendrogram file.
+// Recording fusions and canonical relabelling of a merge matrix.
 #include "merge_matrix.h"
 
 #include <algorithm>
 #include <cassert>
-#include <string>
-
-#include "format.h"
-#include "text_fields.h"
 
 namespace kv {
 
@@ -28,18 +24,6 @@ void relabelMergeMatrix(MergeMatrix& merge) {
       if (later.first == hi) later.first = lo;
       if (later.second == hi) later.second = lo;
     }
-  }
-}
-
-void WriteDendrogramFile(MergeMatrix& merge, std::string_view title, RecordSink& file) {
-  relabelMergeMatrix(merge);
-  static const Layout kText = Layout::parse("(A)");
-  const std::string header = resultHeader("Dendrogram from ", title);
-  writeFormatted(file, kText, {std::string_view(header)});
-  writeListDirected(file, {merge.objectCount});
-  for (std::size_t r = 0; r < merge.rows.size(); ++r) {
-    const MergeRow& row = merge.rows[r];
-    writeListDirected(file, {row.first, row.second, row.firstSize, row.secondSize, merge.levels.at(r)});
   }
 }
 

@@ -6,16 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "record_sink.h"
-#include "work_files.h"
-
 namespace kv {
-
-class Channel;
-
-// The channel of the scratch file kGeneralizedDistanceFile that carries the distances from the
-// routine to the engine's semimatrix.
-inline constexpr int kGeneralizedDistanceChannel = 3;
 
 // The covariance matrix (divisor ncol - 1) of the nrow variables over the ncol objects, nrow x nrow,
 // column by column. `a` is the nrow x ncol data matrix (variables by objects) column by column, as
@@ -39,21 +30,13 @@ void generalizedDistanceRows(std::span<const float> a, std::int32_t nrow, std::i
                              std::span<const float> inverse,
                              const std::function<void(std::span<const float>)>& emitRow);
 
-// The whole computation on data in memory: covariances, their inverse, the distance rows. When the
-// covariance matrix is singular (a pivot below the threshold, or no more objects than variables,
-// which makes it singular whatever the rounding) it writes to `console` two empty lines and
-// " SINGULAR MATRIX. ANALYSIS TERMINATED" and throws EngineError with an empty message (the
-// message is already shown; the run stops without a success marker).
-void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,
-                         std::int32_t ncol, const std::function<void(std::span<const float>)>& emitRow);
+enum class GeneralizedDistanceStatus { Computed, Singular };
 
-// The routine as the engines call it for code 43: reads the nrow data rows from `data` (standing
-// at the first data row, one free-format read per row, untransformed), computes the distances and
-// writes them to `scratch` (gendis.tmp, opened by the caller), one free-format record per object
-// j holding d(j,1..j), then rewinds `scratch`. Read in sequence, the records give the packed
-// semimatrix: the caller reads its ncol(ncol+1)/2 values back in one free-format read and closes
-// the scratch file with deletion. A singular covariance matrix stops the run as above.
-void ComputeGeneralizedDistance(RecordSink& console, Channel& data, Channel& scratch,
-                                std::int32_t nrow, std::int32_t ncol);
+// The whole computation on data in memory: covariances, their inverse, the distance rows. Returns
+// Singular, before any row is emitted, when the covariance matrix is singular: a pivot below the
+// threshold, or no more objects than variables, which makes it singular whatever the rounding.
+[[nodiscard]] GeneralizedDistanceStatus generalizedDistance(
+    std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
+    const std::function<void(std::span<const float>)>& emitRow);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The frame every engine main follows: console, channels, parameter file turned report, marker, stop.
 #include "engine_frame.h"
 
+#include <cassert>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -24,11 +25,6 @@ void EngineFrame::banner(std::initializer_list<std::string_view> lines) {
 
 Channel& EngineFrame::openParameters() { return open(parameterChannel_, parameterFileName_); }
 
-std::optional<MixedDataParameters> EngineFrame::adjustCoefficientCode(std::int32_t& code,
-                                                                      std::int32_t& transposeFlag) {
-  return kv::adjustCoefficientCode(parameters(), code, transposeFlag);
-}
-
 std::string EngineFrame::readFileName() { return fileNameFromRecord(parameters().readRecord()); }
 
 void EngineFrame::startReport() {
@@ -48,6 +44,8 @@ RecordSink& EngineFrame::both() {
 
 Channel& EngineFrame::open(int number, std::string_view name) {
   Channel& c = channels_[number];
+  // Two files on one number: the first would be closed behind its user's back.
+  assert(!c.isOpen() || c.name() == name);
   c.open(name);
   return c;
 }

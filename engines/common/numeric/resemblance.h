@@ -3,9 +3,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
-
-#include "record_sink.h"
 
 namespace kv {
 
@@ -45,11 +42,5 @@ UndefinedPairs ComputeResemblanceMatrix(std::span<const float> rows, std::int32_
 
 // Scans the off-diagonal elements of a packed semimatrix for values that are not finite numbers.
 UndefinedPairs findUndefinedPairs(std::span<const float> d, std::int32_t ncol);
-
-// The console warning for undefined pairs (empty when there are none), naming the coefficient,
-// the number of pairs, the first pair and its value, e.g.
-// " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 3 AND 7: NaN".
-std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined);
-void warnUndefinedPairs(RecordSink& console, std::int32_t code, const UndefinedPairs& undefined);
 
 }  // namespace kv

@@ -13,10 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "channel.h"
-#include "coefficient_code.h"
 #include "engine_error.h"
-#include "format.h"
 
 namespace kv {
 
@@ -257,47 +254,6 @@ void MixedDataAccumulator::finish() {
   }
   for (std::int64_t j = 0; j < ncol_; ++j) d_[static_cast<std::size_t>(rowStart(j) + j)] = 0.0f;
   notCompared_ = {};
-}
-
-void writeMixedDataTreatment(RecordSink& console, const MixedCharacterKinds& kinds, std::int32_t nrow) {
-  // 2 includes double zeros; every other value excludes them (1 is shown blank).
-  std::string_view doubleZeros = "excluded  ";
-  if (kinds.doubleZeros == 1) doubleZeros = "          ";
-  if (kinds.doubleZeros == 2) doubleZeros = "included  ";
-  const std::int32_t interval = nrow - kinds.binary - kinds.multistate - kinds.ordinalInterchange -
-                                kinds.ordinalRankDifference;
-  writeFormatted(console,
-                 "(/5X,'Treatment of mixed data:'//"
-                 "6X,'No. of binary characters =         ',I7/"
-                 "6X,'No. of multistate characters =     ',I7/"
-                 "6X,'No. of ordinal characters '/"
-                 "6X,'  to be treated by interchange measure'/"
-                 "6X,'  (Formula 2ab) =                  ',I7/"
-                 "6X,'No. of ordinal characters '/"
-                 "6X,'  used in relative rank diff.'/"
-                 "6X,'  (Formula 3) =                    ',I7/"
-                 "6X,'No. of interval characters =       ',I7/"
-                 "6X,'Double zeros ',A/)",
-                 {kinds.binary, kinds.multistate, kinds.ordinalInterchange, kinds.ordinalRankDifference,
-                  interval, doubleZeros});
-}
-
-void ComputeMixedDataResemblance(RecordSink& console, std::span<float> d, Channel& data,
-                                 std::int32_t code, const MixedDataParameters& parameters,
-                                 std::int32_t nrow, std::int32_t ncol) {
-  const MixedCharacterKinds kinds{.binary = parameters.binaryCount,
-                                  .multistate = parameters.multistateCount,
-                                  .ordinalInterchange = parameters.ordinalInterchangeCount,
-                                  .ordinalRankDifference = parameters.ordinalRankDifferenceCount,
-                                  .doubleZeros = parameters.doubleZeros};
-  MixedDataAccumulator accumulator(code, kinds, nrow, ncol, d);  // checks the counts first
-  writeMixedDataTreatment(console, kinds, nrow);
-  std::vector<float> row(static_cast<std::size_t>(ncol));
-  for (std::int32_t t = 0; t < nrow; ++t) {
-    data.readReals(row);
-    accumulator.addCharacter(row);
-  }
-  accumulator.finish();
 }
 
 void computeMixedDataResemblance(std::span<const float> rows, std::int32_t nrow, std::int32_t ncol,

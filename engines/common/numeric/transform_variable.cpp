@@ -4,8 +4,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "channel.h"
-
 namespace kv {
 namespace {
 
@@ -79,11 +77,6 @@ void TransformVariable(std::span<float> x, std::int32_t opt, float c) {
       standardizeBySd(x);
       return;
   }
-}
-
-void TransformVariable(Channel& channel, std::span<float> x, std::int32_t opt, float c) {
-  channel.readReals(x);
-  TransformVariable(x, opt, c);
 }
 
 void transformRows(std::span<float> rows, std::int32_t nrow, std::int32_t ncol, std::int32_t opt,

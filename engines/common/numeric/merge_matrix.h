@@ -1,11 +1,8 @@
-// The merge matrix of a hierarchical classification and the dendrogram file written from it.
+// The merge matrix of a hierarchical classification: recording fusions and relabelling them.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
-
-#include "record_sink.h"
 
 namespace kv {
 
@@ -49,11 +46,5 @@ void RecordFusion(MergeMatrix& merge, std::int32_t k, std::int32_t a, std::int32
 // neither reordered nor swapped within, so a row's first label may afterwards be the larger one;
 // readers of the dendrogram file must not assume any order within a row.
 void relabelMergeMatrix(MergeMatrix& merge);
-
-// Relabels the matrix (above), then writes the dendrogram file to `file`: "Dendrogram from "
-// followed by the title blank-padded (or cut) to 100 characters, a list-directed record with n,
-// and one list-directed record per fusion with its four entries and its level. Closing the file
-// is the caller's step once this returns.
-void WriteDendrogramFile(MergeMatrix& merge, std::string_view title, RecordSink& file);
 
 }  // namespace kv

@@ -8,10 +8,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <string_view>
-
-#include "format.h"
-#include "resemblance.h"
 
 namespace kv {
 
@@ -106,12 +102,10 @@ std::int64_t discordanceScore(const float* a, const float* b, std::int32_t nrow)
 
 }  // namespace
 
-void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, std::int32_t nrow,
-                                std::int32_t ncol, OrdinalKind kind, std::span<float> d) {
+void ComputeOrdinalCoefficients(std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
+                                OrdinalKind kind, std::span<float> d) {
   assert(a.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
   assert(d.size() == static_cast<std::size_t>(PackedIndex(ncol, ncol)));
-  writeListDirected(console, {std::string_view("computing coefficients underway")});
-  writeListDirected(console, {});
   if (ncol < 2) return;
 
   const auto m = static_cast<std::size_t>(nrow);
@@ -138,8 +132,6 @@ void ComputeOrdinalCoefficients(RecordSink& console, std::span<const float> a, s
       d[static_cast<std::size_t>(PackedIndex(j1, j2) - 1)] = static_cast<float>(value);
     }
   }
-  // QORVEL's codes for the kinds name the coefficient in the warning.
-  warnUndefinedPairs(console, static_cast<std::int32_t>(kind) + 44, findUndefinedPairs(d, ncol));
 }
 
 }  // namespace kv

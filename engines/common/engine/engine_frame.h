@@ -10,26 +10,13 @@
 #include <string_view>
 
 #include "channel.h"
-#include "coefficient_code.h"
+#include "channel_map.h"
 #include "console.h"
 #include "engine_error.h"
 #include "record_sink.h"
 #include "work_files.h"
 
 namespace kv {
-
-inline constexpr int kParameterChannel = 9;  // WIXOR and GANDEM use 8
-inline constexpr int kDataChannel = 1;
-inline constexpr int kLabelChannel = 2;
-inline constexpr int kMarkerChannel = 15;
-
-// Does nothing; some engines call it once during their start.
-inline void EmptyStep() {}
-
-// An engine that has already written its own stop message to the console (for example
-// " SINGULAR MATRIX. ANALYSIS TERMINATED") ends the run through this: runEngine writes no further
-// message, stops, leaves no marker and exits non-zero.
-[[noreturn]] inline void abortRun() { throw EngineError(""); }
 
 // One engine run. Typical main:
 //
@@ -38,7 +25,7 @@ inline void EmptyStep() {}
 //       f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***", "***  ...  ***"});
 //       kv::Channel& p = f.openParameters();
 //       p.readList({&nrow, &ncol, &code, ...});
-//       auto mixed = f.adjustCoefficientCode(code, transpose);
+//       auto mixed = kv::adjustCoefficientCode(p, code, transpose);
 //       std::string dataName = f.readFileName();
 //       f.startReport();                         // the parameter file becomes the report
 //       kv::writeFormatted(f.both(), layout, {...});
@@ -61,12 +48,10 @@ class EngineFrame {
   // The banner: the given lines, then an empty line, to the window only.
   void banner(std::initializer_list<std::string_view> lines);
 
-  // Opens the parameter file on its channel (9, or 8 for WIXOR and GANDEM). A missing file is
+  // Opens the parameter file on its channel (kParameterChannel, or kAlternateParameterChannel). A missing file is
   // created empty (and the first read then fails), a letter-case variant is found (resolveFileName).
   Channel& openParameters();
   Channel& parameters() { return channel(parameterChannel_); }
-  // The coefficient-code adjustments, read from the parameter channel (see adjustCoefficientCode).
-  std::optional<MixedDataParameters> adjustCoefficientCode(std::int32_t& code, std::int32_t& transposeFlag);
   // One file name: the next parameter record whole, without trailing blanks (never cut).
   std::string readFileName();
   // Rewinds the parameter channel: from here on report() writes into it, the first record
@@ -79,7 +64,9 @@ class EngineFrame {
   RecordSink& report();
   RecordSink& both();
 
-  // The channel table. channel(n) exists even when closed; open() closes what n held first.
+  // The channel table (numbers from channel_map.h). channel(n) exists even when closed. open()
+  // reopens a channel's own file from its start; opening a number that is still open for another
+  // file is a programming fault, asserted.
   Channel& channel(int number) { return channels_[number]; }
   Channel& open(int number, std::string_view name);
   void close(int number, CloseMode mode = CloseMode::Keep);
@@ -109,7 +96,8 @@ class EngineFrame {
 
 // The engine boundary. Runs `body` in a fresh frame with standard output as the console.
 //  - normal return: the stop step, exit status 0 (the body created the marker, or chose not to);
-//  - EngineError: its message (one console line per text line; none when empty, see abortRun)
+//  - EngineError: its message (one console line per text line; none when empty: an engine that
+//    has written its own stop message to the console throws EngineError("") to end the run)
 //    then the stop step; no marker; exit status 1. A marker the body wrote before the fault is
 //    removed, since the run did not end normally;
 //  - out of memory and other exceptions: the same, with a message saying so.

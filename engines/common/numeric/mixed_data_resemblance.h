@@ -5,12 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "record_sink.h"
-
 namespace kv {
-
-class Channel;
-struct MixedDataParameters;
 
 // How many characters of each kind the data rows hold, in this order: binary, multistate, ordinal
 // compared by the interchange measure, ordinal compared by the relative rank difference, then
@@ -72,17 +67,6 @@ class MixedDataAccumulator {
   // Code 41 only: per packed position, the characters that could not be compared.
   std::vector<std::int32_t> notCompared_;
 };
-
-// The window block that introduces the computation: the number of characters of each kind (the
-// interval ones are the nrow left over) and whether double zeros count.
-void writeMixedDataTreatment(RecordSink& console, const MixedCharacterKinds& kinds, std::int32_t nrow);
-
-// The routine as the engines call it for codes 41 and 42: shows the treatment block on the window,
-// then reads the nrow characters from `data` (standing at the first data row), one free-format
-// read per row, untransformed, and leaves the dissimilarities in d (ncol(ncol+1)/2 values).
-void ComputeMixedDataResemblance(RecordSink& console, std::span<float> d, Channel& data,
-                                 std::int32_t code, const MixedDataParameters& parameters,
-                                 std::int32_t nrow, std::int32_t ncol);
 
 // Whole-matrix convenience (tests, callers that hold the data): `rows` holds nrow rows of ncol
 // values one after another; it is copied row by row, so the caller's data stay unchanged.

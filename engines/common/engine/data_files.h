@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channel.h"
+#include "channel_map.h"
 #include "record_sink.h"
 #include "work_files.h"
 

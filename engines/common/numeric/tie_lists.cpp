@@ -3,26 +3,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <string>
 
-#include "engine_error.h"
-#include "format.h"
 #include "semimatrix_position.h"
 
 namespace kv {
-
-namespace {
-
-[[noreturn]] void stopRun(const TieStop& stop, std::string_view layoutText) {
-  const Layout layout = Layout::parse(layoutText);
-  if (stop.texts.toReport && stop.report != nullptr) {
-    writeFormatted(*stop.report, layout, std::span<const FormatItem>());
-  }
-  writeFormatted(stop.console, layout, std::span<const FormatItem>());
-  throw EngineError(std::string(stop.texts.stopLine));
-}
-
-}  // namespace
 
 NeighbourTable::NeighbourTable(std::int32_t clusterCount, std::int32_t capacity)
     : clusterCount_(clusterCount),
@@ -36,9 +20,9 @@ bool NeighbourTable::lists(std::int32_t i, std::int32_t x) const {
   return std::find(entries.begin(), entries.end(), x) != entries.end();
 }
 
-void NearestNeighbourTies(std::span<const float> criterion, std::span<const float> active,
-                          float startValue, std::int32_t tieTreatment, float threshold,
-                          NeighbourTable& table, const TieStop& stop) {
+TieListStatus NearestNeighbourTies(std::span<const float> criterion, std::span<const float> active,
+                                   float startValue, std::int32_t tieTreatment, float threshold,
+                                   NeighbourTable& table) {
   const std::int32_t n = table.clusterCount();
   const std::int32_t capacity = table.capacity();
   assert(std::int64_t(active.size()) >= n);
@@ -68,30 +52,31 @@ void NearestNeighbourTies(std::span<const float> criterion, std::span<const floa
       const float v = value(i, j);
       if (v == table.minimum(i)) {
         if (table.count(i) == capacity) {
-          if (tieTreatment != 0) stopRun(stop, stop.texts.tiesLayout);
+          if (tieTreatment != 0) return TieListStatus::Overflow;
           break;  // the rest of i's row is not listed on either side
         }
         table.entry(i, ++table.count(i)) = j;
       }
       if (v == table.minimum(j)) {
         if (table.count(j) == capacity) {
-          if (tieTreatment != 0) stopRun(stop, stop.texts.tiesLayout);
+          if (tieTreatment != 0) return TieListStatus::Overflow;
           continue;
         }
         table.entry(j, ++table.count(j)) = i;
       }
     }
   }
+  return TieListStatus::Fits;
 }
 
-TieGroup TiedPairLists(NeighbourTable& table, std::int32_t p, std::int32_t tieTreatment,
-                       const TieStop& stop) {
+TieGroup TiedPairLists(NeighbourTable& table, std::int32_t p, std::int32_t tieTreatment) {
   const std::int32_t n = table.clusterCount();
   const std::int32_t capacity = table.capacity();
   assert(p >= 1 && p <= n);
   const auto append = [&](std::int32_t owner, std::int32_t x) {
-    if (table.count(owner) == capacity) stopRun(stop, stop.texts.pairListsLayout);
+    if (table.count(owner) == capacity) return false;
     table.entry(owner, ++table.count(owner)) = x;
+    return true;
   };
 
   TieGroup group{table.count(p), 0};
@@ -117,8 +102,10 @@ TieGroup TiedPairLists(NeighbourTable& table, std::int32_t p, std::int32_t tieTr
       const auto groupSoFar = table.list(p).first(std::size_t(group.size));
       if (std::find(groupSoFar.begin(), groupSoFar.end(), c) != groupSoFar.end()) continue;
       if (table.count(c) < 1 || !table.lists(c, b)) continue;
-      append(p, c);
-      append(c, p);
+      if (!append(p, c) || !append(c, p)) {
+        group.status = TieListStatus::Overflow;
+        return group;
+      }
       group.type = 1;
     }
     table.count(b) = 0;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "code_tables.h"
 #include "engine_error.h"
 #include "pair_sum_tiles.h"
 #include "semimatrix_position.h"
@@ -365,20 +364,6 @@ void penroseShape(const Input& in, std::span<float> d, PairSumScratch* scratch) 
       });
 }
 
-std::string objectCount(std::int64_t count) {
-  return std::to_string(count) + (count == 1 ? " PAIR OF OBJECTS" : " PAIRS OF OBJECTS");
-}
-
-std::string ieeeText(float v) {
-  if (std::isnan(v)) return "NaN";
-  return v > 0.0f ? "Infinity" : "-Infinity";
-}
-
-std::string trimmed(std::string_view name) {
-  const auto end = name.find_last_not_of(' ');
-  return std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 }  // namespace
 
 bool isResemblanceCode(std::int32_t code) {
@@ -427,20 +412,6 @@ UndefinedPairs findUndefinedPairs(std::span<const float> d, std::int32_t ncol) {
     }
   }
   return found;
-}
-
-std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined) {
-  if (undefined.count == 0) return {};
-  std::string name = isDefinedCoefficientCode(code) ? trimmed(coefficientName(code))
-                                                    : "COEFFICIENT " + std::to_string(code);
-  return " WARNING: " + name + " UNDEFINED (DIVISION BY ZERO) FOR " + objectCount(undefined.count) +
-         ", FIRST " + std::to_string(undefined.first) + " AND " + std::to_string(undefined.second) +
-         ": " + ieeeText(undefined.firstValue);
-}
-
-void warnUndefinedPairs(RecordSink& console, std::int32_t code, const UndefinedPairs& undefined) {
-  if (undefined.count == 0) return;
-  console.writeRecord(undefinedPairsWarning(code, undefined));
 }
 
 }  // namespace kv
