@@ -73,3 +73,23 @@ function(kv_add_engine name)
     kv_add_benchmark(${stem} ${src} LIBS ${core})
   endforeach()
 endfunction()
+
+# kv_add_qttest(NAME src... [LIBS lib...]): one QtTest binary, run on the offscreen platform.
+function(kv_add_qttest name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  kv_register_test(${name})
+endfunction()
+
+# kv_add_qttests(DIR LIBS lib...): one QtTest binary per DIR/*_qtest.cpp, the suffix of every
+# QtTest file (GoogleTest files end in _test.cpp).
+function(kv_add_qttests dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_qtest.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(stem ${src} NAME_WE)
+    kv_add_qttest(${stem} ${src} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()

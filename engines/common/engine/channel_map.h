@@ -1,6 +1,8 @@
 // Every channel number the engines and their shared routines use, and the scratch files' names.
 #pragma once
 
+#include "work_files.h"
+
 namespace kv {
 
 // Channels an engine opens for its own files. A number is a key in the frame's channel table:
@@ -18,10 +20,9 @@ inline constexpr int kMarkerChannel = 15;     // SUCCES.KV$, opened and closed a
 inline constexpr int kPairSumChannel = 20;              // PENROSE SHAPE's first-pass sums
 inline constexpr int kGeneralizedDistanceChannel = 21;  // the generalized distances
 
-// Scratch files in the working (program) directory.
-inline constexpr const char* kPairSumFile = "TMP.KV$";
-inline constexpr const char* kGeneralizedDistanceFile = "gendis.tmp";
-inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";  // deleted by the data's closing
+// The scratch files on kPairSumChannel, kGeneralizedDistanceChannel and (after transposition)
+// kDataChannel are kPairSumFile, kGeneralizedDistanceFile and kTransposedDataFile of work_files.h,
+// where every work file's name is spelled once for engines and front-ends alike.
 
 static_assert([] {
   const int numbers[] = {kDataChannel,      kLabelChannel,       kMatrixFileChannel,

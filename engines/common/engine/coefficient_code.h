@@ -5,19 +5,11 @@
 #include <optional>
 
 #include "coefficient_catalogue.h"
+#include "mixed_data_parameters.h"
 
 namespace kv {
 
 class Channel;
-
-// The extra parameter record of the mixed-data coefficients (codes 41 and 42), in record order.
-struct MixedDataParameters {
-  std::int32_t binaryCount = 0;      // NBIN
-  std::int32_t multistateCount = 0;  // NMULTI
-  std::int32_t ordinalInterchangeCount = 0;   // NORDA
-  std::int32_t ordinalRankDifferenceCount = 0;  // NORDB
-  std::int32_t doubleZeros = 0;      // DZ: 0 double zeros excluded, 2 included
-};
 
 // Applied to the coefficient code just read from the parameter file:
 //  - code 0 (a semimatrix is read) switches the transposition flag off: a semimatrix is never

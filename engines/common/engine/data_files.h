@@ -11,6 +11,7 @@
 #include "channel.h"
 #include "channel_map.h"
 #include "record_sink.h"
+#include "work_files.h"
 
 namespace kv {
 

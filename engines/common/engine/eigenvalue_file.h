@@ -2,14 +2,11 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
 #include "record_sink.h"
+#include "work_files.h"
 
 namespace kv {
-
-// The file's fixed name in the working (program) directory; each run that produces it writes it anew.
-inline constexpr std::string_view kEigenvalueFileName = "EIGENV.KV$";
 
 // Values a line in the value records; readers take the values in free format, so only the
 // count matters to them.

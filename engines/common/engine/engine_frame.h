@@ -14,15 +14,14 @@
 #include "console.h"
 #include "engine_error.h"
 #include "record_sink.h"
+#include "work_files.h"
 
 namespace kv {
-
-inline constexpr const char* kSuccessMarker = "SUCCES.KV$";
 
 // One engine run. Typical main:
 //
 //   int main() {
-//     return kv::runEngine("WENDULOT.KV$", [](kv::EngineFrame& f) {
+//     return kv::runEngine(kv::kWendulotParameterFile, [](kv::EngineFrame& f) {
 //       f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***", "***  ...  ***"});
 //       kv::Channel& p = f.openParameters();
 //       p.readList({&nrow, &ncol, &code, ...});

@@ -6,16 +6,15 @@
 #include <span>
 #include <string_view>
 
+#include "coefficient_codes.h"
+
 namespace kv {
 
-// The codes the engines and the front-ends name outright.
-inline constexpr std::int32_t kCodeSemimatrixRead = 0;
+// The codes engines and front-ends exchange are the contract's (coefficient_codes.h); this is what
+// the engines know about each of them.
+
+// The one coefficient that keeps first-pass sums in a scratch file between its two passes.
 inline constexpr std::int32_t kCodePenroseShape = 39;
-inline constexpr std::int32_t kCodeGower = 41;
-inline constexpr std::int32_t kCodeMixedDistance = 42;
-inline constexpr std::int32_t kCodeGeneralizedDistance = 43;
-// The front-ends' number for the generalized distance; the engines turn it into 43 on reading.
-inline constexpr std::int32_t kCodeFrontEndGeneralizedDistance = 50;
 
 enum class CoefficientFamily {
   SemimatrixRead,       // 0: the dissimilarities are read, not computed
@@ -39,7 +38,7 @@ struct Coefficient {
 namespace catalogue_detail {
 using F = CoefficientFamily;
 inline constexpr std::array<Coefficient, 40> kAll = {{
-    {0, "DISTANCE MATRIX READ", F::SemimatrixRead, false, false},
+    {kCodeSemimatrixRead, "DISTANCE MATRIX READ", F::SemimatrixRead, false, false},
     {1, "PHI", F::Binary, false, false},
     {2, "BARONI-URBANI - BUSER 1", F::Binary, false, false},
     {3, "YULE", F::Binary, false, false},
@@ -57,7 +56,7 @@ inline constexpr std::array<Coefficient, 40> kAll = {{
     {15, "FAITH", F::Binary, false, false},
     {18, "CHORD D. (BINARY CASE)", F::Binary, false, false},
     {19, "EUCLIDEAN D. (BINARY CASE)", F::Binary, true, false},
-    {20, "WEIGHTED DISS.", F::Quantitative, true, false},
+    {20, "WEIGHTED DISS.", F::Binary, true, false},
     {21, "CORRELATION", F::Quantitative, false, false},
     {22, "PERCENTAGE DIFFERENCE", F::Quantitative, true, false},
     {23, "RUZICKA", F::Quantitative, true, false},
@@ -67,20 +66,20 @@ inline constexpr std::array<Coefficient, 40> kAll = {{
     {32, "MEAN CHARACTER DIFFERENCE", F::Quantitative, true, false},
     {33, "CANBERRA METRIC", F::Quantitative, true, false},
     {34, "CANBERRA M./NO. OF VARS", F::Quantitative, true, false},
-    {35, "EUCLIDEAN DISTANCE", F::Quantitative, true, false},
+    {kCodeEuclideanDistance, "EUCLIDEAN DISTANCE", F::Quantitative, true, false},
     {36, "CHORD DISTANCE", F::Quantitative, true, false},
     {37, "ANGULAR SEPARATION", F::Quantitative, true, false},
     {38, "PENROSE SIZE", F::Quantitative, true, false},
-    {39, "PENROSE SHAPE", F::Quantitative, true, true},
+    {kCodePenroseShape, "PENROSE SHAPE", F::Quantitative, true, true},
     {40, "BALAKRISHNAN - SHANGVI", F::Quantitative, true, false},
-    {41, "GOWER", F::MixedData, true, false},
-    {42, "DISTANCE FOR MIXED DATA", F::MixedData, true, false},
-    {43, "GENERALIZED DISTANCE", F::GeneralizedDistance, false, true},
-    {44, "Goodman-Kruskal lambda", F::Ordinal, false, false},
-    {45, "Kendall tau", F::Ordinal, false, false},
-    {46, "Coefficient of discordance", F::Ordinal, false, false},
+    {kCodeGower, "GOWER", F::MixedData, true, false},
+    {kCodeMixedDistance, "DISTANCE FOR MIXED DATA", F::MixedData, true, false},
+    {kCodeGeneralizedDistance, "GENERALIZED DISTANCE", F::GeneralizedDistance, false, true},
+    {kCodeGoodmanKruskalLambda, "Goodman-Kruskal lambda", F::Ordinal, false, false},
+    {kCodeKendallTau, "Kendall tau", F::Ordinal, false, false},
+    {kCodeDiscordance, "Coefficient of discordance", F::Ordinal, false, false},
 }};
-inline constexpr std::int32_t kHighestCode = 46;
+inline constexpr std::int32_t kHighestCode = kCodeDiscordance;
 }  // namespace catalogue_detail
 
 // Every coefficient, in ascending code order. Codes 16, 17, 26 to 30 and everything below 0 or
@@ -110,13 +109,20 @@ constexpr bool isResemblanceCode(std::int32_t code) {
 }
 
 namespace catalogue_detail {
-constexpr bool ascendingAndShort() {
+// Codes ascending, names within their 30-character field, families within the contract's ranges.
+constexpr bool wellFormed() {
   for (std::size_t k = 0; k < kAll.size(); ++k) {
-    if (kAll[k].name.size() > 30 || (k > 0 && kAll[k - 1].code >= kAll[k].code)) return false;
+    const Coefficient& c = kAll[k];
+    if (c.name.size() > 30 || (k > 0 && kAll[k - 1].code >= c.code)) return false;
+    if ((c.family == F::Binary) != (c.code >= kCodeFirstBinary && c.code <= kCodeLastBinary)) return false;
+    if ((c.family == F::Quantitative) !=
+        (c.code >= kCodeFirstQuantitative && c.code <= kCodeLastQuantitative)) {
+      return false;
+    }
   }
   return kAll.back().code == kHighestCode;
 }
-static_assert(ascendingAndShort());
+static_assert(wellFormed());
 }  // namespace catalogue_detail
 static_assert(!isDefinedCoefficientCode(16) && !isDefinedCoefficientCode(30) &&
               isDefinedCoefficientCode(31) && !isDefinedCoefficientCode(47));

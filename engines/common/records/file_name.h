@@ -7,13 +7,10 @@
 
 namespace kv {
 
-// The path to open for `name`. A name that exists as written is used as written. Otherwise the
-// folder it names (the working directory for a bare name) is searched for an entry whose name
-// differs only in letter case (ASCII), because the files of this suite were named on a system
-// that ignores case (a front-end writes "GOVIR.kv$", the engine opens "govir.KV$"). When there is
-// no such entry the name is returned as written, so that a new file gets exactly that name. Two
-// or more variants are ambiguous and throw EngineError naming the candidates. Only the last
-// component of the name is matched this way; folders are taken as written.
+// The path to open for `name`, found by the suite's one letter-case lookup (lookUpFile): the name
+// as written when it exists, else its one letter-case variant, else the name as written, so that
+// a new file gets exactly that name. Two or more variants are ambiguous and throw EngineError
+// naming the candidates.
 std::filesystem::path resolveFileName(std::string_view name);
 
 // A file name held in a text record: the whole record without trailing blanks, tabs and carriage

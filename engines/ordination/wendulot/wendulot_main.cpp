@@ -22,12 +22,13 @@
 #include "resemblance.h"
 #include "score_file.h"
 #include "wendulot_report.h"
+#include "work_files.h"
 
 namespace kv {
 
 namespace {
 
-constexpr const char* kParameterFile = "WENDULOT.KV$";
+constexpr const char* kParameterFile = kWendulotParameterFile;
 
 struct Parameters {
   std::int32_t code = 0;

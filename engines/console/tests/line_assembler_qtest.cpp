@@ -49,4 +49,4 @@ void LineAssemblerTest::linesWhateverThePieces() {
 }
 
 QTEST_APPLESS_MAIN(LineAssemblerTest)
-#include "line_assembler_test.moc"
+#include "line_assembler_qtest.moc"

@@ -10,8 +10,6 @@
 #include <random>
 #include <string>
 
-#include "workbook_error.h"
-
 namespace kv {
 namespace {
 
@@ -47,12 +45,12 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes, int& err) {
 void saveFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   namespace fs = std::filesystem;
   const std::string shown = path.string();
-  if (path.filename().empty()) throw WorkbookError(shown + ": not a file name");
+  if (path.filename().empty()) throw SaveError(shown + ": not a file name");
   const fs::path target = finalTarget(path);
   const fs::path dir = target.parent_path();
 
   // The old file's permission bits go to the new one. Until they are set the temporary file is
-  // readable by its owner only, so a private workbook is never exposed while it is written; a new
+  // readable by its owner only, so a private file is never exposed while it is written; a new
   // file gets what the process's file-creation mask allows, as any newly created file does.
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -60,7 +58,7 @@ void saveFileAtomically(const std::filesystem::path& path, std::span<const std::
   // A rename needs only the folder's rights; the file's own write protection is honoured here as
   // an ordinary write would honour it.
   if (replacing && ::access(target.c_str(), W_OK) != 0)
-    throw WorkbookError(shown + ": cannot save: " + reason(errno));
+    throw SaveError(shown + ": cannot save: " + reason(errno));
 
   // The temporary name keeps the start of the target's name (so that a stray one is recognisable)
   // but stays well inside the 255-byte limit of a name whatever the target's length.
@@ -77,7 +75,7 @@ void saveFileAtomically(const std::filesystem::path& path, std::span<const std::
     err = fd < 0 ? errno : 0;
     if (fd < 0 && err != EEXIST) break;
   }
-  if (fd < 0) throw WorkbookError(shown + ": cannot create a temporary file: " + reason(err));
+  if (fd < 0) throw SaveError(shown + ": cannot create a temporary file: " + reason(err));
 
   // The bytes reach the disk before the rename, so that after a crash the name holds either the
   // old content or the complete new one, never a file whose blocks were not yet written.
@@ -107,7 +105,11 @@ void saveFileAtomically(const std::filesystem::path& path, std::span<const std::
     err = ec.value();
   }
   ::unlink(temp.c_str());
-  throw WorkbookError(shown + ": cannot save: " + reason(err));
+  throw SaveError(shown + ": cannot save: " + reason(err));
+}
+
+void saveFileAtomically(const std::filesystem::path& path, std::string_view text) {
+  saveFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace kv

@@ -574,4 +574,4 @@ void ConsoleWindowTest::programWithoutArgumentShowsUsage() {
 }
 
 QTEST_MAIN(ConsoleWindowTest)
-#include "console_window_test.moc"
+#include "console_window_qtest.moc"
