@@ -27,6 +27,6 @@ enum class NormalizeStatus { Ok, Degenerate };
 // dimension: centroid 0, total sum of squares 1. A total that is 0 (all objects at one point), not
 // finite, or so small that 1 / total overflows cannot be scaled to 1: Degenerate comes back and the configuration is unchanged.
 // d is at most kMaxScalingDimensions.
-NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span<float> configuration);
+[[nodiscard]] NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span<float> configuration);
 
 }  // namespace kv

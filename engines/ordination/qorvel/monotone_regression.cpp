@@ -23,7 +23,7 @@ class Blocks {
   Blocks(std::int64_t m, RegressionWork work)
       : m_(m), length_(work.blockLengths.data()), sum_(work.blockSums.data()) {}
 
-  // Length of the block that starts (or ends) at p; false when it cannot be a block there.
+  // The length of the block that starts at s (ends at e); false when no block fits there.
   bool lengthForward(std::int64_t s, std::int64_t& length) const {
     length = length_[s];
     return length >= 1 && length <= m_ - s;

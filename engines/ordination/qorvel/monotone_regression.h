@@ -22,12 +22,12 @@ enum class RegressionStatus { Ok, Inconsistent };
 // is then unspecified.
 //
 // runs, work.blockLengths, work.blockSums and fitted are as long as distances.
-RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::int32_t> runs,
+[[nodiscard]] RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::int32_t> runs,
                                     std::span<const float> distances, std::span<float> fitted,
                                     RegressionWork work);
 
 // The same on the pair lists' own vectors.
-inline RegressionStatus MonotoneRegression(RecordSink& messages, const PairLists& pairs) {
+[[nodiscard]] inline RegressionStatus MonotoneRegression(RecordSink& messages, const PairLists& pairs) {
   return MonotoneRegression(messages, pairs.runs, pairs.distances, pairs.fitted, pairs.work);
 }
 

@@ -53,7 +53,9 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
   StepSearchResult result;
   if (step.accepted) {
     moveAgainst(configuration, saved, gradient, entries, step.alpha, gradientNorm);
-    NormalizeConfiguration(n, d, configuration);
+    // The accepted step was a trial already, so it normalises as it did then.
+    [[maybe_unused]] const NormalizeStatus normalized = NormalizeConfiguration(n, d, configuration);
+    assert(normalized == NormalizeStatus::Ok);
     result.status = StepSearchStatus::Accepted;
     result.newStress = step.stress;
     return result;

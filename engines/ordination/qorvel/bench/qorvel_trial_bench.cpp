@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -45,7 +46,7 @@ struct Problem {
     store = std::make_unique<kv::PairStore>(n, packed);
     configuration.resize(static_cast<std::size_t>(n) * kDims);
     for (float& c : configuration) c = u(gen);
-    kv::NormalizeConfiguration(n, kDims, configuration);
+    if (kv::NormalizeConfiguration(n, kDims, configuration) != kv::NormalizeStatus::Ok) std::abort();
     gradient.resize(configuration.size());
   }
   std::int32_t n;
@@ -69,7 +70,7 @@ void trial(Problem& p, bool vectorised) {
   } else {
     kv::scalar::configDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
   }
-  kv::MonotoneRegression(messages, pairs);
+  if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
   const kv::StressParts parts = vectorised ? kv::KruskalStress(pairs.distances, pairs.fitted)
                                            : kv::scalar::stress(pairs.distances, pairs.fitted);
   if (vectorised) {
@@ -113,7 +114,7 @@ void BM_Regression(benchmark::State& state) {
   kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
   kv::StringSink messages;
   for (auto _ : state) {
-    kv::MonotoneRegression(messages, pairs);
+    if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
     benchmark::DoNotOptimize(pairs.fitted.data());
   }
   state.SetItemsProcessed(state.iterations() * p.store->size());
@@ -133,7 +134,7 @@ void BM_Gradient(benchmark::State& state) {
   kv::PairLists pairs = p.store->lists();
   kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
   kv::StringSink messages;
-  kv::MonotoneRegression(messages, pairs);
+  if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
   const kv::StressParts parts = kv::KruskalStress(pairs.distances, pairs.fitted);
   for (auto _ : state) {
     if (state.range(1) != 0) {
