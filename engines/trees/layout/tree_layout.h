@@ -53,14 +53,18 @@ struct TreeLayoutOutput {
 TreeLayoutResult CheckTree(std::int32_t n, std::span<const TreeEdge> edges,
                            std::span<const float> lengths);
 
-// Lays out the tree of n objects whose edge k (from 1) is edges[k-1] with length lengths[k-1].
-// The longest path is the first pair (s, t), s < t, in scan order at the largest distance; the
-// grid puts it on one row with each branch hanging below or above its nearest path object, and
-// the true coordinates put it on the line Y = n with every edge drawn at its length (a negative
-// length on the path as 0) and the branches fanned out beside it; a chain goes on the diagonal from
-// (0, 0) when the options ask for it. Every coordinate is then shifted so that none is negative.
+// Lays out the tree of n objects (for a joining tree: its objects and internal nodes) whose edge k
+// (from 1) is edges[k-1] with length lengths[k-1]. The longest path is the first pair (s, t), s < t,
+// in scan order at the largest distance in edges. The grid puts that path on row B + 1 (B the
+// largest distance of an object from the path) with each object's branch in the columns from its
+// path object on, below the path first and above it when that side is further left. The true
+// coordinates put the path on the line Y = n from X = 1 with each edge drawn at its length (a
+// negative length on the path as 0), fan every row out from the row nearer the path, and then
+// shift X and Y so that none is negative. A chain laid on the diagonal starts at (0, 0) and is not
+// shifted. A joining tree never uses the rows above its path: each interior path node has one side
+// subtree, and the first side filled is below.
 //
-// Time and memory are linear in n (up to the sorting of each row and each branch level).
+// Time and memory are linear in n, up to the sorting of each row and of each branch's levels.
 // Returns the first fault CheckTree finds, with the outputs untouched.
 TreeLayoutResult LayoutTree(std::int32_t n, std::span<const TreeEdge> edges,
                             std::span<const float> lengths, TreeLayoutOptions options,

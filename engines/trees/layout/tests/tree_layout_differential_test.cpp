@@ -189,6 +189,11 @@ TEST_P(Differential, FastAndLiteralFormsAgree) {
     ASSERT_EQ(fast.row, literal.row) << describe(tree);
     ASSERT_EQ(bits(fast.x), bits(literal.x)) << describe(tree);
     ASSERT_EQ(bits(fast.y), bits(literal.y)) << describe(tree);
+    if (c.shape == Shape::Binary) {
+      // Each interior path node of a joining tree has one side subtree, placed below the path.
+      const std::int32_t pathRow = fast.row[static_cast<std::size_t>(fast.path[0] - 1)];
+      ASSERT_LE(*std::max_element(fast.row.begin(), fast.row.end()), pathRow) << describe(tree);
+    }
   }
 }
 
