@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-// Everything is indexed by object number from 1, as in the algorithm's own description.
+// Everything is indexed by object number, from 1; each routine scans whole arrays as it goes.
 class LiteralLayout {
  public:
   LiteralLayout(std::int32_t n, std::span<const TreeEdge> edges, std::span<const float> lengths,
