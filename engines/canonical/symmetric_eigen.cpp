@@ -1,0 +1,150 @@
+// Full symmetric and generalized symmetric eigen-analysis on top of the packed Jacobi method.
+#include "symmetric_eigen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine_error.h"
+#include "jacobi_eigen.h"
+
+namespace kv {
+namespace {
+
+// The one call of JacobiEigen, turning its failures into a status.
+EigenStatus runJacobi(RecordSink& progress, std::int32_t n, std::span<float> packed,
+                      std::span<float> vectors) {
+  for (float value : packed) {
+    if (!std::isfinite(value)) return EigenStatus::NotFinite;
+  }
+  try {
+    JacobiEigen(progress, n, packed, vectors);
+  } catch (const EngineError& e) {
+    const std::string message = e.what();
+    if (message.find("CONVERGENCE") != std::string::npos) return EigenStatus::NoConvergence;
+    if (message.find("SINGLE PRECISION") != std::string::npos) {
+      return EigenStatus::BeyondSinglePrecision;
+    }
+    if (message.find("INFINITE OR UNDEFINED") != std::string::npos) return EigenStatus::NotFinite;
+    throw;
+  }
+  return EigenStatus::Solved;
+}
+
+void requireBlock(const char* name, std::int32_t n, std::int32_t ld, std::size_t size) {
+  if (ld < n || static_cast<std::int64_t>(size) < static_cast<std::int64_t>(n - 1) * ld + n) {
+    throw EngineError(std::string("EIGENANALYSIS: ") + name +
+                      " TOO SMALL FOR A MATRIX OF ORDER " + std::to_string(n));
+  }
+}
+
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+
+// y[i] = y[i] + x[i] * s for i < len: one step of the sums over k of a product, taken for a whole
+// column of results at once. Each lane does the scalar operations (no contraction in this build).
+void addScaled(float* __restrict y, const float* __restrict x, float s, std::size_t len) {
+  std::size_t i = 0;
+  for (; i + kLanes <= len; i += kLanes) {
+    Lanes u;
+    Lanes w;
+    std::memcpy(&u, y + i, sizeof u);
+    std::memcpy(&w, x + i, sizeof w);
+    u = u + w * s;
+    std::memcpy(y + i, &u, sizeof u);
+  }
+  for (; i < len; ++i) y[i] = y[i] + x[i] * s;
+}
+
+// out = left * right for n x n blocks: out(i, j) = sum over k = 1..n of left(i, k) * right(k, j),
+// each sum from 0 in ascending k. `out` must not overlap the operands.
+void multiply(std::size_t n, const float* left, std::size_t leftLd, const float* right,
+              std::size_t rightLd, float* out, std::size_t outLd) {
+  for (std::size_t j = 0; j < n; ++j) {
+    float* column = out + j * outLd;
+    std::fill(column, column + n, 0.0f);
+    for (std::size_t k = 0; k < n; ++k) addScaled(column, left + k * leftLd, right[j * rightLd + k], n);
+  }
+}
+
+}  // namespace
+
+EigenStatus SymmetricEigenPacked(RecordSink& progress, std::int32_t n, std::int32_t ld,
+                                 std::span<const float> m, std::span<float> lambda,
+                                 std::span<float> v) {
+  if (n < 1) return EigenStatus::Solved;
+  requireBlock("MATRIX", n, ld, m.size());
+  requireBlock("EIGENVECTOR STORAGE", n, ld, v.size());
+  if (lambda.size() < static_cast<std::size_t>(n)) {
+    throw EngineError("EIGENANALYSIS: EIGENVALUE STORAGE TOO SMALL FOR A MATRIX OF ORDER " +
+                      std::to_string(n));
+  }
+  const auto nn = static_cast<std::size_t>(n);
+  const auto stride = static_cast<std::size_t>(ld);
+
+  std::vector<float> packed(nn * (nn + 1) / 2);
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < nn; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) packed[pos++] = m[j * stride + i];
+  }
+  std::vector<float> vectors(nn * nn);
+  const EigenStatus status = runJacobi(progress, n, packed, vectors);
+  if (status != EigenStatus::Solved) return status;
+  for (std::size_t k = 0; k < nn; ++k) {
+    lambda[k] = packed[k * (k + 1) / 2 + k];
+    std::memcpy(v.data() + k * stride, vectors.data() + k * nn, nn * sizeof(float));
+  }
+  return EigenStatus::Solved;
+}
+
+EigenStatus GeneralizedSymmetricEigen(RecordSink& progress, std::int32_t n, std::int32_t ld,
+                                      std::span<float> a, std::span<float> b,
+                                      std::span<float> lambda, std::span<float> v) {
+  if (n < 1) return EigenStatus::Solved;
+  requireBlock("FIRST MATRIX", n, ld, a.size());
+  requireBlock("SECOND MATRIX", n, ld, b.size());
+  const auto nn = static_cast<std::size_t>(n);
+  const auto stride = static_cast<std::size_t>(ld);
+
+  // B = U D U': U into v, D into lambda.
+  EigenStatus status = SymmetricEigenPacked(progress, n, ld, b, lambda, v);
+  if (status != EigenStatus::Solved) return status;
+  const float largest = lambda[0];
+  if (!(largest > 0.0f) || lambda[nn - 1] <= kSingularEigenvalueRatio * largest) {
+    return EigenStatus::SecondMatrixSingular;
+  }
+
+  // W = U |D|^(-1/2) into b. The magnitude is taken so that a positive definite B whose smallest
+  // eigenvalue rounds slightly negative is still whitened (the check above has refused every
+  // eigenvalue that is not clearly positive).
+  for (std::size_t k = 0; k < nn; ++k) {
+    const float d = 1.0f / std::sqrt(std::fabs(lambda[k]));
+    for (std::size_t i = 0; i < nn; ++i) b[k * stride + i] = v[k * stride + i] * d;
+  }
+  // T = W'A into v, from the transpose of W so that each product step is a whole column.
+  std::vector<float> wt(nn * nn);
+  for (std::size_t k = 0; k < nn; ++k) {
+    for (std::size_t i = 0; i < nn; ++i) wt[i * nn + k] = b[k * stride + i];
+  }
+  multiply(nn, wt.data(), nn, a.data(), stride, v.data(), stride);
+  // C = T W into a; only its lower triangle is read by the eigen-analysis.
+  multiply(nn, v.data(), stride, b.data(), stride, a.data(), stride);
+  // C = Y Lambda Y': Y into v.
+  status = SymmetricEigenPacked(progress, n, ld, a, lambda, v);
+  if (status != EigenStatus::Solved) return status;
+  // X = W Y into a, then its columns scaled to unit length into v.
+  multiply(nn, b.data(), stride, v.data(), stride, a.data(), stride);
+  for (std::size_t j = 0; j < nn; ++j) {
+    const float* x = a.data() + j * stride;
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < nn; ++i) sum += x[i] * x[i];
+    const float length = std::sqrt(sum);
+    for (std::size_t i = 0; i < nn; ++i) v[j * stride + i] = x[i] / length;
+  }
+  return EigenStatus::Solved;
+}
+
+}  // namespace kv
