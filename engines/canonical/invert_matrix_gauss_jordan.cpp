@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "column_steps.h"
 #include "engine_error.h"
 
 namespace kv {
@@ -43,16 +44,22 @@ InversionResult InvertMatrixGaussJordan(std::int32_t n, std::span<float> a, std:
   float largest = 0.0f;
 
   for (std::size_t stage = 0; stage < nn; ++stage) {
-    float candidate = 0.0f;
+    // The largest magnitude among the unused rows and columns; among equal magnitudes the one
+    // that a scan of the rows in ascending order, columns inside, finds first. The scan goes down
+    // the columns (contiguous storage), so a tie is won by a lower row; within one row the lower
+    // column is met first. A NaN never compares greater and is never taken.
+    float best = 0.0f;
     std::size_t r = 0;
     std::size_t c = 0;
     bool found = false;
-    for (std::size_t j = 0; j < nn; ++j) {
-      if (uses[j] == 1) continue;
-      for (std::size_t k = 0; k < nn; ++k) {
-        if (uses[k] != 0) continue;
-        if (std::fabs(at(j, k)) > std::fabs(candidate)) {
-          candidate = at(j, k);
+    for (std::size_t k = 0; k < nn; ++k) {
+      if (uses[k] != 0) continue;
+      const float* column = col(k);
+      for (std::size_t j = 0; j < nn; ++j) {
+        const float magnitude = std::fabs(column[j]);
+        if (magnitude > best || (found && magnitude == best && j < r)) {
+          if (uses[j] == 1) continue;
+          best = magnitude;
           r = j;
           c = k;
           found = true;
@@ -96,9 +103,8 @@ InversionResult InvertMatrixGaussJordan(std::int32_t n, std::span<float> a, std:
     for (std::size_t m = 0; m < nn; ++m) {
       float* __restrict column = col(m);
       const float pivotRowValue = column[c];
-      const float* __restrict t = factor.data();
-      for (std::size_t l = 0; l < c; ++l) column[l] = column[l] - pivotRowValue * t[l];
-      for (std::size_t l = c + 1; l < nn; ++l) column[l] = column[l] - pivotRowValue * t[l];
+      detail::subtractScaled(column, factor.data(), pivotRowValue, c);
+      detail::subtractScaled(column + c + 1, factor.data() + c + 1, pivotRowValue, nn - c - 1);
     }
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "column_steps.h"
 #include "engine_error.h"
 #include "jacobi_eigen.h"
 
@@ -41,24 +42,6 @@ void requireBlock(const char* name, std::int32_t n, std::int32_t ld, std::size_t
   }
 }
 
-using Lanes = float __attribute__((vector_size(32)));
-constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
-
-// y[i] = y[i] + x[i] * s for i < len: one step of the sums over k of a product, taken for a whole
-// column of results at once. Each lane does the scalar operations (no contraction in this build).
-void addScaled(float* __restrict y, const float* __restrict x, float s, std::size_t len) {
-  std::size_t i = 0;
-  for (; i + kLanes <= len; i += kLanes) {
-    Lanes u;
-    Lanes w;
-    std::memcpy(&u, y + i, sizeof u);
-    std::memcpy(&w, x + i, sizeof w);
-    u = u + w * s;
-    std::memcpy(y + i, &u, sizeof u);
-  }
-  for (; i < len; ++i) y[i] = y[i] + x[i] * s;
-}
-
 // out = left * right for n x n blocks: out(i, j) = sum over k = 1..n of left(i, k) * right(k, j),
 // each sum from 0 in ascending k. `out` must not overlap the operands.
 void multiply(std::size_t n, const float* left, std::size_t leftLd, const float* right,
@@ -66,7 +49,7 @@ void multiply(std::size_t n, const float* left, std::size_t leftLd, const float*
   for (std::size_t j = 0; j < n; ++j) {
     float* column = out + j * outLd;
     std::fill(column, column + n, 0.0f);
-    for (std::size_t k = 0; k < n; ++k) addScaled(column, left + k * leftLd, right[j * rightLd + k], n);
+    for (std::size_t k = 0; k < n; ++k) detail::addScaled(column, left + k * leftLd, right[j * rightLd + k], n);
   }
 }
 

@@ -110,6 +110,9 @@ const SingularCase kSingularCases[] = {
      {0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0}},
     // The second row is twice the first: after one stage its remaining element is exactly 0.
     {"DependentRows", 2, {1, 2, 2, 4}, {0, -0.5f, 0.5f, 0.25f}},
+    // Five elements of magnitude 1 tie for the first pivot: element (1, 2), first in row order,
+    // wins (element (2, 1), first in column order, would leave a different block).
+    {"TieGoesToTheFirstRow", 3, {0, 1, 1, 1, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 1, -1, 0, 0}},
 };
 
 class InvertSingular : public ::testing::TestWithParam<SingularCase> {};
