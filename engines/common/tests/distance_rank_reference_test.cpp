@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "coefficient_routines.h"
 #include "generalized_distance.h"
 #include "ordinal_coefficients.h"
 #include "reference_harness.h"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "channel.h"
+#include "dendrogram_file.h"
 #include "r_hierarchy.h"
 #include "test_support.h"
 #include "console.h"
