@@ -2,25 +2,21 @@
 #include "invert_matrix_gauss_jordan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "column_steps.h"
-#include "engine_error.h"
 
 namespace kv {
 
 InversionResult InvertMatrixGaussJordan(std::int32_t n, std::span<float> a, std::int32_t ld) {
   InversionResult result;
   if (n < 1) return result;
-  if (ld < n || static_cast<std::int64_t>(a.size()) <
-                    static_cast<std::int64_t>(n - 1) * ld + n) {
-    throw EngineError("MATRIX INVERSION: STORAGE TOO SMALL FOR A MATRIX OF ORDER " +
-                      std::to_string(n));
-  }
+  assert(ld >= n &&
+         static_cast<std::int64_t>(a.size()) >= static_cast<std::int64_t>(n - 1) * ld + n);
   const auto nn = static_cast<std::size_t>(n);
   const auto stride = static_cast<std::size_t>(ld);
   auto col = [&](std::size_t j) { return a.data() + j * stride; };

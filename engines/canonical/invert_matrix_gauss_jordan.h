@@ -28,7 +28,7 @@ struct InversionResult {
 
 // Replaces the leading n x n block of `a` by its inverse. `a` is stored column by column with
 // leading dimension ld >= n (element (i, j), from 1, at (j - 1) * ld + i); elements outside the
-// block are neither read nor written, so a.size() >= (n - 1) * ld + n suffices.
+// block are neither read nor written, so a.size() >= (n - 1) * ld + n suffices (precondition).
 //
 // Full pivoting: each stage takes the element of largest magnitude among the rows and columns not
 // yet used as pivot, scanning rows in ascending order with the columns inside, so that among equal
@@ -40,8 +40,6 @@ struct InversionResult {
 // transformed, as the elimination stood, and is not an inverse. (A diagonal matrix with some zeros
 // thus holds the reciprocals of its non-zero elements and zeros elsewhere: every non-zero pivot
 // comes before the singular stage, and no exchange happens.)
-//
-// Throws EngineError when ld < n or `a` does not hold the block.
 InversionResult InvertMatrixGaussJordan(std::int32_t n, std::span<float> a, std::int32_t ld);
 
 }  // namespace kv

@@ -2,44 +2,30 @@
 #include "symmetric_eigen.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "column_steps.h"
-#include "engine_error.h"
 #include "jacobi_eigen.h"
 
 namespace kv {
 namespace {
 
-// The one call of JacobiEigen, turning its failures into a status.
-EigenStatus runJacobi(RecordSink& progress, std::int32_t n, std::span<float> packed,
-                      std::span<float> vectors) {
+// The one call of JacobiEigen. Its own check covers the off-diagonal only; an undefined value on
+// the diagonal would come back as an eigenvalue.
+JacobiResult runJacobi(std::int32_t n, std::span<float> packed, std::span<float> vectors,
+                       const JacobiProgress& progress) {
   for (float value : packed) {
-    if (!std::isfinite(value)) return EigenStatus::NotFinite;
+    if (!std::isfinite(value)) return JacobiResult{JacobiStatus::NotFinite, 0.0f};
   }
-  try {
-    JacobiEigen(progress, n, packed, vectors);
-  } catch (const EngineError& e) {
-    const std::string message = e.what();
-    if (message.find("CONVERGENCE") != std::string::npos) return EigenStatus::NoConvergence;
-    if (message.find("SINGLE PRECISION") != std::string::npos) {
-      return EigenStatus::BeyondSinglePrecision;
-    }
-    if (message.find("INFINITE OR UNDEFINED") != std::string::npos) return EigenStatus::NotFinite;
-    throw;
-  }
-  return EigenStatus::Solved;
+  return JacobiEigen(n, packed, vectors, progress);
 }
 
-void requireBlock(const char* name, std::int32_t n, std::int32_t ld, std::size_t size) {
-  if (ld < n || static_cast<std::int64_t>(size) < static_cast<std::int64_t>(n - 1) * ld + n) {
-    throw EngineError(std::string("EIGENANALYSIS: ") + name +
-                      " TOO SMALL FOR A MATRIX OF ORDER " + std::to_string(n));
-  }
+[[maybe_unused]] bool holdsBlock(std::int32_t n, std::int32_t ld, std::size_t size) {
+  return ld >= n && static_cast<std::int64_t>(size) >= static_cast<std::int64_t>(n - 1) * ld + n;
 }
 
 // out = left * right for n x n blocks: out(i, j) = sum over k = 1..n of left(i, k) * right(k, j),
@@ -49,22 +35,20 @@ void multiply(std::size_t n, const float* left, std::size_t leftLd, const float*
   for (std::size_t j = 0; j < n; ++j) {
     float* column = out + j * outLd;
     std::fill(column, column + n, 0.0f);
-    for (std::size_t k = 0; k < n; ++k) detail::addScaled(column, left + k * leftLd, right[j * rightLd + k], n);
+    for (std::size_t k = 0; k < n; ++k) {
+      detail::addScaled(column, left + k * leftLd, right[j * rightLd + k], n);
+    }
   }
 }
 
 }  // namespace
 
-EigenStatus SymmetricEigenPacked(RecordSink& progress, std::int32_t n, std::int32_t ld,
-                                 std::span<const float> m, std::span<float> lambda,
-                                 std::span<float> v) {
-  if (n < 1) return EigenStatus::Solved;
-  requireBlock("MATRIX", n, ld, m.size());
-  requireBlock("EIGENVECTOR STORAGE", n, ld, v.size());
-  if (lambda.size() < static_cast<std::size_t>(n)) {
-    throw EngineError("EIGENANALYSIS: EIGENVALUE STORAGE TOO SMALL FOR A MATRIX OF ORDER " +
-                      std::to_string(n));
-  }
+JacobiResult SymmetricEigenPacked(std::int32_t n, std::int32_t ld, std::span<const float> m,
+                                  std::span<float> lambda, std::span<float> v,
+                                  const JacobiProgress& progress) {
+  if (n < 1) return {};
+  assert(holdsBlock(n, ld, m.size()) && holdsBlock(n, ld, v.size()));
+  assert(lambda.size() >= static_cast<std::size_t>(n));
   const auto nn = static_cast<std::size_t>(n);
   const auto stride = static_cast<std::size_t>(ld);
 
@@ -74,32 +58,34 @@ EigenStatus SymmetricEigenPacked(RecordSink& progress, std::int32_t n, std::int3
     for (std::size_t j = 0; j <= i; ++j) packed[pos++] = m[j * stride + i];
   }
   std::vector<float> vectors(nn * nn);
-  const EigenStatus status = runJacobi(progress, n, packed, vectors);
-  if (status != EigenStatus::Solved) return status;
+  const JacobiResult result = runJacobi(n, packed, vectors, progress);
+  if (result.status != JacobiStatus::Converged) return result;
   for (std::size_t k = 0; k < nn; ++k) {
     lambda[k] = packed[k * (k + 1) / 2 + k];
     std::memcpy(v.data() + k * stride, vectors.data() + k * nn, nn * sizeof(float));
   }
-  return EigenStatus::Solved;
+  return result;
 }
 
-EigenStatus GeneralizedSymmetricEigen(RecordSink& progress, std::int32_t n, std::int32_t ld,
-                                      std::span<float> a, std::span<float> b,
-                                      std::span<float> lambda, std::span<float> v) {
-  if (n < 1) return EigenStatus::Solved;
-  requireBlock("FIRST MATRIX", n, ld, a.size());
-  requireBlock("SECOND MATRIX", n, ld, b.size());
+GeneralizedEigenResult GeneralizedSymmetricEigen(std::int32_t n, std::int32_t ld,
+                                                 std::span<float> a, std::span<float> b,
+                                                 std::span<float> lambda, std::span<float> v,
+                                                 const JacobiProgress& progress) {
+  if (n < 1) return {};
+  assert(holdsBlock(n, ld, a.size()) && holdsBlock(n, ld, b.size()));
   const auto nn = static_cast<std::size_t>(n);
   const auto stride = static_cast<std::size_t>(ld);
+  const auto failed = [](const JacobiResult& r) {
+    return GeneralizedEigenResult{GeneralizedEigenStatus::EigenanalysisFailed, r};
+  };
 
   // B = U D U': U into v, D into lambda.
-  EigenStatus status = SymmetricEigenPacked(progress, n, ld, b, lambda, v);
-  if (status != EigenStatus::Solved) return status;
+  JacobiResult run = SymmetricEigenPacked(n, ld, b, lambda, v, progress);
+  if (run.status != JacobiStatus::Converged) return failed(run);
   const float largest = lambda[0];
   if (!(largest > 0.0f) || lambda[nn - 1] <= kSingularEigenvalueRatio * largest) {
-    return EigenStatus::SecondMatrixSingular;
+    return {GeneralizedEigenStatus::SecondMatrixSingular, {}};
   }
-
   // W = U |D|^(-1/2) into b. The magnitude is taken so that a positive definite B whose smallest
   // eigenvalue rounds slightly negative is still whitened (the check above has refused every
   // eigenvalue that is not clearly positive).
@@ -116,8 +102,8 @@ EigenStatus GeneralizedSymmetricEigen(RecordSink& progress, std::int32_t n, std:
   // C = T W into a; only its lower triangle is read by the eigen-analysis.
   multiply(nn, v.data(), stride, b.data(), stride, a.data(), stride);
   // C = Y Lambda Y': Y into v.
-  status = SymmetricEigenPacked(progress, n, ld, a, lambda, v);
-  if (status != EigenStatus::Solved) return status;
+  run = SymmetricEigenPacked(n, ld, a, lambda, v, progress);
+  if (run.status != JacobiStatus::Converged) return failed(run);
   // X = W Y into a, then its columns scaled to unit length into v.
   multiply(nn, b.data(), stride, v.data(), stride, a.data(), stride);
   for (std::size_t j = 0; j < nn; ++j) {
@@ -127,7 +113,7 @@ EigenStatus GeneralizedSymmetricEigen(RecordSink& progress, std::int32_t n, std:
     const float length = std::sqrt(sum);
     for (std::size_t i = 0; i < nn; ++i) v[j * stride + i] = x[i] / length;
   }
-  return EigenStatus::Solved;
+  return {};
 }
 
 }  // namespace kv

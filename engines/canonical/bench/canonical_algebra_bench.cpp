@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "invert_matrix_gauss_jordan.h"
-#include "record_sink.h"
 #include "symmetric_eigen.h"
 
 namespace {
-
-class NullSink : public kv::RecordSink {
- public:
-  void writeRecord(std::string_view) override {}
-};
 
 // Random elements plus a dominant diagonal: well conditioned, so every run does the same work.
 std::vector<float> wellConditioned(int n, unsigned seed, bool symmetric) {
@@ -46,13 +40,12 @@ void BM_GeneralizedSymmetricEigen(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<float> a0 = wellConditioned(n, 2, true);
   const std::vector<float> b0 = wellConditioned(n, 3, true);
-  NullSink progress;
   std::vector<float> lambda(n);
   std::vector<float> v(static_cast<std::size_t>(n) * n);
   for (auto _ : state) {
     std::vector<float> a = a0;
     std::vector<float> b = b0;
-    benchmark::DoNotOptimize(kv::GeneralizedSymmetricEigen(progress, n, n, a, b, lambda, v));
+    benchmark::DoNotOptimize(kv::GeneralizedSymmetricEigen(n, n, a, b, lambda, v));
     benchmark::DoNotOptimize(v.data());
   }
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "invert_matrix_gauss_jordan.h"
-#include "record_sink.h"
 #include "reference_harness.h"
 #include "symmetric_eigen.h"
 
@@ -181,8 +180,8 @@ TEST_P(CanonicalAlgebraReference, MatchesNumpy) {
   std::vector<float> b = d.b;
   std::vector<float> lambda(n);
   std::vector<float> v(n * n);
-  StringSink progress;
-  ASSERT_EQ(GeneralizedSymmetricEigen(progress, d.n, d.n, a, b, lambda, v), EigenStatus::Solved);
+  ASSERT_EQ(GeneralizedSymmetricEigen(d.n, d.n, a, b, lambda, v).status,
+            GeneralizedEigenStatus::Solved);
   const std::vector<double> values = batch.output(d.name, ".val");
   EXPECT_TRUE(testing::valuesNear(lambda, values, Tolerance{1e-4, 1e-5 * largestMagnitude(values)}));
   std::vector<double> vectors = batch.output(d.name, ".vec");

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_error.h"
 
 namespace kv {
 namespace {
@@ -143,13 +142,6 @@ TEST(InvertMatrixGaussJordan, NonFiniteElementLeavesTheMatrixAsItWas) {
 TEST(InvertMatrixGaussJordan, InverseBeyondSinglePrecisionIsNotFinite) {
   std::vector<float> a = {1.0e-39f};  // subnormal: its reciprocal overflows
   EXPECT_EQ(InvertMatrixGaussJordan(1, a, 1).status, InversionStatus::NotFinite);
-}
-
-TEST(InvertMatrixGaussJordan, RefusesStorageThatDoesNotHoldTheBlock) {
-  std::vector<float> a(8, 1.0f);
-  EXPECT_THROW(InvertMatrixGaussJordan(3, a, 3), EngineError);
-  EXPECT_THROW(InvertMatrixGaussJordan(3, a, 2), EngineError);
-  EXPECT_NO_THROW(InvertMatrixGaussJordan(0, a, 0));
 }
 
 }  // namespace

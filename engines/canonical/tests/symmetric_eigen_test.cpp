@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eigenanalysis.h"
 #include "jacobi_eigen.h"
 #include "record_sink.h"
 
@@ -49,12 +50,13 @@ TEST(SymmetricEigenPacked, IsJacobiEigenOnTheLowerTriangle) {
   }
   StringSink direct;
   std::vector<float> r(static_cast<std::size_t>(n) * n);
-  JacobiEigen(direct, n, packed, r);
+  ASSERT_EQ(JacobiEigen(n, packed, r, eigenanalysisProgress(direct)).status, JacobiStatus::Converged);
 
   StringSink progress;
   std::vector<float> lambda(n);
   std::vector<float> v(static_cast<std::size_t>(n) * ld, -7.0f);
-  ASSERT_EQ(SymmetricEigenPacked(progress, n, ld, m, lambda, v), EigenStatus::Solved);
+  ASSERT_EQ(SymmetricEigenPacked(n, ld, m, lambda, v, eigenanalysisProgress(progress)).status,
+            JacobiStatus::Converged);
   EXPECT_EQ(progress.records, direct.records);
   for (std::int32_t k = 0; k < n; ++k) {
     EXPECT_EQ(lambda[k], packed[k * (k + 1) / 2 + k]);
@@ -67,38 +69,37 @@ TEST(SymmetricEigenPacked, ReportsANonFiniteElement) {
   std::vector<float> m = {1, std::numeric_limits<float>::infinity(), 0, 1};
   std::vector<float> lambda(2);
   std::vector<float> v(4);
-  StringSink progress;
-  EXPECT_EQ(SymmetricEigenPacked(progress, 2, 2, m, lambda, v), EigenStatus::NotFinite);
+  EXPECT_EQ(SymmetricEigenPacked(2, 2, m, lambda, v).status, JacobiStatus::NotFinite);
   m = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 1};  // on the diagonal
-  EXPECT_EQ(SymmetricEigenPacked(progress, 2, 2, m, lambda, v), EigenStatus::NotFinite);
+  EXPECT_EQ(SymmetricEigenPacked(2, 2, m, lambda, v).status, JacobiStatus::NotFinite);
 }
 
 TEST(SymmetricEigenPacked, ReportsNormBeyondSinglePrecision) {
   std::vector<float> m = {1, 3e38f, 3e38f, 1};
   std::vector<float> lambda(2);
   std::vector<float> v(4);
-  StringSink progress;
-  EXPECT_EQ(SymmetricEigenPacked(progress, 2, 2, m, lambda, v),
-            EigenStatus::BeyondSinglePrecision);
+  EXPECT_EQ(SymmetricEigenPacked(2, 2, m, lambda, v).status,
+            JacobiStatus::BeyondSinglePrecision);
 }
 
 struct GeneralizedRun {
-  EigenStatus status;
+  GeneralizedEigenResult result;
   std::vector<float> a, b, lambda, v;
   StringSink progress;
 };
 
 GeneralizedRun generalized(std::int32_t n, std::int32_t ld, std::vector<float> a,
                            std::vector<float> b) {
-  GeneralizedRun run{EigenStatus::Solved, std::move(a), std::move(b),
+  GeneralizedRun run{{}, std::move(a), std::move(b),
                      std::vector<float>(n), std::vector<float>(static_cast<std::size_t>(n) * ld), {}};
-  run.status = GeneralizedSymmetricEigen(run.progress, n, ld, run.a, run.b, run.lambda, run.v);
+  run.result = GeneralizedSymmetricEigen(n, ld, run.a, run.b, run.lambda, run.v,
+                                         eigenanalysisProgress(run.progress));
   return run;
 }
 
 TEST(GeneralizedSymmetricEigen, OrderOne) {
   const GeneralizedRun run = generalized(1, 1, {3.0f}, {4.0f});
-  ASSERT_EQ(run.status, EigenStatus::Solved);
+  ASSERT_EQ(run.result.status, GeneralizedEigenStatus::Solved);
   EXPECT_FLOAT_EQ(run.lambda[0], 0.75f);
   EXPECT_EQ(run.v[0], 1.0f);
   EXPECT_EQ(run.a[0], 0.5f);
@@ -116,13 +117,12 @@ TEST_P(ScaledIdentity, GivesTheEigenAnalysisOfAScaled) {
   const std::vector<float> a = randomSymmetric(n, ld, 5);
   std::vector<float> b(static_cast<std::size_t>(n) * ld, 0.0f);
   for (std::int32_t i = 0; i < n; ++i) b[i * ld + i] = c;
-  StringSink sink;
   std::vector<float> lambda(n);
   std::vector<float> vectors(static_cast<std::size_t>(n) * ld);
-  ASSERT_EQ(SymmetricEigenPacked(sink, n, ld, a, lambda, vectors), EigenStatus::Solved);
+  ASSERT_EQ(SymmetricEigenPacked(n, ld, a, lambda, vectors).status, JacobiStatus::Converged);
 
   const GeneralizedRun run = generalized(n, ld, a, b);
-  ASSERT_EQ(run.status, EigenStatus::Solved);
+  ASSERT_EQ(run.result.status, GeneralizedEigenStatus::Solved);
   for (std::int32_t k = 0; k < n; ++k) {
     EXPECT_NEAR(run.lambda[k], lambda[k] / c, 1e-5f * std::fabs(lambda[0] / c)) << k;
     const float sign = run.v[k * ld] * vectors[k * ld] < 0 ? -1.0f : 1.0f;
@@ -153,7 +153,7 @@ TEST(GeneralizedSymmetricEigen, ResultsSatisfyTheProblem) {
     }
   }
   const GeneralizedRun run = generalized(n, ld, a, b);
-  ASSERT_EQ(run.status, EigenStatus::Solved);
+  ASSERT_EQ(run.result.status, GeneralizedEigenStatus::Solved);
   EXPECT_EQ(countLines(run.progress, "EIGENANALYSIS UNDERWAY"), 2);
   for (std::int32_t k = 0; k < n; ++k) {
     if (k > 0) {
@@ -201,7 +201,7 @@ class SingularSecondMatrix : public ::testing::TestWithParam<SingularCase> {};
 TEST_P(SingularSecondMatrix, IsReportedAndLeavesBothMatricesAlone) {
   const std::vector<float> a = randomSymmetric(3, 3, 3);
   const GeneralizedRun run = generalized(3, 3, a, GetParam().b);
-  EXPECT_EQ(run.status, EigenStatus::SecondMatrixSingular);
+  EXPECT_EQ(run.result.status, GeneralizedEigenStatus::SecondMatrixSingular);
   EXPECT_EQ(run.a, a);
   EXPECT_EQ(run.b, GetParam().b);
 }
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SingularSecondMatrix, ::testing::ValuesIn(kSingu
 TEST(GeneralizedSymmetricEigen, SmallButClearlyPositiveEigenvalueIsAccepted) {
   const std::vector<float> b = {1, 0, 0, 1e-5f};
   const GeneralizedRun run = generalized(2, 2, {1, 0, 0, 1}, b);
-  ASSERT_EQ(run.status, EigenStatus::Solved);
+  ASSERT_EQ(run.result.status, GeneralizedEigenStatus::Solved);
   EXPECT_FLOAT_EQ(run.lambda[0], 1e5f);
   EXPECT_FLOAT_EQ(run.lambda[1], 1.0f);
 }
@@ -220,7 +220,8 @@ TEST(GeneralizedSymmetricEigen, SmallButClearlyPositiveEigenvalueIsAccepted) {
 TEST(GeneralizedSymmetricEigen, ReportsANonFiniteFirstMatrix) {
   const GeneralizedRun run =
       generalized(2, 2, {1, std::numeric_limits<float>::quiet_NaN(), 0, 1}, {2, 0.5f, 0.5f, 1});
-  EXPECT_EQ(run.status, EigenStatus::NotFinite);
+  EXPECT_EQ(run.result.status, GeneralizedEigenStatus::EigenanalysisFailed);
+  EXPECT_EQ(run.result.eigenanalysis.status, JacobiStatus::NotFinite);
 }
 
 }  // namespace
