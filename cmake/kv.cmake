@@ -1,10 +1,11 @@
-# Helpers every folder uses to declare tests and benchmarks.
+# Helpers every folder uses to declare its engines, tests and benchmarks.
 #
 # Test binaries: one GoogleTest binary per folder, named after the folder (engines/common gives
-# engines_common_tests), linking every tests/*_test.cpp of it. One binary per folder keeps the link
-# steps few and lets a reference batch serve every file of the folder; ctest runs each binary as one
-# entry. The GoogleTest binaries of Qt-free code also make up `kv_sanitized_tests`, the only targets
-# the sanitizer build compiles (see the README's developer notes).
+# engines_common_tests), linking every *_test.cpp of its tests/ folder. One binary per folder keeps
+# the link steps few and lets one reference batch serve every file of the folder; ctest runs each
+# binary as one entry. QtTest files end in _qtest.cpp and make one binary each, named after the
+# folder and the file. The GoogleTest binaries (Qt-free code: libraries, kernels, engines and their
+# end-to-end runs) make up `kv_sanitized_tests`, the only targets the sanitizer build compiles.
 
 # The sanitizer build compiles GoogleTest's header once and reuses it in every test binary. The
 # release build does not: with a precompiled header, GCC 12 no longer treats the standard
@@ -33,20 +34,20 @@ function(kv_register_test target)
   endif()
 endfunction()
 
-# kv_folder_test_name(VAR): the test binary name of the current folder, e.g. engines_common_tests
-# for engines/common and for engines/common/tests.
-function(kv_folder_test_name var)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REGEX REPLACE "/tests$" "" folder "${folder}")
+# kv_folder_name(VAR DIR): the folder DIR (its tests/ folder counts as itself) relative to the
+# project, with underscores for slashes: engines/common/tests gives engines_common.
+function(kv_folder_name var dir)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  string(REGEX REPLACE "(^|/)tests$" "" folder "${folder}")
   string(REPLACE "/" "_" folder "${folder}")
-  set(${var} ${folder}_tests PARENT_SCOPE)
+  set(${var} ${folder} PARENT_SCOPE)
 endfunction()
 
-# kv_add_gtest(NAME SOURCES src... [LIBS lib...] [PROGRAMS target...]): one GoogleTest binary, one
-# ctest entry, run under the sanitizers too. PROGRAMS are built before the tests run them.
+# kv_add_gtest(NAME src... [LIBS lib...] [PROGRAMS target...]): one GoogleTest binary, one ctest
+# entry, also built and run under the sanitizers. PROGRAMS are built before the tests run them.
 function(kv_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvtestsupport GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   if(TARGET kvtest_pch)
@@ -58,28 +59,23 @@ function(kv_add_gtest name)
   kv_register_test(${name} SANITIZE)
 endfunction()
 
-# kv_add_folder_gtests([NAME_VAR var] [LIBS lib...] [PROGRAMS target...]): the folder's binary of
-# every tests/*_test.cpp (of every *_test.cpp when called from the tests folder itself); sets VAR
-# (when given) to the binary's name for further settings.
-function(kv_add_folder_gtests)
+# kv_add_gtests(DIR [LIBS lib...] [PROGRAMS target...] [NAME_VAR var]): the folder's one binary
+# of every DIR/*_test.cpp, named <folder>_tests; VAR (when given) receives the name, for settings
+# of the caller's own (an include folder, a macro naming a program).
+function(kv_add_gtests dir)
   cmake_parse_arguments(ARG "" "NAME_VAR" "LIBS;PROGRAMS" ${ARGN})
-  get_filename_component(here ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  if(here STREQUAL "tests")
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  else()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  endif()
-  kv_folder_test_name(name)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  kv_folder_name(folder ${dir})
   if(sources)
-    kv_add_gtest(${name} SOURCES ${sources} LIBS ${ARG_LIBS} PROGRAMS ${ARG_PROGRAMS})
+    kv_add_gtest(${folder}_tests ${sources} LIBS ${ARG_LIBS} PROGRAMS ${ARG_PROGRAMS})
   endif()
   if(ARG_NAME_VAR)
-    set(${ARG_NAME_VAR} ${name} PARENT_SCOPE)
+    set(${ARG_NAME_VAR} ${folder}_tests PARENT_SCOPE)
   endif()
 endfunction()
 
-# kv_add_qttest(NAME src... [LIBS lib...]): a QtTest binary run on the offscreen platform. Window
-# tests are not part of the sanitizer build.
+# kv_add_qttest(NAME src... [LIBS lib...]): one QtTest binary, run on the offscreen platform.
+# Window tests are not part of the sanitizer build.
 function(kv_add_qttest name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
@@ -88,15 +84,14 @@ function(kv_add_qttest name)
   kv_register_test(${name})
 endfunction()
 
-# kv_add_folder_qttests(GLOB pattern [LIBS lib...]): one QtTest binary per tests/<pattern> file of
-# the folder (each has its own QTEST_MAIN), named after the folder and the file, e.g.
-# frontend_velku_velku_window_qtest.
-function(kv_add_folder_qttests)
-  cmake_parse_arguments(ARG "" "GLOB" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${ARG_GLOB})
-  kv_folder_test_name(folder)
-  string(REGEX REPLACE "_tests$" "" folder ${folder})
-  foreach(src IN LISTS sources)
+# kv_add_qttests(DIR [LIBS lib...]): one QtTest binary per DIR/*_qtest.cpp, the suffix of every
+# QtTest file (GoogleTest files end in _test.cpp), named after the folder and the file:
+# frontend/velku/tests/velku_window_qtest.cpp gives frontend_velku_velku_window_qtest.
+function(kv_add_qttests dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_qtest.cpp)
+  kv_folder_name(folder ${dir})
+  foreach(src IN LISTS tests)
     get_filename_component(stem ${src} NAME_WE)
     kv_add_qttest(${folder}_${stem} ${src} LIBS ${ARG_LIBS})
   endforeach()
@@ -116,6 +111,42 @@ function(kv_add_benchmark name)
     target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BENCH_BIN_DIR})
+endfunction()
+
+# kv_add_engine(NAME [SOURCES src...] [TEST_LIBS lib...]): an engine in the current folder. Its
+# routines (SOURCES, by default every *.cpp but main.cpp) become the library <name>_core on
+# kvcommon; main.cpp becomes the program NAME in the program directory; tests/*_test.cpp become
+# the folder's test binary on the core (and TEST_LIBS), built after the program, which the tests
+# find through the macro KV_<NAME>_PROGRAM; bench/*_bench.cpp become benchmarks. (PROGRAM_TESTS,
+# which named the tests that run the program, is still accepted and no longer needed.)
+function(kv_add_engine name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PROGRAM_TESTS;TEST_LIBS" ${ARGN})
+  string(TOLOWER ${name} lower)
+  set(core ${lower}_core)
+  set(sources ${ARG_SOURCES})
+  if(NOT sources)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  endif()
+  add_library(${core} STATIC ${sources})
+  target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${core} PUBLIC kvcommon)
+
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${name} PRIVATE ${core})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+
+  kv_add_gtests(${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS ${core} ${ARG_TEST_LIBS} PROGRAMS ${name}
+                NAME_VAR tests)
+  if(TARGET ${tests})
+    target_compile_definitions(${tests} PRIVATE KV_${name}_PROGRAM="$<TARGET_FILE:${name}>")
+  endif()
+
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*_bench.cpp)
+  foreach(src IN LISTS benches)
+    get_filename_component(stem ${src} NAME_WE)
+    kv_add_benchmark(${stem} ${src} LIBS ${core})
+  endforeach()
 endfunction()
 
 # kv_finish_tests(): called once at the end of the top-level list: `kv_sanitized_tests` builds every

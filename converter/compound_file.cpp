@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "byte_reader.h"
+#include "utf8.h"
 #include "workbook_error.h"
 
 namespace kv {
@@ -18,35 +19,6 @@ std::string sectorText(std::uint32_t sector) {
     case cfb::kDifatSector: return "the DIFAT mark";
     default: return "sector " + std::to_string(sector);
   }
-}
-
-std::string toUtf8(const std::u16string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 // Names in a storage are compared without regard to case; the stream names this suite looks for
@@ -262,7 +234,7 @@ void CompoundFile::listTopLevel() {
     if (raw.type != 1 && raw.type != 2)
       fail("directory entry " + std::to_string(current) + " in the tree is neither a storage nor a stream");
     CompoundEntry entry;
-    entry.name = toUtf8(raw.name);
+    entry.name = utf8FromUtf16(raw.name);
     entry.type = raw.type == 1 ? CompoundEntry::Type::Storage : CompoundEntry::Type::Stream;
     entry.size = raw.type == 2 ? raw.size : 0;
     entry.id = current;

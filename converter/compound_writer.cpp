@@ -151,7 +151,12 @@ std::vector<std::uint8_t> buildCompoundFile(std::string_view streamName, std::sp
 
 void saveCompoundFile(const std::filesystem::path& path, std::string_view streamName,
                       std::span<const std::uint8_t> stream) {
-  saveFileAtomically(path, buildCompoundFile(streamName, stream));
+  const std::vector<std::uint8_t> bytes = buildCompoundFile(streamName, stream);
+  try {
+    saveFileAtomically(path, bytes);
+  } catch (const SaveError& e) {
+    throw WorkbookError(e.what());
+  }
 }
 
 }  // namespace kv

@@ -17,7 +17,8 @@ namespace kv {
 std::vector<std::uint8_t> buildCompoundFile(std::string_view streamName, std::span<const std::uint8_t> stream,
                                             unsigned sectorShift = 9);
 
-// buildCompoundFile, saved with saveFileAtomically.
+// buildCompoundFile, saved with saveFileAtomically; a failed save throws WorkbookError with its
+// message.
 void saveCompoundFile(const std::filesystem::path& path, std::string_view streamName,
                       std::span<const std::uint8_t> stream);
 

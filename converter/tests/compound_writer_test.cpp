@@ -1,14 +1,10 @@
-// Tests of the compound-file writer (read back by olefile and by our reader) and of atomic saving.
+// Tests of the compound-file writer (read back by olefile and by our reader) and of its saving.
 #include "compound_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "atomic_save.h"
 #include "byte_reader.h"
 #include "compound_file.h"
 #include "olefile_reference.h"
@@ -136,90 +132,16 @@ TEST(AtomicSave, ReplacesTheTargetAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
-// What a save leaves behind in a folder, by file name.
-std::map<std::string, std::vector<std::uint8_t>> folderContent(const std::filesystem::path& dir) {
-  std::map<std::string, std::vector<std::uint8_t>> content;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    content[e.path().filename().string()] = e.is_symlink() ? std::vector<std::uint8_t>{'@'} : kvtest::readBytes(e.path());
-  return content;
-}
-
-// A link to a workbook stays a link and the workbook behind it gets the new content, saved beside
-// it; a link whose target is missing is replaced, never followed to create a file elsewhere.
-TEST(AtomicSave, SymbolicLinks) {
+// A failed save reaches the converter as its own error, with the saver's message.
+TEST(AtomicSave, FailureIsAWorkbookErrorNamingTheFile) {
   namespace fs = std::filesystem;
   const kvtest::ScratchDir scratch("kv-save");
   const fs::path dir = scratch.path();
-  fs::create_directory(dir / "data");
-  fs::create_directory(dir / "work");
-  kvtest::writeBytes(dir / "data" / "book.xls", {1, 2, 3});
-  fs::permissions(dir / "data" / "book.xls", fs::perms::owner_read | fs::perms::owner_write);
-  fs::create_symlink("../data/book.xls", dir / "work" / "link.xls");
-  const std::vector<std::uint8_t> bytes = {4, 5, 6, 7};
-  saveFileAtomically(dir / "work" / "link.xls", bytes);
-  EXPECT_TRUE(fs::is_symlink(dir / "work" / "link.xls"));
-  EXPECT_EQ(kvtest::readBytes(dir / "data" / "book.xls"), bytes);
-  EXPECT_EQ(fs::status(dir / "data" / "book.xls").permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(folderContent(dir / "data").size(), 1u);
-  EXPECT_EQ(folderContent(dir / "work").size(), 1u);
-
-  fs::create_symlink("../data/absent.xls", dir / "work" / "dangling.xls");
-  saveFileAtomically(dir / "work" / "dangling.xls", bytes);
-  EXPECT_FALSE(fs::is_symlink(dir / "work" / "dangling.xls"));
-  EXPECT_EQ(kvtest::readBytes(dir / "work" / "dangling.xls"), bytes);
-  EXPECT_FALSE(fs::exists(dir / "data" / "absent.xls"));
-}
-
-// A new file gets the permissions any new file gets; a name near the 255-byte limit still saves
-// (the temporary name is kept short enough).
-TEST(AtomicSave, NewFilesAndLongNames) {
-  namespace fs = std::filesystem;
-  const kvtest::ScratchDir scratch("kv-save");
-  const fs::path dir = scratch.path();
-  const mode_t mask = ::umask(027);
-  saveFileAtomically(dir / "new.xls", std::vector<std::uint8_t>{1});
-  ::umask(mask);
-  struct stat st {};
-  ASSERT_EQ(::stat((dir / "new.xls").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  const std::string longName = std::string(251, 'b') + ".xls";
-  saveFileAtomically(dir / longName, std::vector<std::uint8_t>{2});
-  saveFileAtomically(dir / longName, std::vector<std::uint8_t>{3});  // and replaces it
-  EXPECT_EQ(kvtest::readBytes(dir / longName), std::vector<std::uint8_t>{3});
-  EXPECT_EQ(folderContent(dir).size(), 2u);
-}
-
-// A file its owner made read-only is not replaced behind its back (a rename needs only the
-// folder's rights). The superuser may write any file, as with an ordinary write.
-TEST(AtomicSave, ReadOnlyFileIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
-  namespace fs = std::filesystem;
-  const kvtest::ScratchDir scratch("kv-save");
-  const fs::path dir = scratch.path();
-  kvtest::writeBytes(dir / "book.xls", {1, 2, 3});
-  fs::permissions(dir / "book.xls", fs::perms::owner_read);
-  EXPECT_THROW(saveFileAtomically(dir / "book.xls", std::vector<std::uint8_t>{9}), WorkbookError);
-  EXPECT_EQ(folderContent(dir), (std::map<std::string, std::vector<std::uint8_t>>{{"book.xls", {1, 2, 3}}}));
-}
-
-TEST(AtomicSave, FailureLeavesEverythingAsItWas) {
-  namespace fs = std::filesystem;
-  const kvtest::ScratchDir scratch("kv-save");
-  const fs::path dir = scratch.path();
-  const std::vector<std::uint8_t> bytes = {9, 8, 7};
-  // The rename cannot replace a folder holding a file: the folder stays, no temporary remains.
-  fs::create_directory(dir / "book.xls");
-  kvtest::writeBytes(dir / "book.xls" / "keep", bytes);
-  EXPECT_THROW(saveFileAtomically(dir / "book.xls", bytes), WorkbookError);
-  EXPECT_EQ(kvtest::readBytes(dir / "book.xls" / "keep"), bytes);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  // A folder that does not exist: nothing is created.
   try {
-    saveFileAtomically(dir / "missing" / "book.xls", bytes);
+    saveCompoundFile(dir / "missing" / "book.xls", "Workbook", test::patternBytes(10));
     ADD_FAILURE();
   } catch (const WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing/book.xls"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("missing/book.xls: cannot"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }

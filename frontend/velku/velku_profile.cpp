@@ -1,6 +1,8 @@
 // What makes the shared front-end skeleton into Velku: titles, settings lines, work files.
 #include "velku_profile.h"
 
+#include "work_files.h"
+
 namespace kv::frontend {
 
 namespace {
@@ -75,7 +77,8 @@ FrontEndProfile velkuProfile() {
   p.productLine = "KAL-VOR Vesk";
   p.settingsFileName = "Velku.Ini";
   p.settingsLayout = kVelkuLayout;
-  p.temporaryFiles = {"Eigenv.kv$", "QORVEL.BP$"};
+  // Velku spells the eigenvalue file its own way; the lookup finds the engines' EIGENV.KV$.
+  p.temporaryFiles = {"Eigenv.kv$", kShepardFileName};
   p.detailedOutputOption = true;
   p.matrixStatusPanelWidths = {430, 1240};
   return p;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jacobi_eigen.h"
+#include "eigenanalysis.h"
 #include "jacobi_packed_reference.h"
 #include "record_sink.h"
 #include "semimatrix_position.h"

@@ -50,7 +50,7 @@ class Dispatch : public ::testing::Test {
   std::vector<float> dispatch(const std::string& name, CoefficientRequest request, bool transpose = false) {
     openDataFile(frame_.channel(kDataChannel), name, transpose, frame_.console(), std::nullopt,
                  request.nrow, request.ncol);
-    return obtainDissimilarities(frame_, request);
+    return obtainDissimilarities(frame_, frame_.channel(kDataChannel), request);
   }
 
   kvtest::ScratchDir dir_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "coefficient_routines.h"
 #include "generalized_distance.h"
 #include "kvtest/compare.h"
 #include "kvtest/reference.h"

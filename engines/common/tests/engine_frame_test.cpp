@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_frame.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -192,6 +193,16 @@ TEST_F(EngineFrameTest, LongFileNamesAreReadWhole) {
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(lines(readFile(dir / (folder + "/" + std::string(60, 'r') + ".ord")))[1], " 9 12.5");
+}
+
+// Two files on one channel number would close the first behind its user's back.
+TEST(EngineFrameDeathTest, OpeningANumberStillOpenForAnotherFileIsAProgrammingFault) {
+  kvtest::ScratchDir dir;
+  kv::StringSink console;
+  kv::EngineFrame frame("NONE.KV$", kv::kParameterChannel, &console);
+  frame.open(kv::kMatrixFileChannel, dir / "first.txt");
+  frame.open(kv::kMatrixFileChannel, dir / "first.txt");  // its own file again
+  EXPECT_DEBUG_DEATH(frame.open(kv::kMatrixFileChannel, dir / "second.txt"), "");
 }
 
 }  // namespace

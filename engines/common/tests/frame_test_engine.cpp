@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "coefficient_code.h"
 #include "data_files.h"
 #include "engine_frame.h"
 #include "text_fields.h"
@@ -34,11 +35,10 @@ std::string plainRecord(const std::vector<float>& values) {
 int main() {
   return kv::runEngine("FRAMETST.KV$", [](kv::EngineFrame& f) {
     f.banner({"***  KAL-VOR PROGRAM FRAMETST - test frame  ***", "***        SUMS OF COLUMNS            ***"});
-    kv::EmptyStep();
     kv::Channel& p = f.openParameters();
     std::int32_t nrow = 0, ncol = 0, code = 0, transpose = 0, labelsFlag = 0;
     p.readList({&nrow, &ncol, &code, &transpose, &labelsFlag});
-    const auto mixed = f.adjustCoefficientCode(code, transpose);
+    const auto mixed = kv::adjustCoefficientCode(p, code, transpose);
     const std::string dataName = f.readFileName();
     const std::string labelName = f.readFileName();
     const std::string resultName = f.readFileName();
@@ -52,7 +52,7 @@ int main() {
     f.both().writeRecord(" INPUT DATA READ FROM FILE " + dataName);
     if (code == 99) {
       f.console().writeRecord(" REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED");
-      kv::abortRun();
+      throw kv::EngineError("");  // the stop message is on the console already
     }
     f.console().writeRecord("+ progress shown in the window only");
 

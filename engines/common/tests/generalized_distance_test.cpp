@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "channel.h"
+#include "channel_map.h"
+#include "coefficient_routines.h"
 #include "console.h"
 #include "data_files.h"
 #include "engine_error.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console.h"
+#include "eigenanalysis.h"
 #include "engine_error.h"
 #include "jacobi_packed_reference.h"
 #include "kvtest/reference.h"
@@ -281,6 +282,26 @@ TEST(JacobiEigen, NonConvergenceStopsWithAMessage) {
   }
   ASSERT_GE(sink.records.size(), 6u);
   EXPECT_EQ(sink.records[1], " EIGENANALYSIS UNDERWAY");
+}
+
+// The kernel itself: a status instead of a stop, progress only through the callback.
+TEST(JacobiEigen, KernelReturnsTheStatusAndTheStageThatDidNotEnd) {
+  std::vector<float> a{0.0f, 1.0e20f, 0.0f};
+  std::vector<float> r(4);
+  std::vector<std::pair<JacobiStep, float>> steps;
+  const JacobiResult result =
+      JacobiEigen(2, a, r, [&](JacobiStep step, float threshold) { steps.emplace_back(step, threshold); });
+  EXPECT_EQ(result.status, JacobiStatus::NoConvergence);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].first, JacobiStep::Underway);
+  EXPECT_EQ(steps[1].first, JacobiStep::Stage);
+  EXPECT_EQ(result.threshold, steps[1].second);
+
+  std::vector<float> bad{1.0f, NAN, 2.0f};
+  steps.clear();
+  EXPECT_EQ(JacobiEigen(2, bad, r, [&](JacobiStep s, float t) { steps.emplace_back(s, t); }).status,
+            JacobiStatus::NotFinite);
+  EXPECT_TRUE(steps.empty());
 }
 
 struct BadMatrix {

@@ -9,6 +9,7 @@
 
 #include "channel.h"
 #include "console.h"
+#include "dendrogram_file.h"
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
 #include "r_hierarchy.h"

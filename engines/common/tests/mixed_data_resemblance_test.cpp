@@ -10,6 +10,7 @@
 
 #include "channel.h"
 #include "coefficient_code.h"
+#include "coefficient_routines.h"
 #include "data_files.h"
 #include "engine_error.h"
 #include "format.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "coefficient_routines.h"
 #include "semimatrix_position.h"
 
 namespace kv {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_error.h"
+#include "coefficient_routines.h"
 #include "record_sink.h"
 #include "transform_variable.h"
 

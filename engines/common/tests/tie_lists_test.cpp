@@ -6,6 +6,10 @@
 #include "engine_error.h"
 #include "console.h"
 #include "semimatrix_position.h"
+#include "govir_tie_stop.h"
+#include "keflu_tie_stop.h"
+#include "tie_stop.h"
+#include "zurk_tie_stop.h"
 
 namespace kv {
 namespace {

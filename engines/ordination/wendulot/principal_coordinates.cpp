@@ -1,17 +1,18 @@
 // Transformation, double centring and scaling of principal coordinates analysis.
 #include "principal_coordinates.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "semimatrix_position.h"
+#include "coefficient_catalogue.h"
+#include "packed_triangle.h"
 
 namespace kv {
 
 std::int32_t dissimilarityExponent(std::int32_t coefficientCode) {
-  const std::int32_t c = coefficientCode;
-  if (c == 19 || c == 20 || (c >= 22 && c <= 24) || (c >= 31 && c <= 42)) return 2;
-  return 1;
+  const Coefficient* c = findCoefficient(coefficientCode);
+  return c != nullptr && c->squaredForPrincipalCoordinates ? 2 : 1;
 }
 
 void transformDissimilarities(std::span<float> packed, std::int32_t exponent) {
@@ -84,6 +85,30 @@ void scaleToCoordinates(std::span<float> vectors, std::int32_t n, std::int32_t a
     float* column = vectors.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
     for (std::int32_t i = 0; i < n; ++i) column[i] *= s;
   }
+}
+
+PrincipalCoordinates principalCoordinates(std::vector<float> d, std::int32_t n,
+                                          std::int32_t coefficientCode, std::int32_t axesRequested,
+                                          const JacobiProgress& progress) {
+  const auto nn = static_cast<std::size_t>(n);
+  PrincipalCoordinates p;
+  transformDissimilarities(d, dissimilarityExponent(coefficientCode));
+  std::vector<float> rowMeans(nn);
+  doubleCentre(d, n, rowMeans);
+  p.vectors.resize(nn * nn);
+  p.eigen = JacobiEigen(n, d, p.vectors, progress);
+  if (p.eigen.status != JacobiStatus::Converged) return p;
+
+  p.eigenvalues = packedDiagonal(d, n);
+  p.positive = positiveEigenvalues(p.eigenvalues);
+  p.percentages = eigenvaluePercentages(p.eigenvalues, p.positive.count, p.positive.sum);
+  p.cumulative = p.percentages;
+  accumulatePercentages(p.cumulative);
+  p.axes = std::max(0, std::min(p.positive.count, axesRequested));
+  p.coordinates.assign(p.vectors.begin(),
+                       p.vectors.begin() + static_cast<std::ptrdiff_t>(nn * static_cast<std::size_t>(p.axes)));
+  scaleToCoordinates(p.coordinates, n, p.axes, p.eigenvalues);
+  return p;
 }
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "channel.h"
@@ -13,22 +14,21 @@
 #include "coefficient_code.h"
 #include "coefficient_dispatch.h"
 #include "data_files.h"
+#include "eigenanalysis.h"
 #include "eigenvalue_file.h"
 #include "engine_frame.h"
-#include "jacobi_eigen.h"
 #include "principal_coordinates.h"
 #include "printer_scatter_plot.h"
 #include "resemblance.h"
 #include "score_file.h"
 #include "wendulot_report.h"
+#include "work_files.h"
 
 namespace kv {
 
 namespace {
 
-constexpr const char* kParameterFile = "WENDULOT.KV$";
-constexpr int kMatrixChannel = 3;
-constexpr int kResultChannel = 4;  // EIGENV.KV$, then the score file
+constexpr const char* kParameterFile = kWendulotParameterFile;
 
 struct Parameters {
   std::int32_t code = 0;
@@ -50,8 +50,9 @@ struct Parameters {
 // coefficients 41 and 42. The generalized distance (43, the front-ends' 50) is not offered for
 // principal coordinates, and no other code has a coefficient.
 bool handledCode(std::int32_t code) {
-  return code == kCodeSemimatrixRead || isResemblanceCode(code) || code == kCodeGower ||
-         code == kCodeMixedDistance;
+  const Coefficient* c = findCoefficient(code);
+  return c != nullptr && c->family != CoefficientFamily::GeneralizedDistance &&
+         c->family != CoefficientFamily::Ordinal;
 }
 
 Parameters readParameters(EngineFrame& f) {
@@ -61,7 +62,7 @@ Parameters readParameters(EngineFrame& f) {
   const std::int64_t codeRecord = p.recordsDone();
   p.readList({&q.nrow, &q.ncol, &q.transpose, &q.standardization, &q.matrixOption, &q.labelsFlag,
               &q.axesRequested, &q.constant, &q.coordinatesFlag, &q.printout});
-  q.mixed = f.adjustCoefficientCode(q.code, q.transpose);
+  q.mixed = adjustCoefficientCode(p, q.code, q.transpose);
   if (!handledCode(q.code)) {
     std::string what = std::string(kParameterFile) + ", record " + std::to_string(codeRecord) +
                        ": coefficient code " + std::to_string(q.code);
@@ -79,14 +80,9 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-void run(EngineFrame& f) {
-  f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***",
-            "***       PRINCIPAL COORDINATES ANALYSIS      ***"});
-  EmptyStep();
-  const Parameters q = readParameters(f);
-
-  // Every code is named before the report replaces the parameter records, so that a code without
-  // a name stops the run with the parameter file intact.
+// The names of the codes, taken before the report replaces the parameter records, so that a code
+// without a name stops the run with the parameter file intact.
+WendulotReportHead namedParameters(const Parameters& q) {
   WendulotReportHead head;
   head.rows = q.nrow;
   head.columns = q.ncol;
@@ -96,78 +92,82 @@ void run(EngineFrame& f) {
   head.constant = q.constant;
   head.standardization = standardizationName(q.standardization);
   head.labels = labelsFlagName(q.labelsFlag);
-  f.startReport();
+  return head;
+}
 
-  if (q.matrixOption != 0) f.open(kMatrixChannel, q.matrixFile);
-  std::int32_t nrow = q.nrow;
-  std::int32_t n = q.ncol;
-  Channel& data = f.channel(kDataChannel);
-  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsOrdinated, nrow, n);
-
+WendulotReportFiles reportFiles(const Parameters& q) {
   WendulotReportFiles files;
   files.data = q.dataFile;
   if (q.matrixOption == 2) files.matrix = q.matrixFile;
   if (q.coordinatesFlag == 2) files.scores = q.scoreFile;
   if (q.labelsFlag != 0) files.labels = q.labelFile;
-  writeWendulotHead(f.both(), head, files);
+  return files;
+}
 
-  std::vector<std::string> labels;
-  if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
-
+CoefficientRequest coefficientRequest(const Parameters& q, std::int32_t nrow, std::int32_t ncol) {
   CoefficientRequest request;
   request.code = q.code;
   request.standardization = q.standardization;
   request.constant = q.constant;
   request.nrow = nrow;
-  request.ncol = n;
+  request.ncol = ncol;
   request.mixed = q.mixed;
-  // A semimatrix file stays open to the end of the run; after a computed matrix the data channel
-  // is closed (and the transposed copy deleted) and the matrix saved on request.
-  std::vector<float> a = obtainDissimilarities(f, request);
+  return request;
+}
+
+// The order every engine follows: read and check the parameters, write the report head, compute
+// with pure calls, write the report blocks and result files, create the marker last.
+void run(EngineFrame& f) {
+  f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***",
+            "***       PRINCIPAL COORDINATES ANALYSIS      ***"});
+  const Parameters q = readParameters(f);
+  WendulotReportHead head = namedParameters(q);
+  f.startReport();
+
+  // Input: the matrix file is opened first when it is to be saved; a transposition swaps the
+  // counts. A semimatrix file stays open to the end of the run; after a computed matrix the data
+  // channel is closed (and the transposed copy deleted).
+  if (q.matrixOption != 0) f.open(kMatrixFileChannel, q.matrixFile);
+  std::int32_t nrow = q.nrow;
+  std::int32_t n = q.ncol;
+  Channel& data = f.channel(kDataChannel);
+  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsOrdinated, nrow, n);
+  writeWendulotHead(f.both(), head, reportFiles(q));
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
+  std::vector<float> d = obtainDissimilarities(f, data, coefficientRequest(q, nrow, n));
   if (q.code != kCodeSemimatrixRead && q.matrixOption != 0) {
-    writeSemimatrixFile(f.channel(kMatrixChannel), " Matrix from ", head.title, n, a);
-    f.close(kMatrixChannel);
+    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", head.title, n, d);
+    f.close(kMatrixFileChannel);
   }
-  std::vector<float> r(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  if (q.printout == 1) writeStartingMatrix(f.both(), d, n);
 
-  if (q.printout == 1) writeStartingMatrix(f.both(), a, n);
+  const PrincipalCoordinates p =
+      principalCoordinates(std::move(d), n, q.code, q.axesRequested, eigenanalysisProgress(f.console()));
+  if (p.eigen.status != JacobiStatus::Converged) throw EngineError(eigenanalysisFailure(p.eigen));
 
-  transformDissimilarities(a, dissimilarityExponent(q.code));
-  std::vector<float> rowMeans(static_cast<std::size_t>(n));
-  doubleCentre(a, n, rowMeans);
-  JacobiEigen(f.console(), n, a, r);
-
-  const std::vector<float> e = packedDiagonal(a, n);
-  const PositiveEigenvalues positive = positiveEigenvalues(e);
-  std::vector<float> percent = eigenvaluePercentages(e, positive.count, positive.sum);
-  writeEigenvalueBlocks(f.both(), e, positive.sum, positive.count, percent);
-
-  writeEigenvalueFile(f.open(kResultChannel, kEigenvalueFileName), percent);
-  f.close(kResultChannel);
-
-  accumulatePercentages(percent);
-  writeCumulativePercentages(f.both(), percent);
-
-  // The axes kept: no more than there are positive eigenvalues.
-  const std::int32_t m = std::max(0, std::min(positive.count, q.axesRequested));
-  Channel& scores = f.open(kResultChannel, q.scoreFile);
-  if (q.printout != 0) writeEigenvectors(f.both(), r, n, m);
-  scaleToCoordinates(r, n, m, e);
-
+  writeEigenvalueBlocks(f.both(), p.eigenvalues, p.positive.sum, p.positive.count, p.percentages);
+  writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), p.percentages);
+  f.close(kResultFileChannel);
+  writeCumulativePercentages(f.both(), p.cumulative);
+  Channel& scores = f.open(kResultFileChannel, q.scoreFile);
+  if (q.printout != 0) writeEigenvectors(f.both(), p.vectors, n, p.axes);
   writeCoordinatesHeading(f.both());
-  for (std::int32_t i = 1; i <= n; ++i)
-    writeObjectCoordinates(f.both(), i, labels.empty() ? nullptr : &labels[static_cast<std::size_t>(i - 1)], r, n, m);
-  writeScoreFile(scores, " Scores from ", head.title, n, m, r, n);
-  f.close(kResultChannel);  // every result file is complete before the marker can exist
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::string* label = labels.empty() ? nullptr : &labels[static_cast<std::size_t>(i - 1)];
+    writeObjectCoordinates(f.both(), i, label, p.coordinates, n, p.axes);
+  }
+  writeScoreFile(scores, " Scores from ", head.title, n, p.axes, p.coordinates, n);
+  f.close(kResultFileChannel);  // every result file is complete before the marker can exist
 
-  if (m < 2) {
+  if (p.axes < 2) {
     // The report and both result files are complete, but a run with fewer than two axes has no
     // scattergram to offer: it ends without the success marker, and says why.
-    throw EngineError(" ONLY " + std::to_string(m) +
-                      (m == 1 ? " AXIS REMAINS" : " AXES REMAIN") +
+    throw EngineError(" ONLY " + std::to_string(p.axes) +
+                      (p.axes == 1 ? " AXIS REMAINS" : " AXES REMAIN") +
                       ": NO SCATTERGRAM, RUN NOT MARKED AS COMPLETE");
   }
-  PrinterScatterPlot(f.console(), 1, 2, n, 2, m, a, r);
+  PrinterScatterPlot(f.console(), 1, 2, n, 2, p.axes, {}, p.coordinates);
   f.writeSuccessMarker();
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "format.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 

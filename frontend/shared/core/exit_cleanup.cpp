@@ -2,6 +2,7 @@
 #include "exit_cleanup.h"
 
 #include "program_files.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
@@ -10,10 +11,11 @@ bool cleanUpAtExit(const MainFormState& state, const FrontEndProfile& profile, c
     if (!state.lastParameterFile.empty()) deleteIfExists(state.lastParameterFile);
     for (const std::string& name : profile.temporaryFiles) deleteIfExists(state.inProgramDirectory(name));
   }
-  deleteIfExists(state.inProgramDirectory("SUCCES.KV$"));
+  deleteIfExists(state.inProgramDirectory(kSuccessMarker));
   if (!choices.saveGraphicsSettings) return true;
-  const std::string path = resolveFileName(state.inProgramDirectory(profile.settingsFileName));
-  return saveSettingsFile(path, state.graphics, profile.settingsLayout);
+  // Two settings files differing only in letter case: neither is the program's, none is written.
+  const auto path = resolveFileNameForWriting(state.inProgramDirectory(profile.settingsFileName));
+  return path && saveSettingsFile(*path, state.graphics, profile.settingsLayout);
 }
 
 GraphicsSettings loadProgramSettings(const std::string& programDirectory, const FrontEndProfile& profile) {

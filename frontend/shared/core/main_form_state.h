@@ -5,18 +5,12 @@
 #include <random>
 #include <string>
 
+#include "coefficient_codes.h"
 #include "graphics_settings.h"
 #include "input_data.h"
+#include "mixed_data_parameters.h"
 
 namespace kv::frontend {
-
-struct MixedDataParameters {
-  std::int32_t binary = 0;
-  std::int32_t multistate = 0;
-  std::int32_t ordinalInterchange = 0;   // ordinal characters, interchange measure
-  std::int32_t ordinalRankDifference = 0;  // ordinal characters, relative rank difference
-  std::int32_t doubleZeros = 0;          // 0 excluded, 2 included
-};
 
 enum class InputKind { None, RawData, SemiMatrix };
 
@@ -33,7 +27,7 @@ struct MainFormState {
   std::string columnLabelFile;
   std::string rowLabelFile;
   std::int32_t methodCode = 0;
-  std::int32_t coefficientCode = 35;  // Euclidean distance
+  std::int32_t coefficientCode = kFrontEndDefaultCoefficient;
   std::int32_t standardizationCode = 0;
   double standardizationConstant = 2.0;
   double parameterValue = 0.0;

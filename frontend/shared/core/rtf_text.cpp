@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text_encoding.h"
+#include "utf8.h"
 
 namespace kv::frontend {
 

@@ -2,10 +2,9 @@
 #include "settings_codec.h"
 
 #include <cassert>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
+#include "atomic_save.h"
 #include "free_format_text.h"
 
 namespace kv::frontend {
@@ -114,20 +113,12 @@ GraphicsSettings loadSettingsFile(const std::string& path, const SettingsLayout&
 }
 
 bool saveSettingsFile(const std::string& path, const GraphicsSettings& settings, const SettingsLayout& layout) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << formatSettings(settings, layout);
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
+  try {
+    saveFileAtomically(path, formatSettings(settings, layout));
+  } catch (const SaveError&) {
+    return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  return !ec;
+  return true;
 }
 
 }  // namespace kv::frontend

@@ -37,9 +37,9 @@ GraphicsSettings parseSettings(const std::string& text, const SettingsLayout& la
 // The layout's lines, each ended by CR LF.
 std::string formatSettings(const GraphicsSettings& settings, const SettingsLayout& layout);
 
-// File forms: a missing file gives the defaults; the write goes through a temporary file renamed
-// over the old one, so an interrupted write leaves the last complete file. Returns false when
-// the file could not be written.
+// File forms: a missing file gives the defaults; the write is an atomic save (saveFileAtomically),
+// so an interrupted write leaves the last complete file. Returns false when the file could not be
+// written.
 GraphicsSettings loadSettingsFile(const std::string& path, const SettingsLayout& layout);
 bool saveSettingsFile(const std::string& path, const GraphicsSettings& settings, const SettingsLayout& layout);
 

@@ -246,7 +246,7 @@ void FrontEndWindow::setStatusPanelWidths(std::initializer_list<int> widths) {
 
 void FrontEndWindow::FormCreate() {
   state_.standardizationConstant = 2.0;
-  state_.coefficientCode = 35;
+  state_.coefficientCode = kFrontEndDefaultCoefficient;
   state_.standardizationCode = 0;
   state_.objectsAsColumns = true;
   state_.circlesShown = true;

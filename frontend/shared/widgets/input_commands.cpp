@@ -34,8 +34,8 @@ void FrontEndWindow::Open1Click() {
   if (!path) return;
   // Raw data after a semimatrix take Euclidean distance and principal coordinates again, even
   // when the file then proves unreadable: the no-input state must not keep the matrix's code 0.
-  if (state_.coefficientCode == 0) {
-    state_.coefficientCode = 35;
+  if (state_.coefficientCode == kCodeSemimatrixRead) {
+    state_.coefficientCode = kFrontEndDefaultCoefficient;
     coefficientResetAfterSemimatrix();
   }
   RawDataFile file;
@@ -76,7 +76,7 @@ void FrontEndWindow::OpenMatrix1Click() {
   state_.data = {};
   state_.matrixFilePath = *path;
   state_.objectsAsColumns = true;
-  state_.coefficientCode = 0;
+  state_.coefficientCode = kCodeSemimatrixRead;
   afterInputOpened(InputKind::SemiMatrix, *path);
 }
 

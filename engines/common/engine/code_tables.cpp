@@ -1,0 +1,113 @@
+// The engines' fixed name tables: coefficients, standardizations, tie treatments and flags.
+#include "code_tables.h"
+
+#include <array>
+#include <string>
+
+#include "engine_error.h"
+
+namespace kv {
+namespace {
+
+// Tie treatments 0 to 2 and standardizations 0 to 6; the coefficient names come from the
+// catalogue.
+constexpr std::array<std::string_view, 3> kTieNames = {"ARBITRARY", "SINGLE LINK RESOLUTION",
+                                                       "SUBOPTIMAL FUSION"};
+constexpr std::array<std::string_view, 7> kStandardizationNames = {
+    "NOT USED", "BY STANDARD DEVIATION", "BY RANGE", "LOGARITHM", "CLYMO", "POWER",
+    "ARC SIN-SQ. ROOT"};
+
+// Two further tables: the matrix-saving option and the labels flag, 0 to 2 each.
+constexpr std::array<std::string_view, 6> kFlagNames = {"NOT SAVED", "SAVED", "SAVED",
+                                                        "NOT USED",  "USED",  "USED"};
+
+// Ordinal coefficients: SULVI's and RAUNEK's wording for their kinds 0 to 2.
+constexpr std::array<std::string_view, 3> kOrdinalNames = {"GOODMAN-KRUSKAL LAMBDA", "KENDALL TAU",
+                                                           "DISCORDANCE BY TOLNEK"};
+
+template <std::size_t N>
+constexpr std::array<char, N * kCodeNameWidth> padTable(const std::array<std::string_view, N>& names) {
+  std::array<char, N * kCodeNameWidth> text{};
+  for (std::size_t e = 0; e < N; ++e) {
+    for (std::size_t k = 0; k < kCodeNameWidth; ++k) {
+      text[e * kCodeNameWidth + k] = k < names[e].size() ? names[e][k] : ' ';
+    }
+  }
+  return text;
+}
+
+template <std::size_t N>
+constexpr bool allFit(const std::array<std::string_view, N>& names) {
+  for (auto n : names) {
+    if (n.size() > kCodeNameWidth) return false;
+  }
+  return true;
+}
+static_assert(allFit(kTieNames) && allFit(kStandardizationNames) && allFit(kFlagNames) &&
+              allFit(kOrdinalNames));
+
+// The catalogue's names by code, 0 to 46, in fields of 30 (the catalogue keeps them that short);
+// codes without a coefficient stay blank and are never shown.
+constexpr std::size_t kCodes = 47;
+constexpr std::array<char, kCodes * kCodeNameWidth> coefficientText() {
+  std::array<char, kCodes * kCodeNameWidth> text{};
+  for (char& c : text) c = ' ';
+  for (const Coefficient& c : coefficients()) {
+    for (std::size_t k = 0; k < c.name.size(); ++k) {
+      text[static_cast<std::size_t>(c.code) * kCodeNameWidth + k] = c.name[k];
+    }
+  }
+  return text;
+}
+
+constexpr auto kTieText = padTable(kTieNames);
+constexpr auto kStandardizationText = padTable(kStandardizationNames);
+constexpr auto kCoefficientText = coefficientText();
+constexpr auto kFlagText = padTable(kFlagNames);
+constexpr auto kOrdinalText = padTable(kOrdinalNames);
+
+template <std::size_t M>
+std::string_view field(const std::array<char, M>& text, std::size_t entry) {
+  return {text.data() + entry * kCodeNameWidth, kCodeNameWidth};
+}
+
+[[noreturn]] void undefinedCode(const char* what, std::int32_t code, const char* defined) {
+  throw EngineError(std::string(what) + " " + std::to_string(code) + " is not defined (defined: " +
+                    defined + ")");
+}
+
+}  // namespace
+
+std::string_view coefficientName(std::int32_t code) {
+  if (!isDefinedCoefficientCode(code)) {
+    undefinedCode("coefficient code", code, "0 to 15, 18 to 25, 31 to 46");
+  }
+  return field(kCoefficientText, static_cast<std::size_t>(code));
+}
+
+std::string_view standardizationName(std::int32_t code) {
+  if (code < 0 || code > 6) undefinedCode("standardization code", code, "0 to 6");
+  return field(kStandardizationText, static_cast<std::size_t>(code));
+}
+
+std::string_view tieTreatmentName(std::int32_t code) {
+  if (code < 0 || code > 2) undefinedCode("tie treatment code", code, "0 to 2");
+  return field(kTieText, static_cast<std::size_t>(code));
+}
+
+std::string_view ordinalCoefficientName(std::int32_t kind) {
+  if (kind < 0 || kind > 2) undefinedCode("ordinal coefficient", kind, "0 to 2");
+  return field(kOrdinalText, static_cast<std::size_t>(kind));
+}
+
+std::string_view matrixOptionName(std::int32_t option) {
+  if (option < 0 || option > 2) undefinedCode("matrix option", option, "0 to 2");
+  return field(kFlagText, static_cast<std::size_t>(option));
+}
+
+std::string_view labelsFlagName(std::int32_t flag) {
+  if (flag < 0 || flag > 2) undefinedCode("labels flag", flag, "0 to 2");
+  return field(kFlagText, static_cast<std::size_t>(flag) + 3);
+}
+
+}  // namespace kv

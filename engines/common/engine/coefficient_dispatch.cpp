@@ -1,0 +1,135 @@
+// The coefficient dispatch: the packed semimatrix of dissimilarities, read or computed by code.
+#include "coefficient_dispatch.h"
+
+#include <string>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "data_files.h"
+#include "engine_error.h"
+#include "engine_frame.h"
+#include "format.h"
+
+namespace kv {
+namespace {
+
+std::string codeText(std::int32_t code) { return "coefficient code " + std::to_string(code); }
+
+std::string nameOf(std::int32_t code) {
+  const std::string_view name = coefficientName(code);
+  return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+}
+
+// Every check that needs no file: the run stops here, before anything is read or written.
+void checkRequest(const CoefficientRequest& r) {
+  coefficientName(r.code);  // throws for a code without a coefficient
+  const CoefficientFamily family = findCoefficient(r.code)->family;
+  if (family == CoefficientFamily::Ordinal && !r.offersOrdinal) {
+    throw EngineError(codeText(r.code) + " (" + nameOf(r.code) +
+                      ") is not offered by this program");
+  }
+  if (r.ncol < 1) {
+    throw EngineError("number of objects " + std::to_string(r.ncol) + " must be at least 1");
+  }
+  if (family != CoefficientFamily::SemimatrixRead && r.nrow < 1) {
+    throw EngineError("number of variables " + std::to_string(r.nrow) + " must be at least 1");
+  }
+  if (isResemblanceCode(r.code)) standardizationName(r.standardization);  // throws outside 0..6
+  if (family == CoefficientFamily::MixedData && !r.mixed) {
+    throw EngineError(codeText(r.code) + " needs the mixed-data parameter record");
+  }
+}
+
+std::vector<float> semimatrixLengthOf(std::int32_t ncol) {
+  return std::vector<float>(static_cast<std::size_t>(packedLength(ncol)));
+}
+
+std::vector<float> computed(EngineFrame& frame, Channel& data, const CoefficientRequest& r) {
+  const auto nrow = static_cast<std::size_t>(r.nrow);
+  const auto ncol = static_cast<std::size_t>(r.ncol);
+  checkCountFitsFile(data, static_cast<std::int64_t>(nrow * ncol), "data values");
+  std::vector<float> rows(nrow * ncol);
+  for (std::size_t t = 0; t < nrow; ++t) {
+    TransformVariable(data, std::span<float>(rows).subspan(t * ncol, ncol), r.standardization,
+                      r.constant);
+  }
+  std::vector<float> d = semimatrixLengthOf(r.ncol);
+  UndefinedPairs undefined;
+  if (findCoefficient(r.code)->needsScratchFile) {
+    ScratchFilePairSums scratch(frame.open(kPairSumChannel, kPairSumFile));
+    undefined = ComputeResemblanceMatrix(rows, r.nrow, r.ncol, r.code, d, &scratch);
+    frame.close(kPairSumChannel, CloseMode::Delete);
+  } else {
+    undefined = ComputeResemblanceMatrix(rows, r.nrow, r.ncol, r.code, d);
+  }
+  warnUndefinedPairs(frame.console(), r.code, undefined);
+  return d;
+}
+
+}  // namespace
+
+std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
+                                         const CoefficientRequest& request) {
+  checkRequest(request);
+  std::vector<float> d;
+  switch (findCoefficient(request.code)->family) {
+    case CoefficientFamily::SemimatrixRead:
+      return readSemimatrix(data, request.ncol);  // the file stays open
+    case CoefficientFamily::Binary:
+    case CoefficientFamily::Quantitative:
+      d = computed(frame, data, request);
+      break;
+    case CoefficientFamily::MixedData:
+      d = mixedDataDissimilarities(frame, data, request);
+      break;
+    case CoefficientFamily::GeneralizedDistance:
+      d = generalizedDistances(frame, data, request);
+      break;
+    case CoefficientFamily::Ordinal:
+      return ordinalDissimilarities(frame, data, request);  // the file stays open
+  }
+  closeDataFile(data);
+  return d;
+}
+
+std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,
+                                            const CoefficientRequest& request) {
+  // The rows are read one at a time; the check keeps a count the file cannot fill from sizing d.
+  checkCountFitsFile(data, std::int64_t{request.nrow} * request.ncol, "data values");
+  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  ComputeMixedDataResemblance(frame.console(), d, data, request.code, *request.mixed, request.nrow,
+                              request.ncol);
+  warnUndefinedPairs(frame.console(), request.code, findUndefinedPairs(d, request.ncol));
+  return d;
+}
+
+std::vector<float> generalizedDistances(EngineFrame& frame, Channel& data,
+                                        const CoefficientRequest& request) {
+  Channel& scratch = frame.open(kGeneralizedDistanceChannel, kGeneralizedDistanceFile);
+  ComputeGeneralizedDistance(frame.console(), data, scratch, request.nrow, request.ncol);
+  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  scratch.readReals(d);
+  frame.close(kGeneralizedDistanceChannel, CloseMode::Delete);
+  return d;
+}
+
+std::vector<float> ordinalDissimilarities(EngineFrame& frame, Channel& data,
+                                          const CoefficientRequest& request) {
+  const DataMatrix a = readDataMatrix(data, request.nrow, request.ncol);
+  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  ComputeOrdinalCoefficients(frame.console(), a.values, request.nrow, request.ncol,
+                             static_cast<OrdinalKind>(request.code - 44), d);
+  return d;
+}
+
+void ScratchFilePairSums::keep(std::span<const double> sums) {
+  for (double s : sums) channel_.writeRecord(listDirectedRecord({s}));
+  channel_.rewind();
+}
+
+void ScratchFilePairSums::recall(std::span<double> sums) {
+  // One record per pair; a free-format read of all of them reads the records in the same order.
+  channel_.readReals(sums);
+}
+
+}  // namespace kv

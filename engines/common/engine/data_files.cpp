@@ -1,0 +1,188 @@
+// Reading raw data matrices, semimatrices and label files; transposing a data file to NEWDATA.kv$.
+#include "data_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+#include "engine_error.h"
+#include "file_name.h"
+#include "format.h"
+#include "packed_triangle.h"
+#include "text_fields.h"
+
+namespace kv {
+namespace {
+
+// The scratch copies TransposeDataFile has written in this run, by channel. Only these are
+// deleted when the data channel closes: a user's own input that happens to bear the scratch name
+// is kept.
+struct ScratchCopy {
+  const Channel* channel;
+  std::filesystem::path path;
+};
+std::mutex scratchMutex;
+std::vector<ScratchCopy> scratchCopies;
+
+void rememberScratchCopy(const Channel& channel) {
+  const std::lock_guard lock(scratchMutex);
+  std::erase_if(scratchCopies, [&](const ScratchCopy& c) { return c.channel == &channel; });
+  scratchCopies.push_back({&channel, channel.path()});
+}
+
+// True when `channel` stands on the copy TransposeDataFile wrote on it; forgets the channel.
+bool takeScratchCopy(const Channel& channel) {
+  const std::lock_guard lock(scratchMutex);
+  bool found = false;
+  std::erase_if(scratchCopies, [&](const ScratchCopy& c) {
+    if (c.channel != &channel) return false;
+    found = found || c.path == channel.path();
+    return true;
+  });
+  return found;
+}
+
+}  // namespace
+
+std::string readTitle(Channel& data) { return data.readText(kTitleLength); }
+
+void skipTitleAndCounts(Channel& data) {
+  data.skipRecord();
+  data.readInteger();
+}
+
+void checkCountFitsFile(Channel& data, std::int64_t values, std::string_view what) {
+  if (values < 0) data.fail("negative count of " + std::string(what));
+  // Every value takes at least one character. A count beyond that bound is refused before it
+  // sizes anything; a file merely short of values fails at its end of file instead.
+  const std::int64_t remaining = data.bytesRemaining();
+  if (values > remaining) {
+    data.fail("end of file: " + std::to_string(values) + " " + std::string(what) + " expected, the " +
+              std::to_string(remaining) + " bytes left cannot hold them");
+  }
+}
+
+DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols) {
+  if (rows < 0 || cols < 0) data.fail("negative matrix size");
+  const std::int64_t count = std::int64_t{rows} * cols;
+  checkCountFitsFile(data, count, "data values");
+  DataMatrix m;
+  m.rows = rows;
+  m.cols = cols;
+  m.values.resize(static_cast<std::size_t>(count));
+  std::vector<float> row(static_cast<std::size_t>(cols));
+  for (std::int32_t i = 0; i < rows; ++i) {
+    data.readReals(row);
+    for (std::int32_t j = 0; j < cols; ++j) m.at(i, j) = row[static_cast<std::size_t>(j)];
+  }
+  return m;
+}
+
+std::vector<float> readSemimatrix(Channel& data, std::int32_t n) {
+  if (n < 0) data.fail("negative number of objects");
+  const std::int64_t count = semimatrixLength(n);
+  checkCountFitsFile(data, count, "semimatrix values");
+  std::vector<float> packed(static_cast<std::size_t>(count));
+  data.readReals(packed);
+  return packed;
+}
+
+std::vector<std::string> readLabels(Channel& labels, std::int32_t count) {
+  if (count < 0) labels.fail("negative number of labels");
+  labels.readInteger();
+  // Every label takes a line of at least a line end.
+  if (count > labels.bytesRemaining()) {
+    labels.fail(std::to_string(count) + " labels cannot be in the rest of the file");
+  }
+  std::vector<std::string> result;
+  result.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) result.push_back(labels.readText(kLabelLength));
+  return result;
+}
+
+std::vector<std::string> readLabelFile(Channel& labels, std::string_view name, std::int32_t count) {
+  labels.open(name);
+  std::vector<std::string> result = readLabels(labels, count);
+  labels.close();
+  return result;
+}
+
+void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::string_view> warning,
+                       std::int32_t& nrow, std::int32_t& ncol) {
+  window.writeRecord("");
+  if (warning) window.writeRecord(*warning);
+  window.writeRecord("");
+
+  // The copy is written over the scratch name; an input file of that very name would be
+  // overwritten and then deleted, so it is refused before anything is read or written.
+  {
+    std::error_code ec;
+    if (std::filesystem::equivalent(data.path(), resolveFileName(kTransposedDataFile), ec)) {
+      throw EngineError(data.name() + ": a data file to be transposed cannot be named " +
+                        kTransposedDataFile + ", the scratch file of the transposition; rename it");
+    }
+  }
+
+  const std::string title = readTitle(data);
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  data.readList({&rows, &cols});
+  if (rows <= 0 || cols <= 0) {
+    throw EngineError(data.name() + ", record " + std::to_string(data.recordsDone()) +
+                      ": the counts of rows and columns must be positive, found " + std::to_string(rows) +
+                      " and " + std::to_string(cols));
+  }
+  const DataMatrix m = readDataMatrix(data, rows, cols);
+
+  data.close(CloseMode::Keep);
+  data.open(kTransposedDataFile);
+  rememberScratchCopy(data);
+  data.writeRecord(title);
+  data.writeRecord(listDirectedRecord(std::vector<FormatItem>{cols, rows}));
+  std::vector<FormatItem> column(static_cast<std::size_t>(rows));
+  for (std::int32_t j = 0; j < cols; ++j) {
+    for (std::int32_t i = 0; i < rows; ++i) column[static_cast<std::size_t>(i)] = m.at(i, j);
+    data.writeRecord(listDirectedRecord(column));
+  }
+  data.rewind();
+  nrow = cols;
+  ncol = rows;
+}
+
+std::string openDataFile(Channel& data, std::string_view name, bool transpose, RecordSink& window,
+                         std::optional<std::string_view> warning, std::int32_t& nrow, std::int32_t& ncol) {
+  data.open(name);
+  std::string title = readTitle(data);
+  data.rewind();
+  if (transpose) TransposeDataFile(data, window, warning, nrow, ncol);
+  skipTitleAndCounts(data);
+  return title;
+}
+
+void closeDataFile(Channel& data) {
+  const bool scratch = takeScratchCopy(data) && data.isOpen();
+  data.close(scratch ? CloseMode::Delete : CloseMode::Keep);
+}
+
+void writeSemimatrixFile(RecordSink& out, std::string_view caption, std::string_view title, std::int32_t n,
+                         std::span<const float> packed, std::string_view rowLayout) {
+  if (n < 0 || static_cast<std::int64_t>(packed.size()) < semimatrixLength(n)) {
+    throw EngineError("internal fault: a semimatrix of " + std::to_string(n) + " objects needs " +
+                      std::to_string(semimatrixLength(std::max(n, 0))) + " values, " +
+                      std::to_string(packed.size()) + " given");
+  }
+  const Layout layout = Layout::parse(rowLayout);
+  out.writeRecord(resultHeader(caption, title));
+  out.writeRecord(listDirectedRecord(std::vector<FormatItem>{n}));
+  std::vector<FormatItem> row;
+  row.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    row.clear();
+    const std::int64_t first = SemimatrixPosition(i, 1) - 1;
+    for (std::int32_t k = 0; k < i; ++k) row.emplace_back(packed[static_cast<std::size_t>(first + k)]);
+    writeFormatted(out, layout, row);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,87 @@
+// Reading raw data matrices, semimatrices and label files; transposing a data file to NEWDATA.kv$.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channel.h"
+#include "channel_map.h"
+#include "record_sink.h"
+#include "work_files.h"
+
+namespace kv {
+
+// The warnings TransposeDataFile shows, by engine.
+inline constexpr std::string_view kWarningRowsOrdinated = " WARNING: ROWS OF DATA MATRIX WILL BE ORDINATED";
+inline constexpr std::string_view kWarningColsOrdinated = " WARNING: COLS OF DATA MATRIX WILL BE ORDINATED";
+inline constexpr std::string_view kWarningRowsAreObjects = " WARNING: ROWS OF DATA MATRIX ARE OBJECTS";
+inline constexpr std::string_view kWarningRowsClassified = " WARNING: ROWS OF DATA MATRIX WILL BE CLASSIFIED";
+
+// A matrix of single-precision reals stored column by column (element (i, j), from 0, at
+// j * rows + i), as the engines hold their matrices.
+struct DataMatrix {
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  std::vector<float> values;
+  float& at(std::int32_t i, std::int32_t j) { return values[static_cast<std::size_t>(j) * rows + i]; }
+  float at(std::int32_t i, std::int32_t j) const { return values[static_cast<std::size_t>(j) * rows + i]; }
+};
+
+// The title record: "(A)" into 100 characters.
+std::string readTitle(Channel& data);
+
+// Skips the title and reads the counts record into one discarded integer (the engines keep the
+// counts of their parameter file): the channel then stands at the first data row.
+void skipTitleAndCounts(Channel& data);
+
+// Throws EngineError unless `values` items could be held in what is left of the file (at least one
+// character each), so that counts from a file or a parameter record never size an
+// allocation the file cannot fill. `what` names the items in the message.
+void checkCountFitsFile(Channel& data, std::int64_t values, std::string_view what);
+
+// One data row: a free-format read of row.size() values, starting at the next record.
+inline void readDataRow(Channel& data, std::span<float> row) { data.readReals(row); }
+
+// `rows` data rows of `cols` values each, one free-format read per row (channel past the counts).
+DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols);
+
+// The packed semimatrix of n objects: n(n+1)/2 values in one free-format read, line breaks
+// anywhere (channel past the counts record). Position SemimatrixPosition(i, j) - 1 holds d(i, j).
+std::vector<float> readSemimatrix(Channel& data, std::int32_t n);
+
+// A label file already open: the count record (one integer, not used), then `count` labels, each
+// the first 8 characters of its line, blank-padded. Fewer lines than labels is an EngineError.
+std::vector<std::string> readLabels(Channel& labels, std::int32_t count);
+
+// Swaps rows and columns of the raw data file open on `data` (positioned at its start):
+// shows an empty line, the warning (none for WIXOR: pass std::nullopt) and an empty line on
+// `window`; reads the title, the counts (which replace nrow and ncol) and the rows; closes the
+// input (kept) and reopens `data` on NEWDATA.kv$ in the working directory, written as a raw data
+// file with the counts swapped and one free-format record per former column; rewinds it and swaps
+// nrow and ncol. The caller reads `data` as an untransposed file and closes it with deletion.
+void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::string_view> warning,
+                       std::int32_t& nrow, std::int32_t& ncol);
+
+// The start of an engine's data input: opens `name` on `data`, reads the title, rewinds; when
+// `transpose`, transposes (TransposeDataFile); then skips the title and counts records. Returns
+// the 100-character title; `data` stands at the first data row.
+std::string openDataFile(Channel& data, std::string_view name, bool transpose, RecordSink& window,
+                         std::optional<std::string_view> warning, std::int32_t& nrow, std::int32_t& ncol);
+
+// Closes the data channel, deleting it when it holds NEWDATA.kv$ (the transposed scratch copy).
+void closeDataFile(Channel& data);
+
+// Opens, reads (readLabels) and closes a label file on `labels`.
+std::vector<std::string> readLabelFile(Channel& labels, std::string_view name, std::int32_t count);
+
+// A semimatrix file as the engines write it: caption + 100-character title, n free-format, then
+// row i = 1..n holding d(i,1)..d(i,i) under `rowLayout` (8 fields of 10 with 3 decimals unless an
+// engine says otherwise), each row starting a new record.
+void writeSemimatrixFile(RecordSink& out, std::string_view caption, std::string_view title, std::int32_t n,
+                         std::span<const float> packed, std::string_view rowLayout = "(8F10.3)");
+
+}  // namespace kv

@@ -1,0 +1,597 @@
+// Cyclic threshold Jacobi eigen-analysis on a full symmetric working copy of a packed matrix.
+#include "jacobi_eigen.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "packed_triangle.h"
+
+namespace kv {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The plane rotation of two vectors, the one inner loop of the method:
+//   x = a*c - b*s;  b = a*s + b*c;  a = x
+// Each lane performs exactly the scalar operations (no fused multiply-add: the build forbids
+// contraction), so any vector width stores the same floats as the scalar loop.
+
+using Vec4 = float __attribute__((vector_size(16)));
+using Vec8 = float __attribute__((vector_size(32)));
+using Vec16 = float __attribute__((vector_size(64)));
+
+template <class V>
+[[gnu::always_inline]] inline void rotateLanes(float* __restrict a, float* __restrict b,
+                                                std::size_t len, float c, float s) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  std::size_t i = 0;
+  for (; i + kLanes <= len; i += kLanes) {
+    V u;
+    V w;
+    std::memcpy(&u, a + i, sizeof(V));
+    std::memcpy(&w, b + i, sizeof(V));
+    const V x = u * c - w * s;
+    w = u * s + w * c;
+    std::memcpy(a + i, &x, sizeof(V));
+    std::memcpy(b + i, &w, sizeof(V));
+  }
+  for (; i < len; ++i) {
+    const float u = a[i];
+    const float w = b[i];
+    const float x = u * c - w * s;
+    b[i] = u * s + w * c;
+    a[i] = x;
+  }
+}
+
+// A rotation as recorded for the eigenvector columns. The eigenvectors are never read while the
+// method runs, so their rotations are collected and applied later, a band of rows at a time: each
+// band of every column stays in cache for the whole list instead of two columns streaming through
+// memory per rotation. Each element still sees its rotations in the order they were made.
+struct PlaneRotation {
+  std::uint32_t p;
+  std::uint32_t q;
+  float c;
+  float s;
+};
+
+// Consecutive rotations of one row loop share their first column p: (p, q1), (p, q2), ... A chunk
+// of column p stays in registers while the rotations of the run pass over it, and only the q
+// columns go through memory. Each element still sees the same operations in the same order: p's
+// element every rotation of the run in turn, a q column's element its own rotation (a q may repeat
+// in a run, as (1, 2) sweep after sweep for order 2; it is reloaded each time).
+template <class V>
+[[gnu::always_inline]] inline void applyRunLanes(float* r, std::size_t ld,
+                                                  const PlaneRotation* run, std::size_t count,
+                                                  std::size_t first, std::size_t len) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  constexpr std::size_t kChunk = 4 * kLanes;
+  float* cp = r + run[0].p * ld + first;
+  std::size_t i = 0;
+  for (; i + kChunk <= len; i += kChunk) {
+    V u0, u1, u2, u3;
+    std::memcpy(&u0, cp + i, sizeof(V));
+    std::memcpy(&u1, cp + i + kLanes, sizeof(V));
+    std::memcpy(&u2, cp + i + 2 * kLanes, sizeof(V));
+    std::memcpy(&u3, cp + i + 3 * kLanes, sizeof(V));
+    for (std::size_t k = 0; k < count; ++k) {
+      const float c = run[k].c;
+      const float s = run[k].s;
+      float* cq = r + run[k].q * ld + first + i;
+      V w0, w1, w2, w3;
+      std::memcpy(&w0, cq, sizeof(V));
+      std::memcpy(&w1, cq + kLanes, sizeof(V));
+      std::memcpy(&w2, cq + 2 * kLanes, sizeof(V));
+      std::memcpy(&w3, cq + 3 * kLanes, sizeof(V));
+      const V x0 = u0 * c - w0 * s;
+      const V x1 = u1 * c - w1 * s;
+      const V x2 = u2 * c - w2 * s;
+      const V x3 = u3 * c - w3 * s;
+      w0 = u0 * s + w0 * c;
+      w1 = u1 * s + w1 * c;
+      w2 = u2 * s + w2 * c;
+      w3 = u3 * s + w3 * c;
+      std::memcpy(cq, &w0, sizeof(V));
+      std::memcpy(cq + kLanes, &w1, sizeof(V));
+      std::memcpy(cq + 2 * kLanes, &w2, sizeof(V));
+      std::memcpy(cq + 3 * kLanes, &w3, sizeof(V));
+      u0 = x0;
+      u1 = x1;
+      u2 = x2;
+      u3 = x3;
+    }
+    std::memcpy(cp + i, &u0, sizeof(V));
+    std::memcpy(cp + i + kLanes, &u1, sizeof(V));
+    std::memcpy(cp + i + 2 * kLanes, &u2, sizeof(V));
+    std::memcpy(cp + i + 3 * kLanes, &u3, sizeof(V));
+  }
+  if (i < len) {
+    for (std::size_t k = 0; k < count; ++k) {
+      rotateLanes<V>(cp + i, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
+    }
+  }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void applyLanes(float* r, std::size_t ld, const PlaneRotation* list,
+                                               std::size_t count, std::size_t first,
+                                               std::size_t len) {
+  for (std::size_t k = 0; k < count;) {
+    std::size_t end = k + 1;
+    while (end < count && list[end].p == list[k].p) ++end;
+    applyRunLanes<V>(r, ld, list + k, end - k, first, len);
+    k = end;
+  }
+}
+
+// The 16 x 16 tile of rows b0.. and columns x0.. of the row-major matrix m copied, transposed, to
+// rows x0.. and columns b0..: the values of 16 rows handed down their columns at once.
+constexpr std::size_t kTile = 16;
+
+#if !defined(__x86_64__) && !defined(__i386__)
+void transposeTileScalar(float* m, std::size_t ld, std::size_t b0, std::size_t x0) {
+  for (std::size_t j = 0; j < kTile; ++j) {
+    for (std::size_t i = 0; i < kTile; ++i) m[(x0 + j) * ld + b0 + i] = m[(b0 + i) * ld + x0 + j];
+  }
+}
+#else
+void transposeTileSse(float* m, std::size_t ld, std::size_t b0, std::size_t x0) {
+  for (std::size_t bi = 0; bi < kTile; bi += 4) {
+    for (std::size_t bj = 0; bj < kTile; bj += 4) {
+      const float* src = m + (b0 + bi) * ld + x0 + bj;
+      __m128 r0 = _mm_loadu_ps(src);
+      __m128 r1 = _mm_loadu_ps(src + ld);
+      __m128 r2 = _mm_loadu_ps(src + 2 * ld);
+      __m128 r3 = _mm_loadu_ps(src + 3 * ld);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      float* dst = m + (x0 + bj) * ld + b0 + bi;
+      _mm_storeu_ps(dst, r0);
+      _mm_storeu_ps(dst + ld, r1);
+      _mm_storeu_ps(dst + 2 * ld, r2);
+      _mm_storeu_ps(dst + 3 * ld, r3);
+    }
+  }
+}
+
+[[gnu::target("avx2")]] void transposeTileAvx2(float* m, std::size_t ld, std::size_t b0,
+                                               std::size_t x0) {
+  for (std::size_t bi = 0; bi < kTile; bi += 8) {
+    for (std::size_t bj = 0; bj < kTile; bj += 8) {
+      const float* src = m + (b0 + bi) * ld + x0 + bj;
+      const __m256 r0 = _mm256_loadu_ps(src);
+      const __m256 r1 = _mm256_loadu_ps(src + ld);
+      const __m256 r2 = _mm256_loadu_ps(src + 2 * ld);
+      const __m256 r3 = _mm256_loadu_ps(src + 3 * ld);
+      const __m256 r4 = _mm256_loadu_ps(src + 4 * ld);
+      const __m256 r5 = _mm256_loadu_ps(src + 5 * ld);
+      const __m256 r6 = _mm256_loadu_ps(src + 6 * ld);
+      const __m256 r7 = _mm256_loadu_ps(src + 7 * ld);
+      const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
+      const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
+      const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
+      const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
+      const __m256 t4 = _mm256_unpacklo_ps(r4, r5);
+      const __m256 t5 = _mm256_unpackhi_ps(r4, r5);
+      const __m256 t6 = _mm256_unpacklo_ps(r6, r7);
+      const __m256 t7 = _mm256_unpackhi_ps(r6, r7);
+      const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+      float* dst = m + (x0 + bj) * ld + b0 + bi;
+      _mm256_storeu_ps(dst, _mm256_permute2f128_ps(u0, u4, 0x20));
+      _mm256_storeu_ps(dst + ld, _mm256_permute2f128_ps(u1, u5, 0x20));
+      _mm256_storeu_ps(dst + 2 * ld, _mm256_permute2f128_ps(u2, u6, 0x20));
+      _mm256_storeu_ps(dst + 3 * ld, _mm256_permute2f128_ps(u3, u7, 0x20));
+      _mm256_storeu_ps(dst + 4 * ld, _mm256_permute2f128_ps(u0, u4, 0x31));
+      _mm256_storeu_ps(dst + 5 * ld, _mm256_permute2f128_ps(u1, u5, 0x31));
+      _mm256_storeu_ps(dst + 6 * ld, _mm256_permute2f128_ps(u2, u6, 0x31));
+      _mm256_storeu_ps(dst + 7 * ld, _mm256_permute2f128_ps(u3, u7, 0x31));
+    }
+  }
+}
+#endif
+
+struct Kernels {
+  void (*rotate)(float*, float*, std::size_t, float, float);
+  void (*apply)(float*, std::size_t, const PlaneRotation*, std::size_t, std::size_t, std::size_t);
+  void (*transposeTile)(float*, std::size_t, std::size_t, std::size_t);
+};
+
+void rotateSse(float* a, float* b, std::size_t len, float c, float s) {
+  rotateLanes<Vec4>(a, b, len, c, s);
+}
+void applySse(float* r, std::size_t ld, const PlaneRotation* list, std::size_t count,
+              std::size_t first, std::size_t len) {
+  applyLanes<Vec4>(r, ld, list, count, first, len);
+}
+#if defined(__x86_64__) || defined(__i386__)
+constexpr Kernels kSse{rotateSse, applySse, transposeTileSse};
+#else
+constexpr Kernels kSse{rotateSse, applySse, transposeTileScalar};
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void rotateAvx2(float* a, float* b, std::size_t len, float c, float s) {
+  rotateLanes<Vec8>(a, b, len, c, s);
+}
+[[gnu::target("avx2")]] void applyAvx2(float* r, std::size_t ld, const PlaneRotation* list,
+                                       std::size_t count, std::size_t first, std::size_t len) {
+  applyLanes<Vec8>(r, ld, list, count, first, len);
+}
+constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2};
+
+[[gnu::target("avx512f")]] void rotateAvx512(float* a, float* b, std::size_t len, float c,
+                                             float s) {
+  rotateLanes<Vec16>(a, b, len, c, s);
+}
+[[gnu::target("avx512f")]] void applyAvx512(float* r, std::size_t ld, const PlaneRotation* list,
+                                            std::size_t count, std::size_t first,
+                                            std::size_t len) {
+  applyLanes<Vec16>(r, ld, list, count, first, len);
+}
+constexpr Kernels kAvx512{rotateAvx512, applyAvx512, transposeTileAvx2};
+#endif
+
+const Kernels* pickKernels(detail::JacobiKernel kernel) {
+  using detail::JacobiKernel;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  const bool avx512 = __builtin_cpu_supports("avx512f");
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  switch (kernel) {
+    case JacobiKernel::Automatic: return avx512 ? &kAvx512 : avx2 ? &kAvx2 : &kSse;
+    case JacobiKernel::Avx512: return avx512 ? &kAvx512 : nullptr;
+    case JacobiKernel::Avx2: return avx2 ? &kAvx2 : nullptr;
+    case JacobiKernel::Sse: return &kSse;
+  }
+  return nullptr;
+#else
+  return kernel == JacobiKernel::Automatic || kernel == JacobiKernel::Sse ? &kSse : nullptr;
+#endif
+}
+
+std::atomic<const Kernels*> chosenKernels{nullptr};
+
+const Kernels& currentKernels() {
+  const Kernels* k = chosenKernels.load(std::memory_order_relaxed);
+  if (k == nullptr) {
+    k = pickKernels(detail::JacobiKernel::Automatic);
+    chosenKernels.store(k, std::memory_order_relaxed);
+  }
+  return *k;
+}
+
+// Storage on 64-byte boundaries. With the stride a whole number of lines, every row then starts a
+// line: a block of 16 columns is one line, not two, for the copies down the columns, and the
+// widest vector loads never straddle lines.
+template <class T>
+struct LineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlign{64};
+  LineAllocator() = default;
+  template <class U>
+  explicit LineAllocator(const LineAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    return static_cast<T*>(::operator new(count * sizeof(T), kAlign));
+  }
+  void deallocate(T* data, std::size_t) noexcept { ::operator delete(data, kAlign); }
+  bool operator==(const LineAllocator&) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Working copy: the full symmetric matrix, row by row with a padded stride, and the eigenvector
+// columns with the same stride.
+//
+// Which copy of an element is current: the rotation (p, q) needs rows p and q whole. During the
+// row loop of p, row p is current and is the only copy of its elements that the rotations update.
+// The rotation (p, q) rewrites row q; the rows x > p must then see the new values in their column
+// q (a row x > q is read by the later rotation (p, x), the others by later row loops). Copying a
+// column at a time would touch one cache line per element, so the columns are handled in blocks
+// of one line: a member row of the block picks up the values of the block's earlier rotations
+// just before its own rotation, and when the block is done every other row x > p receives the
+// block's columns in one line. Rows before p are not read again in this sweep; their copies are
+// refreshed once, at the end of the sweep, from the lower triangle, which is then current.
+class Workspace {
+ public:
+  // Rows start on 64-byte lines, and the stride is an odd number of lines: a column walk with a
+  // power-of-two stride would fall into a handful of cache sets and evict itself.
+  static std::size_t paddedStride(std::size_t n) {
+    std::size_t lines = (n + 15) / 16;
+    if (lines % 2 == 0) ++lines;
+    return lines * 16;
+  }
+
+  Workspace(std::int32_t n, std::span<const float> packed)
+      : n_(static_cast<std::size_t>(n)),
+        ld_(paddedStride(n_)),
+        m_(n_ * ld_, 0.0f),
+        r_(n_ * ld_, 0.0f) {
+    std::size_t pos = 0;
+    for (std::size_t j = 0; j < n_; ++j) {
+      for (std::size_t i = 0; i <= j; ++i, ++pos) {
+        at(i, j) = packed[pos];
+        at(j, i) = packed[pos];
+      }
+    }
+    for (std::size_t j = 0; j < n_; ++j) rcol(j)[j] = 1.0f;
+  }
+
+  float& at(std::size_t i, std::size_t j) { return m_[i * ld_ + j]; }
+  float* row(std::size_t i) { return m_.data() + i * ld_; }
+  float* rcol(std::size_t j) { return r_.data() + j * ld_; }
+
+  // One sweep over the upper triangle at threshold tau; true when anything was rotated.
+  bool sweep(float tau, const Kernels& kernels) {
+    bool any = false;
+    std::vector<std::size_t> members;
+    members.reserve(kBlock);
+    for (std::size_t p = 0; p + 1 < n_; ++p) {
+      float* rp = row(p);
+      bool rowRotated = false;
+      for (std::size_t b0 = p + 1; b0 < n_;) {
+        const std::size_t b1 = std::min(n_, (b0 / kBlock + 1) * kBlock);
+        members.clear();
+        for (std::size_t q = b0; q < b1; ++q) {
+          if (!(std::fabs(rp[q]) >= tau)) continue;
+          for (std::size_t k : members) at(q, k) = at(k, q);
+          rotatePair(p, q, kernels);
+          members.push_back(q);
+        }
+        if (!members.empty()) {
+          copyDownColumns(p, b0, b1, members, kernels);
+          rowRotated = true;
+        }
+        b0 = b1;
+      }
+      if (rowRotated) {
+        for (std::size_t x = p + 1; x < n_; ++x) at(x, p) = rp[x];
+        any = true;
+      }
+    }
+    if (any) lowerToUpper();
+    return any;
+  }
+
+  // After the rotations (p, q) of one block of columns, q in members (ascending, within
+  // [b0, b1)), rows q hold the current values; copy them into column q of every row x > p. A
+  // member row x > q was brought up to date before its own rotation and is current already.
+  // Outside the block a whole line of columns [b0, b1) may be copied: for a column that was not
+  // rotated both copies of the element are current and equal.
+  void copyDownColumns(std::size_t p, std::size_t b0, std::size_t b1,
+                       const std::vector<std::size_t>& members, const Kernels& kernels) {
+    const bool fullBlock = b1 - b0 == kTile && b0 % kTile == 0;
+    auto outside = [&](std::size_t x0, std::size_t x1) {
+      std::size_t x = x0;
+      if (fullBlock) {
+        for (; x + kTile <= x1; x += kTile) kernels.transposeTile(m_.data(), ld_, b0, x);
+      }
+      for (; x < x1; ++x) {
+        float* rx = row(x);
+        for (std::size_t k : members) rx[k] = at(k, x);
+      }
+    };
+    outside(p + 1, b0);
+    outside(b1, n_);
+    for (std::size_t x = b0; x < b1; ++x) {
+      float* rx = row(x);
+      const bool rotated = std::find(members.begin(), members.end(), x) != members.end();
+      for (std::size_t k : members) {
+        if (k == x || (rotated && k < x)) continue;
+        rx[k] = at(k, x);
+      }
+    }
+  }
+
+  void rotatePair(std::size_t p, std::size_t q, const Kernels& kernels) {
+    float* rp = row(p);
+    float* rq = row(q);
+    const float app = rp[p];
+    const float aqq = rq[q];
+    const float apq = rp[q];
+
+    float x = 0.5f * (app - aqq);
+    float y = -apq / std::sqrt(apq * apq + x * x);
+    if (x < 0.0f) y = -y;
+    const float s = y / std::sqrt(2.0f * (1.0f + std::sqrt(1.0f - y * y)));
+    const float s2 = s * s;
+    const float c = std::sqrt(1.0f - s2);
+    const float c2 = c * c;
+    const float sc = s * c;
+
+    // Columns p and q of rows p and q come out of this as garbage and are set below.
+    kernels.rotate(rp, rq, n_, c, s);
+    pending_[pendingCount_++] = {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q), c, s};
+    if (pendingCount_ == kPendingLimit) applyPending(kernels);
+
+    x = 2.0f * apq * sc;
+    rp[p] = app * c2 + aqq * s2 - x;
+    rq[q] = app * s2 + aqq * c2 + x;
+    const float newPq = (app - aqq) * sc + apq * (c2 - s2);
+    rp[q] = newPq;
+    rq[p] = newPq;
+
+  }
+
+  // Applies the recorded rotations to the eigenvector columns, a band of rows at a time, sized so
+  // that the band of all n columns stays within a typical second-level cache.
+  void applyPending(const Kernels& kernels) {
+    if (pendingCount_ == 0) return;
+    const std::size_t band = std::max<std::size_t>(16, (65536 / n_) / 16 * 16);
+    for (std::size_t first = 0; first < n_; first += band) {
+      kernels.apply(r_.data(), ld_, pending_.get(), pendingCount_, first,
+                    std::min(band, n_ - first));
+    }
+    pendingCount_ = 0;
+  }
+
+  // Copies the lower triangle over the upper one, in tiles so that both sides stay in cache.
+  void lowerToUpper() {
+    constexpr std::size_t kTile = 32;
+    for (std::size_t i0 = 0; i0 < n_; i0 += kTile) {
+      const std::size_t i1 = std::min(n_, i0 + kTile);
+      for (std::size_t j0 = i0; j0 < n_; j0 += kTile) {
+        const std::size_t j1 = std::min(n_, j0 + kTile);
+        for (std::size_t i = i0; i < i1; ++i) {
+          for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) at(i, j) = at(j, i);
+        }
+      }
+    }
+  }
+
+  void writeBack(std::span<float> packed, std::span<float> r) {
+    std::vector<std::size_t> order(n_);
+    std::vector<float> diag(n_);
+    for (std::size_t i = 0; i < n_; ++i) {
+      order[i] = i;
+      diag[i] = at(i, i);
+    }
+    // The exchange sort of the plain algorithm, on the values only: it is not stable, so the
+    // column order it produces is reproduced by running it, then each column is moved once.
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = i; j < n_; ++j) {
+        if (diag[i] < diag[j]) {
+          std::swap(diag[i], diag[j]);
+          std::swap(order[i], order[j]);
+        }
+      }
+    }
+    std::size_t pos = 0;
+    for (std::size_t j = 0; j < n_; ++j) {
+      for (std::size_t i = 0; i < j; ++i, ++pos) packed[pos] = at(j, i);
+      packed[pos++] = diag[j];
+    }
+    for (std::size_t j = 0; j < n_; ++j) {
+      std::memcpy(r.data() + j * n_, rcol(order[j]), n_ * sizeof(float));
+    }
+  }
+
+ private:
+  std::size_t n_;
+  std::size_t ld_;
+  std::vector<float, LineAllocator<float>> m_;
+  std::vector<float, LineAllocator<float>> r_;
+  // Columns per block of the row loop: one 64-byte line of a row.
+  static constexpr std::size_t kBlock = kTile;
+  static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
+  std::unique_ptr<PlaneRotation[]> pending_ =
+      std::make_unique_for_overwrite<PlaneRotation[]>(kPendingLimit);
+  std::size_t pendingCount_ = 0;
+};
+
+// The plain algorithm's diagonal-only path: the exchange sort on the packed diagonal with r the
+// identity.
+void sortDiagonalOnly(std::int32_t n, std::span<float> a, std::span<float> r) {
+  const std::size_t nn = static_cast<std::size_t>(n);
+  std::vector<std::size_t> order(nn);
+  for (std::size_t i = 0; i < nn; ++i) order[i] = i;
+  auto diag = [&](std::size_t i) -> float& {
+    return a[static_cast<std::size_t>(SemimatrixPosition(i + 1, i + 1) - 1)];
+  };
+  for (std::size_t i = 0; i < nn; ++i) {
+    for (std::size_t j = i; j < nn; ++j) {
+      if (diag(i) < diag(j)) {
+        std::swap(diag(i), diag(j));
+        std::swap(order[i], order[j]);
+      }
+    }
+  }
+  std::fill(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(nn * nn), 0.0f);
+  for (std::size_t j = 0; j < nn; ++j) r[j * nn + order[j]] = 1.0f;
+}
+
+}  // namespace
+
+JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
+                         const JacobiProgress& progress) {
+  if (n < 1) return {};
+  const std::int64_t nn = n;
+  assert(static_cast<std::int64_t>(a.size()) >= semimatrixLength(nn));
+  assert(static_cast<std::int64_t>(r.size()) >= nn * nn);
+
+  // Off-diagonal sum of squares in single precision, in storage order.
+  float sum = 0.0f;
+  {
+    std::size_t pos = 0;
+    for (std::int64_t j = 0; j < nn; ++j, ++pos) {
+      for (std::int64_t i = 0; i < j; ++i, ++pos) sum += a[pos] * a[pos];
+    }
+  }
+  float norm = 0.0f;
+  if (std::isfinite(sum)) {
+    if (!(sum > 0.0f)) {
+      sortDiagonalOnly(n, a, r);
+      return {};
+    }
+    norm = 1.414f * std::sqrt(sum);
+  } else {
+    // The single-precision sum overflowed (or an element is not finite): the norm itself may still
+    // be representable, so take the sum in double.
+    double wide = 0.0;
+    std::size_t pos = 0;
+    for (std::int64_t j = 0; j < nn; ++j, ++pos) {
+      for (std::int64_t i = 0; i < j; ++i, ++pos) {
+        const double v = a[pos];
+        wide += v * v;
+      }
+    }
+    if (!std::isfinite(wide)) {
+      return {JacobiStatus::NotFinite};
+    }
+    const double root = std::sqrt(wide);
+    if (root > FLT_MAX || !std::isfinite(1.414f * static_cast<float>(root))) {
+      return {JacobiStatus::BeyondSinglePrecision};
+    }
+    norm = 1.414f * static_cast<float>(root);
+  }
+  const float order = static_cast<float>(n);
+  const float finalThreshold = norm * 1.0e-6f / order;
+
+  if (progress) progress(JacobiStep::Underway, finalThreshold);
+
+  const Kernels& kernels = currentKernels();
+  Workspace work(n, a);
+  float threshold = norm;
+  for (;;) {
+    threshold = threshold / order;
+    if (progress) progress(JacobiStep::Stage, threshold);
+    int sweeps = 0;
+    for (;;) {
+      if (++sweeps > kJacobiMaxSweepsPerThreshold) {
+        return {JacobiStatus::NoConvergence, threshold};
+      }
+      if (!work.sweep(threshold, kernels)) break;
+    }
+    if (!(threshold > finalThreshold)) break;
+  }
+  work.applyPending(kernels);
+  work.writeBack(a, r);
+  return {};
+}
+
+namespace detail {
+bool setJacobiKernel(JacobiKernel kernel) {
+  const Kernels* k = pickKernels(kernel);
+  if (k == nullptr) return false;
+  chosenKernels.store(k, std::memory_order_relaxed);
+  return true;
+}
+}  // namespace detail
+
+}  // namespace kv

@@ -1,0 +1,57 @@
+// Eigenvalues and eigenvectors of a packed symmetric matrix by cyclic Jacobi rotations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace kv {
+
+// Sweeps at one threshold after which the analysis is abandoned. A matrix that converges needs a
+// handful per threshold; one whose rotations no longer reduce the pivots (elements too large to
+// square in single precision, or rounding that cycles) would otherwise sweep for ever.
+inline constexpr int kJacobiMaxSweepsPerThreshold = 100;
+
+// How a run of JacobiEigen ended. Anything but Converged leaves a and r unusable.
+enum class JacobiStatus {
+  Converged,
+  NotFinite,              // the off-diagonal holds an infinite or undefined value
+  BeyondSinglePrecision,  // the off-diagonal norm does not fit a float
+  NoConvergence,          // a threshold stage did not end within kJacobiMaxSweepsPerThreshold sweeps
+};
+
+struct JacobiResult {
+  JacobiStatus status = JacobiStatus::Converged;
+  float threshold = 0.0f;  // NoConvergence: the threshold of the stage that did not end
+};
+
+// Progress the caller may show: Underway once with the final threshold before the first stage,
+// then Stage once per threshold stage with that stage's threshold. An already diagonal matrix
+// reports nothing.
+enum class JacobiStep { Underway, Stage };
+using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
+
+// Diagonalises the symmetric matrix of order n held packed in a: element (i, j), i <= j, counted
+// from 1, at position i + j(j-1)/2, n(n+1)/2 values. Threshold Jacobi: whole sweeps rotate away every
+// off-diagonal element at least the current threshold, which falls by the factor n per stage down to
+// 1.0e-6 of the off-diagonal norm divided by n.
+//
+// On success the diagonal of a holds the eigenvalues in descending order; the off-diagonal positions
+// hold what the rotations left. Column j of r (n x n, column by column) holds the eigenvector of the
+// j-th eigenvalue. Precondition: a holds n(n+1)/2 values and r n*n.
+//
+// Every stored value is the float that the plain packed algorithm gives: the same operations on each
+// element in the same order. The work is done on a full symmetric copy with contiguous rows, so that
+// each rotation updates two rows and two eigenvector columns as vectors.
+[[nodiscard]] JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
+                                       const JacobiProgress& progress = {});
+
+namespace detail {
+// The vector width of the rotation loop, chosen from the processor at first use. Tests and the
+// benchmark force each width in turn: all of them store the same floats.
+enum class JacobiKernel { Automatic, Sse, Avx2, Avx512 };
+// Returns false (and changes nothing) when the processor lacks the instructions.
+bool setJacobiKernel(JacobiKernel kernel);
+}  // namespace detail
+
+}  // namespace kv
