@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <string_view>
 
 #include "front_end_window.h"
 #include "printer_scaling_dialog.h"
@@ -27,12 +28,11 @@ void FrontEndWindow::addGraphicsSettingsCommands(QMenu* menu) {
       {"Linewidth1", "Line &width, printer scaling...", &FrontEndWindow::Linewidth1Click},
   };
   for (const auto& c : commands) {
-    QAction* action = newAction(c.name, tr(c.caption));
+    const bool symbols = std::string_view(c.name) == "Symbolfont1";
+    QAction* action = newAction(c.name, tr(c.caption), symbols ? tr("In unlabeled minimum spanning tree only") : QString());
     connect(action, &QAction::triggered, this, c.slot);
     menu->addAction(action);
   }
-  findChild<QAction*>(QStringLiteral("Symbolfont1"), Qt::FindDirectChildrenOnly)
-      ->setStatusTip(tr("In unlabeled minimum spanning tree only"));
 
   QMenu* scaling = menu->addMenu(tr("Scalin&g axes"));
   scaling->setObjectName(QStringLiteral("Scalingaxes1"));
