@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "program_files.h"
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"
 #include "tool_icons.h"
