@@ -1,6 +1,6 @@
 // Velku's method, coefficient and standardization menus, their option dialogs and the graphics
 // settings commands, on the offscreen platform. Expected codes, texts and enable states are
-// written out by hand from the menus' specification.
+// written out by hand, not taken from the menu tables.
 #include <QAction>
 #include <QDialog>
 #include <QFile>
