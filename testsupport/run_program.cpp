@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 extern char** environ;
@@ -101,6 +102,12 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& dir, std::st
   }
   result.output = out.readAll();
   result.error = err.readAll();
+  return result;
+}
+
+RunResult runProgram(const fs::path& program, const fs::path& dir) {
+  RunResult result = run({program.string()}, dir);
+  if (!result.error.empty()) std::cerr << program.filename().string() << ": " << result.error << std::flush;
   return result;
 }
 

@@ -20,10 +20,10 @@ struct RunResult {
 RunResult run(const std::vector<std::string>& argv, const std::filesystem::path& dir,
               std::string_view input = {});
 
-// Runs `program` with no arguments in `dir`: how an engine is started.
-inline RunResult runProgram(const std::filesystem::path& program, const std::filesystem::path& dir) {
-  return run({program.string()}, dir);
-}
+// Runs `program` with no arguments in `dir`: how an engine is started. Whatever it wrote to
+// standard error (a sanitizer's report, a crash) is also copied to the test's, so that it shows
+// in the test log.
+RunResult runProgram(const std::filesystem::path& program, const std::filesystem::path& dir);
 
 // The first executable `name` in PATH's folders ("" when there is none).
 std::filesystem::path findOnPath(std::string_view name);

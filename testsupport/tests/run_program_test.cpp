@@ -77,11 +77,12 @@ TEST(Run, AProgramThatCannotStartIsStatus127WithTheReason) {
 
 TEST(Run, RunProgramStartsWithoutArguments) {
   const kvtest::ScratchDir dir("kv-run");
-  kvtest::writeFile(dir / "count.sh", "#!/bin/sh\necho $#\n");
+  kvtest::writeFile(dir / "count.sh", "#!/bin/sh\necho $#\necho kept >&2\n");
   fs::permissions(dir / "count.sh", fs::perms::owner_all);
   const kvtest::RunResult r = kvtest::runProgram(dir / "count.sh", dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "0\n");
+  EXPECT_EQ(r.error, "kept\n");
 }
 
 TEST(FindOnPath, FindsAnExecutableAndNothingForAMissingName) {
