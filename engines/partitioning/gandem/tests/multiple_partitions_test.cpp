@@ -259,6 +259,25 @@ TEST(Relocation, TieBetweenTwoClustersGoesToTheLowerEvenWhenInTheOther) {
   EXPECT_EQ(s.sizes(), (Clusters{1, 1, 1}));
 }
 
+// Values near 2^24, where floats lie 2 apart: a centroid rounds by up to 1 and memberships can
+// change without lowering the sum of squares. Such a pass ends the relocation, so that rounding
+// can never send the passes round for ever.
+TEST(Relocation, EndsOnAPassThatDoesNotLowerTheSumOfSquares) {
+  const float b = 16777216.0f;
+  const Data d = oneVariable({b + 8, b, b + 4, b + 8, b + 6, b + 16, b + 8, b + 4, b, b + 2});
+  MultiplePartitions s(d.values, d.p, d.n);
+  s.startTwoClusters(s.firstSeed().object);
+  kv::Relocation r;
+  for (int k = 2; k <= 4; ++k) {
+    r = s.relocate();
+    if (k < 4) s.splitOff(s.nextSeed().object);
+  }
+  EXPECT_TRUE(r.stalled);
+  // {4, 6, 4, 2} about 4, {16}, {8, 8, 8}, {0, 0}: 4 + 4, and every object at a nearest centroid.
+  EXPECT_EQ(s.membership(), (Clusters{3, 4, 1, 3, 1, 2, 3, 1, 4, 1}));
+  EXPECT_EQ(r.sumOfSquares, 8.0);
+}
+
 TEST(Relocation, SumOfSquaresOfTheFinalPartition) {
   const Data d = oneVariable({0, 1, 2, 10, 12});
   const std::vector<Step> steps = runSeries(d, 2);
