@@ -179,9 +179,9 @@ MembershipArray readMembershipArray(std::string_view text, std::int32_t objects,
   for (std::size_t i = 0; i < m.clusters.size(); ++i) {
     const std::int32_t c = m.clusters[i];
     if (c < 1 || (clusters > 0 && c > clusters)) {
-      throw PartitionFileError(cursor.lines()[i], "cluster number " + std::to_string(c) + " of object " +
-                                                      std::to_string(i + 1) + " is outside 1 to " +
-                                                      (clusters > 0 ? std::to_string(clusters) : "n"));
+      const std::string what = "cluster number " + std::to_string(c) + " of object " + std::to_string(i + 1);
+      throw PartitionFileError(cursor.lines()[i], clusters > 0 ? what + " is outside 1 to " + std::to_string(clusters)
+                                                               : what + " is below 1");
     }
   }
   return m;

@@ -86,20 +86,23 @@ struct MembershipArray {
 
 // Reads the count and n >= 1 cluster numbers. With clusters > 0 every number must lie in
 // 1..clusters; with 0 every number must be at least 1 (the number of clusters is then the largest).
+// Requires 0 <= clusters <= n (else std::invalid_argument).
 MembershipArray readMembershipArray(std::string_view text, std::int32_t objects, std::int32_t clusters,
                                     ClusterNumberForm form = ClusterNumberForm::Integers);
 
 // An object sequence and its sizes: n object numbers listing the clusters one after another, each
 // object once, then a read of up to k cluster sizes that a size of 0 ends early; the sizes before
 // it add up to n and the first takes the first objects of the sequence, the next the following
-// ones. Returns the cluster (1..k) of objects 1..n. Refused: k above n, objects outside 1..n or
-// listed twice, sizes that do not add up to n. Reads on from `cursor` (files of several sequences).
+// ones. Returns the cluster (1..k) of objects 1..n. Refused: objects outside 1..n or listed
+// twice, a negative size, sizes that do not add up to n. Reads on from `cursor` (files of several
+// sequences). The counts are the caller's, checked first (clusterCountFault): 1 <= k <= n, else
+// std::invalid_argument.
 std::vector<std::int32_t> readObjectSequence(FreeFormatCursor& cursor, std::int32_t objects, std::int32_t clusters);
 std::vector<std::int32_t> readObjectSequence(std::string_view text, std::int32_t objects, std::int32_t clusters);
 
 // A seed file: the first integer of line 1 (the number of seeds in the file), then k object
-// numbers, the seeds of clusters 1..k; seeds beyond the k-th are not read. Refused: k above n,
-// seeds outside 1..n, an object named twice.
+// numbers, the seeds of clusters 1..k; seeds beyond the k-th are not read. Refused: seeds outside
+// 1..n, an object seeding two clusters. Requires 1 <= k <= n, as readObjectSequence does.
 struct SeedList {
   std::int32_t announced = 0;       // the count on line 1; Sateluk requires at least k
   std::vector<std::int32_t> seeds;  // seed of cluster c at index c - 1
