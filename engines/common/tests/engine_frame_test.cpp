@@ -156,7 +156,8 @@ TEST_F(EngineFrameTest, MissingParameterFileFailsWithoutMarker) {
   const auto r = run();
   EXPECT_NE(r.status, 0);
   EXPECT_FALSE(marked());
-  EXPECT_NE(r.output.find("FRAMETST.KV$, record 1: end of file"), std::string::npos);
+  EXPECT_NE(r.output.find("parameter file 'FRAMETST.KV$' does not exist"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir.path() / "FRAMETST.KV$"));  // not created
 }
 
 TEST_F(EngineFrameTest, EngineStopMessageEndsRunWithoutMarker) {
