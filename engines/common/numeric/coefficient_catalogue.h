@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -86,20 +87,28 @@ inline constexpr std::int32_t kHighestCode = kCodeDiscordance;
 // above 46 have none.
 constexpr std::span<const Coefficient> coefficients() { return catalogue_detail::kAll; }
 
-// The coefficient of a code; nullptr for a code without one.
-constexpr const Coefficient* findCoefficient(std::int32_t code) {
-  if (code < 0 || code > catalogue_detail::kHighestCode) return nullptr;
-  for (const Coefficient& c : catalogue_detail::kAll) {
-    if (c.code == code) return &c;
+// Position of a code's coefficient in the catalogue; -1 for a code without one. Lookups compare
+// positions rather than pointers, which stay constant expressions in every build (the sanitizers
+// make pointer comparisons inside constant evaluation non-constant).
+constexpr std::ptrdiff_t coefficientIndex(std::int32_t code) {
+  if (code < 0 || code > catalogue_detail::kHighestCode) return -1;
+  for (std::size_t k = 0; k < catalogue_detail::kAll.size(); ++k) {
+    if (catalogue_detail::kAll[k].code == code) return static_cast<std::ptrdiff_t>(k);
   }
-  return nullptr;
+  return -1;
 }
 
-constexpr bool isDefinedCoefficientCode(std::int32_t code) { return findCoefficient(code) != nullptr; }
+// The coefficient of a code; nullptr for a code without one.
+constexpr const Coefficient* findCoefficient(std::int32_t code) {
+  const std::ptrdiff_t k = coefficientIndex(code);
+  return k < 0 ? nullptr : &catalogue_detail::kAll[static_cast<std::size_t>(k)];
+}
+
+constexpr bool isDefinedCoefficientCode(std::int32_t code) { return coefficientIndex(code) >= 0; }
 
 constexpr bool hasFamily(std::int32_t code, CoefficientFamily family) {
-  const Coefficient* c = findCoefficient(code);
-  return c != nullptr && c->family == family;
+  const std::ptrdiff_t k = coefficientIndex(code);
+  return k >= 0 && catalogue_detail::kAll[static_cast<std::size_t>(k)].family == family;
 }
 
 // The codes the resemblance kernel computes: the binary and quantitative families (1 to 15,
