@@ -28,7 +28,7 @@ enum class SaveRule {
 
 // What differs from one engine to the next in the frame's own steps.
 struct ClusteringEngineDescription {
-  const char* parameterFile = "";
+  const char* parameterFile = "";  // for runEngine
   std::array<std::string_view, 3> banner{};
   std::int32_t bannerBlankLines = 2;           // after the banner, in the window and the report
   std::string_view titleLayout = "(//1X,(A60/))";

@@ -83,15 +83,20 @@ class DistanceTestEngine : public kv::ClusteringEngine {
   float beta_ = 0.0f;
 };
 
+kv::ClusteringEngineDescription description() {
+  kv::ClusteringEngineDescription d;
+  d.parameterFile = "CLUSTTST.KV$";
+  d.banner = {"*** KAL-VOR PROGRAM CLUSTTST - test frame ***", "***        HIERARCHICAL CLUSTERING       ***",
+              "***       BY DISTANCE  OPTIMIZATION      ***"};
+  return d;
+}
+
 }  // namespace
 
 int main() {
-  return kv::runEngine("CLUSTTST.KV$", [](kv::EngineFrame& f) {
-    kv::ClusteringEngineDescription description;
-    description.parameterFile = "CLUSTTST.KV$";
-    description.banner = {"*** KAL-VOR PROGRAM CLUSTTST - test frame ***", "***        HIERARCHICAL CLUSTERING       ***",
-                          "***       BY DISTANCE  OPTIMIZATION      ***"};
+  static const kv::ClusteringEngineDescription kDescription = description();
+  return kv::runEngine(kDescription.parameterFile, [](kv::EngineFrame& f) {
     DistanceTestEngine engine;
-    kv::runClusteringFrame(f, description, engine);
+    kv::runClusteringFrame(f, kDescription, engine);
   });
 }
