@@ -120,7 +120,7 @@ SharedString readString(RecordBody& body) {
     s.rich = true;
   }
   if (option & 0x04) extSize = body.u32();
-  s.text = utf16ToUtf8(readCharacters(body, count, option & 0x01));
+  s.text = utf8FromUtf16(readCharacters(body, count, option & 0x01));
   if (s.rich) {
     const std::size_t size = std::size_t{runCount} * 4;
     if (size > body.left()) body.nextContinue();

@@ -17,9 +17,9 @@ TEST(BiffText, EightBitCharacterSetsDifferFrom80hTo9Fh) {
 }
 
 TEST(BiffText, Utf16PairsJoinAndLoneSurrogatesAreReplaced) {
-  EXPECT_EQ(utf16ToUtf8(u"\U0001F600x"), "\xF0\x9F\x98\x80x");
-  EXPECT_EQ(utf16ToUtf8(std::u16string{0xD800, 'a'}), "\xEF\xBF\xBD" "a");
-  EXPECT_EQ(utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
+  EXPECT_EQ(utf8FromUtf16(u"\U0001F600x"), "\xF0\x9F\x98\x80x");
+  EXPECT_EQ(utf8FromUtf16(std::u16string{0xD800, 'a'}), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(utf8FromUtf16(std::u16string{0xDC00}), "\xEF\xBF\xBD");
 }
 
 TEST(BiffText, Utf8DecodingReplacesMalformedBytes) {
