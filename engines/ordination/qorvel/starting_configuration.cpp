@@ -6,6 +6,7 @@
 
 #include "channel.h"
 #include "data_files.h"
+#include "engine_error.h"
 #include "uniform_random.h"
 
 namespace kv {
@@ -26,8 +27,9 @@ std::vector<float> readStartingConfiguration(Channel& file, std::int32_t n, std:
   std::int32_t columns = 0;
   file.readList({&objects, &columns});
   if (columns < 0) {
-    file.fail("the number of columns of the initial coordinates is " + std::to_string(columns) +
-              ", not a count");
+    throw EngineError(file.name() + ", record " + std::to_string(file.recordsDone()) +
+                      ": the number of columns of the initial coordinates is " + std::to_string(columns) +
+                      ", not a count");
   }
   // A row takes at least one record even without values; its values at least a character each.
   checkCountFitsFile(file, std::int64_t{n} * std::max(columns, 1), "initial coordinates");
