@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "byte_reader.h"
+#include "utf8.h"
 
 namespace kv {
 
@@ -18,7 +19,6 @@ std::string latin1ToUtf8(std::span<const std::uint8_t> bytes);
 std::string cp1252ToUtf8(std::span<const std::uint8_t> bytes);
 // Lone surrogates become U+FFFD.
 std::string utf16ToUtf8(std::u16string_view units);
-void appendUtf8(std::string& out, char32_t c);
 // Malformed sequences become U+FFFD, one per byte that cannot start a character.
 std::u32string utf8ToCodePoints(std::string_view text);
 // The Windows-1252 byte of a code point, or nullopt when the code page has none.
