@@ -151,7 +151,7 @@ void TXLSRead::ReadRecords() {
     Pass pass = Pass::Next;
     try {
       pass = readRecord();
-      if (pass == Pass::Next) {
+      if (pass != Pass::End) {
         const std::uint64_t position = stream_->tell();
         if (position >= mark) {
           mark += step;
@@ -161,6 +161,7 @@ void TXLSRead::ReadRecords() {
     } catch (const std::exception& e) {
       pass = answerError(e.what()) ? Pass::Next : Pass::End;
     }
+    if (pass == Pass::Stop) break;
     // Every pass moves forward (a header at least, and sheet jumps only forward), so the loop
     // ends; a stream that no longer delivers its bytes ends it here too.
     if (pass == Pass::End || stream_->tell() <= start) break;
@@ -263,7 +264,7 @@ TXLSRead::Pass TXLSRead::handle(std::uint16_t id, std::span<const std::uint8_t> 
     case kFormula: formula(f, version_ == 1 ? 2 : 5); break;
     case kFormula3: case kFormula4: formula(f, 3); break;
     case kEof:
-      if (worksheet_ >= 0 && worksheet_ >= static_cast<int>(context_.sheets.size()) - 1) return Pass::End;
+      if (worksheet_ >= 0 && worksheet_ >= static_cast<int>(context_.sheets.size()) - 1) return Pass::Stop;
       break;
     case kExternSheet:
       // BIFF8: the sheets of each entry, for 3-D references. An entry of another workbook or of
@@ -451,7 +452,7 @@ TXLSRead::Pass TXLSRead::bof(Fields& f) {
       const std::uint64_t target = sheetPositions_[index + 1];
       if (target >= stream_->tell() && target < stream_->size() && stream_->seek(target)) return Pass::Next;
     }
-    return Pass::End;
+    return Pass::Stop;
   }
   // A chart, macro sheet or module: passed over up to the next BOF, which the loop reads.
   for (;;) {

@@ -100,7 +100,8 @@ class TXLSRead {
   const std::vector<std::string>& sheetNames() const { return context_.sheets; }
 
  private:
-  enum class Pass { Next, End };
+  // Next: go on; Stop: the record ends the reading; End: no record was left to read.
+  enum class Pass { Next, Stop, End };
   class Fields;
   struct PendingString {
     int col, row, formatIndex;
