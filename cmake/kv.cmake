@@ -97,9 +97,9 @@ function(kv_add_qttests dir)
   endforeach()
 endfunction()
 
-# kv_add_benchmark(NAME src... [LIBS lib...] [OWN_MAIN]): a Google Benchmark binary that `./kv bench`
-# runs. OWN_MAIN: the source has its own main (a window benchmark whose application object must end
-# before main returns).
+# kv_add_benchmark(NAME src... [LIBS lib...] [OWN_MAIN]): a Google Benchmark binary that
+# `./kv bench` runs. OWN_MAIN: the source has its own main (a window benchmark whose application
+# object must end before main returns).
 function(kv_add_benchmark name)
   cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
   if(NOT benchmark_FOUND OR KV_SANITIZE)

@@ -46,11 +46,12 @@ std::vector<double> readNumbers(const fs::path& file) {
   return values;
 }
 
-std::vector<double> packedFromCondensed(std::int32_t n, std::span<const double> condensed, double diagonal) {
+std::vector<double> packedFromCondensed(std::int32_t n, std::span<const double> condensed,
+                                        double diagonal) {
   const std::int64_t nn = n;
   if (static_cast<std::int64_t>(condensed.size()) != nn * (nn - 1) / 2) {
-    throw std::runtime_error("condensed length " + std::to_string(condensed.size()) + " does not fit " +
-                             std::to_string(n) + " objects");
+    throw std::runtime_error("condensed length " + std::to_string(condensed.size()) +
+                             " does not fit " + std::to_string(n) + " objects");
   }
   std::vector<double> packed;
   packed.reserve(static_cast<std::size_t>(nn * (nn + 1) / 2));
@@ -63,8 +64,9 @@ std::vector<double> packedFromCondensed(std::int32_t n, std::span<const double> 
   return packed;
 }
 
-::testing::AssertionResult packedNear(std::span<const float> ours, std::span<const double> reference,
-                                      std::int32_t n, Tolerance tolerance) {
+::testing::AssertionResult packedNear(std::span<const float> ours,
+                                      std::span<const double> reference, std::int32_t n,
+                                      Tolerance tolerance) {
   const auto expected = static_cast<std::size_t>(n) * (static_cast<std::size_t>(n) + 1) / 2;
   if (ours.size() != expected || reference.size() != expected) {
     return ::testing::AssertionFailure() << "sizes " << ours.size() << " and " << reference.size()
@@ -77,17 +79,18 @@ std::vector<double> packedFromCondensed(std::int32_t n, std::span<const double> 
     for (std::int32_t j = 1; j <= i; ++j, ++k) {
       if (near(ours[k], reference[k], tolerance)) continue;
       if (++bad <= 8) {
-        msg << "\n  objects " << j << " and " << i << ": ours " << describe(ours[k]) << ", reference "
-            << describe(reference[k]);
+        msg << "\n  objects " << j << " and " << i << ": ours " << describe(ours[k])
+            << ", reference " << describe(reference[k]);
       }
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " of " << expected << " elements differ" << msg.str();
+  return ::testing::AssertionFailure()
+         << bad << " of " << expected << " elements differ" << msg.str();
 }
 
-::testing::AssertionResult valuesNear(std::span<const float> ours, std::span<const double> reference,
-                                      Tolerance tolerance) {
+::testing::AssertionResult valuesNear(std::span<const float> ours,
+                                      std::span<const double> reference, Tolerance tolerance) {
   if (ours.size() != reference.size()) {
     return ::testing::AssertionFailure() << "sizes " << ours.size() << " and " << reference.size();
   }
@@ -96,11 +99,13 @@ std::vector<double> packedFromCondensed(std::int32_t n, std::span<const double> 
   for (std::size_t k = 0; k < ours.size(); ++k) {
     if (near(ours[k], reference[k], tolerance)) continue;
     if (++bad <= 8) {
-      msg << "\n  [" << k << "]: ours " << describe(ours[k]) << ", reference " << describe(reference[k]);
+      msg << "\n  [" << k << "]: ours " << describe(ours[k]) << ", reference "
+          << describe(reference[k]);
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " of " << ours.size() << " values differ" << msg.str();
+  return ::testing::AssertionFailure()
+         << bad << " of " << ours.size() << " values differ" << msg.str();
 }
 
 }  // namespace kvtest

@@ -24,13 +24,14 @@ std::vector<std::string> interpreter(Interpreter kind) {
 const char* nameOf(Interpreter kind) { return kind == Interpreter::Python ? "python" : "R"; }
 
 std::string describeEnd(const RunResult& r) {
-  return r.signal != 0 ? "signal " + std::to_string(r.signal) : "status " + std::to_string(r.status);
+  return r.signal != 0 ? "signal " + std::to_string(r.signal)
+                       : "status " + std::to_string(r.status);
 }
 
 }  // namespace
 
-RunResult runScript(Interpreter kind, const fs::path& script, const std::vector<std::string>& arguments,
-                    const fs::path& workDir) {
+RunResult runScript(Interpreter kind, const fs::path& script,
+                    const std::vector<std::string>& arguments, const fs::path& workDir) {
   std::vector<std::string> argv = interpreter(kind);
   if (argv[0].empty()) return RunResult{127, 0, "", "Rscript not found"};
   argv.push_back(script.string());
@@ -43,8 +44,9 @@ bool referenceAvailable(Interpreter kind) {
   const auto it = known.find(kind);
   if (it != known.end()) return it->second;
   ScratchDir dir("kv-reference-probe");
-  const char* probe = kind == Interpreter::Python ? "import numpy, scipy.spatial.distance\n"
-                                                  : "suppressPackageStartupMessages(library(vegan))\n";
+  const char* probe = kind == Interpreter::Python
+                          ? "import numpy, scipy.spatial.distance\n"
+                          : "suppressPackageStartupMessages(library(vegan))\n";
   bool ok = false;
   try {
     runReference(kind, probe, dir.path());
@@ -60,13 +62,14 @@ std::string runReference(Interpreter kind, std::string_view script, const fs::pa
   writeFile(file, script);
   const RunResult r = runScript(kind, file, {}, workDir);
   if (r.status != 0) {
-    throw std::runtime_error(std::string(nameOf(kind)) + " reference failed with " + describeEnd(r) + ":\n" +
-                             r.error);
+    throw std::runtime_error(std::string(nameOf(kind)) + " reference failed with " +
+                             describeEnd(r) + ":\n" + r.error);
   }
   return r.output;
 }
 
-ReferenceBatch::ReferenceBatch(std::string_view stem, const WriteInputs& writeInputs) : scratch_(stem) {
+ReferenceBatch::ReferenceBatch(std::string_view stem, const WriteInputs& writeInputs)
+    : scratch_(stem) {
   if (writeInputs) writeInputs(scratch_.path());
 }
 

@@ -30,7 +30,9 @@ class AnonymousFile {
       fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
       if (fd_ >= 0) ::unlink(pattern.c_str());
     }
-    if (fd_ < 0) throw std::runtime_error(std::string("cannot create a temporary file: ") + std::strerror(errno));
+    if (fd_ < 0)
+      throw std::runtime_error(std::string("cannot create a temporary file: ") +
+                               std::strerror(errno));
   }
   ~AnonymousFile() { ::close(fd_); }
   AnonymousFile(const AnonymousFile&) = delete;
@@ -41,7 +43,9 @@ class AnonymousFile {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw std::runtime_error(std::string("cannot write a temporary file: ") + std::strerror(errno));
+      if (n <= 0)
+        throw std::runtime_error(std::string("cannot write a temporary file: ") +
+                                 std::strerror(errno));
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     ::lseek(fd_, 0, SEEK_SET);
@@ -107,7 +111,8 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& dir, std::st
 
 RunResult runProgram(const fs::path& program, const fs::path& dir) {
   RunResult result = run({program.string()}, dir);
-  if (!result.error.empty()) std::cerr << program.filename().string() << ": " << result.error << std::flush;
+  if (!result.error.empty())
+    std::cerr << program.filename().string() << ": " << result.error << std::flush;
   return result;
 }
 

@@ -9,9 +9,11 @@ namespace kvtest {
 
 ScratchDir::ScratchDir(std::string_view stem) {
   // mkdtemp makes the folder with a name no other process holds, readable by its owner only.
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "cannot create a scratch folder " + pattern);
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot create a scratch folder " + pattern);
   }
   path_ = pattern;
 }

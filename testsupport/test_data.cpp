@@ -17,20 +17,22 @@ namespace {
 // reader as a slightly different number.)
 std::string exactText(float v) {
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 17);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 17);
   return std::string(buf, r.ptr);
 }
 
 }  // namespace
 
-void writeDataFile(const fs::path& file, std::string_view title, std::int32_t nrow, std::int32_t ncol,
-                   std::span<const float> rows) {
+void writeDataFile(const fs::path& file, std::string_view title, std::int32_t nrow,
+                   std::int32_t ncol, std::span<const float> rows) {
   std::ofstream out(file, std::ios::binary);
   out << title << "\r\n" << nrow << ' ' << ncol << "\r\n";
   for (std::int32_t t = 0; t < nrow; ++t) {
     for (std::int32_t j = 0; j < ncol; ++j) {
       out << (j == 0 ? "" : " ")
-          << exactText(rows[static_cast<std::size_t>(t) * static_cast<std::size_t>(ncol) + static_cast<std::size_t>(j)]);
+          << exactText(rows[static_cast<std::size_t>(t) * static_cast<std::size_t>(ncol) +
+                            static_cast<std::size_t>(j)]);
     }
     out << "\r\n";
   }

@@ -28,11 +28,12 @@ struct Tolerance {
 
 // Compares two packed semimatrices of n objects element by element; the failure message names
 // the first mismatching pairs (objects from 1) and their values.
-::testing::AssertionResult packedNear(std::span<const float> ours, std::span<const double> reference,
-                                      std::int32_t n, Tolerance tolerance = {});
+::testing::AssertionResult packedNear(std::span<const float> ours,
+                                      std::span<const double> reference, std::int32_t n,
+                                      Tolerance tolerance = {});
 
 // Compares two vectors element by element (positions from 0 in the message).
-::testing::AssertionResult valuesNear(std::span<const float> ours, std::span<const double> reference,
-                                      Tolerance tolerance = {});
+::testing::AssertionResult valuesNear(std::span<const float> ours,
+                                      std::span<const double> reference, Tolerance tolerance = {});
 
 }  // namespace kvtest

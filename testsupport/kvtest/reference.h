@@ -26,12 +26,14 @@ bool referenceAvailable(Interpreter kind);
 
 // Runs the script file with its arguments in `workDir`; the result says how it ended.
 RunResult runScript(Interpreter kind, const std::filesystem::path& script,
-                    const std::vector<std::string>& arguments, const std::filesystem::path& workDir);
+                    const std::vector<std::string>& arguments,
+                    const std::filesystem::path& workDir);
 
 // Writes `script` into `workDir` and runs it there once. Returns its standard output; throws
 // std::runtime_error with its standard error when it fails. Start one run per test binary or
 // batch, never one per case.
-std::string runReference(Interpreter kind, std::string_view script, const std::filesystem::path& workDir);
+std::string runReference(Interpreter kind, std::string_view script,
+                         const std::filesystem::path& workDir);
 
 // The inputs of a batch of cases in one scratch folder and one reference run per interpreter over
 // all of them. A test keeps its batch in a function-local static, so that the run happens on the

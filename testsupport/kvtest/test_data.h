@@ -16,7 +16,7 @@ void writeDataFile(const std::filesystem::path& file, std::string_view title, st
                    std::int32_t ncol, std::span<const float> rows);
 
 // Writes a semimatrix file: title, n, then the packed lower triangle row by row.
-void writeSemimatrixDataFile(const std::filesystem::path& file, std::string_view title, std::int32_t n,
-                             std::span<const float> packed);
+void writeSemimatrixDataFile(const std::filesystem::path& file, std::string_view title,
+                             std::int32_t n, std::span<const float> packed);
 
 }  // namespace kvtest

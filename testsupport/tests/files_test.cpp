@@ -38,7 +38,9 @@ TEST(Files, WholeFilesRoundTripByteForByte) {
   kvtest::writeFile(dir / "a.bin", "short");  // a write replaces the whole file
   EXPECT_EQ(kvtest::readFile(dir / "a.bin"), "short");
   EXPECT_EQ(kvtest::readFile(dir / "missing"), "");
-  EXPECT_NE(kvtest::errorOf<std::runtime_error>([&] { kvtest::writeFile(dir.path() / "no" / "such" / "folder", "x"); }), "");
+  EXPECT_NE(kvtest::errorOf<std::runtime_error>(
+                [&] { kvtest::writeFile(dir.path() / "no" / "such" / "folder", "x"); }),
+            "");
 }
 
 TEST(Files, LinesDropOneCarriageReturnAndNoFinalEmptyLine) {
@@ -49,7 +51,7 @@ TEST(Files, LinesDropOneCarriageReturnAndNoFinalEmptyLine) {
 
 TEST(Files, ChecksumIsFnv1aAndTellsFilesApart) {
   EXPECT_EQ(kvtest::checksum(""), 14695981039346656037ull);  // the FNV-1a offset basis
-  EXPECT_EQ(kvtest::checksum("a"), 0xaf63dc4c8601ec8cull);    // published FNV-1a 64 test vector
+  EXPECT_EQ(kvtest::checksum("a"), 0xaf63dc4c8601ec8cull);   // published FNV-1a 64 test vector
   const kvtest::ScratchDir dir("kv-files");
   kvtest::writeFile(dir / "f", "report");
   EXPECT_EQ(kvtest::fileChecksum(dir / "f"), kvtest::checksum("report"));

@@ -21,28 +21,32 @@ class ArgumentsAsTheyStand : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ArgumentsAsTheyStand, ReachTheProgramUnchanged) {
   const kvtest::ScratchDir dir("kv-run");
-  const kvtest::RunResult r = kvtest::run({"/usr/bin/printf", "[%s]", GetParam(), "second"}, dir.path());
+  const kvtest::RunResult r =
+      kvtest::run({"/usr/bin/printf", "[%s]", GetParam(), "second"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(r.output, "[" + GetParam() + "][second]");
   EXPECT_FALSE(fs::exists(dir / "hacked"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ArgumentsAsTheyStand,
-                         ::testing::Values("two words", "", "$(touch hacked)", "; touch hacked", "'quoted'",
-                                           "*", "a\"b", "back\\slash", "tab\there"));
+                         ::testing::Values("two words", "", "$(touch hacked)", "; touch hacked",
+                                           "'quoted'", "*", "a\"b", "back\\slash", "tab\there"));
 
 TEST(Run, WorksInTheGivenFolderWithTheGivenInput) {
   const kvtest::ScratchDir dir("kv-run");
   kvtest::writeFile(dir / "here.txt", "file in the folder\n");
-  const kvtest::RunResult r = kvtest::run({"/bin/sh", "-c", "cat here.txt; cat; pwd"}, dir.path(), "from input\n");
+  const kvtest::RunResult r =
+      kvtest::run({"/bin/sh", "-c", "cat here.txt; cat; pwd"}, dir.path(), "from input\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(kvtest::lines(r.output),
-            (std::vector<std::string>{"file in the folder", "from input", fs::canonical(dir.path()).string()}));
+            (std::vector<std::string>{"file in the folder", "from input",
+                                      fs::canonical(dir.path()).string()}));
 }
 
 TEST(Run, KeepsOutputAndErrorApartAndGivesTheExitStatus) {
   const kvtest::ScratchDir dir("kv-run");
-  const kvtest::RunResult r = kvtest::run({"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, dir.path());
+  const kvtest::RunResult r =
+      kvtest::run({"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, dir.path());
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.output, "out\n");
@@ -51,7 +55,8 @@ TEST(Run, KeepsOutputAndErrorApartAndGivesTheExitStatus) {
 
 TEST(Run, NamesTheSignalThatEndedTheProgram) {
   const kvtest::ScratchDir dir("kv-run");
-  const kvtest::RunResult r = kvtest::run({"/bin/sh", "-c", "echo before; kill -SEGV $$"}, dir.path());
+  const kvtest::RunResult r =
+      kvtest::run({"/bin/sh", "-c", "echo before; kill -SEGV $$"}, dir.path());
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.signal, SIGSEGV);
   EXPECT_EQ(r.output, "before\n");
