@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace kv::frontend {
 
@@ -51,6 +52,25 @@ ExactScientific exactScientific(double magnitude) {
   }
   if (*p == 'E') s.exponent = std::atoi(p + 1);
   return s;
+}
+
+// The digits of a magnitude in fixed point with precision digits after the point, correctly
+// rounded by printf (exact with enough digits: a double's fraction has at most 1074).
+struct FixedDigits {
+  std::string whole;
+  std::string fraction;
+};
+
+FixedDigits fixedDigits(double magnitude, int precision) {
+  std::vector<char> buffer(static_cast<std::size_t>(precision) + 320);
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, magnitude);
+  FixedDigits d;
+  const char* p = buffer.data();
+  for (; isDigit(*p); ++p) d.whole += *p;
+  for (; *p && !isDigit(*p); ++p) {
+  }
+  for (; isDigit(*p); ++p) d.fraction += *p;
+  return d;
 }
 
 std::string exponentForm(bool negative, const ExactScientific& exact, int decimals) {
@@ -107,18 +127,17 @@ std::string fieldE(double value, int width) {
 
 std::string fieldF(double value, int width, int decimals) {
   assert(std::isfinite(value) && decimals >= 0 && decimals <= 20);
-  // The integer part of a double has at most 309 digits and its fraction at most 1074.
-  char buffer[1500];
-  std::snprintf(buffer, sizeof buffer, "%.1100f", std::fabs(value));
-  std::string whole;
-  std::string fraction;
-  const char* p = buffer;
-  for (; isDigit(*p); ++p) whole += *p;
-  for (; *p && !isDigit(*p); ++p) {
+  // Twenty digits beyond the last kept decide its rounding unless they read exactly 5 and zeros,
+  // which may be a true tie or a value just below one: then the exact expansion decides.
+  FixedDigits fixed = fixedDigits(std::fabs(value), decimals + 20);
+  const std::string tail = fixed.fraction.substr(static_cast<std::size_t>(decimals));
+  if (tail.front() == '5' && tail.find_first_not_of('0', 1) == std::string::npos) {
+    fixed = fixedDigits(std::fabs(value), 1100);
   }
-  for (; isDigit(*p); ++p) fraction += *p;
-  std::string digits = whole + fraction.substr(0, static_cast<std::size_t>(decimals));
-  if (fraction[static_cast<std::size_t>(decimals)] >= '5' && incrementDigits(digits)) digits.insert(digits.begin(), '1');
+  std::string digits = fixed.whole + fixed.fraction.substr(0, static_cast<std::size_t>(decimals));
+  if (fixed.fraction[static_cast<std::size_t>(decimals)] >= '5' && incrementDigits(digits)) {
+    digits.insert(digits.begin(), '1');
+  }
   const bool zero = digits.find_first_not_of('0') == std::string::npos;
   std::string text = (std::signbit(value) && !zero) ? "-" : "";
   const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);

@@ -59,6 +59,7 @@ TEST(FixedField, FourteenWideFourDecimals) {
   EXPECT_EQ(fieldF(-0.00004, 14, 4), "        0.0000");  // no minus on a zero
   EXPECT_EQ(fieldF(0.125, 6, 2), "  0.13");             // exact ties away from zero
   EXPECT_EQ(fieldF(-0.125, 6, 2), " -0.13");
+  EXPECT_EQ(fieldF(0.03125, 14, 4), "        0.0313");  // 1/32: an exact tie at the fifth decimal
   EXPECT_EQ(fieldF(2.675, 6, 2), "  2.67");  // 2.67499999... in binary: no tie
   EXPECT_EQ(fieldF(99.99996, 14, 4), "      100.0000");
   EXPECT_EQ(fieldF(1e15, 14, 4), " 1000000000000000.0000");
