@@ -18,10 +18,12 @@ namespace kv::frontend {
 
 namespace {
 
-const char* const kScoreFilter = "KAL-VOR ordination score files (*.ord)|*.ORD|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
+const char* const kScoreFilter =
+    "KAL-VOR ordination score files (*.ord)|*.ORD|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 const char* const kSemimatrixFilter =
     "KAL-VOR dissimilarity mtx files (*.dis)|*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
-const char* const kPartitionFilter = "KAL-VOR partition files (*.par)|*.PAR|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
+const char* const kPartitionFilter =
+    "KAL-VOR partition files (*.par)|*.PAR|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 
 // Above this many groups the launch asks whether the data file really carries its groups.
 constexpr std::int32_t kGroupWarningAbove = 500;

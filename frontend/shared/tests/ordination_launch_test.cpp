@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupsInDataFile, testing::ValuesIn(kGroups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Partition, GroupsOfTheObjects) {
-  const Partition p = readPartition(" 6  PARTITION FROM sites\r\n      2      1      2      1      1\r\n      3\r\n", 6);
+  const Partition p =
+      readPartition(" 6  PARTITION FROM sites\r\n      2      1      2      1      1\r\n      3\r\n", 6);
   EXPECT_EQ(p.groupOf, (std::vector<std::int32_t>{2, 1, 2, 1, 1, 3}));
   EXPECT_EQ(p.groups, 3);
   EXPECT_EQ(readPartition("3\n1.0 2.0 1.0\n", 3).groups, 2);  // whole numbers written as reals
@@ -105,9 +106,11 @@ const PartitionRefusal kRefusals[] = {
     {"CountNotANumber", "four\n1 2 1 2\n", "Error in input file!"},
     {"MissingNumber", "4\n1 2 1\n", "Error in input file! Value 4"},
     {"NotANumber", "4\n1 2 x 2\n", "Error in input file! Value 3"},
-    {"Fraction", "4\n1 2 2.5 1\n", "The group number of object 3 is not a whole number from 1 to the number of objects."},
+    {"Fraction", "4\n1 2 2.5 1\n",
+     "The group number of object 3 is not a whole number from 1 to the number of objects."},
     {"Zero", "4\n1 0 2 1\n", "The group number of object 2 is not a whole number from 1 to the number of objects."},
-    {"Negative", "4\n1 2 -1 1\n", "The group number of object 3 is not a whole number from 1 to the number of objects."},
+    {"Negative", "4\n1 2 -1 1\n",
+     "The group number of object 3 is not a whole number from 1 to the number of objects."},
     {"BeyondObjects", "4\n1 2 1 1000000\n",
      "The group number of object 4 is not a whole number from 1 to the number of objects."},
     {"EmptyGroup", "4\n1 3 1 3\n", "Group 2 of the partition has no member."},

@@ -443,7 +443,8 @@ class VelkuLaunchTest : public QObject {
   // file, while the opened data file stays the input of later launches.
   void bisteloFromPartition() {
     openData("Six objects\r\n6 2\r\n1 2\r\n3 4\r\n5 6\r\n7 8\r\n9 10\r\n11 12\r\n");
-    write(QStringLiteral("six.par"), "6  PARTITION FROM six objects\r\n      1      2      1      2      2\r\n      1\r\n");
+    write(QStringLiteral("six.par"),
+          "6  PARTITION FROM six objects\r\n      1      2      1      2      2\r\n      1\r\n");
     chooseMethod("Nonspherized");
     saveBoxes(false, false, false);
     dialogs_->expectOpenFile(kPartitionTitle, path("six.par"));
@@ -452,8 +453,9 @@ class VelkuLaunchTest : public QObject {
              lines({"Six objects", "         6         2         2", "3", "3", "        1.0000", "        2.0000",
                     "        5.0000", "        6.0000", "       11.0000", "       12.0000", "        3.0000",
                     "        4.0000", "        7.0000", "        8.0000", "        9.0000", "       10.0000"}));
-    QCOMPARE(read(QStringLiteral("BISTELO.kv$")), lines({"         2         2         6   0  0  0", path("BISTELO.TM$"),
-                                                         "objscores", "varscores", "nothing", "nothing", "0"}));
+    QCOMPARE(read(QStringLiteral("BISTELO.kv$")),
+             lines({"         2         2         6   0  0  0", path("BISTELO.TM$"), "objscores", "varscores", "nothing",
+                    "nothing", "0"}));
     QCOMPARE(QString::fromStdString(state().dataFilePath), path("data.dat"));
     QCOMPARE(axes()->text(), QStringLiteral("1"));
     QCOMPARE(resultButtonsOn(), QStringList({"GraphButton1", "SummaryButton1", "ScreeButton1"}));
