@@ -454,8 +454,8 @@ class VelkuLaunchTest : public QObject {
                     "        5.0000", "        6.0000", "       11.0000", "       12.0000", "        3.0000",
                     "        4.0000", "        7.0000", "        8.0000", "        9.0000", "       10.0000"}));
     QCOMPARE(read(QStringLiteral("BISTELO.kv$")),
-             lines({"         2         2         6   0  0  0", path("BISTELO.TM$"), "objscores", "varscores", "nothing",
-                    "nothing", "0"}));
+             lines({"         2         2         6   0  0  0", path("BISTELO.TM$"), "objscores", "varscores",
+                    "nothing", "nothing", "0"}));
     QCOMPARE(QString::fromStdString(state().dataFilePath), path("data.dat"));
     QCOMPARE(axes()->text(), QStringLiteral("1"));
     QCOMPARE(resultButtonsOn(), QStringList({"GraphButton1", "SummaryButton1", "ScreeButton1"}));
