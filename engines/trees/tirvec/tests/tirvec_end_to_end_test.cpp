@@ -1,0 +1,3 @@
+// TIRVEC run as a program (placeholder while the cases are written).
+#include <gtest/gtest.h>
+TEST(TirvecProgram, Builds) { SUCCEED(); }
