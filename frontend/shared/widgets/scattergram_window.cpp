@@ -113,6 +113,7 @@ ScattergramWindow::ScattergramWindow(FrontEndWindow& mainForm, PlotCanvas& canva
   resize(680, 540);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);  // the window shrinks as far as the user drags it
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("ChartArea"));
   scroll_->setFrameShape(QFrame::NoFrame);
