@@ -2,10 +2,10 @@
 // labelling mode, two sets, arrows, axis titles, tree overlay, zoom, proportional axes, captions,
 // printing to PDF and saving as BMP, WMF and EMF.
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -15,9 +15,11 @@
 #include <memory>
 
 #include "front_end_window.h"
+#include "general_options_dialog.h"
 #include "kv_chart.h"
 #include "metafile_records.h"
 #include "new_axes_dialog.h"
+#include "plot_front_end.h"
 #include "plot_canvas.h"
 #include "recording_runner.h"
 #include "scattergram_window.h"
@@ -26,25 +28,6 @@
 using namespace kv::frontend;
 
 namespace {
-
-// The shared main form with its graphics menu, as a front-end builds it.
-class PlotFrontEnd final : public FrontEndWindow {
- public:
-  PlotFrontEnd(const std::string& dir, WidgetDialogs& dialogs, ProgramRunner& runner)
-      : FrontEndWindow(profile(), dir, dialogs, runner) {
-    addGraphicsSettingsCommands(menuBar()->addMenu(QStringLiteral("&Graphics")));
-    FormCreate();
-  }
-
- private:
-  static FrontEndProfile profile() {
-    FrontEndProfile p;
-    p.applicationTitle = "KAL-VOR Test";
-    p.mainCaption = "Test";
-    p.settingsFileName = "Test.Ini";
-    return p;
-  }
-};
 
 // Ten variables on two axes, the first four of the left set.
 const char* const kTenVariables =
@@ -442,6 +425,22 @@ class ScattergramWindowTest : public QObject {
     QCOMPARE(window_->chart().model().bottomAxis.title.text, QStringLiteral("Axis 3"));
     QCOMPARE(points(*window_, 1).points[1].x, 6.0);
     QCOMPARE(points(*window_, 1).points[1].y, 4.0);
+  }
+
+  // A rendering checks the modes in the chart's menu; a resize fits the chart only with
+  // "Automatic resize of scattergrams" ticked.
+  void renderingChecksAndAutomaticResize() {
+    state().objectLabelling = 2;
+    state().axesNotProportional = true;
+    QVERIFY(showFile(kObjects, false));
+    QVERIFY(item("Symbolonly1")->isChecked());
+    QVERIFY(item("Notproportional1")->isChecked());
+    const QSize fitted = window_->chart().chartSize();
+    window_->resize(500, 300);
+    QCOMPARE(window_->chart().chartSize(), fitted);
+    main_->generalOptions().findChild<QCheckBox*>(QStringLiteral("AutomaticResize"))->setChecked(true);
+    window_->resize(520, 330);
+    QCOMPARE(window_->chart().chartSize(), QSize(520 - 47, 330 - 65));
   }
 
   void panelColourAndCircleItems() {
