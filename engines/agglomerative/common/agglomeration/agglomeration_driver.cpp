@@ -269,6 +269,18 @@ void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
 
 }  // namespace
 
+std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) {
+  const auto count = static_cast<std::uint64_t>(std::max(n, 0));
+  const auto depth = static_cast<std::uint64_t>(std::clamp(tieListDepth, 1, std::max(n, 1)));
+  // Per cluster: its size, its list of partners with count and minimum, the pass's front and
+  // changed clusters; the index's minimum, count, stamp, flags and up to two heap entries; a row
+  // of n values for every cluster a closest-pairs pass touches (a tie group: at most depth + 1);
+  // its merge row and level.
+  const std::uint64_t perCluster = sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 4 + 4 + 2 +
+                                   2 * 8 + (depth + 1) * sizeof(float) + sizeof(MergeRow) + sizeof(float);
+  return count * perCluster;
+}
+
 AgglomerationResult agglomerate(std::span<float> semimatrix, std::int32_t n,
                                 const AgglomerationOptions& options,
                                 const AgglomerationCallouts& callouts,
