@@ -201,11 +201,14 @@ bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
   for (const std::int32_t s : front_) {
     if (index_->count(s) > capacity) return false;
   }
+  // The clusters at dmin are the ones a fusion of this sweep touches: their rows are kept now, one
+  // pass over each column of the packed triangle, and read here from the copies.
   for (const std::int32_t s : front_) {
+    const std::span<const float> row = index_->noteTouched(s);
     std::int32_t& count = table_.count(s);
     count = 0;
     for (std::int32_t j = 1; j <= n_; ++j) {
-      if (j != s && active(j) && value(s, j) == lowest) table_.entry(s, ++count) = j;
+      if (j != s && active(j) && row[index(j)] == lowest) table_.entry(s, ++count) = j;
     }
     assert(count == index_->count(s));
     table_.minimum(s) = lowest;
