@@ -139,8 +139,10 @@ class ScattergramWindowTest : public QObject {
     QFETCH(int, mode);
     QFETCH(QStringList, expected);
     state().variableLabelling = mode;
+    state().objectLabelling = 2;  // left from an object plot: the variables' marks do not follow it
     QVERIFY(showFile(kObjects, true));
     QCOMPARE(marks(window_->series(1)), expected);
+    QCOMPARE(points(*window_, 1).marksVisible, mode != 2);
     QCOMPARE(points(*window_, 1).style, PointerStyle::Triangle);  // the variable shape
     QCOMPARE(points(*window_, 1).points.front().colour, QColor(0, 0, 255));
     QVERIFY(window_->series(3)->isEmpty());

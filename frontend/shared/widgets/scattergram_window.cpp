@@ -297,6 +297,9 @@ bool ScattergramWindow::AdisplayClick() {
         setMarksFont(*s, g.font(FontRole::VariableLabel));
       }
       s1.style = pointerStyleFromIndex(g.symbol(SymbolRole::Variables).shape);
+      // Series1 carries variables here: its marks follow the variable mode, since the object
+      // items that could change the object mode are disabled in a variable plot.
+      s1.marksVisible = st.variableLabelling != 2;
       for (std::int32_t i = 1; i <= pm.n; ++i) {
         // A blank mark shows nothing, so symbol mode leaves the points unlabelled.
         QString mark = QStringLiteral(" ");
