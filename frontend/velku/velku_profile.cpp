@@ -81,6 +81,7 @@ FrontEndProfile velkuProfile() {
   p.temporaryFiles = {"Eigenv.kv$", kShepardFileName};
   p.detailedOutputOption = true;
   p.matrixStatusPanelWidths = {430, 1240};
+  p.coefficientOnlyPanelWidths = {430, 2240, 0};
   return p;
 }
 

@@ -2,19 +2,19 @@
 #include "velku_window.h"
 
 #include <QAction>
-#include <QButtonGroup>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "program_files.h"
+#include "radio_choice_dialog.h"
+#include "radio_group_box.h"
 #include "tool_icons.h"
 #include "velku_profile.h"
+#include "warning_dialog.h"
 
 namespace kv::frontend {
 
@@ -23,59 +23,137 @@ VelkuWindow::VelkuWindow(std::string programDirectory, WidgetDialogs& dialogs, P
   addOpenCloseButtons();
   createFileMenu();
   createMethodMenus();
+  createCoefficientMenus();
   createGraphicsMenu();
   createUtilitiesMenu();
   createHelpMenu();
   addTrailingButtons();
   setSidePanel(createSidePanel());
-  setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr("No standarization"));
+  createOptionDialogs();
+  setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr(kNoStandardizationAtStart));
   resize(900, 600);
   FormCreate();
-}
-
-QAction* VelkuWindow::methodItem(QMenu* menu, const char* name, const char* caption) {
-  QAction* item = newAction(name, tr(caption));
-  item->setCheckable(true);
-  menu->addAction(item);
-  methodItems_ << item;
-  return item;
-}
-
-void VelkuWindow::checkMethod(QAction* item) {
-  for (QAction* a : std::as_const(methodItems_)) a->setChecked(a == item);
+  coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);  // non-metric scaling offers it
 }
 
 void VelkuWindow::createMethodMenus() {
   methodMenu_ = menuBar()->addMenu(tr("&Method"));
   methodMenu_->setObjectName(QStringLiteral("Method1"));
-  QAction* pcoa = methodItem(methodMenu_, "Wendulot", "Principal c&oordinates analysis (PCoA)");
-  QMenu* pca = methodMenu_->addMenu(tr("&Principal components analysis (PCA)"));
-  pca->setObjectName(QStringLiteral("PCA1"));
-  dataOnlyMethods_ << pca->menuAction() << methodItem(pca, "Noncentered1", "&Non-centered")
-                   << methodItem(pca, "Centered1", "&Centered") << methodItem(pca, "Standardized1", "&Standardized");
-  QMenu* ca = methodMenu_->addMenu(tr("&Correspondence analysis"));
-  ca->setObjectName(QStringLiteral("Correspondenceanalysis1"));
-  dataOnlyMethods_ << ca->menuAction() << methodItem(ca, "Rowbary", "&Objects at centroid of variables")
-                   << methodItem(ca, "Symmetric", "&Symmetric weighting")
-                   << methodItem(ca, "Colbary", "&Variables at centroid of objects");
-  methodItem(methodMenu_, "Nonmetric", "Non-&metric multidimensional scaling");
-  methodMenu_->addSeparator();
-  dataOnlyMethods_ << methodItem(methodMenu_, "PELDUAR", "C&anonical correlation analysis")
-                   << methodItem(methodMenu_, "RDA", "&Redundancy analysis (RDA)")
-                   << methodItem(methodMenu_, "YUBE", "Ca&nonical correspondence analysis");
-  QMenu* cva = methodMenu_->addMenu(tr("Canonical &variates analysis (CVA) "));
-  cva->setObjectName(QStringLiteral("CVA1"));
-  dataOnlyMethods_ << cva->menuAction() << methodItem(cva, "Nonspherized", "&Non-spherized scores")
-                   << methodItem(cva, "Spherized", "&Spherized scores");
-  checkMethod(pcoa);
+  QHash<int, QMenu*> submenus;
+  for (const MethodItem& m : ordinationMethods()) {
+    if (m.code == 8) methodMenu_->addSeparator();  // the two-set and grouped-data methods follow
+    QMenu* menu = methodMenu_;
+    if (m.parent != MethodParent::None) {
+      menu = submenus.value(static_cast<int>(m.parent));
+      if (!menu) {
+        for (const MethodParentItem& p : ordinationMethodParents()) {
+          if (p.parent != m.parent) continue;
+          menu = methodMenu_->addMenu(tr(p.caption));
+          menu->setObjectName(QString::fromLatin1(p.objectName));
+          menu->menuAction()->setObjectName(QString::fromLatin1(p.objectName));
+          menu->menuAction()->setCheckable(true);
+          methodParentItems_ << menu->menuAction();
+          dataOnlyMethods_ << menu->menuAction();
+        }
+        submenus.insert(static_cast<int>(m.parent), menu);
+      }
+    }
+    QAction* item = newAction(m.objectName, tr(m.caption));
+    item->setCheckable(true);
+    menu->addAction(item);
+    methodItems_ << item;
+    if (!methodTakesSemimatrix(m.code)) dataOnlyMethods_ << item;
+    const std::int32_t code = m.code;
+    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+  }
+  checkMethod(0);
   methodMenu_->setEnabled(false);
+}
 
-  coefficientMenu_ = menuBar()->addMenu(tr("&Coefficient"));
-  coefficientMenu_->setObjectName(QStringLiteral("Coefficient1"));
-  coefficientMenu_->setEnabled(false);
-  standardizationMenu_ = menuBar()->addMenu(tr("&Standardization"));
-  standardizationMenu_->setObjectName(QStringLiteral("Standardization1"));
-  standardizationMenu_->setEnabled(false);
+void VelkuWindow::createOptionDialogs() {
+  pcaOptions_ = new RadioChoiceDialog("TPCAoptions", tr("PCA biplot options"), QString(),
+                                      {tr("Mixed (Rohlf) biplot"), tr("Euclidean biplot"), tr("Mahalanobis biplot")}, 0,
+                                      tr("OK"), this);
+  yubeOptions_ = new RadioChoiceDialog("TYUBEForm", tr("Canonical Correspondence Analysis"), tr("Score options"),
+                                       {tr("WA: Object scores at centroid of species"), tr("WA: Symmetric weighting"),
+                                        tr("WA: Species scores at centroid of objects"),
+                                        tr("LC scores (best fit of species to env. var.)")},
+                                       1, tr("OK"), this);
+  initialCoordinates_ = new RadioChoiceDialog("TForm5", tr("Initial coordinates"), tr("The analysis starts from"),
+                                              {tr("random coordinates"), tr("coordinates from input ordination")}, 0,
+                                              tr("&OK"), this);
+  warning_ = new WarningDialog(this);
+}
+
+void VelkuWindow::checkMethod(std::int32_t code) {
+  const MethodItem& m = ordinationMethod(code);
+  for (QAction* a : std::as_const(methodItems_)) a->setChecked(a->objectName() == QLatin1String(m.objectName));
+  for (const MethodParentItem& p : ordinationMethodParents()) {
+    for (QAction* a : std::as_const(methodParentItems_)) {
+      if (a->objectName() == QLatin1String(p.objectName)) a->setChecked(p.parent == m.parent);
+    }
+  }
+}
+
+void VelkuWindow::setObjectsAsEnabled(bool enabled) { objectsAsGroup()->setEnabled(enabled); }
+
+void VelkuWindow::UncheckMethodItems() {
+  for (QAction* a : std::as_const(methodItems_)) a->setChecked(false);
+  for (QAction* a : std::as_const(methodParentItems_)) a->setChecked(false);
+  UpdateCoefficientMenus();
+  if (isOrdinalCode(state().coefficientCode)) {
+    selectEuclideanDistance();
+    UpdateCoefficientMenus();
+  }
+}
+
+void VelkuWindow::UpdateCoefficientMenus() {
+  applyMenuChanges(velkuCoefficientMenuChanges(state().methodCode, state().input(), state().coefficientCode));
+}
+
+void VelkuWindow::MethodItemClick(std::int32_t code) {
+  const MethodItem& method = ordinationMethod(code);
+  if (code == 7) coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(true);
+  state().methodCode = code;
+  UncheckMethodItems();
+  checkMethod(code);
+  QString status = tr(method.statusText);
+  switch (code) {
+    case 0:
+      // Principal coordinates cannot take the generalized distance: Euclidean distance instead.
+      if (state().coefficientCode == kCodeFrontEndGeneralizedDistance) {
+        CoefficientItemClick(*findCoefficientItem(kCodeEuclideanDistance));
+      }
+      coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);
+      setObjectsAsEnabled(true);
+      break;
+    case 1:
+      setObjectsAsEnabled(true);
+      state().variableScoreOption = 0;
+      state().objectScoreOption = 0;
+      break;
+    case 2:
+    case 3: {
+      // The dialog has no Cancel: its choice holds however it is closed.
+      dialogs().runModal(*pcaOptions_);
+      const auto kind = static_cast<BiplotKind>(std::max(pcaOptions_->choice(), 0));
+      const ScoreOptions options = principalComponentsScoreOptions(code, kind);
+      state().variableScoreOption = options.variables;
+      state().objectScoreOption = options.objects;
+      status += tr(biplotKindText(kind));
+      setObjectsAsEnabled(true);
+      break;
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7: setObjectsAsEnabled(true); break;
+    default: setObjectsAsEnabled(false); break;  // the two-set and grouped methods take rows as objects
+  }
+  setStatusText(0, status);
+  invalidateResults();  // UpdateSaveFileBoxes
+  if (code == 9 || code == 10) setObjectsAsEnabled(false);
+  if (code == 10) dialogs().runModal(*yubeOptions_);
 }
 
 void VelkuWindow::createGraphicsMenu() {
@@ -116,6 +194,8 @@ void VelkuWindow::createGraphicsMenu() {
     addPlotFromFileCommand(button);
   }
   // The tool bar puts the joint plot and the triplot before the two-set diagram.
+  menu->addSeparator();
+  addGraphicsSettingsCommands(menu);
   for (const char* name : {"MinSpeedButton1", "BiplotSpeedButton1", "JointSpeedButton1", "TriplotSpeedButton1",
                            "SpeedButton2", "CanobjSpeedButton3", "SpeedButton3", "BISTELObiplotspeed", "Polygon",
                            "MintreeSup", "RotaPlot"}) {
@@ -140,21 +220,9 @@ QWidget* VelkuWindow::createSidePanel() {
   axesRow->addStretch();
   layout->addLayout(axesRow);
 
-  objectsAs_ = new QGroupBox(tr("Ordination of objects as"), panel);
-  objectsAs_->setObjectName(QStringLiteral("RadioGroup1"));
-  auto* radios = new QVBoxLayout(objectsAs_);
-  objectsAsGroup_ = new QButtonGroup(objectsAs_);
-  auto* columns = new QRadioButton(tr("Columns"), objectsAs_);
-  columns->setObjectName(QStringLiteral("Columns1"));
-  columns->setChecked(true);
-  auto* rows = new QRadioButton(tr("Rows"), objectsAs_);
-  rows->setObjectName(QStringLiteral("Rows1"));
-  objectsAsGroup_->addButton(columns, 0);
-  objectsAsGroup_->addButton(rows, 1);
-  radios->addWidget(columns);
-  radios->addWidget(rows);
-  objectsAs_->setVisible(false);
-  layout->addWidget(objectsAs_);
+  RadioGroupBox* objectsAs = createObjectsAsGroup(tr("Ordination of objects as"));
+  objectsAs->setVisible(false);
+  layout->addWidget(objectsAs);
 
   analyze_ = new QPushButton(tr("&Analyze"), panel);
   analyze_->setObjectName(QStringLiteral("GoButton1"));
@@ -189,28 +257,38 @@ QWidget* VelkuWindow::createSidePanel() {
 void VelkuWindow::inputOpened(InputKind kind) {
   const bool raw = kind == InputKind::RawData;
   methodMenu_->setEnabled(true);
-  coefficientMenu_->setEnabled(raw);
-  standardizationMenu_->setEnabled(raw);
   for (QAction* a : std::as_const(methodItems_)) a->setEnabled(true);
   for (QAction* a : std::as_const(dataOnlyMethods_)) a->setEnabled(raw);
   analyze_->setEnabled(true);
-  objectsAs_->setVisible(raw);
-  objectsAs_->setEnabled(raw);
-  if (!raw) objectsAsGroup_->button(0)->setChecked(true);
+  objectsAsGroup()->setVisible(raw);
+  if (raw) {
+    objectsAsGroup()->setEnabled(true);
+    UpdateCoefficientMenus();
+    return;
+  }
+  coefficientMenu()->setEnabled(false);
+  standardizationMenu()->setEnabled(false);
+  objectsAsGroup()->setItemIndex(0);  // the objects of a semimatrix are its columns
+  // A method that cannot take a semimatrix gives way to principal coordinates, so that no launch
+  // hands a semimatrix to an engine that needs raw data.
+  if (!methodTakesSemimatrix(state().methodCode)) MethodItemClick(0);
 }
 
 void VelkuWindow::inputClosed() {
   analyze_->setEnabled(false);
   methodMenu_->setEnabled(false);
-  coefficientMenu_->setEnabled(false);
-  standardizationMenu_->setEnabled(false);
+  coefficientMenu()->setEnabled(false);
+  standardizationMenu()->setEnabled(false);
 }
 
 void VelkuWindow::coefficientResetAfterSemimatrix() {
+  setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr(kNoStandardizationAtStart));
   state().methodCode = 0;
-  checkMethod(findChild<QAction*>(QStringLiteral("Wendulot")));
-  setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr("No standarization"));
-  setStatusPanelWidths({280, 220, 100});  // Euclidean distance takes a standardization again
+  UncheckMethodItems();
+  checkMethod(0);
+  // As when principal coordinates are chosen: it cannot take the generalized distance, which
+  // non-metric scaling may have left enabled.
+  coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);
 }
 
 void VelkuWindow::resultsInvalidated() {

@@ -2,18 +2,32 @@
 #pragma once
 
 #include "front_end_window.h"
+#include "ordination_methods.h"
 
-class QButtonGroup;
-class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 namespace kv::frontend {
+
+class RadioChoiceDialog;
+class WarningDialog;
 
 class VelkuWindow final : public FrontEndWindow {
   Q_OBJECT
  public:
   VelkuWindow(std::string programDirectory, WidgetDialogs& dialogs, ProgramRunner& runner, QWidget* parent = nullptr);
+
+  // Every method item runs this with its method code (WendulotClick ... SpherizedClick).
+  void MethodItemClick(std::int32_t code);
+  // Unchecks every method item; an ordinal coefficient, which only non-metric scaling takes,
+  // becomes Euclidean distance.
+  void UncheckMethodItems();
+  void UpdateCoefficientMenus() override;
+
+  // The option dialogs the analysis launch reads: "Initial coordinates" (TForm5), "Canonical
+  // Correspondence Analysis" (TYUBEForm) and "Warning" (TWarning).
+  RadioChoiceDialog& initialCoordinatesDialog() const { return *initialCoordinates_; }
+  RadioChoiceDialog& correspondenceOptionsDialog() const { return *yubeOptions_; }
+  WarningDialog& warningDialog() const { return *warning_; }
 
  protected:
   void inputOpened(InputKind kind) override;
@@ -24,19 +38,22 @@ class VelkuWindow final : public FrontEndWindow {
  private:
   void createMethodMenus();
   void createGraphicsMenu();
+  void createOptionDialogs();
   QWidget* createSidePanel();
-  QAction* methodItem(QMenu* menu, const char* name, const char* caption);
-  void checkMethod(QAction* item);
+  // Checks the method's item and its submenu item, unchecking the others.
+  void checkMethod(std::int32_t code);
+  void setObjectsAsEnabled(bool enabled);
 
   QMenu* methodMenu_ = nullptr;
-  QMenu* coefficientMenu_ = nullptr;
-  QMenu* standardizationMenu_ = nullptr;
-  QList<QAction*> methodItems_;
-  QList<QAction*> dataOnlyMethods_;  // the methods that cannot take a semimatrix
+  QList<QAction*> methodItems_;       // indexed by method code
+  QList<QAction*> methodParentItems_;
+  QList<QAction*> dataOnlyMethods_;   // the methods that cannot take a semimatrix, and their submenus
   QPushButton* analyze_ = nullptr;
   QList<QPushButton*> resultButtons_;
-  QGroupBox* objectsAs_ = nullptr;
-  QButtonGroup* objectsAsGroup_ = nullptr;
+  RadioChoiceDialog* pcaOptions_ = nullptr;
+  RadioChoiceDialog* yubeOptions_ = nullptr;
+  RadioChoiceDialog* initialCoordinates_ = nullptr;
+  WarningDialog* warning_ = nullptr;
 };
 
 }  // namespace kv::frontend

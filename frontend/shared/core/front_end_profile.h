@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct FrontEndProfile {
   // Widths of status panels 0 and 1 while a dissimilarity matrix is open: wide enough to push
   // the standardization panel out of sight.
   std::array<int, 2> matrixStatusPanelWidths{430, 1240};
+  // Widths of the status panels that ResetCoefficientMenus sets for a coefficient that takes no
+  // standardization (an empty width leaves that panel as it is).
+  std::array<std::optional<int>, 3> coefficientOnlyPanelWidths{430, 2240, 0};
 };
 
 }  // namespace kv::frontend

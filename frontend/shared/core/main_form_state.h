@@ -30,6 +30,7 @@ struct MainFormState {
   std::int32_t coefficientCode = kFrontEndDefaultCoefficient;
   std::int32_t standardizationCode = 0;
   double standardizationConstant = 2.0;
+  std::string standardizationConstantText = "2";  // as typed in the prompt, shown in the status bar
   double parameterValue = 0.0;
   bool objectsAsColumns = true;
   MixedDataParameters mixed;
@@ -39,6 +40,10 @@ struct MainFormState {
   std::int32_t objectLabelling = 1;
   std::int32_t variableLabelling = 1;
   bool axesNotProportional = false;
+  // Plot kinds of the last launch (set by the launches and the plot commands, cleared when the
+  // input closes): the triplot enables the right-set column of the symbol dialog.
+  bool jointPlot = false;
+  bool triplot = false;
   bool circlesShown = true;
   bool confidenceCircles = true;
   std::int32_t utilityStandardization = 1;

@@ -101,14 +101,16 @@ Answer ScriptedDialogs::askQuestion(const std::string& text, bool withCancel) {
   return step->answer;
 }
 
-std::optional<std::string> ScriptedDialogs::promptValue(const std::string& caption, const std::string&,
-                                                        const std::string&) {
+std::optional<std::string> ScriptedDialogs::promptValue(const std::string& caption, const std::string& label,
+                                                        const std::string& initial) {
+  prompts_.append({QString::fromStdString(caption), QString::fromStdString(label), QString::fromStdString(initial)});
   const auto step = take(Kind::Prompt, QString::fromStdString(caption));
   if (!step || !step->textAnswer) return std::nullopt;
   return step->textAnswer->toStdString();
 }
 
-std::optional<std::int32_t> ScriptedDialogs::chooseColour(std::int32_t) {
+std::optional<std::int32_t> ScriptedDialogs::chooseColour(std::int32_t initial) {
+  colourInitials_.append(initial);
   const auto step = take(Kind::Colour, {});
   return step ? step->colour : std::nullopt;
 }

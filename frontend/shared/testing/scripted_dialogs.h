@@ -28,7 +28,18 @@ class ScriptedDialogs final : public WidgetDialogs {
   ScriptedDialogs& expectModal(const QString& objectName, std::function<int(QDialog&)> play);
   ScriptedDialogs& expectPrinterSetup(bool accept);
 
+  // A prompt as the program showed it.
+  struct PromptSeen {
+    QString caption;
+    QString label;
+    QString initial;
+  };
+
   bool finished() const { return steps_.empty() && surprises_.isEmpty(); }
+  // Every prompt the program showed, in order, to check its label and the text it offered.
+  const QList<PromptSeen>& prompts() const { return prompts_; }
+  // The initial value of every colour dialog the program showed, in order.
+  const QList<std::int32_t>& colourInitials() const { return colourInitials_; }
   QString report() const;
   // The filter of the last file question, to check what the program offered.
   const std::string& lastFilter() const { return lastFilter_; }
@@ -64,6 +75,8 @@ class ScriptedDialogs final : public WidgetDialogs {
   std::deque<Step> steps_;
   QStringList surprises_;
   std::string lastFilter_;
+  QList<PromptSeen> prompts_;
+  QList<std::int32_t> colourInitials_;
 };
 
 }  // namespace kv::frontend

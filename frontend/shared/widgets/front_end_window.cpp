@@ -20,9 +20,12 @@
 #include "exit_cleanup.h"
 #include "general_options_dialog.h"
 #include "input_files.h"
+#include "mixed_data_dialog.h"
+#include "printer_scaling_dialog.h"
 #include "program_files.h"
 #include "rtf_text.h"
 #include "status_panels.h"
+#include "symbol_definition_dialog.h"
 #include "tool_icons.h"
 
 namespace kv::frontend {
@@ -171,6 +174,11 @@ void FrontEndWindow::createShared() {
   };
   for (const auto& u : utilities) dataUtilities_ << newAction(u.name, tr(u.caption));
   newAction("Importdistancefromfullformat1", tr("Con&vert full dist. matrix"));
+
+  // Dialogs created with the main form and kept, so that they remember their last state.
+  mixedDialog_ = new MixedDataDialog(this);
+  symbolDialog_ = new SymbolDefinitionDialog(state_.graphics, dialogs_, this);
+  printerScaling_ = new PrinterScalingDialog(this);
 }
 
 QMenu* FrontEndWindow::createFileMenu() {

@@ -1,13 +1,17 @@
 // The main form all front-ends share: start, settings, exit, about, help, input files and grid.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <array>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "front_end_profile.h"
 #include "main_form_state.h"
 #include "program_runner.h"
+#include "selection_menus.h"
 #include "widget_dialogs.h"
 
 class QAction;
@@ -22,7 +26,11 @@ namespace kv::frontend {
 
 class DataGridModel;
 class GeneralOptionsDialog;
+class MixedDataDialog;
+class PrinterScalingDialog;
+class RadioGroupBox;
 class StatusPanels;
+class SymbolDefinitionDialog;
 
 // Handlers keep the names of the commands they serve (Open1Click, ...) and every menu item,
 // tool button and control carries its command's name as object name, so tests find them.
@@ -63,6 +71,32 @@ class FrontEndWindow : public QMainWindow {
   void SetNoDataMenus();
   void SetDataOpenMenus();
 
+  // Coefficient and standardization menus (selection_commands.cpp).
+  // The front-end's enable rules of the two menus for its current method and input.
+  virtual void UpdateCoefficientMenus() {}
+  void ResetCoefficientMenus();
+  void UncheckStandardizationItems();
+  // "Ordination of objects as" (or the front-end's "Classification of"): a change of choice.
+  void RadioGroup1Click();
+
+  // Graphics settings commands (graphics_commands.cpp).
+  void Captionfont1Click();
+  void Labelfont1Click();
+  void Variablelabelfont1Click();
+  void Axiscaptionfont1Click();
+  virtual void Symbolfont1Click();
+  void Backgroundcolor1Click();
+  void Axiscolor2Click();
+  void Arrowcolor1Click();
+  virtual void Linewidth1Click();
+  void Topologyshown1Click();
+  void Actualbranchlengths1Click();
+
+ public:
+  // Every item of the two menus runs one of these with its row.
+  void CoefficientItemClick(const CoefficientItem& item);
+  virtual void StandardizationItemClick(const StandardizationItem& item);
+
  protected:
   // Start state and settings; the front-end calls it once its controls exist.
   void FormCreate();
@@ -81,6 +115,35 @@ class FrontEndWindow : public QMainWindow {
   // Widths of the status panels from panel 0 on; a wide panel pushes the later ones out of sight.
   void setStatusPanelWidths(std::initializer_list<int> widths);
 
+  // "&Coefficient" and "&Standardization", both disabled, built from the shared rows and the
+  // front-end's own (extraRows, each listed in its group after the shared ones).
+  void createCoefficientMenus(std::span<const CoefficientItem> extraRows = {});
+  QMenu* coefficientMenu() const { return coefficientMenu_; }
+  QMenu* standardizationMenu() const { return standardizationMenu_; }
+  QAction* coefficientItem(std::int32_t code) const { return coefficientItems_.value(code); }
+  QAction* coefficientGroupItem(CoefficientGroup group) const {
+    return coefficientGroupItems_[static_cast<std::size_t>(group)];
+  }
+  // Checks the item of the coefficient code and its group item.
+  void checkCoefficientItem(std::int32_t code);
+  // Euclidean distance chosen by the program: code 35, ResetCoefficientMenus, the item and its
+  // group checked, "Euclidean distance" in status panel 1.
+  void selectEuclideanDistance();
+  // Enables, disables and sets widths as the change says; empty fields leave things as they are.
+  void applyMenuChanges(const MenuChanges& changes);
+
+  // The two-item group "Columns" / "Rows" of the side panel, "Columns" chosen.
+  RadioGroupBox* createObjectsAsGroup(const QString& caption);
+  RadioGroupBox* objectsAsGroup() const { return objectsAs_; }
+  // Chooses "Columns" or "Rows" as the program; a change acts like the user's choice.
+  void chooseObjectsAs(bool columns);
+
+  // The graphics settings commands, added to the front-end's Graphics menu.
+  void addGraphicsSettingsCommands(QMenu* menu);
+  MixedDataDialog& mixedDataDialog() const { return *mixedDialog_; }
+  SymbolDefinitionDialog& symbolDialog() const { return *symbolDialog_; }
+  PrinterScalingDialog& printerScalingDialog() const { return *printerScaling_; }
+
   QAction* newAction(const char* name, const QString& caption, const QString& hint = {});
   QToolBar* toolBar() const { return toolBar_; }
   WidgetDialogs& dialogs() { return dialogs_; }
@@ -89,16 +152,20 @@ class FrontEndWindow : public QMainWindow {
   // Front-end hooks around the shared input commands.
   virtual void inputOpened(InputKind kind) { (void)kind; }  // method, coefficient menus, "&Analyze"
   virtual void inputClosed() {}
-  // Raw data opened after a semimatrix: the coefficient is back at Euclidean distance (35) and
-  // the front-end resets its method and coefficient menus to their start choice.
+  // Raw data opened after a semimatrix: the coefficient is back at Euclidean distance (35) with
+  // its items checked, and the front-end resets its method and status texts to their start choice.
   virtual void coefficientResetAfterSemimatrix() {}
   // Result buttons of the last analysis no longer apply (the last parameter file is deleted).
   virtual void resultsInvalidated() {}
 
- private:
-  void createShared();
+  // The result buttons off and the last parameter file deleted (UpdateSaveFileBoxes' first steps).
   void invalidateResults();
   void deleteLastParameterFile();
+
+ private:
+  void createShared();
+  void chooseFont(FontRole role);
+  void chooseColour(ColourRole role);
   void afterInputOpened(InputKind kind, const std::string& path);
   void closeInput(InputKind kind);
   void attachLabels(bool columns);
@@ -122,6 +189,15 @@ class FrontEndWindow : public QMainWindow {
   QList<QAction*> plotFromFile_;
   QList<QAction*> dataUtilities_;
   std::unique_ptr<QPrinter> printer_;
+  QMenu* coefficientMenu_ = nullptr;
+  QMenu* standardizationMenu_ = nullptr;
+  QHash<std::int32_t, QAction*> coefficientItems_;
+  std::array<QAction*, kCoefficientGroups> coefficientGroupItems_{};
+  QList<QAction*> standardizationItems_;
+  RadioGroupBox* objectsAs_ = nullptr;
+  MixedDataDialog* mixedDialog_ = nullptr;
+  SymbolDefinitionDialog* symbolDialog_ = nullptr;
+  PrinterScalingDialog* printerScaling_ = nullptr;
 };
 
 }  // namespace kv::frontend

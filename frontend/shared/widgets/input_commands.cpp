@@ -35,7 +35,7 @@ void FrontEndWindow::Open1Click() {
   // Raw data after a semimatrix take Euclidean distance and principal coordinates again, even
   // when the file then proves unreadable: the no-input state must not keep the matrix's code 0.
   if (state_.coefficientCode == kCodeSemimatrixRead) {
-    state_.coefficientCode = kFrontEndDefaultCoefficient;
+    selectEuclideanDistance();
     coefficientResetAfterSemimatrix();
   }
   RawDataFile file;
@@ -143,6 +143,8 @@ void FrontEndWindow::closeInput(InputKind kind) {
                            "Distmatrixconversion1"}) {
     findAction(name)->setEnabled(false);
   }
+  state_.jointPlot = false;
+  state_.triplot = false;
   inputClosed();
   resultsInvalidated();
   deleteLastParameterFile();

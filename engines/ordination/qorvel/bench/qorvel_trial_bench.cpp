@@ -1,0 +1,159 @@
+// One trial of the stress descent (distances, monotone regression, stress, gradient) at 2,000 and
+// 5,000 objects in two dimensions, and each step alone, beside the plain scalar forms.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "configuration.h"
+#include "kruskal_stress.h"
+#include "monotone_regression.h"
+#include "pair_lists.h"
+#include "record_sink.h"
+#include "scalar_trial.h"
+#include "semimatrix_position.h"
+#include "stress_gradient.h"
+
+namespace {
+
+constexpr std::int32_t kDims = 2;
+
+// Dissimilarities: Euclidean distances of random points in five dimensions, rounded to two
+// decimals so that ties occur as with real coefficients; a random starting configuration.
+struct Problem {
+  explicit Problem(std::int32_t n) : n(n) {
+    std::mt19937 gen(static_cast<unsigned>(n));
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<float> points(static_cast<std::size_t>(n) * 5);
+    for (float& p : points) p = u(gen);
+    std::vector<float> packed(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+    for (std::int32_t j = 1; j <= n; ++j) {
+      for (std::int32_t i = 1; i < j; ++i) {
+        float s = 0.0f;
+        for (int k = 0; k < 5; ++k) {
+          const float diff = points[static_cast<std::size_t>(i - 1) * 5 + k] -
+                             points[static_cast<std::size_t>(j - 1) * 5 + k];
+          s += diff * diff;
+        }
+        packed[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] =
+            std::round(std::sqrt(s) * 100.0f) / 100.0f;
+      }
+    }
+    store = std::make_unique<kv::PairStore>(n, packed);
+    configuration.resize(static_cast<std::size_t>(n) * kDims);
+    for (float& c : configuration) c = u(gen);
+    if (kv::NormalizeConfiguration(n, kDims, configuration) != kv::NormalizeStatus::Ok) std::abort();
+    gradient.resize(configuration.size());
+  }
+  std::int32_t n;
+  std::unique_ptr<kv::PairStore> store;
+  std::vector<float> configuration;
+  std::vector<float> gradient;
+};
+
+Problem& problem(std::int32_t n) {
+  static std::map<std::int32_t, std::unique_ptr<Problem>> cache;
+  auto& p = cache[n];
+  if (!p) p = std::make_unique<Problem>(n);
+  return *p;
+}
+
+void trial(Problem& p, bool vectorised) {
+  kv::StringSink messages;
+  kv::PairLists pairs = p.store->lists();
+  if (vectorised) {
+    kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+  } else {
+    kv::scalar::configDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+  }
+  if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
+  const kv::StressParts parts = vectorised ? kv::KruskalStress(pairs.distances, pairs.fitted)
+                                           : kv::scalar::stress(pairs.distances, pairs.fitted);
+  if (vectorised) {
+    kv::StressGradient(p.n, kDims, p.configuration, parts, pairs.first, pairs.second,
+                       pairs.distances, pairs.fitted, p.gradient);
+  } else {
+    kv::scalar::gradient(p.n, kDims, p.configuration, parts, pairs.first, pairs.second,
+                         pairs.distances, pairs.fitted, p.gradient);
+  }
+  benchmark::DoNotOptimize(p.gradient.data());
+}
+
+void BM_Trial(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) trial(p, true);
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+void BM_TrialScalar(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) trial(p, false);
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+
+// The steps alone, vectorised (arg 1 = 1) or scalar (0).
+void BM_Distances(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  kv::PairLists pairs = p.store->lists();
+  for (auto _ : state) {
+    if (state.range(1) != 0) {
+      kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+    } else {
+      kv::scalar::configDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+    }
+    benchmark::DoNotOptimize(pairs.distances.data());
+  }
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+void BM_Regression(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  kv::PairLists pairs = p.store->lists();
+  kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+  kv::StringSink messages;
+  for (auto _ : state) {
+    if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
+    benchmark::DoNotOptimize(pairs.fitted.data());
+  }
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+void BM_Stress(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  kv::PairLists pairs = p.store->lists();
+  for (auto _ : state) {
+    const kv::StressParts parts = state.range(1) != 0 ? kv::KruskalStress(pairs.distances, pairs.fitted)
+                                                      : kv::scalar::stress(pairs.distances, pairs.fitted);
+    benchmark::DoNotOptimize(parts);
+  }
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+void BM_Gradient(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  kv::PairLists pairs = p.store->lists();
+  kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+  kv::StringSink messages;
+  if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
+  const kv::StressParts parts = kv::KruskalStress(pairs.distances, pairs.fitted);
+  for (auto _ : state) {
+    if (state.range(1) != 0) {
+      kv::StressGradient(p.n, kDims, p.configuration, parts, pairs.first, pairs.second,
+                         pairs.distances, pairs.fitted, p.gradient);
+    } else {
+      kv::scalar::gradient(p.n, kDims, p.configuration, parts, pairs.first, pairs.second,
+                           pairs.distances, pairs.fitted, p.gradient);
+    }
+    benchmark::DoNotOptimize(p.gradient.data());
+  }
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Trial)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialScalar)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Distances)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Regression)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stress)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gradient)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);

@@ -1,0 +1,37 @@
+// Kruskal's monotone regression of the distances on the order of the dissimilarities.
+#pragma once
+
+#include <span>
+
+#include "pair_lists.h"
+#include "record_sink.h"
+
+namespace kv {
+
+enum class RegressionStatus { Ok, Inconsistent };
+
+// The unweighted least-squares fit of `distances` (taken in the sorted dissimilarity order) by
+// values that never decrease along that order, each tie run of dissimilarities held to one common
+// value (the secondary approach to ties). Kruskal's up-and-down blocks method: the tie runs are
+// the first blocks; a block is merged with its successor, then with its predecessor, while their
+// means are out of order (equal means merge too), until two checks in a row change nothing.
+//
+// Block sums are kept in double and every fitted value is rounded to float once. A block length
+// below 1 or a block that leaves the lists (a broken tie-run vector) ends the fit: the stop block
+// "ANALYSIS STOPS FOR INTERNAL REASONS" goes to `messages` and Inconsistent comes back; `fitted`
+// is then unspecified.
+//
+// runs, work.blockLengths, work.blockSums and fitted are as long as distances.
+[[nodiscard]] RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::int32_t> runs,
+                                    std::span<const float> distances, std::span<float> fitted,
+                                    RegressionWork work);
+
+// The same on the pair lists' own vectors.
+[[nodiscard]] inline RegressionStatus MonotoneRegression(RecordSink& messages, const PairLists& pairs) {
+  return MonotoneRegression(messages, pairs.runs, pairs.distances, pairs.fitted, pairs.work);
+}
+
+// The stop block of an inconsistent regression: an empty line, the message, an empty line.
+void writeInternalReasonsStop(RecordSink& messages);
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+// The pair lists of non-metric scaling: one entry per object pair, in increasing dissimilarity.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace kv {
+
+// The most pairs the lists hold: tie runs and block lengths are 32-bit counts (65,536 objects).
+inline constexpr std::int64_t kMaxScalingPairs = std::numeric_limits<std::int32_t>::max();
+
+// Work space of MonotoneRegression, one entry per pair. Block sums stay in double and block
+// lengths (which are also the block counts) are integers: a float count stops at 2^24 and a float
+// sum of a large block drops whole terms.
+struct RegressionWork {
+  std::span<std::int32_t> blockLengths;
+  std::span<double> blockSums;
+};
+
+// Views of the caller's pair vectors in the fixed (sorted) order. Separate arrays, so that each
+// loop over the pairs streams only what it reads.
+struct PairLists {
+  std::span<const std::int32_t> first;   // object index (from 0) of the pair's first object
+  std::span<const std::int32_t> second;  // object index of its second object
+  std::span<const std::int32_t> runs;    // tie runs of the sorted dissimilarities
+  std::span<float> distances;            // configuration distances
+  std::span<float> fitted;               // fitted values of the monotone regression
+  RegressionWork work;
+  std::int64_t size() const { return static_cast<std::int64_t>(distances.size()); }
+};
+
+// Owns the pair vectors of n objects: the pairs (i, j), i < j, with their dissimilarities taken
+// from the packed semimatrix (lower triangle with the diagonal, row by row), sorted once by
+// increasing dissimilarity with ShellSortWithIndices and marked with their tie runs.
+class PairStore {
+ public:
+  // Requires n >= 0, n(n-1)/2 <= kMaxScalingPairs and n(n+1)/2 packed values.
+  PairStore(std::int32_t n, std::span<const float> packed);
+
+  std::int64_t size() const { return static_cast<std::int64_t>(dissimilarities.size()); }
+  PairLists lists();
+
+  std::vector<float> dissimilarities;
+  std::vector<std::int32_t> first;
+  std::vector<std::int32_t> second;
+  std::vector<std::int32_t> runs;
+  std::vector<std::int32_t> blockLengths;
+  std::vector<double> blockSums;
+  std::vector<float> distances;
+  std::vector<float> fitted;
+};
+
+}  // namespace kv

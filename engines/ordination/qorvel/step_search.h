@@ -1,0 +1,108 @@
+// The step-length search of the stress descent: halving, then doubling or halving to a bracket.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kruskal_stress.h"
+#include "pair_lists.h"
+#include "record_sink.h"
+
+namespace kv {
+
+// Trial configurations one search may evaluate.
+inline constexpr std::int32_t kStepTrialLimit = 20;
+
+enum class StepSearchStatus {
+  Accepted,       // a step was taken: the configuration moved, newStress holds its stress
+  NoImprovement,  // no step within the trial limit: the configuration is as on entry
+  Inconsistent,   // the monotone regression stopped (its stop block is written): end the run
+};
+
+// The step length alone, on any stress function: at most trialLimit calls of stressAt(t, &stop),
+// which returns the trial stress at step t or sets stop (its regression was inconsistent).
+//
+// Shrinking: try alpha = 1, 1/2, 1/4, ... while the stress at 2 alpha (twice the entry stress for
+// the first trial) is above the entry stress. Direction: when the stress at alpha is above that
+// at 2 alpha, go on doubling from 2 alpha, else halving. Bracketing: try factor * alpha until the
+// last three stresses are not strictly monotone ((previous - current) (current - next) <= 0), and
+// accept the middle one. Comparisons with NaN are false, so a NaN stress is never accepted.
+struct StepLength {
+  bool accepted = false;
+  bool stopped = false;
+  float alpha = 0.0f;       // the step accepted
+  float stress = 0.0f;      // the stress at alpha
+  std::int32_t trials = 0;  // calls of stressAt
+};
+
+template <class StressAt>
+StepLength searchStepLength(float entryStress, std::int32_t trialLimit, StressAt&& stressAt) {
+  StepLength r;
+  auto trial = [&](float t) {
+    ++r.trials;
+    return stressAt(t, &r.stopped);
+  };
+  float alpha = 1.0f;
+  float previous = 2.0f * entryStress;
+  std::int32_t trials = 1;
+  float current = 0.0f;
+  for (;;) {
+    current = trial(alpha);
+    if (r.stopped) return r;
+    if (!(previous > entryStress)) break;
+    if (++trials > trialLimit) return r;
+    alpha *= 0.5f;
+    previous = current;
+  }
+  float factor = 0.5f;
+  if (current > previous) {
+    // The stress rose from 2 alpha to alpha: the bracket lies beyond 2 alpha.
+    factor = 2.0f;
+    const float stressAtAlpha = current;
+    current = previous;
+    previous = stressAtAlpha;
+    alpha *= 2.0f;
+  }
+  for (;;) {
+    const float next = trial(factor * alpha);
+    if (r.stopped) return r;
+    if ((previous - current) * (current - next) <= 0.0f) {
+      r.accepted = true;
+      r.alpha = alpha;
+      r.stress = current;
+      return r;
+    }
+    alpha *= factor;
+    previous = current;
+    current = next;
+    if (++trials >= trialLimit) return r;
+  }
+}
+
+// Distances, fitted values and stress of a configuration: ComputeConfigDistances,
+// MonotoneRegression (whose stop block goes to `messages`), KruskalStress. Returns false when the
+// regression is inconsistent.
+bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
+                           std::span<const float> configuration, const PairLists& pairs,
+                           StressParts& parts);
+
+struct StepSearchResult {
+  StepSearchStatus status = StepSearchStatus::NoImprovement;
+  float newStress = 0.0f;
+};
+
+// Moves the configuration against the normalised gradient: each trial at step t is
+// configuration = saved - t * gradient / norm, normalised, then evaluated. Accepted leaves the
+// accepted configuration (normalised) and its stress; NoImprovement restores the entry
+// configuration and writes " ANALYSIS STOPS, NO MORE OPTIMIZATION " to `window`; Inconsistent
+// restores it too, the regression having written its stop block to `reportAndWindow`. A trial
+// configuration that cannot be normalised (all objects at one point) has a NaN stress.
+//
+// In every case the pair distances and fitted values are those of the last trial evaluated, not
+// of the configuration returned. gradientNorm must be above 0; saved (n x d) is work space.
+StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n,
+                            std::int32_t d, std::span<float> configuration,
+                            std::span<const float> gradient, float gradientNorm, float stress,
+                            std::int32_t trialLimit, std::span<float> saved, const PairLists& pairs);
+
+}  // namespace kv

@@ -1,0 +1,25 @@
+// A small option dialog: one group of radio buttons and "OK"; the choice stays between showings.
+#include "radio_choice_dialog.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv::frontend {
+
+RadioChoiceDialog::RadioChoiceDialog(const char* objectName, const QString& title, const QString& groupCaption,
+                                     const QStringList& items, int initial, const QString& okCaption,
+                                     QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(title);
+  auto* layout = new QVBoxLayout(this);
+  group_ = new RadioGroupBox("RadioGroup1", groupCaption, items, initial, this);
+  layout->addWidget(group_);
+  auto* ok = new QPushButton(okCaption, this);
+  ok->setObjectName(QStringLiteral("OKBtn"));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+}  // namespace kv::frontend

@@ -1,0 +1,27 @@
+// A small option dialog: one group of radio buttons and "OK"; the choice stays between showings.
+#pragma once
+
+#include <QDialog>
+
+#include "radio_group_box.h"
+
+namespace kv::frontend {
+
+// The caller reads choice() after the dialog closes, however it was closed: the dialogs of this
+// kind offer no Cancel, so closing by the window frame keeps the choice made.
+class RadioChoiceDialog final : public QDialog {
+  Q_OBJECT
+ public:
+  RadioChoiceDialog(const char* objectName, const QString& title, const QString& groupCaption,
+                    const QStringList& items, int initial, const QString& okCaption = QStringLiteral("OK"),
+                    QWidget* parent = nullptr);
+
+  int choice() const { return group_->itemIndex(); }
+  void setChoice(int index) { group_->setItemIndex(index); }
+  RadioGroupBox& group() const { return *group_; }
+
+ private:
+  RadioGroupBox* group_;
+};
+
+}  // namespace kv::frontend
