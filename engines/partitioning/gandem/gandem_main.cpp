@@ -1,0 +1,128 @@
+// GANDEM: partitions into 2, 3, ... clusters by k-means, each new cluster seeded with the object
+// farthest from its own cluster's centroid; report and multi-block partition file.
+#include "gandem_main.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "gandem_report.h"
+#include "multiple_partitions.h"
+#include "partition_records.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kGandemParameterFile;
+
+struct Parameters {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  std::int32_t maximumClusters = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t transpose = 0;
+  std::int32_t detail = 0;
+  std::string dataFile, labelFile, partitionFile;
+};
+
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.variables, &q.objects, &q.maximumClusters, &q.labelsFlag, &q.transpose, &q.detail});
+  // With a transposition the data file's own counts replace these; without, they size the data.
+  if (q.transpose != 1 && (q.variables < 1 || q.objects < 1)) {
+    throw EngineError(std::string(kParameterFile) + ", record 1: the numbers of variables and objects must be "
+                      "positive, found " + std::to_string(q.variables) + " and " + std::to_string(q.objects));
+  }
+  q.dataFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  q.partitionFile = f.readFileName();
+  return q;
+}
+
+// k-means needs every value finite: a NaN or an infinity has no distance to anything.
+void checkFinite(const DataMatrix& x, const std::string& dataFile) {
+  for (std::int32_t j = 0; j < x.cols; ++j)
+    for (std::int32_t v = 0; v < x.rows; ++v)
+      if (!std::isfinite(x.at(v, j))) {
+        throw EngineError(dataFile + ": the value of variable " + std::to_string(v + 1) + " for object " +
+                          std::to_string(j + 1) + " is not a finite number");
+      }
+}
+
+// The order every engine follows: read and check the parameters, write the report head, compute
+// with pure calls, write the report blocks and result files, create the marker last.
+void run(EngineFrame& f) {
+  f.banner({"   *    KAL-VOR PROGRAM GANDEM - ver. JAN 00   *", "   *          MULTIPLE PARTITIONING            *"});
+  const Parameters q = readParameters(f);
+  f.startReport();
+
+  GandemReportHead head;
+  head.variables = q.variables;
+  head.objects = q.objects;
+  Channel& data = f.channel(kDataChannel);
+  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified,
+                            head.variables, head.objects);
+  const std::int32_t p = head.variables;
+  const std::int32_t n = head.objects;
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
+  Channel& partitions = f.open(kResultFileChannel, q.partitionFile);
+
+  head.maximumClusters = q.maximumClusters;
+  head.labels = q.labelsFlag != 0;
+  head.dataFile = q.dataFile;
+  head.partitionFile = q.partitionFile;
+  head.labelFile = q.labelFile;
+  writeGandemHead(f.both(), head);
+
+  const DataMatrix x = readDataMatrix(data, p, n);
+  checkFinite(x, q.dataFile);
+  const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
+
+  MultiplePartitions series(x.values, p, n);
+  const SeedObject first = series.firstSeed();
+  if (!first.found()) {
+    // Every object lies at the centroid of all: no partition into two clusters exists, and a run
+    // without one has nothing to mark as complete.
+    writeNoSecondSeed(f.both());
+    throw EngineError("");
+  }
+  if (q.detail != 0) {
+    writeStepBlock(f.both(), 1, first.object, first.distance,
+                   shownLabels ? &labels[static_cast<std::size_t>(first.object - 1)] : nullptr);
+  }
+  series.startTwoClusters(first.object);
+  for (;;) {
+    const Relocation r = series.relocate();
+    const std::int32_t k = series.clusters();
+    if (r.stalled) writeRelocationStalled(f.both(), k);
+    writeFinalPartition(f.both(), k, series.membership(), shownLabels);
+    writePartitionBlock(partitions, series.membership());
+    if (k >= q.maximumClusters) break;
+    const SeedObject seed = series.nextSeed();
+    if (!seed.found()) {
+      writeSeriesEnd(f.both(), k);
+      break;
+    }
+    writeStepBlock(f.both(), k, seed.object, seed.distance);
+    series.splitOff(seed.object);
+  }
+
+  // Every result file is complete and closed, and the transposed copy gone, before the marker.
+  f.close(kResultFileChannel);
+  closeDataFile(data);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int GandemMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
+
+}  // namespace kv

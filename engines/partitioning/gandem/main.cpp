@@ -1,0 +1,4 @@
+// Program entry of GANDEM.
+#include "gandem_main.h"
+
+int main() { return kv::GandemMain(); }
