@@ -1,6 +1,7 @@
 // HASKORIN: principal components and correspondence analysis of a data matrix, report and result files.
 #include "haskorin_main.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,9 +15,13 @@
 #include "data_files.h"
 #include "eigenanalysis.h"
 #include "eigenvalue_file.h"
+#include "jacobi_eigen.h"
 #include "engine_frame.h"
 #include "haskorin_report.h"
 #include "haskorin_run.h"
+#include "memory_need.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
 #include "principal_components_stages.h"
 #include "work_files.h"
 
@@ -26,11 +31,47 @@ namespace {
 
 constexpr const char* kParameterFile = kHaskorinParameterFile;
 
+// Where the integers stand in the parameter file: the front-end writes items 1 to 5 on the first
+// record and items 6 to 12 on the second (one free-format read takes them from either).
+struct ParameterRecords {
+  std::int64_t first = 1;
+  std::int64_t second = 1;
+};
+
+// Every code indexes a name table of the report and every count the run uses sizes storage: a
+// value outside its range stops the run here, with the parameter file intact. Items that a type
+// does not use are not checked (type 1 has one scaling of each kind, PCA no CA scaling); the
+// counts only where they size the run (a transposition takes its counts from the data file).
+void checkParameters(const Channel& p, const ParameterRecords& r, const HaskorinParameters& q) {
+  if (q.transpose == 1) {
+    requireParameterAtLeast(p, r.first, "number of rows (objects)", q.nrow, 1);
+    requireParameterAtLeast(p, r.first, "number of columns (variables)", q.ncol, 1);
+  }
+  requireParameterIn(p, r.first, "type of analysis", q.type, kCrossProductsType, kCorrespondenceType);
+  if (q.type == kCorrespondenceType && !kCorrespondenceAnalysisBuilt) {
+    parameterFault(p, r.first, "type of analysis 4 (correspondence analysis) is not available in this version");
+  }
+  requireParameterIn(p, r.first, "matrix option", q.matrixOption, 0, 2);
+  requireParameterAtLeast(p, r.first, "number of components retained", q.axesRequested, 1);
+  if (q.type == kCorrespondenceType) requireParameterIn(p, r.second, "correspondence analysis scaling", q.scaling, 0, 2);
+  requireParameterIn(p, r.second, "object labels flag", q.objectLabelsFlag, 0, 2);
+  requireParameterIn(p, r.second, "variable labels flag", q.variableLabelsFlag, 0, 2);
+  requireParameterIn(p, r.second, "printout", q.printout, 0, 2);
+  if (q.type == kCovariancesType || q.type == kCorrelationsType) {
+    requireParameterIn(p, r.second, "variable-score option", q.variableScoreOption, 0, 2);
+    requireParameterIn(p, r.second, "object-score option", q.objectScoreOption, 0, 1);
+  }
+}
+
 HaskorinParameters readParameters(EngineFrame& f) {
   Channel& p = f.openParameters();
   HaskorinParameters q;
+  ParameterRecords records;
+  records.first = p.recordsDone() + 1;
   p.readList({&q.nrow, &q.ncol, &q.type, &q.matrixOption, &q.axesRequested, &q.scaling, &q.objectLabelsFlag,
               &q.variableLabelsFlag, &q.printout, &q.variableScoreOption, &q.objectScoreOption, &q.transpose});
+  records.second = p.recordsDone();
+  checkParameters(p, records, q);
   q.dataFile = f.readFileName();
   q.objectScoreFile = f.readFileName();
   q.variableScoreFile = f.readFileName();
@@ -40,37 +81,48 @@ HaskorinParameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// Every code indexes a name table of the report and every count sizes storage: a value outside
-// its range stops the run here, with the parameter file intact.
-void checkParameters(const HaskorinParameters& q) {
-  auto refuse = [](const std::string& what) { throw EngineError(std::string(kParameterFile) + ": " + what); };
-  auto inRange = [&refuse](const char* what, std::int32_t value, std::int32_t low, std::int32_t high) {
-    if (value < low || value > high) {
-      refuse(std::string(what) + " " + std::to_string(value) + " is not defined (defined: " + std::to_string(low) +
-             " to " + std::to_string(high) + ")");
-    }
-  };
-  if (q.nrow < 1 || q.ncol < 1) {
-    refuse("the numbers of rows and columns must be at least 1, found " + std::to_string(q.nrow) + " and " +
-           std::to_string(q.ncol));
+// The counts the run works with: objects and variables (after a transposition those of the data
+// file, swapped).
+struct RunCounts {
+  std::int32_t objects = 0;
+  std::int32_t variables = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const bool transposed = q.transpose != 1;
+  const std::string warning =
+      countsWarning(q.dataFile, inFile, std::vector<std::int32_t>{q.nrow, q.ncol}, kParameterFile, transposed);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.nrow, q.ncol, true};
+  if (transposed) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.nrow, q.ncol, false};
+    c = {inFile[1], inFile[0], true};
   }
-  if (q.axesRequested < 1) {
-    refuse("the number of components retained must be at least 1, found " + std::to_string(q.axesRequested));
-  }
-  inRange("type of analysis", q.type, kCrossProductsType, kCorrespondenceType);
-  if (q.type == kCorrespondenceType && !kCorrespondenceAnalysisBuilt) {
-    refuse("type of analysis 4 (correspondence analysis) is not available in this version");
-  }
-  inRange("matrix option", q.matrixOption, 0, 2);
-  inRange("object labels flag", q.objectLabelsFlag, 0, 2);
-  inRange("variable labels flag", q.variableLabelsFlag, 0, 2);
-  inRange("printout", q.printout, 0, 2);
-  if (q.type == kCorrespondenceType) {
-    inRange("correspondence analysis scaling", q.scaling, 0, 2);
-  } else if (q.type != kCrossProductsType) {
-    inRange("variable-score option", q.variableScoreOption, 0, 2);
-    inRange("object-score option", q.objectScoreOption, 0, 1);
-  }
+  preview.checkHolds(std::int64_t{c.objects} * c.variables, "data values");
+  return c;
+}
+
+// The largest arrays alive at once: the transposed copy's matrix while it is written; otherwise
+// the sums of the data pass, the analysed matrix, the eigenvectors with the eigen-analysis's
+// working copies, and the scores of the components kept (all counted together, an upper bound).
+std::uint64_t memoryNeed(const HaskorinParameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.objects);
+  const auto p = static_cast<std::uint64_t>(c.variables);
+  const auto r = static_cast<std::uint64_t>(std::min(q.axesRequested, c.variables));
+  const auto packed = static_cast<std::uint64_t>(packedLength(c.variables));
+  const std::uint64_t transposition = q.transpose != 1 ? arrayBytes(arrayBytes(n, p), sizeof(float)) : 0;
+  std::uint64_t analysis = addBytes(arrayBytes(packed, sizeof(double)), arrayBytes(n, 2 * sizeof(double)));
+  analysis = addBytes(analysis, arrayBytes(packed, sizeof(float)));
+  analysis = addBytes(analysis, addBytes(arrayBytes(arrayBytes(p, p), sizeof(float)), JacobiEigenWorkspaceBytes(c.variables)));
+  analysis = addBytes(analysis, arrayBytes(arrayBytes(n, r), 2 * sizeof(float)));
+  analysis = addBytes(analysis, arrayBytes(arrayBytes(p, r), 2 * sizeof(float) + 2 * sizeof(double)));
+  return std::max(transposition, analysis);
 }
 
 HaskorinReportHead namedParameters(const HaskorinParameters& q) {
@@ -137,7 +189,6 @@ void run(EngineFrame& f) {
   f.banner({"***  KAL-VOR PROGRAM HASKORIN - ver. Oct  00 ***", "***          PRINCIPAL COMPONENT             ***",
             "***      AND CORRESPONDENCE ANALYSIS         ***"});
   HaskorinParameters q = readParameters(f);
-  checkParameters(q);
   const bool correspondence = q.type == kCorrespondenceType;
   if (q.type == kCrossProductsType) {
     // Non-centred components have one scaling of each kind.
@@ -146,6 +197,20 @@ void run(EngineFrame& f) {
   }
   const HaskorinReportHead head = namedParameters(q);
   const HaskorinReportFiles files = reportFiles(q);
+  // Before the report starts, with the parameter file untouched and nothing written: the files
+  // are declared to the frame (inputs that must exist, outputs that must not meet an input,
+  // another output or a work file), the data file is looked at, and the memory is checked.
+  f.declareInput("data file", q.dataFile);
+  if (q.variableLabelsFlag != 0) f.declareInput("variable label file", q.variableLabelFile);
+  if (q.objectLabelsFlag != 0) f.declareInput("object label file", q.objectLabelFile);
+  f.declareOutput("object score file", q.objectScoreFile);
+  f.declareOutput("variable score file", q.variableScoreFile);
+  if (q.matrixOption != 0 && !correspondence) f.declareOutput("matrix file", q.matrixFile);
+  const RunCounts counts = previewData(f, q);
+  if (counts.known) {
+    f.requireMemory(memoryNeed(q, counts), "the principal components of " + std::to_string(counts.variables) +
+                                               " variables on " + std::to_string(counts.objects) + " objects");
+  }
   f.startReport();
 
   HaskorinRun run(f, std::move(q));
@@ -157,7 +222,6 @@ void run(EngineFrame& f) {
   run.variables = p.ncol;
   run.title = openDataFile(data, p.dataFile, p.transpose != 1, f.console(), kWarningColsOrdinated, run.objects,
                            run.variables);
-  checkCountFitsFile(data, std::int64_t{run.objects} * run.variables, "data values");
   if (p.matrixOption != 0 && !correspondence) f.open(kMatrixFileChannel, p.matrixFile);
   run.records = &f.open(kEngineScratchChannel, kObjectRecordsFile);
   if (p.variableLabelsFlag != 0) {
@@ -176,7 +240,8 @@ void run(EngineFrame& f) {
   f.console().writeRecord("");
 
   dataPass(run, data);
-  data.close();
+  warnRowEnds(f.console(), data);
+  data.close();  // kept: a transposed copy stays in the program directory
 
   PrincipalComponentsStages components;
   if (correspondence) {

@@ -40,6 +40,9 @@ struct Items {
   int scaling = 1, objectLabels = 0, variableLabels = 0, printout = 0, variableScores = 1, objectScores = 0,
       transpose = 1;
   const char* data = "data.dat";
+  const char* objectScoreFile = "objscores";
+  const char* variableScoreFile = "varscores";
+  const char* variableLabelFile = "nothing";
   const char* objectLabelFile = "nothing";
 };
 
@@ -48,8 +51,15 @@ std::string parameterFile(const Items& i) {
   std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", i.nrow, i.ncol, i.type,
                 i.matrix, i.axes, i.scaling, i.objectLabels, i.variableLabels, i.printout, i.variableScores,
                 i.objectScores, i.transpose);
-  return std::string(lines) + i.data + "\r\nobjscores\r\nvarscores\r\nnothing\r\n" + i.objectLabelFile +
-         "\r\nnothing\r\n0\r\n";
+  return std::string(lines) + i.data + "\r\n" + i.objectScoreFile + "\r\n" + i.variableScoreFile + "\r\n" +
+         i.variableLabelFile + "\r\n" + i.objectLabelFile + "\r\nnothing\r\n0\r\n";
+}
+
+// One object on a million variables from a 2 MB file: terabytes of eigenvectors.
+std::string millionVariables() {
+  std::string big = "One object, a million variables\r\n 1 1000000\r\n";
+  for (int i = 0; i < 1000000; ++i) big += i % 2 == 0 ? " 1" : " 2";
+  return big + "\r\n";
 }
 
 Items with(void (*adjust)(Items&)) {
@@ -62,7 +72,7 @@ struct Failure {
   const char* name;
   std::string parameters;
   const char* file;      // an input file written for the case ("" for none)
-  const char* contents;
+  std::string contents;
   const char* message;   // a text the console must show
   bool parametersKept;   // the stop comes before the parameter file becomes the report
   bool zeroVariance;     // the analysis itself stopped: T.TMP left, the report ends with the message
@@ -98,14 +108,14 @@ const Failure kFailures[] = {
      parameterFile(with([](Items& i) { i.objectLabels = 2; i.objectLabelFile = "short.lab"; })), "short.lab",
      "6\r\nA\r\nB\r\n", "short.lab", false, false},
     // Every code indexes a name table and every count sizes storage: checked with the file intact.
-    {"RowsZero", parameterFile(with([](Items& i) { i.nrow = 0; })), "", "", "rows and columns must be at least 1",
-     true, false},
+    {"RowsZero", parameterFile(with([](Items& i) { i.nrow = 0; })), "", "",
+     "HASKORIN.KV$, record 1: number of rows (objects) 0 must be at least 1", true, false},
     {"ColumnsNegative", parameterFile(with([](Items& i) { i.ncol = -3; })), "", "",
-     "rows and columns must be at least 1", true, false},
+     "HASKORIN.KV$, record 1: number of columns (variables) -3 must be at least 1", true, false},
     {"ComponentsZero", parameterFile(with([](Items& i) { i.axes = 0; })), "", "",
-     "number of components retained must be at least 1", true, false},
+     "HASKORIN.KV$, record 1: number of components retained 0 must be at least 1", true, false},
     {"TypeFive", parameterFile(with([](Items& i) { i.type = 5; })), "", "",
-     "type of analysis 5 is not defined (defined: 1 to 4)", true, false},
+     "HASKORIN.KV$, record 1: type of analysis 5 is not defined (defined: 1 to 4)", true, false},
     {"CorrespondenceAnalysis", parameterFile(with([](Items& i) { i.type = 4; })), "", "",
      "type of analysis 4 (correspondence analysis) is not available", true, false},
     {"MatrixOptionThree", parameterFile(with([](Items& i) { i.matrix = 3; })), "", "",
@@ -117,9 +127,23 @@ const Failure kFailures[] = {
     {"VariableLabelsFlagNegative", parameterFile(with([](Items& i) { i.variableLabels = -1; })), "", "",
      "variable labels flag -1 is not defined", true, false},
     {"VariableScoreOptionThree", parameterFile(with([](Items& i) { i.variableScores = 3; })), "", "",
-     "variable-score option 3 is not defined (defined: 0 to 2)", true, false},
+     "HASKORIN.KV$, record 2: variable-score option 3 is not defined (defined: 0 to 2)", true, false},
     {"ObjectScoreOptionTwo", parameterFile(with([](Items& i) { i.type = 3; i.objectScores = 2; })), "", "",
-     "object-score option 2 is not defined (defined: 0 to 1)", true, false},
+     "HASKORIN.KV$, record 2: object-score option 2 is not defined (defined: 0 and 1)", true, false},
+    // The files are declared before the report starts: an input must exist, an output must meet
+    // no input, other output or work file of the suite.
+    {"ObjectScoresOverTheData",
+     parameterFile(with([](Items& i) { i.data = "data.dat"; i.objectScoreFile = "DATA.DAT"; })), "", "",
+     "is the same file as the data file", true, false},
+    {"VariableScoresOverTheScratchFile", parameterFile(with([](Items& i) { i.variableScoreFile = "t.tmp"; })), "",
+     "", "scratch file of HASKORIN", true, false},
+    {"MissingVariableLabelFile",
+     parameterFile(with([](Items& i) { i.variableLabels = 1; i.variableLabelFile = "absent.lab"; })), "", "",
+     "absent.lab", true, false},
+    {"MoreMemoryThanTheMachineHas",
+     parameterFile(with([](Items& i) { i.nrow = 1; i.ncol = 1000000; i.data = "big.dat"; })), "big.dat",
+     millionVariables(), "not enough memory for the principal components of 1000000 variables on 1 objects", true,
+     false},
     {"ParameterFileCut", "         6         3  2  0    2 \r\n   1  0  0  0  1  0  1\r\ndata.dat\r\nobjscores\r\n",
      "", "", "HASKORIN.KV$", true, false},
 };
