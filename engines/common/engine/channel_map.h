@@ -11,6 +11,7 @@ inline constexpr int kDataChannel = 1;        // the data file, or NEWDATA.kv$ a
 inline constexpr int kLabelChannel = 2;       // a label file, read and closed at once
 inline constexpr int kMatrixFileChannel = 3;  // the saved semimatrix file
 inline constexpr int kResultFileChannel = 4;  // result files written one after another
+inline constexpr int kStartingPartitionChannel = 5;  // an input partition or seed file, read and closed at once
 inline constexpr int kParameterChannel = 9;   // the parameter file, then the report
 inline constexpr int kAlternateParameterChannel = 8;  // WIXOR's and GANDEM's parameter file
 inline constexpr int kMarkerChannel = 15;     // SUCCES.KV$, opened and closed at once
@@ -26,8 +27,9 @@ inline constexpr int kGeneralizedDistanceChannel = 21;  // the generalized dista
 
 static_assert([] {
   const int numbers[] = {kDataChannel,      kLabelChannel,       kMatrixFileChannel,
-                         kResultFileChannel, kParameterChannel,   kAlternateParameterChannel,
-                         kMarkerChannel,     kPairSumChannel,     kGeneralizedDistanceChannel};
+                         kResultFileChannel, kStartingPartitionChannel, kParameterChannel,
+                         kAlternateParameterChannel, kMarkerChannel, kPairSumChannel,
+                         kGeneralizedDistanceChannel};
   for (int a : numbers) {
     int same = 0;
     for (int b : numbers) same += a == b ? 1 : 0;
