@@ -1,0 +1,253 @@
+// PUTHAL: k-means relocation from a given, seeded or random start, repeated random searches, the
+// report and the partition file of the best result.
+#include "puthal_main.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "farthest_point_seeds.h"
+#include "kmeans_relocation.h"
+#include "partition_listing.h"
+#include "partition_records.h"
+#include "puthal_report.h"
+#include "starting_partition.h"
+#include "uniform_random.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kPuthalParameterFile;
+
+enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
+enum InputKind : std::int32_t { FromDistances = 0, MembershipArray = 1, ObjectSequences = 2 };
+
+struct Parameters {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  std::int32_t clusters = 0;
+  std::int32_t start = 0;
+  std::int32_t inputKind = 0;
+  std::int32_t searches = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t transpose = 0;
+  std::int32_t detail = 0;
+  float random = 0.0f;
+  std::string dataFile, labelFile, startFile, partitionFile;
+};
+
+std::string recordOne() { return std::string(kParameterFile) + ", record 1: "; }
+
+// Every value of record 1 is checked before anything else is opened.
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.variables, &q.objects, &q.clusters, &q.start, &q.inputKind, &q.searches, &q.labelsFlag,
+              &q.transpose, &q.detail, &q.random});
+  // With a transposition the data file's own counts replace these; without, they size the data.
+  if (q.transpose != 1 && (q.variables < 1 || q.objects < 1)) {
+    throw EngineError(recordOne() + "the numbers of variables and objects must be positive, found " +
+                      std::to_string(q.variables) + " and " + std::to_string(q.objects));
+  }
+  if (q.clusters < 1) {
+    throw EngineError(recordOne() + "the number of clusters must be at least 1, found " + std::to_string(q.clusters));
+  }
+  if (startingPartitionName(q.start).empty()) {
+    throw EngineError(recordOne() + "starting partition " + std::to_string(q.start) +
+                      " is none of 0 (input partition), 1 (random), 2 (input seeds), 3 (random seeds), "
+                      "4 (farthest points)");
+  }
+  if (inputPartitionName(q.inputKind).empty() || (q.start == FromFile && q.inputKind == FromDistances)) {
+    throw EngineError(recordOne() + "input partition kind " + std::to_string(q.inputKind) +
+                      (q.start == FromFile ? " cannot be read: a starting partition from a file needs 1 "
+                                             "(group membership array) or 2 (object sequences)"
+                                           : " is none of 0, 1, 2"));
+  }
+  if (q.start == FarthestPoints && q.clusters < 2) {
+    throw EngineError(recordOne() + "farthest points as seeds need at least 2 clusters, found " +
+                      std::to_string(q.clusters));
+  }
+  labelsFlagName(q.labelsFlag);  // refuses a flag outside 0 to 2 before the report
+  q.dataFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  q.startFile = f.readFileName();
+  q.partitionFile = f.readFileName();
+  return q;
+}
+
+// k-means needs every value finite: a NaN or an infinity has no distance to anything.
+void checkFinite(const DataMatrix& x, const std::string& dataFile) {
+  for (std::int32_t j = 0; j < x.cols; ++j)
+    for (std::int32_t v = 0; v < x.rows; ++v)
+      if (!std::isfinite(x.at(v, j))) {
+        throw EngineError(dataFile + ": the value of variable " + std::to_string(v + 1) + " for object " +
+                          std::to_string(j + 1) + " is not a finite number");
+      }
+}
+
+// The label file: its count line skipped whole (a blank or wordy first line shifts nothing), then
+// one label a line, the first 8 characters of each.
+std::vector<std::string> readObjectLabels(Channel& in, const std::string& name, std::int32_t count) {
+  in.open(name);
+  in.skipRecord();
+  if (count > in.bytesRemaining()) in.fail(std::to_string(count) + " labels cannot be in the rest of the file");
+  std::vector<std::string> labels;
+  labels.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) labels.push_back(in.readText(8));
+  in.close();
+  return labels;
+}
+
+// What the input files give: the starting partition of a start from a file, the seeds of a start
+// from input seeds.
+struct StartingInput {
+  std::vector<std::int32_t> membership;
+  std::vector<std::int32_t> seeds;
+};
+
+StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
+  StartingInput in;
+  if (q.start != FromFile && q.start != FromSeeds) return in;
+  Channel& file = f.open(kStartingPartitionChannel, q.startFile);
+  if (q.start == FromSeeds) {
+    in.seeds = readSeedFile(file, n, q.clusters).seeds;
+  } else if (q.inputKind == MembershipArray) {
+    in.membership = readMembershipArray(file, n, q.clusters).clusters;
+  } else {
+    in.membership = readObjectSequence(file, n, q.clusters);
+  }
+  f.close(kStartingPartitionChannel);
+  return in;
+}
+
+// The best result of the run: the lowest final sum of squares, the first of equal ones. The first
+// run is kept whatever its value (a start value of 1.0E31 would leave data beyond it with no
+// partition to write).
+struct Best {
+  double sumOfSquares = 0.0;
+  std::int32_t run = 0;
+  std::vector<std::int32_t> membership;
+};
+
+// The order every engine follows: read and check the parameters and inputs, write the report
+// head, compute, write the report blocks and the result file, create the marker last.
+void run(EngineFrame& f) {
+  f.banner({"   *   KAL-VOR PROGRAM PUTHAL - ver.Jan. 2001  *", "   *            K-MEANS CLUSTERING             *"});
+  const Parameters q = readParameters(f);
+  std::int32_t seed = startingSeed(q.random);
+
+  // Every input is read and checked before the report replaces the parameter file, so that a run
+  // refused for its input leaves that file as the front-end wrote it.
+  PuthalReportHead head;
+  head.variables = q.variables;
+  head.objects = q.objects;
+  Channel& data = f.channel(kDataChannel);
+  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified,
+                            head.variables, head.objects);
+  const std::int32_t p = head.variables;
+  const std::int32_t n = head.objects;
+  if (p < 1 || n < 1) {
+    throw EngineError(q.dataFile + ": the numbers of variables and objects must be positive, found " +
+                      std::to_string(p) + " and " + std::to_string(n));
+  }
+  if (const std::string fault = clusterCountFault(q.clusters, n, "number of clusters"); !fault.empty()) {
+    throw EngineError(recordOne() + fault);
+  }
+  const DataMatrix x = readDataMatrix(data, p, n);
+  checkFinite(x, q.dataFile);
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);
+  const StartingInput input = readStartingInput(f, q, n);
+  const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
+
+  f.startReport();
+  head.clusters = q.clusters;
+  head.start = q.start;
+  head.inputKind = q.inputKind;
+  head.searches = q.searches;
+  head.labelsFlag = q.labelsFlag;
+  head.dataFile = q.dataFile;
+  head.labelFile = q.labelFile;
+  head.startFile = q.startFile;
+  head.partitionFile = q.partitionFile;
+  writePuthalHead(f.both(), head);
+
+  const bool randomStart = q.start == Random || q.start == FromRandomSeeds;
+  const std::int32_t runs = randomStart ? std::max(q.searches, 1) : 1;
+  Best best;
+  for (std::int32_t r = 1; r <= runs; ++r) {
+    if (randomStart) writeRunHeading(f.both(), r);
+    std::vector<std::int32_t> membership;
+    std::vector<std::int32_t> seeds;
+    switch (q.start) {
+      case FromFile: membership = input.membership; break;
+      case Random: membership = randomPartition(n, q.clusters, seed); break;
+      case FromSeeds: seeds = input.seeds; break;
+      case FromRandomSeeds: {
+        // A generator caught in a short cycle (a hand-written random real whose seed is a high
+        // power of two) would draw the same objects for ever.
+        std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+        if (!drawn) {
+          throw EngineError(recordOne() + "the random numbers of the random real " + std::to_string(q.random) +
+                            " do not reach " + std::to_string(q.clusters) +
+                            " distinct seed objects; a random real between 0 and 1 does");
+        }
+        seeds = std::move(*drawn);
+        break;
+      }
+      case FarthestPoints:
+        seeds.resize(static_cast<std::size_t>(q.clusters));
+        farthestPointSeeds(x.values, p, n, seeds);
+        break;
+    }
+    if (!seeds.empty()) {
+      membership = nearestSeedPartition(x.values, p, n, seeds);
+      writeSeedObjects(f.report(), f.console(), seeds);
+    }
+
+    if (q.detail == 1) {
+      writeInitialPartitionHeading(f.both());
+      writeClusterMembers(f.both(), q.clusters, membership);
+    }
+    writeRelocationGap(f.both());
+    KMeansRelocation relocation(x.values, p, n, q.clusters, membership);
+    if (q.detail == 1) writeStepTableHeading(f.both(), "SSQ", static_cast<float>(relocation.sumOfSquares()));
+    std::int32_t step = 0;
+    while (const std::optional<Move> move = relocation.step()) {
+      ++step;
+      if (q.detail != 1) continue;
+      writeStepLine(f.both(), step, move->object, move->from, move->to, static_cast<float>(relocation.sumOfSquares()),
+                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
+    }
+    writeFinalMembershipVector(f.both(), relocation.membership());
+    if (q.detail == 1) {
+      writeFinalClustersHeading(f.both());
+      writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
+    }
+    const double ssq = relocation.withinSumOfSquares();
+    if (best.run == 0 || ssq < best.sumOfSquares) best = {ssq, r, relocation.membership()};
+  }
+  if (randomStart && q.searches >= 2) writeBestResult(f.both(), best.sumOfSquares, best.run);
+
+  // The partition file is complete and closed, and the transposed copy gone, before the marker.
+  writePartitionFile(f.open(kResultFileChannel, q.partitionFile), PartitionFileStyle::Puthal, head.title,
+                     best.membership);
+  f.close(kResultFileChannel);
+  closeDataFile(data);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int PuthalMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv
