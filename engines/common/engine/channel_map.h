@@ -12,6 +12,7 @@ inline constexpr int kLabelChannel = 2;       // a label file, read and closed a
 inline constexpr int kMatrixFileChannel = 3;  // the saved semimatrix file
 inline constexpr int kResultFileChannel = 4;  // result files written one after another
 inline constexpr int kStartingPartitionChannel = 5;  // an input partition or seed file, read and closed at once
+inline constexpr int kStartingConfigurationChannel = 7;  // QORVEL's initial coordinates, read whole
 inline constexpr int kParameterChannel = 9;   // the parameter file, then the report
 inline constexpr int kAlternateParameterChannel = 8;  // WIXOR's and GANDEM's parameter file
 inline constexpr int kMarkerChannel = 15;     // SUCCES.KV$, opened and closed at once
@@ -27,9 +28,9 @@ inline constexpr int kGeneralizedDistanceChannel = 21;  // the generalized dista
 
 static_assert([] {
   const int numbers[] = {kDataChannel,      kLabelChannel,       kMatrixFileChannel,
-                         kResultFileChannel, kStartingPartitionChannel, kParameterChannel,
-                         kAlternateParameterChannel, kMarkerChannel, kPairSumChannel,
-                         kGeneralizedDistanceChannel};
+                         kResultFileChannel, kParameterChannel,   kAlternateParameterChannel,
+                         kMarkerChannel,     kPairSumChannel,     kGeneralizedDistanceChannel,
+                         kStartingConfigurationChannel, kStartingPartitionChannel};
   for (int a : numbers) {
     int same = 0;
     for (int b : numbers) same += a == b ? 1 : 0;

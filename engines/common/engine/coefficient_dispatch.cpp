@@ -86,8 +86,11 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
       d = generalizedDistances(frame, data, request);
       break;
     case CoefficientFamily::Ordinal:
-      return ordinalDissimilarities(frame, data, request);  // the file stays open
+      d = ordinalDissimilarities(frame, data, request);
+      warnRowEnds(frame.console(), data);
+      return d;  // the file stays open
   }
+  warnRowEnds(frame.console(), data);
   closeDataFile(data);
   return d;
 }

@@ -35,7 +35,8 @@ struct CoefficientRequest {
 //            ComputeOrdinalCoefficients.
 // Precondition: the data file is open on `data` and stands at its first data row. After codes
 // 1 to 43 `data` is closed, with deletion when it holds NEWDATA.kv$. Pairs whose coefficient
-// is 0/0 keep their IEEE value and are named in one console warning.
+// is 0/0 keep their IEEE value and are named in one console warning; so are data rows whose
+// values did not end at a line end (warnRowEnds).
 // Throws EngineError, before anything is read, for a code without a coefficient, a code this engine
 // does not offer, a standardization code outside 0 to 6 (codes 1 to 40), or counts that cannot be
 // a matrix; and for data the file does not hold.

@@ -6,9 +6,11 @@
 #include <mutex>
 #include <utility>
 
+#include "display_text.h"
 #include "engine_error.h"
 #include "file_name.h"
 #include "format.h"
+#include "number_parse.h"
 #include "packed_triangle.h"
 #include "text_fields.h"
 
@@ -21,14 +23,16 @@ namespace {
 struct ScratchCopy {
   const Channel* channel;
   std::filesystem::path path;
+  std::string inputName;              // the data file it was made from
+  Channel::Leftovers inputLeftovers;  // that file's rows that did not end at a line end
 };
 std::mutex scratchMutex;
 std::vector<ScratchCopy> scratchCopies;
 
-void rememberScratchCopy(const Channel& channel) {
+void rememberScratchCopy(const Channel& channel, std::string inputName, Channel::Leftovers inputLeftovers) {
   const std::lock_guard lock(scratchMutex);
   std::erase_if(scratchCopies, [&](const ScratchCopy& c) { return c.channel == &channel; });
-  scratchCopies.push_back({&channel, channel.path()});
+  scratchCopies.push_back({&channel, channel.path(), std::move(inputName), inputLeftovers});
 }
 
 // True when `channel` stands on the copy TransposeDataFile wrote on it; forgets the channel.
@@ -50,6 +54,67 @@ std::string readTitle(Channel& data) { return data.readText(kTitleLength); }
 void skipTitleAndCounts(Channel& data) {
   data.skipRecord();
   data.readInteger();
+  data.clearLeftovers();
+}
+
+DataFilePreview::DataFilePreview(std::string_view name) {
+  channel_.openPath(name, resolveFileName(name), false);
+  channel_.skipRecord();
+  const std::string record = channel_.readRecord();
+  std::size_t at = 0;
+  while (counts_.size() < 2) {
+    at = record.find_first_not_of(" ,\t\r\f\v", at);
+    if (at == std::string::npos) break;
+    const std::size_t end = std::min(record.find_first_of(" ,\t\r\f\v", at), record.size());
+    std::int32_t value = 0;
+    if (parseInteger(std::string_view(record).substr(at, end - at), value) != ParseStatus::Ok) break;
+    counts_.push_back(value);
+    at = end;
+  }
+}
+
+void DataFilePreview::checkHolds(std::int64_t values, std::string_view what) {
+  checkCountFitsFile(channel_, values, what);
+}
+
+std::string countsWarning(std::string_view dataName, std::span<const std::int32_t> fileCounts,
+                          std::span<const std::int32_t> parameterCounts, std::string_view parameterFileName,
+                          bool fileCountsUsed) {
+  if (fileCounts.size() < parameterCounts.size()) return {};
+  fileCounts = fileCounts.first(parameterCounts.size());
+  if (std::equal(fileCounts.begin(), fileCounts.end(), parameterCounts.begin())) return {};
+  const auto count = [](std::int32_t value, const char* word) {
+    return std::to_string(value) + " " + word + (value == 1 ? "" : "S");
+  };
+  const auto counts = [&](std::span<const std::int32_t> c) {
+    if (c.size() == 1) return "(" + count(c[0], "OBJECT") + ")";
+    return "(" + count(c[0], "ROW") + ", " + count(c[1], "COLUMN") + ")";
+  };
+  const std::string data = quotedName(dataName);
+  const std::string parameters = displayText(parameterFileName);
+  return " WARNING: COUNTS LINE OF " + data + " " + counts(fileCounts) + " DISAGREES WITH " + parameters + " " +
+         counts(parameterCounts) + "; THOSE OF " + (fileCountsUsed ? data : parameters) + " ARE USED";
+}
+
+void warnRowEnds(RecordSink& console, const Channel& data) {
+  // After a transposition the rows were read from the data file, not from the copy on the channel.
+  Channel::Leftovers left = data.leftovers();
+  std::string name = data.name();
+  {
+    const std::lock_guard lock(scratchMutex);
+    for (const ScratchCopy& c : scratchCopies) {
+      if (c.channel == &data && c.path == data.path()) {
+        left = c.inputLeftovers;
+        name = c.inputName;
+      }
+    }
+  }
+  if (left.reads == 0) return;
+  const std::string where = "RECORD " + std::to_string(left.firstRecord) + " OF " + quotedName(name);
+  console.writeRecord(left.reads == 1
+                          ? " WARNING: 1 DATA ROW DOES NOT END AT A LINE END: " + where
+                          : " WARNING: " + std::to_string(left.reads) +
+                                " DATA ROWS DO NOT END AT A LINE END, THE FIRST IN " + where);
 }
 
 void checkCountFitsFile(Channel& data, std::int64_t values, std::string_view what) {
@@ -128,16 +193,19 @@ void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::str
   std::int32_t rows = 0;
   std::int32_t cols = 0;
   data.readList({&rows, &cols});
+  data.clearLeftovers();  // further counts (group sizes) are no data row
   if (rows <= 0 || cols <= 0) {
     throw EngineError(data.name() + ", record " + std::to_string(data.recordsDone()) +
                       ": the counts of rows and columns must be positive, found " + std::to_string(rows) +
                       " and " + std::to_string(cols));
   }
   const DataMatrix m = readDataMatrix(data, rows, cols);
+  const std::string inputName = data.name();
+  const Channel::Leftovers inputLeftovers = data.leftovers();
 
   data.close(CloseMode::Keep);
   data.open(kTransposedDataFile);
-  rememberScratchCopy(data);
+  rememberScratchCopy(data, inputName, inputLeftovers);
   data.writeRecord(title);
   data.writeRecord(listDirectedRecord(std::vector<FormatItem>{cols, rows}));
   std::vector<FormatItem> column(static_cast<std::size_t>(rows));

@@ -35,8 +35,39 @@ struct DataMatrix {
 std::string readTitle(Channel& data);
 
 // Skips the title and reads the counts record into one discarded integer (the engines keep the
-// counts of their parameter file): the channel then stands at the first data row.
+// counts of their parameter file): the channel then stands at the first data row, its leftovers
+// (Channel::leftovers) cleared so that they count the data rows only.
 void skipTitleAndCounts(Channel& data);
+
+// A data file looked at before the run starts (before the report, before anything is allocated):
+// opened without being created, its title and counts record read; closed when destroyed.
+class DataFilePreview {
+ public:
+  explicit DataFilePreview(std::string_view name);
+  // The integers the counts record begins with, at most two (fewer when the record holds fewer or
+  // something that is not an integer: the real read reports that).
+  const std::vector<std::int32_t>& counts() const { return counts_; }
+  // checkCountFitsFile on what follows the counts record, with the same message.
+  void checkHolds(std::int64_t values, std::string_view what);
+
+ private:
+  Channel channel_;
+  std::vector<std::int32_t> counts_;
+};
+
+// The console warning when the counts record of a data file disagrees with the counts of the
+// parameter file (rows and columns of a raw data file, or the order alone of a semimatrix: as many
+// as `parameterCounts` holds); empty when they agree or the record holds fewer counts. E.g.
+// " WARNING: COUNTS LINE OF 'data.dat' (3 ROWS, 6 COLUMNS) DISAGREES WITH WENDULOT.KV$ (3 ROWS,
+// 5 COLUMNS); THOSE OF WENDULOT.KV$ ARE USED" (those of the data file when `fileCountsUsed`).
+std::string countsWarning(std::string_view dataName, std::span<const std::int32_t> fileCounts,
+                          std::span<const std::int32_t> parameterCounts, std::string_view parameterFileName,
+                          bool fileCountsUsed);
+
+// One console warning when data rows read from `data` did not end at a line end (a decimal comma
+// read as two values, a line with too many or too few values): how many, and the first record.
+// On a transposed copy, the rows TransposeDataFile read from the data file.
+void warnRowEnds(RecordSink& console, const Channel& data);
 
 // Throws EngineError unless `values` items could be held in what is left of the file (at least one
 // character each), so that counts from a file or a parameter record never size an
@@ -59,7 +90,8 @@ std::vector<std::string> readLabels(Channel& labels, std::int32_t count);
 
 // Swaps rows and columns of the raw data file open on `data` (positioned at its start):
 // shows an empty line, the warning (none for WIXOR: pass std::nullopt) and an empty line on
-// `window`; reads the title, the counts (which replace nrow and ncol) and the rows; closes the
+// `window`; reads the title, the counts (which replace nrow and ncol) and the rows (whose row
+// ends warnRowEnds on the new channel reports); closes the
 // input (kept) and reopens `data` on NEWDATA.kv$ in the working directory, written as a raw data
 // file with the counts swapped and one free-format record per former column; rewinds it and swaps
 // nrow and ncol. The caller reads `data` as an untransposed file and closes it with deletion.

@@ -1,35 +1,164 @@
 // The frame every engine main follows: console, channels, parameter file turned report, marker, stop.
 #include "engine_frame.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
+#include "display_text.h"
+#include "file_lookup.h"
 #include "file_name.h"
 
 namespace kv {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kReportSuffix = ".report-";
+
+// Removes the report files that runs killed before their end left beside `target`: names of the
+// form "<target's name>.report-<process id>" (any letter case) whose process no longer runs.
+void removeStaleReports(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string prefix = target.filename().string() + std::string(kReportSuffix);
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return;
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= prefix.size() || !equalIgnoringCase(entry.substr(0, prefix.size()), prefix)) continue;
+    const std::string digits = entry.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid()) continue;
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+// Deletes every letter-case variant of the success marker in the working directory.
+void deleteMarker() {
+  std::error_code ec;
+  fs::directory_iterator it(".", ec);
+  if (ec) return;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return;
+    if (!equalIgnoringCase(it->path().filename().string(), kSuccessMarker)) continue;
+    if (::unlink(it->path().c_str()) != 0 && errno != ENOENT) {
+      throw EngineError(it->path().filename().string() + ": cannot delete the marker of an earlier run: " +
+                        std::strerror(errno));
+    }
+  }
+}
+
+}  // namespace
 
 EngineFrame::EngineFrame(std::string parameterFileName, int parameterChannel, RecordSink* consoleSink)
     : parameterFileName_(std::move(parameterFileName)),
       parameterChannel_(parameterChannel),
       console_(consoleSink != nullptr ? consoleSink : &stdoutConsole_) {}
 
-EngineFrame::~EngineFrame() = default;  // channels close themselves, keeping their files
+EngineFrame::~EngineFrame() {
+  // A frame left without its stop step (a test) keeps the parameter file.
+  if (!reportFile_.empty() && !reportPlaced_) {
+    try {
+      channel(parameterChannel_).close(CloseMode::Keep);
+    } catch (...) {
+    }
+    discardReport();
+  }
+}  // the other channels close themselves, keeping their files
 
 void EngineFrame::banner(std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) console_->writeRecord(line);
   console_->writeRecord("");
 }
 
-Channel& EngineFrame::openParameters() { return open(parameterChannel_, parameterFileName_); }
+fs::path EngineFrame::reportFilePath(const fs::path& target, long processId) {
+  fs::path path = target;
+  path += std::string(kReportSuffix) + std::to_string(processId);
+  return path;
+}
+
+Channel& EngineFrame::openParameters() {
+  runFiles_.addInput("parameter file", parameterFileName_);
+  fs::path target = resolveFileName(parameterFileName_);
+  // A link stays a link: the report replaces the file it points to.
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path real = fs::canonical(target, ec);
+    if (!ec) target = real;
+  }
+  reportTarget_ = target;
+  removeStaleReports(reportTarget_);
+  Channel& p = channel(parameterChannel_);
+  p.openPath(parameterFileName_, resolveFileName(parameterFileName_), false);
+  return p;
+}
 
 std::string EngineFrame::readFileName() { return fileNameFromRecord(parameters().readRecord()); }
 
+void EngineFrame::declareInput(std::string_view role, std::string_view name) { runFiles_.addInput(role, name); }
+
+void EngineFrame::declareOutput(std::string_view role, std::string_view name) { runFiles_.addOutput(role, name); }
+
+void EngineFrame::requireMemory(std::uint64_t bytes, std::string_view what) {
+  const std::optional<std::uint64_t> available = availableMemory();
+  if (available && bytes > *available) {
+    throw EngineError("not enough memory for " + std::string(what) + ": " + byteText(bytes) + " needed, " +
+                      byteText(*available) + " available");
+  }
+}
+
 void EngineFrame::startReport() {
-  parameters().rewind();
+  Channel& p = parameters();
+  if (reportTarget_.empty()) reportTarget_ = p.path();
+  // A parameter file the user protected is not replaced.
+  if (::faccessat(AT_FDCWD, reportTarget_.c_str(), W_OK, AT_EACCESS) != 0) {
+    p.fail(std::string("cannot write: ") + std::strerror(errno));
+  }
+  struct stat info {};
+  const mode_t mode = ::stat(reportTarget_.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0666;
+  const fs::path file = reportFilePath(reportTarget_, static_cast<long>(::getpid()));
+  ::unlink(file.c_str());  // an earlier process of this number was killed
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw EngineError(parameterFileName_ + ": cannot start the report " + quotedName(file.filename().string()) +
+                      ": " + std::strerror(errno));
+  }
+  ::fchmod(fd, mode);
+  ::close(fd);
+  reportFile_ = file;
+  p.close(CloseMode::Keep);
+  p.openPath(parameterFileName_, reportFile_, false);
   reportStarted_ = true;
+}
+
+void EngineFrame::placeReport() {
+  if (reportFile_.empty() || reportPlaced_) return;
+  Channel& p = channel(parameterChannel_);
+  if (p.isOpen()) p.flushToDisk();
+  if (::rename(reportFile_.c_str(), reportTarget_.c_str()) != 0) {
+    throw EngineError(parameterFileName_ + ": cannot replace it by the report: " + std::strerror(errno));
+  }
+  reportPlaced_ = true;
+}
+
+void EngineFrame::discardReport() {
+  if (reportFile_.empty() || reportPlaced_) return;
+  ::unlink(reportFile_.c_str());
+  reportFile_.clear();
 }
 
 RecordSink& EngineFrame::report() {
@@ -59,6 +188,8 @@ void EngineFrame::writeSuccessMarker() {
   for (auto& [number, c] : channels_) {
     if (c.isOpen()) c.flush();
   }
+  // The report is in place before the marker says the run is complete.
+  placeReport();
   Channel& marker = channel(kMarkerChannel);
   marker.open(kSuccessMarker);
   const bool stale = marker.sizeInBytes() != 0;
@@ -76,11 +207,26 @@ void EngineFrame::stop(std::string_view message) {
   if (stopped_) return;
   // Files first: a report that cannot be completed is a failure, and " STOP " stays the last line.
   std::string failure;
+  bool reportComplete = true;
   for (auto& [number, c] : channels_) {
     try {
       c.close(CloseMode::Keep);
     } catch (const EngineError& e) {
       if (failure.empty()) failure = e.what();
+      if (number == parameterChannel_) reportComplete = false;
+    }
+  }
+  if (reportStarted_ && !reportPlaced_ && !reportFile_.empty()) {
+    if (reportComplete) {
+      try {
+        placeReport();
+      } catch (const EngineError& e) {
+        if (failure.empty()) failure = e.what();
+        discardReport();
+      }
+    } else {
+      discardReport();
+      failure += "\n" + parameterFileName_ + " is kept as it was: the report could not be written whole";
     }
   }
   if (!failure.empty()) throw EngineError(failure);
@@ -94,7 +240,7 @@ namespace {
 void showMessage(RecordSink& console, std::string_view message) {
   while (!message.empty()) {
     const std::size_t cut = message.find('\n');
-    console.writeRecord(message.substr(0, cut));
+    console.writeRecord(displayText(message.substr(0, cut)));
     if (cut == std::string_view::npos) break;
     message.remove_prefix(cut + 1);
   }
@@ -113,6 +259,8 @@ int runEngine(std::string parameterFileName, int parameterChannel,
   EngineFrame frame(std::move(parameterFileName), parameterChannel, consoleSink);
   std::string failure;
   try {
+    // A marker an earlier run left would make this run's failure look like a success.
+    deleteMarker();
     body(frame);
     frame.stop(" ");
     return 0;
@@ -133,7 +281,15 @@ int runEngine(std::string parameterFileName, int parameterChannel,
   try {
     frame.stop(" ");
   } catch (const EngineError& e) {
-    showMessage(frame.console(), e.what());
+    // The channels are closed now; what failed in closing them is said once, then the stop line.
+    std::string_view more = e.what();
+    if (more.starts_with(failure)) more.remove_prefix(failure.size());
+    if (more.starts_with("\n")) more.remove_prefix(1);
+    showMessage(frame.console(), more);
+    try {
+      frame.stop(" ");
+    } catch (const EngineError&) {
+    }
   }
   return 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -13,7 +14,9 @@
 #include "channel_map.h"
 #include "console.h"
 #include "engine_error.h"
+#include "memory_need.h"
 #include "record_sink.h"
+#include "run_files.h"
 #include "work_files.h"
 
 namespace kv {
@@ -27,7 +30,12 @@ namespace kv {
 //       p.readList({&nrow, &ncol, &code, ...});
 //       auto mixed = kv::adjustCoefficientCode(p, code, transpose);
 //       std::string dataName = f.readFileName();
-//       f.startReport();                         // the parameter file becomes the report
+//       ... check every parameter (parameter_checks.h) ...
+//       f.declareInput("data file", dataName);   // exists? never created
+//       f.declareOutput("score file", scoreName);  // not an input, a work file or another output
+//       f.requireMemory(bytes, "the analysis of 500 objects");
+//       f.startReport();                         // the report is started (it replaces the
+//                                                // parameter file when the run ends)
 //       kv::writeFormatted(f.both(), layout, {...});
 //       ...
 //       f.writeSuccessMarker();                  // last file step
@@ -36,6 +44,19 @@ namespace kv {
 //
 // Channels are kept in a table by number, as the engines address them; a Channel& stays valid for
 // the whole run (reopening a number reuses the same object).
+//
+// A user's files are never lost to a run:
+//  - runEngine deletes SUCCES.KV$ of an earlier run before anything else, so a failing run never
+//    leaves a marker behind;
+//  - the declarations (declareInput, declareOutput, requireMemory) are checked when made, so an
+//    engine that makes them before startReport stops with the parameter file untouched and
+//    nothing written: a missing input is not created, a result never overwrites an input, a work
+//    file of the suite or another result, and a run the memory cannot hold does not start;
+//  - the report is written to a temporary file beside the parameter file ("<parameter
+//    file>.report-<process id>") and renamed over it when the run ends (normally, or by a stop
+//    that could still complete the report); a killed run leaves the parameter file as it was, and
+//    the next run removes the temporary files such runs left.
+// An engine that declares nothing runs as before, without those checks.
 class EngineFrame {
  public:
   // `consoleSink` replaces standard output (tests); it must outlive the frame.
@@ -48,14 +69,25 @@ class EngineFrame {
   // The banner: the given lines, then an empty line, to the window only.
   void banner(std::initializer_list<std::string_view> lines);
 
-  // Opens the parameter file on its channel (kParameterChannel, or kAlternateParameterChannel). A missing file is
-  // created empty (and the first read then fails), a letter-case variant is found (resolveFileName).
+  // Opens the parameter file on its channel (kParameterChannel, or kAlternateParameterChannel),
+  // for reading: a letter-case variant is found (resolveFileName); a missing file is an error and
+  // is not created. Removes the report files that killed runs left beside it.
   Channel& openParameters();
   Channel& parameters() { return channel(parameterChannel_); }
   // One file name: the next parameter record whole, without trailing blanks (never cut).
   std::string readFileName();
-  // Rewinds the parameter channel: from here on report() writes into it, the first record
-  // truncating the parameter records away.
+  // The files of the run, by role ("data file", "score file") and name as read from the parameter
+  // file, and the memory its largest arrays need: each is checked at once and throws EngineError
+  // (see RunFiles). The parameter file itself is declared by openParameters.
+  void declareInput(std::string_view role, std::string_view name);
+  void declareOutput(std::string_view role, std::string_view name);
+  // Stops the run ("not enough memory for <what>: 50.4 GB needed, 21.3 GB available") when
+  // `bytes` exceeds the memory available (availableMemory). Call it before the arrays are
+  // allocated or the data read.
+  void requireMemory(std::uint64_t bytes, std::string_view what);
+
+  // Starts the report: from here on report() writes to a new file that replaces the parameter
+  // file when the run ends. Its first record is the first record of the report.
   void startReport();
   bool reportStarted() const { return reportStarted_; }
 
@@ -72,17 +104,33 @@ class EngineFrame {
   void close(int number, CloseMode mode = CloseMode::Keep);
 
   // The success marker: writes out every open channel (so a failed write is still reported as a
-  // failure), then creates SUCCES.KV$ empty on channel 15 and closes it. Call it as the last file
-  // step of a normal end (some engines finish one file after it).
+  // failure), puts the report in the parameter file's place (records written to the report
+  // afterwards still reach it), then creates SUCCES.KV$ empty on channel 15 and closes it. Call
+  // it as the last file step of a normal end (some engines finish one file after it).
   void writeSuccessMarker();
   bool marked() const { return marked_; }
 
-  // The stop step: every channel closed, files kept; then the console line " STOP " followed by
-  // the stop message as a line of its own (the engines pass " ", so the window ends with " STOP "
-  // and a blank line). runEngine calls it; an engine does not.
+  // The stop step: every channel closed, files kept; the report put in the parameter file's place
+  // (when it could not be written whole, the parameter file is kept and the stop fails saying
+  // so); then the console line " STOP " followed by the stop message as a line of its own (the
+  // engines pass " ", so the window ends with " STOP " and a blank line). runEngine calls it; an
+  // engine does not.
   void stop(std::string_view message = " ");
 
+  // The temporary report file's name for a parameter file at `target` and a process id.
+  static std::filesystem::path reportFilePath(const std::filesystem::path& target, long processId);
+
  private:
+  // Renames the report over the parameter file (once).
+  void placeReport();
+  // Removes the temporary report of a run that could not complete it; the parameter file stays.
+  void discardReport();
+
+  RunFiles runFiles_;
+  // The file the report replaces (the parameter file, links followed) and the report being built.
+  std::filesystem::path reportTarget_;
+  std::filesystem::path reportFile_;
+  bool reportPlaced_ = false;
   std::string parameterFileName_;
   int parameterChannel_;
   Console stdoutConsole_;
@@ -94,13 +142,15 @@ class EngineFrame {
   bool stopped_ = false;
 };
 
-// The engine boundary. Runs `body` in a fresh frame with standard output as the console.
+// The engine boundary. Deletes SUCCES.KV$ (any letter case) in the working directory, then runs
+// `body` in a fresh frame with standard output as the console.
 //  - normal return: the stop step, exit status 0 (the body created the marker, or chose not to);
 //  - EngineError: its message (one console line per text line; none when empty: an engine that
 //    has written its own stop message to the console throws EngineError("") to end the run)
 //    then the stop step; no marker; exit status 1. A marker the body wrote before the fault is
 //    removed, since the run did not end normally;
 //  - out of memory and other exceptions: the same, with a message saying so.
+// Messages show control characters and stray bytes escaped (displayText).
 int runEngine(std::string parameterFileName, const std::function<void(EngineFrame&)>& body);
 int runEngine(std::string parameterFileName, int parameterChannel,
               const std::function<void(EngineFrame&)>& body, RecordSink* consoleSink = nullptr);

@@ -312,6 +312,7 @@ class Workspace {
  public:
   // Rows start on 64-byte lines, and the stride is an odd number of lines: a column walk with a
   // power-of-two stride would fall into a handful of cache sets and evict itself.
+  static std::size_t pendingBytes() { return kPendingLimit * sizeof(PlaneRotation); }
   static std::size_t paddedStride(std::size_t n) {
     std::size_t lines = (n + 15) / 16;
     if (lines % 2 == 0) ++lines;
@@ -583,6 +584,15 @@ JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
   work.applyPending(kernels);
   work.writeBack(a, r);
   return {};
+}
+
+std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
+  if (n < 1) return 0;
+  // Computed in floating point: an order read from a file may give more bytes than 64 bits hold.
+  const double nn = static_cast<double>(n);
+  const double bytes = 2.0 * nn * static_cast<double>(Workspace::paddedStride(static_cast<std::size_t>(n))) * sizeof(float) +
+                       static_cast<double>(Workspace::pendingBytes()) + nn * (sizeof(std::size_t) + sizeof(float));
+  return bytes >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
 namespace detail {

@@ -46,6 +46,11 @@ using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
 [[nodiscard]] JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
                                        const JacobiProgress& progress = {});
 
+// The bytes JacobiEigen allocates for a matrix of order n (its working copies and rotation
+// records), besides the caller's a and r: what an engine adds to its own arrays when it checks
+// its memory need before it starts.
+std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n);
+
 namespace detail {
 // The vector width of the rotation loop, chosen from the processor at first use. Tests and the
 // benchmark force each width in turn: all of them store the same floats.

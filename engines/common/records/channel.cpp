@@ -30,6 +30,29 @@ std::string shown(std::string_view token) {
   return s + "'";
 }
 
+// Editors put it before the first line of a text saved as UTF-8; it is not part of the text.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The first line of a file in UTF-16: its byte-order mark, or (without one) text whose every
+// other byte is NUL, as digits and Latin letters are in UTF-16.
+bool looksLikeUtf16(std::string_view firstLine) {
+  if (firstLine.starts_with("\xFF\xFE") || firstLine.starts_with("\xFE\xFF")) return true;
+  const std::size_t n = std::min<std::size_t>(firstLine.size(), 16) & ~std::size_t{1};
+  if (n < 2) return false;
+  bool evenNul = true, oddNul = true, evenText = true, oddText = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool nul = firstLine[i] == '\0';
+    if (i % 2 == 0) {
+      evenNul = evenNul && nul;
+      evenText = evenText && !nul;
+    } else {
+      oddNul = oddNul && nul;
+      oddText = oddText && !nul;
+    }
+  }
+  return (evenNul && oddText) || (oddNul && evenText);
+}
+
 std::string parseMessage(ParseStatus status, std::string_view token, const char* kind) {
   if (status == ParseStatus::OutOfRange) return std::string(kind) + " out of range: " + shown(token);
   return std::string("expected ") + kind + ", found " + shown(token);
@@ -76,15 +99,23 @@ void Channel::open(std::string_view name) {
   if (name.empty()) throw EngineError("a file name is empty");
   // The system would end the name at a NUL byte and open another file than the one named.
   if (name.find('\0') != std::string_view::npos) throw EngineError("a file name holds a NUL character");
-  path_ = resolveFileName(name);
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  openPath(name, resolveFileName(name), true);
+}
+
+void Channel::openPath(std::string_view name, const std::filesystem::path& path, bool create) {
+  close(CloseMode::Keep);
+  name_ = std::string(name);
+  path_ = path;
+  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  const int firstError = errno;
   writable_ = fd >= 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);  // an input file the user keeps read-only
   }
   if (fd < 0) {
-    const int error = errno;
-    throw EngineError(name_ + ": cannot open: " + std::strerror(error));
+    // The first attempt's reason: a file that could not be created in a folder that may not be
+    // written is "Permission denied", not the "No such file" of the read-only retry.
+    throw EngineError(name_ + ": cannot open: " + std::strerror(firstError));
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -99,6 +130,7 @@ void Channel::open(std::string_view name) {
   eof_ = false;
   pending_.clear();
   writeOffset_ = 0;
+  leftovers_ = {};
 }
 
 void Channel::close(CloseMode mode) {
@@ -127,6 +159,7 @@ void Channel::rewind() {
   begin_ = end_ = 0;
   bufferOffset_ = 0;
   eof_ = false;
+  leftovers_ = {};
 }
 
 void Channel::flush() {
@@ -137,6 +170,12 @@ void Channel::flush() {
     writeOffset_ += n;
     pending_.erase(0, static_cast<std::size_t>(n));
   }
+}
+
+void Channel::flushToDisk() {
+  if (fd_ < 0) return;
+  flush();
+  if (::fdatasync(fd_) != 0 && errno != EINVAL) failSystem("cannot write", errno);
 }
 
 std::int64_t Channel::sizeInBytes() {
@@ -198,6 +237,7 @@ void Channel::switchToRead() {
 bool Channel::nextLine(std::string_view& line) {
   if (fd_ < 0) fail("read from a channel that is not open");
   switchToRead();
+  const bool atFileStart = bufferOffset_ + static_cast<std::int64_t>(begin_) == 0;
   std::size_t searched = 0;  // bytes after begin_ already known to hold no line end
   for (;;) {
     const char* start = buffer_.data() + begin_;
@@ -217,6 +257,12 @@ bool Channel::nextLine(std::string_view& line) {
       break;
     }
     fillBuffer();
+  }
+  if (atFileStart) {
+    if (looksLikeUtf16(line)) {
+      throw EngineError(name_ + ": the file is written in UTF-16; save it as plain text (UTF-8) and run again");
+    }
+    if (line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ++records_;
@@ -296,6 +342,13 @@ void Channel::readValues(std::size_t count, Sink&& sink, const char* kind) {
       const ParseStatus status = sink.store(filled, token);
       if (status != ParseStatus::Ok) failRecord(records_, parseMessage(status, token, sink.kind(filled, kind)));
       ++filled;
+    }
+    if (filled == count && count > 0) {
+      while (p != end && isSeparator(*p)) ++p;
+      if (p != end) {
+        if (leftovers_.reads == 0) leftovers_.firstRecord = records_;
+        ++leftovers_.reads;
+      }
     }
   } while (filled < count);
 }

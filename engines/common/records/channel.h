@@ -23,7 +23,10 @@ using ListItem = std::variant<std::int32_t*, float*, double*, std::string*>;
 // A sequential file of text records (lines) with the record layer's rules:
 //  - open: an existing file (or its letter-case variant, see resolveFileName) is opened for reading
 //    and writing at its start; a missing one is created empty. A file that may not be written is
-//    opened for reading only and fails at its first write.
+//    opened for reading only and fails at its first write. When neither works, the message gives
+//    the reason the first attempt failed (a folder that may not be written, a read-only disk).
+//  - text read from the start of a file: a UTF-8 byte-order mark is skipped; a file in UTF-16 is
+//    refused with a message saying so.
 //  - every read statement starts at the next record and consumes whole records; a free-format read
 //    takes as many records as its list needs and drops the rest of its last record.
 //  - a record read accepts LF and CR LF line ends; a last line without a line end is a record.
@@ -46,11 +49,16 @@ class Channel : public RecordSink {
 
   // Opens `name` (closing, with Keep, whatever was open). The name is used whole, never cut.
   void open(std::string_view name);
+  // Opens the file at `path` exactly as given (no letter-case lookup), naming it `name` in
+  // messages; with `create` false a missing file is an error and nothing is created.
+  void openPath(std::string_view name, const std::filesystem::path& path, bool create = true);
   void close(CloseMode mode = CloseMode::Keep);
   // Next read or write starts at the beginning; a write after it truncates the file there.
   void rewind();
   // Writes buffered records to the file; throws EngineError when the system refuses.
   void flush();
+  // flush(), then waits until the file's data are on the disk.
+  void flushToDisk();
 
   bool isOpen() const { return fd_ >= 0; }
   // The name as the engine gave it (used in messages) and the path actually opened.
@@ -93,6 +101,16 @@ class Channel : public RecordSink {
   // skipped, a shorter one is an error.
   void readUnformatted(std::span<float> values);
 
+  // Free-format reads whose last record held more than the values read: the rest of that record
+  // is ignored by the rules, which silently misreads a data row written with a decimal comma or
+  // with too many or too few values on a line. Counted since open(), rewind() or clearLeftovers().
+  struct Leftovers {
+    std::int64_t reads = 0;        // how many such reads
+    std::int64_t firstRecord = 0;  // the record holding the first one's rest
+  };
+  const Leftovers& leftovers() const { return leftovers_; }
+  void clearLeftovers() { leftovers_ = {}; }
+
   // Builds the message of a fault at the record about to be read: "<name>, record <n>: <what>".
   [[noreturn]] void fail(std::string_view what) const;
 
@@ -126,6 +144,7 @@ class Channel : public RecordSink {
   // Write buffer, written at writeOffset_ once full or flushed.
   std::string pending_;
   std::int64_t writeOffset_ = 0;
+  Leftovers leftovers_;
 };
 
 }  // namespace kv

@@ -1,6 +1,9 @@
 // The engine frame run as a real program: parameters, report, result file, marker, stop, failures.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,7 +159,8 @@ TEST_F(EngineFrameTest, MissingParameterFileFailsWithoutMarker) {
   const auto r = run();
   EXPECT_NE(r.status, 0);
   EXPECT_FALSE(marked());
-  EXPECT_NE(r.output.find("FRAMETST.KV$, record 1: end of file"), std::string::npos);
+  EXPECT_NE(r.output.find("parameter file 'FRAMETST.KV$' does not exist"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir.path() / "FRAMETST.KV$"));  // not created
 }
 
 TEST_F(EngineFrameTest, EngineStopMessageEndsRunWithoutMarker) {
@@ -191,6 +195,41 @@ TEST_F(EngineFrameTest, LongFileNamesAreReadWhole) {
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(lines(readFile(dir / (folder + "/" + std::string(60, 'r') + ".ord")))[1], " 9 12.5");
+}
+
+// A killed run leaves its report file beside the parameter file; the next run removes such files
+// of its own parameter file whose process has ended, and nothing else.
+TEST_F(EngineFrameTest, StaleReportFilesOfEndedRunsAreRemoved) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string stale = "FRAMETST.KV$.report-" + std::to_string(ended);
+  const std::string running = "FRAMETST.KV$.report-" + std::to_string(::getpid());
+  for (const std::string& name : {stale, running, std::string("OTHER.KV$.report-") + std::to_string(ended),
+                                  std::string("FRAMETST.KV$.report-keep")}) {
+    writeFile(dir / name, "partial report");
+  }
+  writeFile(dir / "DATA.DAT", kDataFile);
+  parameters("3 2 21 0 0\r\nDATA.DAT\r\nnothing\r\nSUMS.ORD\r\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(fs::exists(dir.path() / stale));
+  EXPECT_TRUE(fs::exists(dir.path() / running));
+  EXPECT_TRUE(fs::exists(dir.path() / ("OTHER.KV$.report-" + std::to_string(ended))));
+  EXPECT_TRUE(fs::exists(dir.path() / "FRAMETST.KV$.report-keep"));
+  EXPECT_EQ(file("FRAMETST.KV$")[0], " FRAME TEST REPORT");
+}
+
+// A parameter file reached through a link stays a link: the report replaces the file it points to.
+TEST_F(EngineFrameTest, ReportReplacesTheFileALinkedParameterFilePointsTo) {
+  writeFile(dir / "DATA.DAT", kDataFile);
+  fs::create_directory(dir.path() / "kept");
+  writeFile(dir / "kept/params.txt", "3 2 21 0 0\r\nDATA.DAT\r\nnothing\r\nSUMS.ORD\r\n");
+  fs::create_symlink("kept/params.txt", dir.path() / "FRAMETST.KV$");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "FRAMETST.KV$"));
+  EXPECT_EQ(file("kept/params.txt")[0], " FRAME TEST REPORT");
 }
 
 // Two files on one channel number would close the first behind its user's back.

@@ -1,4 +1,4 @@
-// Up-and-down blocks monotone regression with double block sums and integer block counts.
+// Monotone regression by pooling adjacent blocks, with double block sums and integer block counts.
 #include "monotone_regression.h"
 
 #include <algorithm>
@@ -15,122 +15,53 @@ void writeInternalReasonsStop(RecordSink& messages) {
 
 namespace {
 
-// Blocks are runs of consecutive positions [s, s + length). The length sits at both ends so that a
-// block is found from either neighbour; its sum sits at its start. The length is also the block's
-// count of values, so no count is stored apart.
-class Blocks {
- public:
-  Blocks(std::int64_t m, RegressionWork work)
-      : m_(m), length_(work.blockLengths.data()), sum_(work.blockSums.data()) {}
-
-  // The length of the block that starts at s (ends at e); false when no block fits there.
-  bool lengthForward(std::int64_t s, std::int64_t& length) const {
-    length = length_[s];
-    return length >= 1 && length <= m_ - s;
-  }
-  bool lengthBackward(std::int64_t e, std::int64_t& length) const {
-    length = length_[e];
-    return length >= 1 && length <= e + 1;
-  }
-  double mean(std::int64_t s, std::int64_t length) const {
-    return sum_[s] / static_cast<double>(length);
-  }
-  // Joins the block at s (length a) and the one right after it (length b).
-  void join(std::int64_t s, std::int64_t a, std::int64_t b) {
-    const auto length = static_cast<std::int32_t>(a + b);
-    length_[s] = length;
-    length_[s + a + b - 1] = length;
-    sum_[s] += sum_[s + a];
-  }
-  void set(std::int64_t s, std::int64_t length, double sum) {
-    length_[s] = static_cast<std::int32_t>(length);
-    length_[s + length - 1] = static_cast<std::int32_t>(length);
-    sum_[s] = sum;
-  }
-
- private:
-  std::int64_t m_;
-  std::int32_t* length_;
-  double* sum_;
-};
-
+// The blocks found so far stand on a stack kept in the work vectors (entry k: its length and its
+// sum; the stack never holds more entries than positions read, so it fits): each tie run comes
+// as a new block and is merged with the block below it while that block's mean is not below its
+// own. The least-squares fit is unique and every merge pools two adjacent blocks out of order, as
+// the alternating up-and-down passes do; this form reads each position once and checks each
+// block boundary about once, where the passes revisit the neighbours of every block after every
+// merge and a fit near its end (many small blocks) spent most of a trial there.
 bool fit(std::span<const std::int32_t> runs, std::span<const float> distances,
          std::span<float> fitted, RegressionWork work) {
   const auto m = static_cast<std::int64_t>(distances.size());
   const float* x = distances.data();
-  Blocks blocks(m, work);
+  std::int32_t* length = work.blockLengths.data();
+  double* sum = work.blockSums.data();
 
-  // The tie runs are the first blocks.
+  std::int64_t top = -1;  // the last block on the stack
   for (std::int64_t s = 0; s < m;) {
-    const std::int64_t length = runs[s];
-    if (length < 1 || length > m - s) return false;
-    double sum = 0.0;
-    for (std::int64_t t = s; t < s + length; ++t) sum += static_cast<double>(x[t]);
-    blocks.set(s, length, sum);
-    s += length;
-  }
-
-  // Up-and-down pass: the current block is checked against its successor (up) and its
-  // predecessor (down) in turn until two checks in a row merge nothing; then it is final for now
-  // and the next block becomes current.
-  std::int64_t s = 0;
-  while (m > 0) {
-    bool up = true;
-    int satisfied = 0;
-    std::int64_t length = 0;
-    while (satisfied < 2) {
-      if (!blocks.lengthForward(s, length)) return false;
-      const std::int64_t e = s + length - 1;
-      const double mean = blocks.mean(s, length);
-      if (up) {
-        if (e < m - 1) {
-          std::int64_t next = 0;
-          if (!blocks.lengthForward(e + 1, next)) return false;
-          if (mean >= blocks.mean(e + 1, next)) {
-            blocks.join(s, length, next);
-            satisfied = 0;
-          } else {
-            ++satisfied;
-          }
-        } else {
-          ++satisfied;
-        }
-      } else {
-        if (s == 0) {
-          ++satisfied;
-        } else {
-          std::int64_t previous = 0;
-          if (!blocks.lengthBackward(s - 1, previous)) return false;
-          const std::int64_t s0 = s - previous;
-          if (blocks.mean(s0, previous) >= mean) {
-            blocks.join(s0, previous, length);
-            satisfied = 0;
-            s = s0;
-          } else {
-            ++satisfied;
-          }
-        }
-      }
-      up = !up;
+    const std::int64_t run = runs[s];
+    if (run < 1 || run > m - s) return false;
+    double blockSum = 0.0;
+    for (std::int64_t t = s; t < s + run; ++t) blockSum += static_cast<double>(x[t]);
+    std::int64_t blockLength = run;
+    // mean below >= mean of the new block, with the counts (exact in double) multiplied across
+    // rather than divided: a division per check was most of a trial's time.
+    while (top >= 0 && sum[top] * static_cast<double>(blockLength) >= blockSum * static_cast<double>(length[top])) {
+      blockSum = sum[top] + blockSum;
+      blockLength += length[top];
+      --top;
     }
-    if (!blocks.lengthForward(s, length)) return false;
-    if (s + length >= m) break;
-    s += length;
+    ++top;
+    length[top] = static_cast<std::int32_t>(blockLength);
+    sum[top] = blockSum;
+    s += run;
   }
 
   // Expansion: a single value keeps its distance; a block's mean goes to each of its positions.
-  for (std::int64_t s = 0; s < m;) {
-    std::int64_t length = 0;
-    if (!blocks.lengthForward(s, length)) return false;
-    if (length == 1) {
+  std::int64_t s = 0;
+  for (std::int64_t k = 0; k <= top; ++k) {
+    const std::int64_t blockLength = length[k];
+    if (blockLength == 1) {
       fitted[s] = x[s];
     } else {
-      const auto value = static_cast<float>(blocks.mean(s, length));
-      std::fill(fitted.begin() + s, fitted.begin() + s + length, value);
+      const auto value = static_cast<float>(sum[k] / static_cast<double>(blockLength));
+      std::fill(fitted.begin() + s, fitted.begin() + s + blockLength, value);
     }
-    s += length;
+    s += blockLength;
   }
-  return true;
+  return s == m;
 }
 
 }  // namespace

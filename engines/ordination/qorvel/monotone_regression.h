@@ -12,9 +12,10 @@ enum class RegressionStatus { Ok, Inconsistent };
 
 // The unweighted least-squares fit of `distances` (taken in the sorted dissimilarity order) by
 // values that never decrease along that order, each tie run of dissimilarities held to one common
-// value (the secondary approach to ties). Kruskal's up-and-down blocks method: the tie runs are
-// the first blocks; a block is merged with its successor, then with its predecessor, while their
-// means are out of order (equal means merge too), until two checks in a row change nothing.
+// value (the secondary approach to ties). Blocks of adjacent values are pooled while their means
+// are out of order (equal means pool too), the tie runs being the first blocks: Kruskal's
+// up-and-down blocks method, in the one-pass form that pools each new block with the blocks
+// before it (pooling adjacent violators in any order ends in the same fit).
 //
 // Block sums are kept in double and every fitted value is rounded to float once. A block length
 // below 1 or a block that leaves the lists (a broken tie-run vector) ends the fit: the stop block

@@ -17,6 +17,9 @@
 #include "eigenanalysis.h"
 #include "eigenvalue_file.h"
 #include "engine_frame.h"
+#include "jacobi_eigen.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
 #include "principal_coordinates.h"
 #include "printer_scatter_plot.h"
 #include "resemblance.h"
@@ -44,6 +47,8 @@ struct Parameters {
   std::int32_t printout = 0;
   std::optional<MixedDataParameters> mixed;
   std::string dataFile, scoreFile, labelFile, matrixFile;
+  std::int64_t countsRecord = 0;  // where record 2 begins
+  std::int64_t mixedRecord = 0;   // the mixed-data record (codes 41 and 42)
 };
 
 // The codes this engine computes: a semimatrix read (0), coefficients 1 to 40 and the mixed-data
@@ -55,29 +60,114 @@ bool handledCode(std::int32_t code) {
          c->family != CoefficientFamily::Ordinal;
 }
 
+// Every value of records 2 and 3 within what the engine defines; the counts only where they size
+// the run (a transposition takes its counts from the data file).
+void checkParameters(const Channel& p, const Parameters& q) {
+  const std::int64_t r = q.countsRecord;
+  if (q.code == kCodeSemimatrixRead) {
+    requireParameterAtLeast(p, r, "number of objects (columns)", q.ncol, 1);
+  } else {
+    requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
+    if (q.transpose == 0) {
+      requireParameterAtLeast(p, r, "number of variables (rows)", q.nrow, 1);
+      requireParameterAtLeast(p, r, "number of objects (columns)", q.ncol, 1);
+    }
+  }
+  requireParameterIn(p, r, "standardization code", q.standardization, 0, 6);
+  requireParameterIn(p, r, "matrix option", q.matrixOption, 0, 2);
+  requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
+  requireParameterAtLeast(p, r, "number of axes requested", q.axesRequested, 1);
+  requireParameterIn(p, r, "coordinates flag", q.coordinatesFlag, 0, 2);
+  requireParameterIn(p, r, "printout flag", q.printout, 0, 2);
+  if (q.mixed) {
+    const MixedDataParameters& m = *q.mixed;
+    const std::int64_t r3 = q.mixedRecord;
+    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
+    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
+    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
+    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
+                            m.ordinalRankDifferenceCount, 0);
+    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
+  }
+}
+
 Parameters readParameters(EngineFrame& f) {
   Channel& p = f.openParameters();
   Parameters q;
   p.readList({&q.code});
   const std::int64_t codeRecord = p.recordsDone();
+  q.countsRecord = codeRecord + 1;
   p.readList({&q.nrow, &q.ncol, &q.transpose, &q.standardization, &q.matrixOption, &q.labelsFlag,
               &q.axesRequested, &q.constant, &q.coordinatesFlag, &q.printout});
+  q.mixedRecord = p.recordsDone() + 1;
   q.mixed = adjustCoefficientCode(p, q.code, q.transpose);
   if (!handledCode(q.code)) {
-    std::string what = std::string(kParameterFile) + ", record " + std::to_string(codeRecord) +
-                       ": coefficient code " + std::to_string(q.code);
+    std::string what = "coefficient code " + std::to_string(q.code);
     if (isDefinedCoefficientCode(q.code)) {
       std::string name(coefficientName(q.code));
       name.erase(name.find_last_not_of(' ') + 1);
       what += " (" + name + ")";
     }
-    throw EngineError(what + " is not offered by principal coordinates analysis");
+    parameterFault(p, codeRecord, what + " is not offered by principal coordinates analysis");
   }
+  checkParameters(p, q);
   q.dataFile = f.readFileName();
   q.scoreFile = f.readFileName();
   q.labelFile = f.readFileName();
   q.matrixFile = f.readFileName();
   return q;
+}
+
+// The counts the run works with: n objects described by nrow variables (after a transposition
+// those of the data file, swapped).
+struct RunCounts {
+  std::int32_t nrow = 0;
+  std::int32_t n = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  RunCounts c{q.nrow, q.ncol, true};
+  const bool semimatrix = q.code == kCodeSemimatrixRead;
+  const std::vector<std::int32_t> fromParameters =
+      semimatrix ? std::vector<std::int32_t>{q.ncol} : std::vector<std::int32_t>{q.nrow, q.ncol};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.nrow, q.ncol, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  if (semimatrix) {
+    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
+  } else {
+    preview.checkHolds(std::int64_t{c.nrow} * c.n, "data values");
+  }
+  return c;
+}
+
+// The largest arrays alive at once: the packed semimatrix throughout, with either the data rows
+// (and a coefficient's own work arrays) while it is computed, or the eigenvectors and the
+// eigen-analysis's working copies.
+std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.n);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+  std::uint64_t input = 0;
+  const Coefficient* coefficient = findCoefficient(q.code);
+  if (coefficient->family == CoefficientFamily::MixedData) {
+    input = addBytes(arrayBytes(n, 2 * sizeof(std::int32_t)), q.code == kCodeGower ? packed : 0);
+  } else if (coefficient->family != CoefficientFamily::SemimatrixRead) {
+    input = arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.nrow), n), sizeof(float));
+    if (coefficient->needsScratchFile) input = addBytes(input, arrayBytes(packed, 2));
+  }
+  if (q.transpose == 1) input = std::max(input, arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.nrow), n), sizeof(float)));
+  const std::uint64_t analysis = addBytes(addBytes(arrayBytes(arrayBytes(n, n), sizeof(float)), JacobiEigenWorkspaceBytes(c.n)),
+                                          arrayBytes(n, 4 * sizeof(float)));
+  return addBytes(packed, std::max(input, analysis));
 }
 
 // The names of the codes, taken before the report replaces the parameter records, so that a code
@@ -117,11 +207,35 @@ CoefficientRequest coefficientRequest(const Parameters& q, std::int32_t nrow, st
 
 // The order every engine follows: read and check the parameters, write the report head, compute
 // with pure calls, write the report blocks and result files, create the marker last.
+//
+// Before the report starts, with the parameter file untouched and nothing written: every parameter
+// is checked (a message names its record), the files are declared to the frame (inputs that must
+// exist, outputs that may not be an input, a work file of the suite or another output), the data
+// file's counts are looked at, and the memory the counts need is compared with what the machine
+// has. A new engine makes the same calls with its own roles and arrays.
 void run(EngineFrame& f) {
   f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***",
             "***       PRINCIPAL COORDINATES ANALYSIS      ***"});
   const Parameters q = readParameters(f);
   WendulotReportHead head = namedParameters(q);
+  f.declareInput(q.code == kCodeSemimatrixRead ? "semimatrix file" : "data file", q.dataFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  f.declareOutput("score file", q.scoreFile);
+  if (q.matrixOption != 0 && q.code != kCodeSemimatrixRead) f.declareOutput("matrix file", q.matrixFile);
+  const RunCounts counts = previewData(f, q);
+  if (q.mixed && counts.known) {
+    const MixedDataParameters& m = *q.mixed;
+    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
+                                m.ordinalRankDifferenceCount;
+    if (kinded > counts.nrow) {
+      parameterFault(f.parameters(), q.mixedRecord,
+                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
+                         std::to_string(counts.nrow) + " variables of the data");
+    }
+  }
+  if (counts.known) {
+    f.requireMemory(memoryNeed(q, counts), "the principal coordinates of " + std::to_string(counts.n) + " objects");
+  }
   f.startReport();
 
   // Input: the matrix file is opened first when it is to be saved; a transposition swaps the

@@ -1,0 +1,281 @@
+// The agglomeration driver: passes, sweeps, the two modes, tie groups and suboptimal fusion.
+#include "agglomeration_driver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+#include <vector>
+
+#include "closest_pairs_index.h"
+#include "packed_triangle.h"
+
+namespace kv {
+namespace {
+
+class Driver {
+ public:
+  Driver(std::span<float> semimatrix, std::int32_t n, const AgglomerationOptions& options,
+         const AgglomerationCallouts& callouts, AgglomerationListener& listener, MergeMatrix& merge)
+      : d_(semimatrix),
+        n_(n),
+        options_(options),
+        callouts_(callouts),
+        listener_(listener),
+        merge_(merge),
+        sizes_(static_cast<std::size_t>(n), 1.0f),
+        table_(n, std::min(options.tieListDepth, n)) {
+    assert(callouts.update);
+    assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+    assert(merge.objectCount == n && merge.fusionCount() == n - 1);
+  }
+
+  AgglomerationResult run();
+
+ private:
+  enum class SweepEnd { PassEnds, NextSweep, Stop };
+
+  bool active(std::int32_t i) const { return sizes_[index(i)] != 0.0f; }
+  static std::size_t index(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
+  float value(std::int32_t i, std::int32_t j) const {
+    return d_[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)];
+  }
+
+  SweepEnd sweep(const PassSettings& settings, float& threshold);
+  bool prepareFastSweep(std::int32_t tieTreatment, float& dmin);
+  void singleFusion(std::int32_t p, std::int32_t q);
+  void fuseGroup(std::int32_t i, const TieGroup& group);
+  float fuse(std::int32_t p, std::int32_t q, float value);
+  void touch(std::int32_t t) {
+    if (index_) index_->noteTouched(t);
+  }
+
+  std::span<float> d_;
+  std::int32_t n_;
+  const AgglomerationOptions& options_;
+  const AgglomerationCallouts& callouts_;
+  AgglomerationListener& listener_;
+  MergeMatrix& merge_;
+  std::vector<float> sizes_;
+  NeighbourTable table_;
+  std::optional<ClosestPairsIndex> index_;
+  std::vector<std::int32_t> front_;    // a fast sweep's clusters at dmin, ascending
+  std::vector<std::int32_t> changed_;  // clusters that absorbed another in this pass
+  std::int32_t k_ = 1;                 // the number of the next fusion
+  std::int32_t pass_ = 0;
+  bool fused_ = false;
+  AgglomerationResult result_;
+};
+
+AgglomerationResult Driver::run() {
+  while (k_ < n_) {
+    ++pass_;
+    const PassSettings settings =
+        pass_ == 1 && options_.firstPass ? *options_.firstPass : options_.settings;
+    listener_.passStarted(pass_, settings.mode);
+    float threshold = kNoThreshold;
+    SweepEnd end = SweepEnd::NextSweep;
+    while (end == SweepEnd::NextSweep) end = sweep(settings, threshold);
+    if (end == SweepEnd::Stop) break;
+    if (k_ < n_ && callouts_.endOfPass) callouts_.endOfPass(changed_);
+    if (index_) index_->refresh();
+    changed_.clear();
+  }
+  result_.fusions = k_ - 1;
+  result_.passes = pass_;
+  return result_;
+}
+
+Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
+  const bool closest = settings.mode == FusionMode::ClosestPairs;
+  const std::int32_t ties = settings.tieTreatment;
+  const float start = options_.startValue;
+  float dmin = start;
+  std::int32_t imin = 0;
+  fused_ = false;
+
+  const bool fast = closest && options_.fastClosestPairs && threshold == kNoThreshold &&
+                    prepareFastSweep(ties, dmin);
+  if (fast) {
+    ++result_.fastSweeps;
+    imin = front_.front();
+  } else {
+    ++result_.fullSweeps;
+    front_.clear();
+    if (NearestNeighbourTies(d_, sizes_, start, ties, threshold, table_) == TieListStatus::Overflow) {
+      result_.status = AgglomerationStatus::TooManyTiedNeighbours;
+      return SweepEnd::Stop;
+    }
+  }
+
+  // Scan. The minima and lists stay as computed while it runs.
+  if (!closest) {
+    for (std::int32_t i = 1; i <= n_; ++i) {
+      if (!active(i) || table_.count(i) != 1) continue;
+      const std::int32_t j = table_.entry(i, 1);
+      if (table_.count(j) > 1) continue;
+      if (table_.entry(j, 1) == i) {
+        singleFusion(std::min(i, j), std::max(i, j));
+        table_.count(j) = 0;
+      }
+      table_.count(i) = 0;
+    }
+  } else if (!fast) {
+    for (std::int32_t i = 1; i <= n_; ++i) {
+      if (active(i) && table_.minimum(i) < dmin) {
+        dmin = table_.minimum(i);
+        imin = i;
+      }
+    }
+  }
+
+  if (ties != 2) {
+    if (!closest) {
+      if (k_ == n_) return SweepEnd::PassEnds;
+    } else if (imin != 0 && dmin < start && table_.count(imin) == 1) {
+      const std::int32_t j = table_.entry(imin, 1);
+      if (table_.count(j) <= 1) {
+        singleFusion(std::min(imin, j), std::max(imin, j));
+        return SweepEnd::PassEnds;
+      }
+    }
+  }
+
+  // Tie scan: the clusters with more than one partner at their minimum (with tie treatment 2, with
+  // any partner), in closest-pairs mode only those at dmin.
+  const auto consider = [&](std::int32_t i) {
+    if (!active(i)) return true;
+    const std::int32_t c = table_.count(i);
+    if (c < 1 || (c == 1 && ties != 2)) return true;
+    if (closest && table_.minimum(i) > dmin) return true;
+    const TieGroup group = TiedPairLists(table_, i, ties);
+    if (group.status == TieListStatus::Overflow) {
+      result_.status = AgglomerationStatus::TooManyTiedInGroup;
+      return false;
+    }
+    if (ties == 2 && group.type == 1) {
+      std::vector<std::int32_t> partners;
+      for (const std::int32_t j : table_.list(i).first(static_cast<std::size_t>(group.size))) {
+        if (j != 0) partners.push_back(j);
+      }
+      listener_.tiesIgnored(i, partners, dmin);
+      if (!options_.ignoredTiesKeepCount) table_.count(i) = 0;
+    } else if (options_.firstPassLeavesChains && pass_ == 1 && group.type == 1 &&
+               options_.settings.tieTreatment != 1) {
+      // left for a later pass, unprinted, its count as it was
+    } else {
+      fuseGroup(i, group);
+      table_.count(i) = 0;
+    }
+    return true;
+  };
+  if (fast) {
+    for (const std::int32_t i : front_) {
+      if (!consider(i)) return SweepEnd::Stop;
+    }
+  } else {
+    for (std::int32_t i = 1; i <= n_; ++i) {
+      if (!consider(i)) return SweepEnd::Stop;
+    }
+  }
+
+  if (fused_) return SweepEnd::PassEnds;
+  if (dmin == start) {
+    result_.status = AgglomerationStatus::NoSuboptimalFusion;
+    return SweepEnd::Stop;
+  }
+  listener_.suboptimalFusion();
+  threshold = dmin;
+  return SweepEnd::NextSweep;
+}
+
+// The table a full sweep would give the clusters at dmin, from their rows alone: every other
+// cluster's list is read by nothing in a closest-pairs sweep. Not taken (the full sweep runs) when
+// a list would outgrow R, where the full sweep cuts lists or stops the run, or when no value lies
+// below the start value, where pairs at the start value itself are listed.
+bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
+  const std::int32_t capacity = table_.capacity();
+  if (!index_) index_.emplace(d_, sizes_, n_, options_.startValue, capacity);
+  if (tieTreatment != 0 && index_->clustersOverCapacity() > 0) return false;
+  float lowest = 0.0f;
+  if (!index_->front(lowest, front_) || !(lowest < options_.startValue)) return false;
+  for (const std::int32_t s : front_) {
+    if (index_->count(s) > capacity) return false;
+  }
+  for (const std::int32_t s : front_) {
+    std::int32_t& count = table_.count(s);
+    count = 0;
+    for (std::int32_t j = 1; j <= n_; ++j) {
+      if (j != s && active(j) && value(s, j) == lowest) table_.entry(s, ++count) = j;
+    }
+    assert(count == index_->count(s));
+    table_.minimum(s) = lowest;
+  }
+  dmin = lowest;
+  return true;
+}
+
+// Records fusion k of p and q, runs the update with the pair value and returns what it gave.
+float Driver::fuse(std::int32_t p, std::int32_t q, float pairValue) {
+  touch(p);
+  touch(q);
+  const float np = sizes_[index(p)];
+  const float nq = sizes_[index(q)];
+  RecordFusion(merge_, k_, p, q, static_cast<std::int32_t>(np), static_cast<std::int32_t>(nq));
+  const float newSize = np + nq;
+  const float result = callouts_.update(p, q, pairValue, newSize, d_, sizes_);
+  sizes_[index(p)] = newSize;
+  sizes_[index(q)] = 0.0f;
+  fused_ = true;
+  ++k_;
+  return result;
+}
+
+void Driver::singleFusion(std::int32_t p, std::int32_t q) {
+  const std::int32_t k = k_;
+  const auto np = static_cast<std::int32_t>(sizes_[index(p)]);
+  const auto nq = static_cast<std::int32_t>(sizes_[index(q)]);
+  const float v = value(p, q);
+  const float result = fuse(p, q, v);
+  const float level = callouts_.level ? callouts_.level(v, result) : v;
+  merge_.level(k) = level;
+  listener_.fusion({k, p, q, np, nq, level, v});
+  changed_.push_back(p);
+}
+
+void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
+  const std::int32_t first = k_;
+  TieGroupFusions fusions{i, first, first, 0.0f, 0.0f};
+  for (std::int32_t e = 1; e <= group.size; ++e) {
+    const std::int32_t j = table_.entry(i, e);
+    if (j < 1) continue;
+    fusions.lastValue = value(i, j);
+    fusions.lastUpdate = fuse(i, j, fusions.lastValue);
+    table_.count(j) = 0;
+  }
+  if (k_ == first) return;
+  fusions.last = k_ - 1;
+  GroupLevel level;
+  if (callouts_.groupLevel) {
+    level = callouts_.groupLevel(fusions);
+  } else {
+    level.level = callouts_.level ? callouts_.level(fusions.lastValue, fusions.lastUpdate) : fusions.lastValue;
+    level.change = fusions.lastValue;
+  }
+  for (std::int32_t f = first; f < k_; ++f) merge_.level(f) = level.level;
+  const std::span<const MergeRow> rows(merge_.rows.data() + (first - 1), static_cast<std::size_t>(k_ - first));
+  listener_.tieGroup({group.type, first, k_ - 1, level.level, level.change, rows});
+  changed_.push_back(i);
+}
+
+}  // namespace
+
+AgglomerationResult agglomerate(std::span<float> semimatrix, std::int32_t n,
+                                const AgglomerationOptions& options,
+                                const AgglomerationCallouts& callouts,
+                                AgglomerationListener& listener, MergeMatrix& merge) {
+  if (n < 2) return {};
+  Driver driver(semimatrix, n, options, callouts, listener, merge);
+  return driver.run();
+}
+
+}  // namespace kv

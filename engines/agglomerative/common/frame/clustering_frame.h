@@ -1,0 +1,116 @@
+// The run frame of the clustering engines: parameter file, input and semimatrix, report head,
+// clustering step, dendrogram file, text dendrogram, success marker.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channel.h"
+#include "data_files.h"
+#include "merge_matrix.h"
+#include "mixed_data_parameters.h"
+#include "record_sink.h"
+
+namespace kv {
+
+class EngineFrame;
+
+// When the computed or read semimatrix is written to the semimatrix file.
+enum class SaveRule {
+  OptionTwoComputedOnly,  // save option 2, and never for a semimatrix read (code 0)
+  AnyOptionAnyCode,       // any save option but 0, a semimatrix read included
+};
+
+// What differs from one engine to the next in the frame's own steps.
+struct ClusteringEngineDescription {
+  const char* parameterFile = "";  // for runEngine
+  std::array<std::string_view, 3> banner{};
+  std::int32_t bannerBlankLines = 2;           // after the banner, in the window and the report
+  std::string_view titleLayout = "(//1X,(A60/))";
+  std::string_view transposeWarning = kWarningRowsClassified;
+  std::string_view rawDataLine = " INPUT RAW DATA READ FROM FILE ";
+  std::string_view semimatrixReadLine = " INPUT DISS. SEMIMATRIX READ FROM FILE ";
+  std::string_view dendrogramFileLine = " DENDROGRAM MERGE MATRIX IN FILE ";
+  std::string_view sequenceFileLine = " SEQUENCE OF OBJECTS SAVED IN FILE ";
+  std::string_view semimatrixFileLine = " DISS. SEMIMATRIX SAVED IN FILE ";
+  std::string_view labelsFileLine = " LABELS READ FROM FILE ";
+  SaveRule saveRule = SaveRule::OptionTwoComputedOnly;
+};
+
+// The five file names, in the order the parameter file holds them.
+struct ClusteringFileNames {
+  std::string input;       // raw data, or a semimatrix with code 0
+  std::string dendrogram;
+  std::string sequence;    // written with sequence option 2
+  std::string labels;      // read when the labels flag is not 0
+  std::string semimatrix;  // the saved semimatrix
+};
+
+// The parameters the frame itself uses, as the engine read them.
+struct ClusteringRun {
+  std::int32_t nrow = 0;       // NROW and NCOL of the parameter file (the report shows these)
+  std::int32_t ncol = 0;
+  std::int32_t transpose = 0;  // 1: the rows of the data file are the objects
+  std::int32_t code = 0;       // coefficient code after adjustCoefficientCode (50 read as 43)
+  std::int32_t standardization = 0;
+  float constant = 0.0f;
+  std::optional<MixedDataParameters> mixed;
+  std::int32_t sequenceOption = 0;
+  std::int32_t saveOption = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t branchOrder = 0;
+  ClusteringFileNames files;
+};
+
+// An engine's steps inside the frame.
+class ClusteringEngine {
+ public:
+  virtual ~ClusteringEngine() = default;
+  // Reads the parameter records before the file names (adjustCoefficientCode right after the
+  // record with the code) and looks up every name the report will print, so that a value without
+  // a name stops the run while the parameter file is intact.
+  virtual ClusteringRun readParameters(Channel& parameters) = 0;
+  // The input-options block, written once to the window and once to the report.
+  virtual void writeInputOptions(RecordSink& out, const ClusteringRun& run) = 0;
+  // After the semimatrix is complete and saved: changes of the values before clustering.
+  virtual void prepare(std::span<float> /*semimatrix*/, std::int32_t /*n*/) {}
+  // The hierarchy of the n objects (the semimatrix is the engine's to overwrite).
+  virtual MergeMatrix cluster(EngineFrame& frame, std::span<float> semimatrix, std::int32_t n) = 0;
+  // After the dendrogram file is written (its labels rewritten): the engine's own end steps.
+  virtual void afterDendrogram(EngineFrame& /*frame*/, MergeMatrix& /*merge*/) {}
+};
+
+// The steps, for engines that take the frame apart. In runClusteringFrame's order:
+
+// The five names, one a record, read whole.
+ClusteringFileNames readClusteringFileNames(EngineFrame& frame);
+// Stops (EngineError) for a sequence option, save option or labels flag outside 0 to 2, a code
+// without a coefficient or with one that classifications do not use (the ordinal ones), and a
+// standardization outside 0 to 6: the names the report prints.
+void checkClusteringRun(const ClusteringRun& run);
+// The file lines: the dendrogram file always; sequence and semimatrix files with option 2; labels
+// when the flag is not 0; then an empty line.
+void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription& description,
+                              const ClusteringRun& run);
+// A name as the report shows it after a caption: at least 100 characters, never cut.
+std::string reportFileName(std::string_view name);
+// Stops when fewer than two objects are to be classified.
+void requireTwoObjects(std::int32_t n);
+// Stops, naming the first pair, when a pair value is not a finite number.
+void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n);
+// Whether the description's save rule writes the semimatrix file.
+bool savesSemimatrix(const ClusteringEngineDescription& description, const ClusteringRun& run);
+
+// A whole run: banner; parameters and names; report from here; input (transposed when asked);
+// report banner, title, options and file lines; labels; the semimatrix read or computed, saved,
+// prepared and checked; clustering; dendrogram file; the engine's end steps; text dendrogram and
+// sequence file; success marker.
+void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& description,
+                        ClusteringEngine& engine);
+
+}  // namespace kv

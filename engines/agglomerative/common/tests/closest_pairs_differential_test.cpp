@@ -1,0 +1,127 @@
+// The fast closest-pairs sweep against the full scan: the same fusions, levels and report lines on
+// integer data full of ties, for every closest-pairs strategy and tie treatment.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "distance_optimization_run.h"
+
+namespace kv {
+namespace {
+
+enum class Data { GridPoints, SmallIntegers, WideIntegers };
+
+struct Setting {
+  std::int32_t strategy;
+  std::int32_t ties;
+};
+
+// Every setting that runs in closest-pairs mode.
+std::vector<Setting> closestPairSettings() {
+  std::vector<Setting> s;
+  for (const std::int32_t strategy : {4, 5, 6, 8}) {
+    for (const std::int32_t ties : {0, 1, 2}) s.push_back({strategy, ties});
+  }
+  for (const std::int32_t strategy : {1, 2, 3, 7}) s.push_back({strategy, 2});
+  return s;
+}
+
+// Squared distances between points on a small integer grid (Euclidean, many equal values), or
+// integer dissimilarities drawn from a few values (not Euclidean: the centroid and median updates
+// go negative on them).
+std::vector<float> tiedData(Data kind, std::int32_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  if (kind == Data::GridPoints) {
+    std::uniform_int_distribution<int> coordinate(0, 4);
+    std::vector<std::array<int, 3>> points(static_cast<std::size_t>(n));
+    for (auto& p : points) p = {coordinate(random), coordinate(random), coordinate(random)};
+    return test::packedFrom(n, [&](std::int32_t i, std::int32_t j) {
+      const auto& a = points[static_cast<std::size_t>(i - 1)];
+      const auto& b = points[static_cast<std::size_t>(j - 1)];
+      float s = 0;
+      for (int t = 0; t < 3; ++t) s += static_cast<float>((a[t] - b[t]) * (a[t] - b[t]));
+      return s;
+    });
+  }
+  std::uniform_int_distribution<int> value(1, kind == Data::SmallIntegers ? 4 : 40);
+  return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return static_cast<float>(value(random)); });
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct DifferentialCase {
+  const char* name;
+  Data data;
+  std::int32_t n;
+  std::int32_t depth;
+};
+
+const DifferentialCase kCases[] = {
+    {"GridPointsTwelve", Data::GridPoints, 12, 25},
+    {"GridPointsSixty", Data::GridPoints, 60, 25},
+    {"GridPointsOneHundredFifty", Data::GridPoints, 150, 25},
+    {"SmallIntegersForty", Data::SmallIntegers, 40, 25},
+    {"SmallIntegersNinetyDepthTwentyFive", Data::SmallIntegers, 90, 25},
+    {"SmallIntegersNinetyDepthOneHundred", Data::SmallIntegers, 90, 100},
+    {"WideIntegersEighty", Data::WideIntegers, 80, 25},
+};
+
+class ClosestPairsDifferentialTest : public ::testing::TestWithParam<DifferentialCase> {};
+
+TEST_P(ClosestPairsDifferentialTest, FastSweepsMatchTheFullScan) {
+  const DifferentialCase& c = GetParam();
+  std::int64_t fastSweeps = 0;
+  for (const Setting s : closestPairSettings()) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE("strategy " + std::to_string(s.strategy) + ", tie treatment " + std::to_string(s.ties) +
+                   ", seed " + std::to_string(seed));
+      const std::vector<float> d = tiedData(c.data, c.n, seed);
+      const test::DistanceRun fast = test::runDistanceOptimization(d, c.n, s.strategy, s.ties, true, -0.25f, c.depth);
+      const test::DistanceRun full = test::runDistanceOptimization(d, c.n, s.strategy, s.ties, false, -0.25f, c.depth);
+      fastSweeps += fast.result.fastSweeps;
+      EXPECT_EQ(full.result.fastSweeps, 0);
+      ASSERT_EQ(fast.result.status, full.result.status);
+      ASSERT_EQ(fast.result.fusions, full.result.fusions);
+      ASSERT_EQ(fast.result.passes, full.result.passes);
+      EXPECT_EQ(fast.merge.rows, full.merge.rows);
+      for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
+        ASSERT_TRUE(sameBits(fast.merge.levels[f], full.merge.levels[f]))
+            << "fusion " << f + 1 << ": " << fast.merge.levels[f] << " against " << full.merge.levels[f];
+      }
+      ASSERT_EQ(fast.lines, full.lines);
+    }
+  }
+  // The comparison means something only when the fast sweeps ran.
+  EXPECT_GT(fastSweeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TiedData, ClosestPairsDifferentialTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClosestPairsDifferential, TieFreeCentroidUsesTheFastSweepForEveryFusion) {
+  const std::int32_t n = 200;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<float> x(static_cast<std::size_t>(n) * 2);
+  for (float& v : x) v = u(random);
+  const std::vector<float> d = test::packedFrom(n, [&](std::int32_t i, std::int32_t j) {
+    const float dx = x[2 * (i - 1)] - x[2 * (j - 1)];
+    const float dy = x[2 * (i - 1) + 1] - x[2 * (j - 1) + 1];
+    return dx * dx + dy * dy;
+  });
+  const test::DistanceRun fast = test::runDistanceOptimization(d, n, 4, 0, true);
+  const test::DistanceRun full = test::runDistanceOptimization(d, n, 4, 0, false);
+  ASSERT_EQ(fast.result.status, AgglomerationStatus::Complete);
+  EXPECT_EQ(fast.result.fastSweeps, n - 1);
+  EXPECT_EQ(fast.result.fullSweeps, 0);
+  EXPECT_EQ(fast.merge.rows, full.merge.rows);
+  EXPECT_EQ(fast.merge.levels, full.merge.levels);
+  EXPECT_EQ(fast.lines, full.lines);
+}
+
+}  // namespace
+}  // namespace kv

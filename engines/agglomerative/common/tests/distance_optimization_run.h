@@ -1,0 +1,68 @@
+// Test helper: the driver with the Lance-Williams update and GOVIR's report layouts, in memory.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "agglomeration_driver.h"
+#include "agglomeration_report.h"
+#include "govir_driver_layouts.h"
+#include "lance_williams.h"
+#include "merge_matrix.h"
+#include "packed_triangle.h"
+#include "record_sink.h"
+
+namespace kv::test {
+
+struct DistanceRun {
+  AgglomerationResult result;
+  MergeMatrix merge;
+  std::vector<std::string> lines;  // the report, GOVIR's layouts
+};
+
+inline FusionMode distanceMode(std::int32_t strategy, std::int32_t tieTreatment) {
+  const bool closest = strategy == 4 || strategy == 5 || strategy == 6 || strategy == 8 || tieTreatment == 2;
+  return closest ? FusionMode::ClosestPairs : FusionMode::ReciprocalNearestNeighbours;
+}
+
+// Clusters the packed semimatrix d (consumed) with strategy 1 to 8 and the tie treatment. Levels of
+// strategies 4 and 6 are square roots of positive values, as the distance-optimization engine
+// reports them.
+inline DistanceRun runDistanceOptimization(std::vector<float> d, std::int32_t n, std::int32_t strategy,
+                                           std::int32_t tieTreatment, bool fast = true, float beta = -0.25f,
+                                           std::int32_t depth = 25) {
+  DistanceRun run;
+  run.merge = MergeMatrix(n);
+  AgglomerationOptions options;
+  options.settings = {distanceMode(strategy, tieTreatment), tieTreatment};
+  options.tieListDepth = depth;
+  options.fastClosestPairs = fast;
+  AgglomerationCallouts callouts;
+  callouts.update = [=](std::int32_t p, std::int32_t q, float value, float newSize, std::span<float> s,
+                        std::span<float> sizes) {
+    LanceWilliamsUpdate(p, q, s, sizes, value, newSize, strategy, beta);
+    return value;
+  };
+  callouts.level = [=](float value, float) {
+    return (strategy == 4 || strategy == 6) && value > 0.0f ? std::sqrt(value) : value;
+  };
+  StringSink sink;
+  AgglomerationReport report(sink, kGovirDriverLayouts);
+  run.result = agglomerate(d, n, options, callouts, report, run.merge);
+  run.lines = std::move(sink.records);
+  return run;
+}
+
+// A packed semimatrix of n objects from a function of the pair (i < j, from 1); diagonal 0.
+template <typename F>
+std::vector<float> packedFrom(std::int32_t n, F&& value) {
+  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  for (std::int32_t j = 2; j <= n; ++j) {
+    for (std::int32_t i = 1; i < j; ++i) d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = value(i, j);
+  }
+  return d;
+}
+
+}  // namespace kv::test

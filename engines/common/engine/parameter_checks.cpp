@@ -1,0 +1,28 @@
+// Checks of the values read from a parameter file, made before the report starts.
+#include "parameter_checks.h"
+
+#include "channel.h"
+#include "engine_error.h"
+
+namespace kv {
+
+void parameterFault(const Channel& parameters, std::int64_t record, std::string_view what) {
+  throw EngineError(parameters.name() + ", record " + std::to_string(record) + ": " + std::string(what));
+}
+
+void requireParameterIn(const Channel& parameters, std::int64_t record, std::string_view parameter,
+                        std::int64_t value, std::int64_t low, std::int64_t high) {
+  if (value >= low && value <= high) return;
+  const std::string defined = std::to_string(low) + (high == low + 1 ? " and " : " to ") + std::to_string(high);
+  parameterFault(parameters, record,
+                 std::string(parameter) + " " + std::to_string(value) + " is not defined (defined: " + defined + ")");
+}
+
+void requireParameterAtLeast(const Channel& parameters, std::int64_t record, std::string_view parameter,
+                             std::int64_t value, std::int64_t least) {
+  if (value >= least) return;
+  parameterFault(parameters, record,
+                 std::string(parameter) + " " + std::to_string(value) + " must be at least " + std::to_string(least));
+}
+
+}  // namespace kv

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Side by side: the whole QORVEL run (Euclidean distances, pair order, descent in two dimensions,
+# report, score and Shepard files) on 500 and 2,000 objects against vegan monoMDS on the same
+# distances from the same initial coordinates, in the same run, each on one core. Both fit
+# Kruskal's stress formula 1 with tied dissimilarities held to one fitted value. Two starts: random
+# coordinates, and the objects' gradient positions with noise (as from an earlier ordination); the
+# stresses show whether both ended at a solution of the same quality.
+set -euo pipefail
+build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
+program="$build/bin/QORVEL"
+if [ ! -x "$program" ]; then echo "qorvel_vs_monomds: $program not built"; exit 0; fi
+if ! command -v Rscript >/dev/null || ! Rscript -e 'suppressMessages(library(vegan))' >/dev/null 2>&1; then
+  echo "qorvel_vs_monomds: Rscript with vegan not installed; skipped"; exit 0
+fi
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 0)
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+variables=30
+
+# Abundance-like data along a gradient (rows are the variables, columns the objects, as QORVEL
+# reads them), and the two starts written as score files.
+write_inputs() {  # objects dir
+  /usr/bin/python3 - "$1" "$variables" "$2" <<'PY'
+import math, random, sys
+objects, variables, d = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+rnd = random.Random(objects)
+position = [rnd.uniform(0, 10) for _ in range(objects)]
+with open(d + "/bench.dat", "w", newline="") as f:
+    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
+    for v in range(variables):
+        optimum = 10.0 * v / variables
+        f.write(" ".join("%.2f" % max(0.0, 20 * math.exp(-(x - optimum) ** 2 / 4) + rnd.gauss(0, 1))
+                         for x in position) + "\r\n")
+with open(d + "/random.ord", "w", newline="") as f:
+    f.write(" Random start\r\n %d 2\r\n" % objects)
+    for _ in range(objects):
+        f.write("%10.4f%10.4f\r\n" % (rnd.uniform(-1, 1), rnd.uniform(-1, 1)))
+with open(d + "/gradient.ord", "w", newline="") as f:
+    f.write(" Gradient start\r\n %d 2\r\n" % objects)
+    for x in position:
+        f.write("%10.4f%10.4f\r\n" % (x / 10 + rnd.gauss(0, 0.1), rnd.gauss(0, 0.1)))
+PY
+}
+
+# Seconds of one run of a command.
+seconds() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null
+  t1=$(date +%s.%N)
+  echo "$t1 - $t0" | bc -l
+}
+
+printf '%-8s %-9s %10s %10s %14s %14s %8s\n' objects start "QORVEL s" "monoMDS s" "QORVEL stress" "monoMDS stress" ratio
+for n in 500 2000; do
+  dir="$work/n$n"
+  mkdir -p "$dir"
+  write_inputs "$n" "$dir"
+  for start in random gradient; do
+    run_qorvel() {
+      printf '%10d%10d  35   0  0  0  2  1 2.0E+0000  0 5.00000000000E-0001\r\nbench.dat\r\nbench.ord\r\n%s.ord\r\nnothing\r\nnothing\r\n0\r\n' \
+        "$n" "$variables" "$start" > "$dir/QORVEL.KV\$"
+      (cd "$dir" && "${pin[@]}" "$program")
+      [ -f "$dir/SUCCES.KV\$" ] || { echo "QORVEL did not complete on $n objects" >&2; exit 1; }
+      rm -f "$dir/SUCCES.KV\$"
+    }
+    ours=$(seconds run_qorvel)
+    stress=$(grep 'FINAL STRESS =' "$dir/QORVEL.KV\$" | tail -1 | sed 's/.*= *//' | tr -d '\r')
+    # R times its own computation (distances and scaling; reading the files is left out).
+    read -r theirs their_stress < <(cd "$dir" && START="$start.ord" OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
+      suppressMessages(library(vegan))
+      x <- t(as.matrix(read.table("bench.dat", skip = 2)))
+      y <- as.matrix(read.table(Sys.getenv("START"), skip = 2))
+      t <- system.time(m <- monoMDS(dist(x), y = y, k = 2, model = "global", weakties = FALSE,
+                                    scaling = FALSE, pc = FALSE))[["elapsed"]]
+      cat(t, m$stress, "\n")')
+    printf '%-8d %-9s %10.3f %10.3f %14.6f %14.6f %7.2fx\n' "$n" "$start" "$ours" "$theirs" "$stress" "$their_stress" \
+      "$(echo "$ours / $theirs" | bc -l)"
+  done
+done
+echo "(QORVEL: the whole program run, files included; ratio = QORVEL time / monoMDS time)"

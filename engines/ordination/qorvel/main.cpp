@@ -1,0 +1,4 @@
+// Program entry of QORVEL.
+#include "qorvel_main.h"
+
+int main() { return kv::QorvelMain(); }

@@ -1,0 +1,238 @@
+// QORVEL: non-metric multidimensional scaling from a data matrix or a semimatrix, report and result files.
+#include "qorvel_main.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "coefficient_code.h"
+#include "coefficient_dispatch.h"
+#include "configuration.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "pair_lists.h"
+#include "printer_scatter_plot.h"
+#include "qorvel_report.h"
+#include "scaling_descent.h"
+#include "score_file.h"
+#include "shepard_diagram.h"
+#include "starting_configuration.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kQorvelParameterFile;
+
+// The most objects the pair lists hold: n(n-1)/2 pairs must stay within kMaxScalingPairs.
+constexpr std::int32_t maxScalingObjects() {
+  std::int64_t n = 2;
+  while ((n + 1) * n / 2 <= kMaxScalingPairs) ++n;
+  return static_cast<std::int32_t>(n);
+}
+inline constexpr std::int32_t kMaxScalingObjects = maxScalingObjects();
+static_assert(kMaxScalingObjects == 65536);
+
+// Fewer than three objects leave at most one pair, whose fit is always exact.
+inline constexpr std::int32_t kMinScalingObjects = 3;
+inline constexpr std::int32_t kMinScalingDimensions = 2;
+
+struct Parameters {
+  std::int32_t n = 0;  // objects (columns of the data file), as the parameter file gives them
+  std::int32_t p = 0;  // variables (rows)
+  std::int32_t code = 0;
+  std::int32_t standardization = 0;
+  std::int32_t matrixOption = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t dimensions = 0;  // starting dimensionality
+  std::int32_t initialFlag = 0;
+  float constant = 0.0f;
+  std::int32_t transpose = 0;
+  float seedValue = 0.0f;
+  std::optional<MixedDataParameters> mixed;
+  std::string dataFile, scoreFile, initialFile, matrixFile, labelFile;
+};
+
+void checkObjectCount(std::int32_t n) {
+  if (n < kMinScalingObjects) {
+    throw EngineError(" NUMBER OF OBJECTS = " + std::to_string(n) + ": NON-METRIC SCALING NEEDS AT LEAST " +
+                      std::to_string(kMinScalingObjects) + " OBJECTS");
+  }
+  if (n > kMaxScalingObjects) {
+    throw EngineError(" NUMBER OF OBJECTS = " + std::to_string(n) + ": NON-METRIC SCALING TAKES AT MOST " +
+                      std::to_string(kMaxScalingObjects) + " OBJECTS");
+  }
+}
+
+Parameters readParameters(EngineFrame& f) {
+  Channel& c = f.openParameters();
+  Parameters q;
+  c.readList({&q.n, &q.p, &q.code, &q.standardization, &q.matrixOption, &q.labelsFlag, &q.dimensions,
+              &q.initialFlag, &q.constant, &q.transpose, &q.seedValue});
+  q.mixed = adjustCoefficientCode(c, q.code, q.transpose);
+  // Checked before the names are read, so that the parameter file keeps its parameters.
+  if (q.dimensions > kMaxScalingDimensions) throw EngineError("TOO MANY (more than 5) DIMENSIONS REQUESTED");
+  if (q.dimensions < kMinScalingDimensions) throw EngineError("TOO FEW DIMENSIONS REQUESTED");
+  // Without a transposition the objects are known now; a transposed file gives its own count.
+  if (q.transpose != 1) checkObjectCount(q.n);
+  q.dataFile = f.readFileName();
+  q.scoreFile = f.readFileName();
+  q.initialFile = f.readFileName();
+  q.matrixFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  return q;
+}
+
+// The names of the codes and flags, taken before the report replaces the parameter records, so
+// that a code without a name stops the run with the parameter file intact.
+QorvelReportHead namedParameters(const Parameters& q) {
+  QorvelReportHead head;
+  head.columns = q.n;
+  head.rows = q.p;
+  head.coefficient = coefficientName(q.code);
+  head.startingDimensions = q.dimensions;
+  head.initialConfiguration = initialConfigurationName(q.initialFlag);
+  head.labels = labelsFlagName(q.labelsFlag);
+  head.standardization = standardizationName(q.standardization);
+  head.seedValue = q.seedValue;
+  head.matrixOption = matrixOptionName(q.matrixOption);
+  head.constant = q.constant;
+  return head;
+}
+
+QorvelReportFiles reportFiles(const Parameters& q) {
+  QorvelReportFiles files;
+  files.data = q.dataFile;
+  files.coordinates = q.scoreFile;
+  if (q.initialFlag == 1) files.initialCoordinates = q.initialFile;
+  // Named with option 2 also for a semimatrix read, though no matrix is written then.
+  if (q.matrixOption == 2) files.matrix = q.matrixFile;
+  if (q.labelsFlag != 0) files.labels = q.labelFile;
+  return files;
+}
+
+CoefficientRequest coefficientRequest(const Parameters& q, std::int32_t p, std::int32_t n) {
+  CoefficientRequest request;
+  request.code = q.code;
+  request.standardization = q.standardization;
+  request.constant = q.constant;
+  request.nrow = p;
+  request.ncol = n;
+  request.mixed = q.mixed;
+  request.offersOrdinal = true;
+  return request;
+}
+
+// The start in d dimensions; one that cannot be normalised (every object at one point) stops the
+// run before any work is done, instead of descending from NaN.
+std::vector<float> startingConfiguration(EngineFrame& f, const Parameters& q, std::int32_t n) {
+  std::vector<float> x;
+  if (q.initialFlag == 1) {
+    Channel& file = f.open(kStartingConfigurationChannel, q.initialFile);
+    x = readStartingConfiguration(file, n, q.dimensions);
+    f.close(kStartingConfigurationChannel);
+  } else {
+    x = randomConfiguration(n, q.dimensions, q.seedValue);
+  }
+  std::vector<float> trial = x;
+  if (NormalizeConfiguration(n, q.dimensions, trial) != NormalizeStatus::Ok) {
+    throw EngineError(" THE INITIAL CONFIGURATION CANNOT BE NORMALIZED: ALL " + std::to_string(n) +
+                      " OBJECTS ARE AT ONE POINT" +
+                      (q.initialFlag == 1 ? " (" + q.initialFile + ")" : std::string()));
+  }
+  return x;
+}
+
+void writeScores(EngineFrame& f, const Parameters& q, const std::string& title, std::int32_t n,
+                 std::span<const float> x) {
+  Channel& scores = f.open(kResultFileChannel, q.scoreFile);
+  writeScoreHeader(scores, " QORVEL scores from ", title);
+  const std::int32_t counts[] = {n, 2};
+  writeScoreCounts(scores, counts);
+  writeScoreRows(scores, n, 2, x, n, kScoreRowLayout4);
+  f.close(kResultFileChannel);
+}
+
+// The order every engine follows: read and check the parameters, write the report head, compute
+// with pure calls, write the report blocks and result files, create the marker last.
+void run(EngineFrame& f) {
+  f.banner({"***   KAL-VOR PROGRAM QORVEL - ver. Oct 2000   ***", "***    NONMETRIC MULTIDIMENSIONAL SCALING      ***"});
+  const Parameters q = readParameters(f);
+  QorvelReportHead head = namedParameters(q);
+  f.startReport();
+
+  std::int32_t p = q.p;
+  std::int32_t n = q.n;
+  Channel& data = f.channel(kDataChannel);
+  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsOrdinated, p, n);
+  checkObjectCount(n);
+  writeQorvelHead(f.both(), head, reportFiles(q));
+
+  // Labels for the objects analysed, after any transposition; then the start, so that bad input
+  // stops the run before the dissimilarities are computed.
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
+  std::vector<float> x = startingConfiguration(f, q, n);
+
+  std::vector<float> packed = obtainDissimilarities(f, data, coefficientRequest(q, p, n));
+  closeDataFile(data);  // a semimatrix and the ordinal coefficients leave it open
+  if (q.code != kCodeSemimatrixRead && q.matrixOption == 2) {
+    writeSemimatrixFile(f.open(kMatrixFileChannel, q.matrixFile), " Matrix from ", head.title, n, packed);
+    f.close(kMatrixFileChannel);
+  }
+  PairStore store(n, packed);
+  std::vector<float>().swap(packed);
+  const PairLists pairs = store.lists();
+
+  const std::size_t entries = static_cast<std::size_t>(n) * static_cast<std::size_t>(q.dimensions);
+  std::vector<float> gradient(entries);
+  std::vector<float> saved(entries);
+  std::vector<float> stresses;
+  std::vector<float> dimensionalities;
+  for (std::int32_t d = q.dimensions; d >= kMinScalingDimensions; --d) {
+    writeDimensionalityHeading(f.both(), d);
+    // The configuration of d + 1 dimensions without its last column is the start of d.
+    if (NormalizeConfiguration(n, d, x) != NormalizeStatus::Ok) {
+      throw EngineError(" THE CONFIGURATION OF " + std::to_string(d) +
+                        " DIMENSIONS CANNOT BE NORMALIZED: ALL OBJECTS ARE AT ONE POINT");
+    }
+    const DescentResult r = descend(f.console(), f.both(), n, d, x, DescentWork{gradient, saved}, pairs);
+    if (r.end == DescentEnd::Inconsistent) throw EngineError("");  // its stop block is written
+    writeDescentEnd(f.both(), r.end, r.stress);
+
+    writeCoordinatesHeading(f.both());
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::string* label = labels.empty() ? nullptr : &labels[static_cast<std::size_t>(i - 1)];
+      writeObjectCoordinates(f.both(), i, label, x, n, d);
+    }
+    const std::span<const float> shown(x.data(), static_cast<std::size_t>(n) * static_cast<std::size_t>(d));
+    Channel* shepardFile = nullptr;
+    if (d == 2) {
+      writeScores(f, q, head.title, n, shown);
+      shepardFile = &f.open(kResultFileChannel, kShepardFileName);
+    }
+    PrinterScatterPlot(f.console(), 1, 2, n, 2, d, {}, shown);
+    DrawShepardDiagram(f.console(), shepardFile, head.title, ShepardMode::Shepard, d, store.dissimilarities,
+                       store.distances, store.fitted);
+    if (shepardFile != nullptr) f.close(kResultFileChannel);
+    stresses.push_back(r.stress);
+    dimensionalities.push_back(static_cast<float>(d));
+  }
+  if (q.dimensions >= 3) {
+    DrawShepardDiagram(f.console(), nullptr, head.title, ShepardMode::Stress, 0, stresses, dimensionalities,
+                       dimensionalities);
+  }
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int QorvelMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv

@@ -1,0 +1,79 @@
+// The stress descent of one dimensionality and its progress lines.
+#include "scaling_descent.h"
+
+#include <cmath>
+
+#include "configuration.h"
+#include "format.h"
+#include "kruskal_stress.h"
+#include "monotone_regression.h"
+#include "step_search.h"
+#include "stress_gradient.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kStressLine = "6666(5X,'            STRESS =',F18.8/)";
+constexpr std::string_view kStepLine = "1000(3X,'STEP ',I5,3X,'CHANGE OF STRESS =',F16.8)";
+constexpr float kSmallGradientNorm = 1.0e-6f;
+constexpr float kMinimumStress = 0.01f;
+constexpr float kSmallStressChange = 1.0e-6f;
+
+}  // namespace
+
+DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n, std::int32_t d,
+                      std::span<float> configuration, DescentWork work, const PairLists& pairs) {
+  DescentResult result;
+  std::int32_t step = 1;
+  for (;;) {
+    StressParts parts;
+    if (!evaluateConfiguration(reportAndWindow, n, d, configuration, pairs, parts)) {
+      result.end = DescentEnd::Inconsistent;
+      return result;
+    }
+    result.stress = parts.stress;
+    // With S = 0 the fit is exact and the gradient's formula divides by S: the descent is over.
+    const bool defined = parts.s != 0.0f;
+    float norm = 0.0f;
+    if (defined) {
+      StressGradient(n, d, configuration, parts, pairs.first, pairs.second, pairs.distances, pairs.fitted,
+                     work.gradient);
+      norm = gradientNorm(n, d, work.gradient);
+    }
+    writeFormatted(window, kStressLine, {result.stress});
+    if (!defined || !(norm > kSmallGradientNorm)) {
+      result.end = DescentEnd::SmallGradient;
+      return result;  // the lists hold this configuration's values already
+    }
+
+    const StepSearchResult s = StepSearch(window, reportAndWindow, n, d, configuration, work.gradient, norm,
+                                          result.stress, kStepTrialLimit, work.saved, pairs);
+    if (s.status == StepSearchStatus::Inconsistent) {
+      result.end = DescentEnd::Inconsistent;
+      return result;
+    }
+    if (s.status == StepSearchStatus::NoImprovement) {
+      result.end = DescentEnd::NoImprovement;
+    } else {
+      ++result.steps;
+      const float change = std::fabs(result.stress - s.newStress);
+      result.stress = s.newStress;
+      writeFormatted(window, kStepLine, {step, change});
+      if (!(result.stress > kMinimumStress)) {
+        result.end = DescentEnd::MinimumReached;
+      } else if (!(change > kSmallStressChange)) {
+        result.end = DescentEnd::SmallChange;
+      } else if (++step > kMaxDescentSteps) {
+        result.end = DescentEnd::StepLimit;
+      } else {
+        continue;
+      }
+    }
+    // The step search leaves its last trial's distances and fitted values in the lists.
+    ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
+    if (MonotoneRegression(reportAndWindow, pairs) != RegressionStatus::Ok) result.end = DescentEnd::Inconsistent;
+    return result;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,46 @@
+// The stress descent of one dimensionality: gradient steps until one of the five ends is met.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "pair_lists.h"
+#include "record_sink.h"
+
+namespace kv {
+
+// The ends of a descent, in the order they are tested within a pass.
+enum class DescentEnd {
+  SmallGradient,   // gradient norm at most 1e-6, or S = 0 (the gradient is not defined there)
+  NoImprovement,   // the step search found no step within its trial limit
+  MinimumReached,  // stress at most 0.01 after a step
+  SmallChange,     // stress changed by at most 1e-6 in a step
+  StepLimit,       // more than kMaxDescentSteps steps taken
+  Inconsistent,    // the monotone regression stopped: its stop block is written, the run ends
+};
+
+inline constexpr std::int32_t kMaxDescentSteps = 250;
+
+struct DescentResult {
+  DescentEnd end = DescentEnd::SmallGradient;
+  float stress = 0.0f;        // the final stress, as the end message shows it
+  std::int32_t steps = 0;     // steps accepted
+};
+
+// Work space of n x d values each: the gradient and the step search's saved configuration.
+struct DescentWork {
+  std::span<float> gradient;
+  std::span<float> saved;
+};
+
+// Descends from `configuration` (n x d column by column, normalised by the caller). Each pass
+// evaluates the configuration (distances, fitted values, stress and its parts), forms the
+// gradient and its norm, writes the stress line to `window`, then either ends or takes one step
+// (StepSearch with kStepTrialLimit trials) and writes the step line to `window`. The end message
+// is the caller's. On every end but Inconsistent the pair distances and fitted values are those
+// of the configuration returned (they are recomputed after a step search, which leaves its last
+// trial's values in them).
+DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n, std::int32_t d,
+                      std::span<float> configuration, DescentWork work, const PairLists& pairs);
+
+}  // namespace kv

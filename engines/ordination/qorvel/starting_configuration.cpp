@@ -1,0 +1,47 @@
+// Random and file starts of the non-metric scaling configuration.
+#include "starting_configuration.h"
+
+#include <algorithm>
+#include <string>
+
+#include "channel.h"
+#include "data_files.h"
+#include "engine_error.h"
+#include "uniform_random.h"
+
+namespace kv {
+
+std::vector<float> randomConfiguration(std::int32_t n, std::int32_t d, float seedValue) {
+  const auto objects = static_cast<std::size_t>(n);
+  std::vector<float> x(objects * static_cast<std::size_t>(d));
+  std::int32_t seed = startingSeed(seedValue);
+  for (std::size_t i = 0; i < objects; ++i) {
+    for (std::int32_t k = 0; k < d; ++k) x[static_cast<std::size_t>(k) * objects + i] = UniformRandom(seed);
+  }
+  return x;
+}
+
+std::vector<float> readStartingConfiguration(Channel& file, std::int32_t n, std::int32_t d) {
+  file.skipRecord();
+  std::int32_t objects = 0;
+  std::int32_t columns = 0;
+  file.readList({&objects, &columns});
+  if (columns < 0) {
+    throw EngineError(file.name() + ", record " + std::to_string(file.recordsDone()) +
+                      ": the number of columns of the initial coordinates is " + std::to_string(columns) +
+                      ", not a count");
+  }
+  // A row takes at least one record even without values; its values at least a character each.
+  checkCountFitsFile(file, std::int64_t{n} * std::max(columns, 1), "initial coordinates");
+  const auto count = static_cast<std::size_t>(n);
+  std::vector<float> x(count * static_cast<std::size_t>(d), 0.0f);
+  std::vector<float> row(static_cast<std::size_t>(columns));
+  const std::int32_t kept = std::min(d, columns);
+  for (std::size_t i = 0; i < count; ++i) {
+    file.readReals(row);
+    for (std::int32_t k = 0; k < kept; ++k) x[static_cast<std::size_t>(k) * count + i] = row[static_cast<std::size_t>(k)];
+  }
+  return x;
+}
+
+}  // namespace kv

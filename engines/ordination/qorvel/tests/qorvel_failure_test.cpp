@@ -1,0 +1,123 @@
+// QORVEL runs that cannot complete: each ends with a message, no success marker and a failure status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qorvel_launch.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = KV_QORVEL_PROGRAM;
+
+// 3 variables on 5 objects, and its 5 x 3 transpose cut to two objects.
+const char* const kData =
+    "Five objects\r\n"
+    "         3         5\r\n"
+    "  1.0  2.0  4.0  7.0  3.0\r\n"
+    "  0.0  1.5  1.0  5.0  2.0\r\n"
+    "  2.0  2.0  0.5  1.0  6.0\r\n";
+
+// 8 objects as rows of 3 variables, for the transposed runs.
+const char* const kRowsData =
+    "Eight objects as rows\r\n"
+    "         8         3\r\n"
+    " 1 0 2\r\n 2 1.5 2\r\n 4 1 0.5\r\n 7 5 1\r\n 3 2 6\r\n 0 4 4\r\n 5 5 0\r\n 2 7 3\r\n";
+
+struct Failure {
+  const char* name;
+  kvtest::QorvelLaunch launch;
+  const char* file;      // an input file written for the case ("" for none)
+  const char* contents;
+  const char* message;   // a text the console must show
+  bool parametersKept;   // the stop comes before the parameter file becomes the report
+  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+};
+
+kvtest::QorvelLaunch launch(void (*adjust)(kvtest::QorvelLaunch&)) {
+  kvtest::QorvelLaunch l;
+  l.columns = 5;
+  l.rows = 3;
+  adjust(l);
+  return l;
+}
+
+const Failure kFailures[] = {
+    {"SixDimensions", launch([](kvtest::QorvelLaunch& l) { l.dimensions = 6; }), "", "",
+     "TOO MANY (more than 5) DIMENSIONS REQUESTED", true},
+    {"OneDimension", launch([](kvtest::QorvelLaunch& l) { l.dimensions = 1; }), "", "",
+     "TOO FEW DIMENSIONS REQUESTED", true},
+    {"TwoObjects", launch([](kvtest::QorvelLaunch& l) { l.columns = 2; }), "", "",
+     "NUMBER OF OBJECTS = 2: NON-METRIC SCALING NEEDS AT LEAST 3 OBJECTS", true},
+    // A transposed file gives its own count: two rows are two objects, known only once it is read.
+    {"TwoObjectsTransposed",
+     launch([](kvtest::QorvelLaunch& l) { l.transpose = 1; l.data = "two.dat"; }), "two.dat",
+     "Two rows\r\n 2 4\r\n 1 2 3 4\r\n 4 3 2 1\r\n", "NUMBER OF OBJECTS = 2", false},
+    // The pair lists count in 32 bits: more objects than they can pair are refused before any
+    // work, with the parameter file intact.
+    {"MoreObjectsThanThePairListsHold", launch([](kvtest::QorvelLaunch& l) { l.columns = 70000; }), "", "",
+     "NON-METRIC SCALING TAKES AT MOST 65536 OBJECTS", true},
+    {"EqualInitialRows",
+     launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 1; l.initial = "equal.ord"; }), "equal.ord",
+     " QORVEL scores from earlier\r\n 5 2\r\n    0.2500    0.5000\r\n    0.2500    0.5000\r\n"
+     "    0.2500    0.5000\r\n    0.2500    0.5000\r\n    0.2500    0.5000\r\n",
+     "THE INITIAL CONFIGURATION CANNOT BE NORMALIZED: ALL 5 OBJECTS ARE AT ONE POINT (equal.ord)", false},
+    {"InitialFileShort",
+     launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 1; l.initial = "short.ord"; }), "short.ord",
+     " Scores\r\n 5 2\r\n 0.1 0.2\r\n 0.3 0.1\r\n 0.5 0.9\r\n", "short.ord", false},
+    {"ShortDataFile", launch([](kvtest::QorvelLaunch& l) { l.data = "short.dat"; }), "short.dat",
+     "Five objects\r\n 3 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1.0 5.0 2.0\r\n", "short.dat", false},
+    {"MissingDataFile", launch([](kvtest::QorvelLaunch& l) { l.data = "absent.dat"; }), "", "", "absent.dat",
+     false},
+    // Labels are read for the objects analysed: a transposed file of 8 rows needs 8 labels, not the
+    // 3 columns the parameter file counts.
+    {"TransposedLabelsTooFew",
+     launch([](kvtest::QorvelLaunch& l) {
+       l.transpose = 1; l.columns = 3; l.rows = 8; l.data = "rows.dat"; l.labelFlag = 2; l.labels = "few.lab";
+     }),
+     "few.lab", "3\r\nFirst\r\nSecond\r\nThird\r\n", "few.lab", false},
+    {"CodeWithoutCoefficient17", launch([](kvtest::QorvelLaunch& l) { l.code = 17; }), "", "",
+     "coefficient code 17 is not defined", true},
+    {"StandardizationCode9", launch([](kvtest::QorvelLaunch& l) { l.standardization = 9; }), "", "",
+     "standardization code 9 is not defined", true},
+    {"InitialConfigurationFlag2", launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 2; }), "", "",
+     "initial configuration flag 2 is not defined", true},
+};
+
+class QorvelFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(QorvelFailure, EndsWithMessageAndNoMarker) {
+  const Failure& f = GetParam();
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "data.dat", kData);
+  kvtest::writeFile(dir / "rows.dat", kRowsData);
+  if (*f.file) kvtest::writeFile(dir / f.file, f.contents);
+  const std::string parameters = kvtest::qorvelParameterFile(f.launch);
+  kvtest::writeFile(dir / "QORVEL.KV$", parameters);
+
+  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
+  EXPECT_FALSE(fs::exists(dir.path() / "QORVEL.BP$"));
+  EXPECT_FALSE(fs::exists(dir.path() / "objscores"));
+  const std::vector<std::string> console = kvtest::lines(r.output);
+  ASSERT_GE(console.size(), 3u);
+  EXPECT_EQ(console[console.size() - 2], " STOP ");
+  EXPECT_EQ(console.back(), " ");
+  const bool said = std::any_of(console.begin(), console.end(),
+                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
+  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  if (f.parametersKept) {
+    EXPECT_EQ(kvtest::readFile(dir / "QORVEL.KV$"), parameters);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, QorvelFailure, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+}  // namespace

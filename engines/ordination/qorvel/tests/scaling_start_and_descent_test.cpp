@@ -1,0 +1,165 @@
+// The starting configurations (random and from a score file) and the descent of one dimensionality.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "configuration.h"
+#include "engine_error.h"
+#include "kruskal_stress.h"
+#include "pair_lists.h"
+#include "scaling_descent.h"
+#include "starting_configuration.h"
+#include "test_support.h"
+#include "uniform_random.h"
+
+namespace kv {
+namespace {
+
+// ---- random start ----
+
+// Four objects in three dimensions draw twelve values, object by object and, within an object,
+// dimension by dimension, into the column-by-column layout.
+TEST(RandomConfiguration, DrawsObjectByObjectFromTheSeedOfThousandTimesTheValue) {
+  const std::vector<float> x = randomConfiguration(4, 3, 0.4567f);
+  ASSERT_EQ(x.size(), 12u);
+  std::int32_t seed = 456;
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(x[static_cast<std::size_t>(k * 4 + i)], UniformRandom(seed)) << i << "," << k;
+}
+
+// 0.0005 gives the integer seed 0, which would repeat 0 for ever: the generator starts from 1,
+// whose first value is about 0.0079654530.
+TEST(RandomConfiguration, SeedValueGivingZeroStartsFromOne) {
+  const std::vector<float> x = randomConfiguration(3, 2, 0.0005f);
+  EXPECT_NEAR(x[0], 0.0079654530f, 1e-9f);
+  EXPECT_NE(x[0], x[3]);
+  std::vector<float> copy = x;
+  EXPECT_EQ(NormalizeConfiguration(3, 2, copy), NormalizeStatus::Ok);
+}
+
+// ---- start from a score file ----
+
+struct FileStart {
+  const char* name;
+  const char* text;
+  std::int32_t n;
+  std::int32_t d;
+  std::vector<float> expected;  // column by column
+  friend void PrintTo(const FileStart& c, std::ostream* os) { *os << c.name; }
+};
+
+const FileStart kFileStarts[] = {
+    // Columns beyond the file's stay 0.
+    {"TwoColumnsForThreeDimensions", " Scores\r\n 3 2\r\n 1 2\r\n 3 4\r\n 5 6\r\n", 3, 3, {1, 3, 5, 2, 4, 6, 0, 0, 0}},
+    // A row of nine values spans two lines; the first d are kept, the rest of the row is read.
+    {"NineColumnsSpanTwoLines",
+     " Scores\r\n 2 9\r\n 1 2 3 4 5 6 7 8\r\n 9\r\n 11 12 13 14 15 16 17 18\r\n 19\r\n", 2, 3, {1, 11, 2, 12, 3, 13}},
+    // The object count of the file is not compared with n; extra rows are left unread.
+    {"MoreRowsThanObjects", " Scores\r\n 9 2\r\n 1 2\r\n 3 4\r\n 5 6\r\n 7 8\r\n", 2, 2, {1, 3, 2, 4}},
+    // A row of no values is an empty line: every coordinate stays 0.
+    {"NoColumns", " Scores\r\n 2 0\r\n\r\n\r\n", 2, 2, {0, 0, 0, 0}},
+};
+
+class StartingConfigurationFile : public ::testing::TestWithParam<FileStart> {};
+
+TEST_P(StartingConfigurationFile, KeepsTheFirstColumnsOfEachRow) {
+  const FileStart& c = GetParam();
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "start.ord", c.text);
+  Channel file(dir / "start.ord");
+  EXPECT_EQ(readStartingConfiguration(file, c.n, c.d), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartingConfigurationFile, ::testing::ValuesIn(kFileStarts),
+                         [](const ::testing::TestParamInfo<FileStart>& info) { return std::string(info.param.name); });
+
+TEST(StartingConfigurationFile, FaultsNameTheFile) {
+  kvtest::ScratchDir dir;
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {" Scores\r\n 3 2\r\n 1 2\r\n 3 4\r\n", "start.ord, record 5: "},  // a row missing
+      {" Scores\r\n 3 -2\r\n 1 2\r\n", "start.ord, record 2: the number of columns"},
+      {" Scores\r\n 3 2000000000\r\n 1 2\r\n", "start.ord, record 3: end of file"},
+  };
+  for (const auto& c : cases) {
+    kvtest::writeFile(dir / "start.ord", c.text);
+    Channel file(dir / "start.ord");
+    const std::string message = kvtest::errorOf([&] { (void)readStartingConfiguration(file, 3, 2); });
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+// ---- the descent ----
+
+// Six points of the plane and their distances as dissimilarities, packed with the diagonal.
+struct Plane {
+  static constexpr std::int32_t n = 6;
+  std::vector<float> points{0.0f, 1.1f, 0.3f, 3.1f, 1.7f, 5.3f, 0.0f, 0.2f, 2.3f, 1.4f, 4.5f, 2.9f};
+  std::vector<float> packed() const {
+    std::vector<float> d;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i <= j; ++i)
+        d.push_back(std::hypot(points[static_cast<std::size_t>(i)] - points[static_cast<std::size_t>(j)],
+                               points[static_cast<std::size_t>(n + i)] - points[static_cast<std::size_t>(n + j)]));
+    return d;
+  }
+};
+
+struct DescentRun {
+  DescentResult result;
+  std::vector<float> configuration;
+  StringSink window;
+  StringSink both;
+};
+
+DescentRun descendFrom(PairStore& store, std::vector<float> x, std::int32_t n) {
+  DescentRun run;
+  EXPECT_EQ(NormalizeConfiguration(n, 2, x), NormalizeStatus::Ok);
+  std::vector<float> gradient(x.size()), saved(x.size());
+  run.result = descend(run.window, run.both, n, 2, x, DescentWork{gradient, saved}, store.lists());
+  run.configuration = x;
+  return run;
+}
+
+// A start that fits exactly ends at once: S = 0, where the gradient is not defined.
+TEST(Descent, ExactStartEndsWithSmallGradientAtZeroStress) {
+  Plane plane;
+  PairStore store(Plane::n, plane.packed());
+  const DescentRun run = descendFrom(store, plane.points, Plane::n);
+  EXPECT_EQ(run.result.end, DescentEnd::SmallGradient);
+  EXPECT_EQ(run.result.stress, 0.0f);
+  EXPECT_EQ(run.result.steps, 0);
+  ASSERT_EQ(run.window.records.size(), 2u);
+  EXPECT_EQ(run.window.records[0], "                 STRESS =        0.00000000");
+  EXPECT_TRUE(run.both.records.empty());
+}
+
+// After an end that follows a step search, the distances and fitted values are those of the
+// configuration returned, not of the search's last trial, and the stress is theirs.
+TEST(Descent, ListsHoldTheFinalConfigurationAfterAStepEnd) {
+  Plane plane;
+  PairStore store(Plane::n, plane.packed());
+  std::vector<float> start = plane.points;
+  start[0] += 1.6f;  // object 1 moved far enough to break the order of its distances
+  start[8] -= 1.2f;
+  const DescentRun run = descendFrom(store, start, Plane::n);
+  ASSERT_NE(run.result.end, DescentEnd::SmallGradient);
+  ASSERT_NE(run.result.end, DescentEnd::Inconsistent);
+  EXPECT_GE(run.result.steps, 1);
+  std::vector<float> distances(store.distances.size());
+  ComputeConfigDistances(Plane::n, 2, run.configuration, store.first, store.second, distances);
+  EXPECT_EQ(distances, store.distances);
+  EXPECT_EQ(KruskalStress(store.distances, store.fitted).stress, run.result.stress);
+  if (run.result.end == DescentEnd::MinimumReached) {
+    EXPECT_LE(run.result.stress, 0.01f);
+  }
+}
+
+}  // namespace
+}  // namespace kv
