@@ -15,6 +15,8 @@
 #include "engine_frame.h"
 #include "farthest_point_seeds.h"
 #include "kmeans_relocation.h"
+#include "memory_need.h"
+#include "parameter_checks.h"
 #include "partition_listing.h"
 #include "partition_records.h"
 #include "puthal_report.h"
@@ -45,43 +47,79 @@ struct Parameters {
   std::string dataFile, labelFile, startFile, partitionFile;
 };
 
-std::string recordOne() { return std::string(kParameterFile) + ", record 1: "; }
+// Every value of record 1 within what the engine defines; the counts only where they size the run
+// (a transposition takes its counts from the data file).
+void checkParameters(const Channel& p, const Parameters& q) {
+  const std::int64_t r = 1;
+  requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
+  if (q.transpose == 0) {
+    requireParameterAtLeast(p, r, "number of variables", q.variables, 1);
+    requireParameterAtLeast(p, r, "number of objects", q.objects, 1);
+  }
+  requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
+  requireParameterIn(p, r, "starting partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "kind of input partition", q.inputKind, FromDistances, ObjectSequences);
+  if (q.start == FromFile && q.inputKind == FromDistances) {
+    parameterFault(p, r,
+                   "a starting partition from a file needs the kind of input partition 1 (group membership "
+                   "array) or 2 (object sequences), found 0");
+  }
+  if (q.start == FarthestPoints && q.clusters < 2) {
+    parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
+  }
+  requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
+}
 
-// Every value of record 1 is checked before anything else is opened.
 Parameters readParameters(EngineFrame& f) {
   Channel& p = f.openParameters();
   Parameters q;
   p.readList({&q.variables, &q.objects, &q.clusters, &q.start, &q.inputKind, &q.searches, &q.labelsFlag,
               &q.transpose, &q.detail, &q.random});
-  // With a transposition the data file's own counts replace these; without, they size the data.
-  if (q.transpose != 1 && (q.variables < 1 || q.objects < 1)) {
-    throw EngineError(recordOne() + "the numbers of variables and objects must be positive, found " +
-                      std::to_string(q.variables) + " and " + std::to_string(q.objects));
-  }
-  if (q.clusters < 1) {
-    throw EngineError(recordOne() + "the number of clusters must be at least 1, found " + std::to_string(q.clusters));
-  }
-  if (startingPartitionName(q.start).empty()) {
-    throw EngineError(recordOne() + "starting partition " + std::to_string(q.start) +
-                      " is none of 0 (input partition), 1 (random), 2 (input seeds), 3 (random seeds), "
-                      "4 (farthest points)");
-  }
-  if (inputPartitionName(q.inputKind).empty() || (q.start == FromFile && q.inputKind == FromDistances)) {
-    throw EngineError(recordOne() + "input partition kind " + std::to_string(q.inputKind) +
-                      (q.start == FromFile ? " cannot be read: a starting partition from a file needs 1 "
-                                             "(group membership array) or 2 (object sequences)"
-                                           : " is none of 0, 1, 2"));
-  }
-  if (q.start == FarthestPoints && q.clusters < 2) {
-    throw EngineError(recordOne() + "farthest points as seeds need at least 2 clusters, found " +
-                      std::to_string(q.clusters));
-  }
-  labelsFlagName(q.labelsFlag);  // refuses a flag outside 0 to 2 before the report
+  checkParameters(p, q);
   q.dataFile = f.readFileName();
   q.labelFile = f.readFileName();
   q.startFile = f.readFileName();
   q.partitionFile = f.readFileName();
   return q;
+}
+
+// The counts the run works with: n objects of p variables (after a transposition those of the
+// data file, swapped).
+struct RunCounts {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const std::vector<std::int32_t> fromParameters{q.variables, q.objects};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.variables, q.objects, true};
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  preview.checkHolds(std::int64_t{c.variables} * c.objects, "data values");
+  return c;
+}
+
+// The largest arrays alive at once: the data, and either the transposition's copy of them or the
+// relocation (its variable-major copy, each object's join term for every cluster, six vectors of
+// one value an object) with the seeds' own copy and sums.
+std::uint64_t memoryNeed(const RunCounts& c, std::int32_t clusters) {
+  const auto n = static_cast<std::uint64_t>(c.objects);
+  const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.variables)), sizeof(float));
+  const std::uint64_t relocation =
+      addBytes(addBytes(values, arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(clusters)), sizeof(double))),
+               arrayBytes(n + 16, 6 * sizeof(double)));
+  const std::uint64_t seeds = addBytes(values, arrayBytes(n, sizeof(float) + 1));
+  return addBytes(addBytes(values, arrayBytes(n, 2 * sizeof(std::int32_t))), addBytes(relocation, seeds));
 }
 
 // k-means needs every value finite: a NaN or an infinity has no distance to anything.
@@ -144,9 +182,22 @@ void run(EngineFrame& f) {
   f.banner({"   *   KAL-VOR PROGRAM PUTHAL - ver.Jan. 2001  *", "   *            K-MEANS CLUSTERING             *"});
   const Parameters q = readParameters(f);
   std::int32_t seed = startingSeed(q.random);
+  f.declareInput("data file", q.dataFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
+  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  f.declareOutput("partition file", q.partitionFile);
+  const RunCounts counts = previewData(f, q);
+  if (counts.known) {
+    if (const std::string fault = clusterCountFault(q.clusters, counts.objects, "number of clusters"); !fault.empty()) {
+      parameterFault(f.parameters(), 1, fault);
+    }
+    f.requireMemory(memoryNeed(counts, q.clusters), "the k-means relocation of " + std::to_string(counts.objects) +
+                                                        " objects in " + std::to_string(q.clusters) + " clusters");
+  }
 
-  // Every input is read and checked before the report replaces the parameter file, so that a run
-  // refused for its input leaves that file as the front-end wrote it.
+  // Every input is read and checked before the report starts, so that a run refused for its input
+  // leaves the parameter file as the front-end wrote it.
   PuthalReportHead head;
   head.variables = q.variables;
   head.objects = q.objects;
@@ -160,9 +211,10 @@ void run(EngineFrame& f) {
                       std::to_string(p) + " and " + std::to_string(n));
   }
   if (const std::string fault = clusterCountFault(q.clusters, n, "number of clusters"); !fault.empty()) {
-    throw EngineError(recordOne() + fault);
+    parameterFault(f.parameters(), 1, fault);
   }
   const DataMatrix x = readDataMatrix(data, p, n);
+  warnRowEnds(f.console(), data);
   checkFinite(x, q.dataFile);
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);
@@ -197,9 +249,9 @@ void run(EngineFrame& f) {
         // power of two) would draw the same objects for ever.
         std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
         if (!drawn) {
-          throw EngineError(recordOne() + "the random numbers of the random real " + std::to_string(q.random) +
-                            " do not reach " + std::to_string(q.clusters) +
-                            " distinct seed objects; a random real between 0 and 1 does");
+          parameterFault(f.parameters(), 1,
+                         "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
+                             std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
         }
         seeds = std::move(*drawn);
         break;
