@@ -195,30 +195,39 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   const auto k = static_cast<std::size_t>(k_);
   distances(a, distA_);
   distances(b, distB_);
-  const bool aLeaves = sizes_[static_cast<std::size_t>(a)] >= 2;
-  const bool bLeaves = sizes_[static_cast<std::size_t>(b)] >= 2;
+  // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
+  const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
+  const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
+  const double joinA = static_cast<double>(sizeA) / static_cast<double>(sizeA + 1);
+  const double joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
+  const double leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
+  const double leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
+  const std::int32_t low = std::min(a, b);
+  const std::int32_t high = std::max(a, b);
   for (std::int32_t object = 0; object < n_; ++object) {
     const auto j = static_cast<std::size_t>(object);
     double* join = join_.data() + j * k;
-    join[a] = joinTerm(a, distA_[j]);
-    join[b] = joinTerm(b, distB_[j]);
+    join[a] = joinA * distA_[j];  // a and b are not empty after a move
+    join[b] = joinB * distB_[j];
     const std::int32_t own = membership_[j] - 1;
     if (own == a || own == b) {
-      if (own == a && aLeaves) leave_[j] = leaveTerm(a, distA_[j]);
-      if (own == b && bLeaves) leave_[j] = leaveTerm(b, distB_[j]);
+      if (own == a && sizeA >= 2) leave_[j] = leaveA * distA_[j];
+      if (own == b && sizeB >= 2) leave_[j] = leaveB * distB_[j];
       rescan(object);
       continue;
     }
-    if (bestTo_[j] < 0) continue;  // alone in its cluster: never moves
-    if (bestTo_[j] == a || bestTo_[j] == b) {
+    std::int32_t& to = bestTo_[j];
+    if (to < 0) continue;  // alone in its cluster: never moves
+    if (to == a || to == b) {
       rescan(object);
       continue;
     }
-    for (const std::int32_t c : {std::min(a, b), std::max(a, b)}) {
+    double& best = bestChange_[j];
+    for (const std::int32_t c : {low, high}) {
       const double change = join[c] - leave_[j];
-      if (change < bestChange_[j] || (change == bestChange_[j] && c < bestTo_[j])) {
-        bestChange_[j] = change;
-        bestTo_[j] = c;
+      if (change < best || (change == best && c < to)) {
+        best = change;
+        to = c;
       }
     }
   }
