@@ -281,6 +281,9 @@ void TXLSWrite::openPlainFile() {
   // Text is stored in Windows-1252; without saying so, readers fall back to ASCII or their own
   // code page and misread every other character.
   writeWordRecord(kCodePage, 1252);
+  // BIFF4 XFs number their formats by the FORMAT records of the file; the cells' XF 0 uses the
+  // first, which must exist or readers take the cells for text.
+  WriteRecord(kFormat, Body{}.u16(0).u8(7).text("General").b);
   for (int i = 0; i < 21; ++i) {
     Bytes x = {0x00, 0x00, 0xF5, 0xFF, 0x20, 0xF4, 0x00, 0xCE, 0, 0, 0, 0};
     if (i == 0) x[5] = 0x00;
