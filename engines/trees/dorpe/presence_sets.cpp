@@ -1,10 +1,41 @@
 // Presence bit sets and the cluster counts taken from them or from the byte form.
 #include "presence_sets.h"
 
+#include <bit>
+
 namespace kv {
 
 namespace {
+
 std::int64_t wordsFor(std::int32_t objects) { return (std::int64_t{objects} + 63) / 64; }
+
+std::int32_t countBothPortable(const std::uint64_t* a, const std::uint64_t* b, std::int64_t words) {
+  std::int32_t c = 0;
+  for (std::int64_t w = 0; w < words; ++w) c += std::popcount(a[w] & b[w]);
+  return c;
+}
+
+#if defined(__x86_64__)
+// The processor's population-count instruction, where it has one: the baseline x86-64 build
+// otherwise counts bits with a sequence of shifts and masks, at half the speed.
+[[gnu::target("popcnt")]] std::int32_t countBothPopcnt(const std::uint64_t* a, const std::uint64_t* b,
+                                                         std::int64_t words) {
+  std::int32_t c = 0;
+  for (std::int64_t w = 0; w < words; ++w) c += std::popcount(a[w] & b[w]);
+  return c;
+}
+#endif
+
+BitCluster::CountBoth countBothKernel() {
+#if defined(__x86_64__)
+  static const BitCluster::CountBoth kernel =
+      __builtin_cpu_supports("popcnt") ? countBothPopcnt : countBothPortable;
+  return kernel;
+#else
+  return countBothPortable;
+#endif
+}
+
 }  // namespace
 
 PresenceBits::PresenceBits(std::int32_t variables, std::int32_t objects)
@@ -16,7 +47,8 @@ PresenceBits::PresenceBits(std::int32_t variables, std::int32_t objects)
 ObjectMask emptyMask(std::int32_t objects) { return ObjectMask(static_cast<std::size_t>(wordsFor(objects)), 0); }
 
 BitCluster::BitCluster(const PresenceBits& presence, const ObjectMask& members)
-    : variables_(presence.variables()),
+    : countBoth_(countBothKernel()),
+      variables_(presence.variables()),
       words_(presence.words()),
       masked_(static_cast<std::size_t>(presence.variables() * presence.words())),
       counts_(static_cast<std::size_t>(presence.variables()), 0) {

@@ -1,7 +1,6 @@
 // Presence-absence data of DORPE and the counts of one cluster: bit sets, and the byte form.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -58,14 +57,14 @@ class BitCluster {
   std::int32_t variables() const { return variables_; }
   std::int32_t count(std::int32_t variable) const { return counts_[static_cast<std::size_t>(variable)]; }
   std::int32_t both(std::int32_t i, std::int32_t k) const {
-    const std::uint64_t* a = masked_.data() + i * words_;
-    const std::uint64_t* b = masked_.data() + k * words_;
-    std::int32_t c = 0;
-    for (std::int64_t w = 0; w < words_; ++w) c += std::popcount(a[w] & b[w]);
-    return c;
+    return countBoth_(masked_.data() + i * words_, masked_.data() + k * words_, words_);
   }
 
+  // The population count of a AND b over `words` words.
+  using CountBoth = std::int32_t (*)(const std::uint64_t* a, const std::uint64_t* b, std::int64_t words);
+
  private:
+  CountBoth countBoth_;
   std::int32_t variables_ = 0;
   std::int64_t words_ = 0;
   std::int32_t size_ = 0;
