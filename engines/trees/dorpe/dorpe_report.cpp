@@ -42,13 +42,6 @@ constexpr std::string_view kLimitLayout =
 constexpr std::string_view kCompletionLayout =
     "(///18X,'THE ANALYSIS IS COMPLETED      '/18X,'MAXIMUM  AUTOMATIC STOPPING LEVEL=',F15.6)";
 
-// A path as the report shows it: at least 100 characters, blank-padded, never cut.
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < kTitleLength) s.resize(kTitleLength, ' ');
-  return s;
-}
-
 std::vector<FormatItem> numbers(std::span<const std::int32_t> objects) {
   return std::vector<FormatItem>(objects.begin(), objects.end());
 }
