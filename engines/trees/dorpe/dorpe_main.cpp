@@ -108,7 +108,8 @@ RunCounts previewData(EngineFrame& f, const Parameters& q) {
 
 // The largest arrays alive at once: the presence bits and their copy masked by the cluster, the
 // lacking parts of at most 100 divisions as bits, a few integers per object (the parts and lists
-// of one pass, the merge matrix, the dendrogram's order), a data row, and the labels. A
+// of one pass, the tree records, the merge matrix, the dendrogram's order), the text
+// dendrogram's chart (two rows of up to 90 characters per object), a data row, and the labels. A
 // transposition's matrix of reals is gone before these exist.
 std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
   const auto p = static_cast<std::uint64_t>(c.p);
@@ -116,7 +117,7 @@ std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
   const std::uint64_t rowBytes = arrayBytes((n + 63) / 64, sizeof(std::uint64_t));
   const std::uint64_t bits = arrayBytes(arrayBytes(p, rowBytes), 2);
   const std::uint64_t parts = arrayBytes(rowBytes, kMaxDivisions + 3);
-  const std::uint64_t perObject = arrayBytes(n, 16 * sizeof(std::int32_t));
+  const std::uint64_t perObject = arrayBytes(n, 24 * sizeof(std::int32_t) + 2 * 90);
   const std::uint64_t labels = addBytes(q.variableLabels != 0 ? arrayBytes(p, 40) : 0, q.objectLabels != 0 ? arrayBytes(n, 40) : 0);
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(arrayBytes(p, n), sizeof(float)) : 0;
   return std::max(addBytes(addBytes(bits, parts), addBytes(perObject, labels)), transposition);
