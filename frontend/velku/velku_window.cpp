@@ -10,8 +10,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include <random>
+
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"
+#include "save_files_dialog.h"
 #include "tool_icons.h"
 #include "velku_profile.h"
 #include "warning_dialog.h"
@@ -83,6 +86,17 @@ void VelkuWindow::createOptionDialogs() {
                                               {tr("random coordinates"), tr("coordinates from input ordination")}, 0,
                                               tr("&OK"), this);
   warning_ = new WarningDialog(this);
+  saveFiles_ = new SaveFilesDialog({{"ObjectBox1", "Object coordinates", true},
+                                    {"VariableBox1", "Variable coordinates", true},
+                                    {"DissBox1", "Dissimilarity matrix", false}},
+                                   this);
+  // Nothing is offered before an input is open and a method chosen.
+  saveFiles_->setBoxEnabled("VariableBox1", false);
+  saveFiles_->setBoxEnabled("DissBox1", false);
+  randomReal_ = [this] {
+    std::uniform_int_distribution<std::uint32_t> draw(0, (1u << 24) - 1);
+    return static_cast<double>(draw(state().randomGenerator)) * 0x1p-24;
+  };
 }
 
 void VelkuWindow::checkMethod(std::int32_t code) {
@@ -151,7 +165,7 @@ void VelkuWindow::MethodItemClick(std::int32_t code) {
     default: setObjectsAsEnabled(false); break;  // the two-set and grouped methods take rows as objects
   }
   setStatusText(0, status);
-  invalidateResults();  // UpdateSaveFileBoxes
+  UpdateSaveFileBoxes();
   if (code == 9 || code == 10) setObjectsAsEnabled(false);
   if (code == 10) dialogs().runModal(*yubeOptions_);
 }
@@ -211,7 +225,7 @@ QWidget* VelkuWindow::createSidePanel() {
 
   auto* axesRow = new QHBoxLayout;
   auto* axesCaption = new QLabel(tr("No. of axes:"), panel);
-  auto* axes = new QLineEdit(QStringLiteral("2"), panel);
+  auto* axes = axesEdit_ = new QLineEdit(QStringLiteral("2"), panel);
   axes->setObjectName(QStringLiteral("Noofaxes1"));
   axes->setMaximumWidth(48);
   axesCaption->setBuddy(axes);
@@ -231,6 +245,7 @@ QWidget* VelkuWindow::createSidePanel() {
   analyze_->setFont(bold);
   analyze_->setEnabled(false);
   analyze_->setMinimumHeight(34);
+  connect(analyze_, &QPushButton::clicked, this, &VelkuWindow::GoButton1Click);
   layout->addSpacing(8);
   layout->addWidget(analyze_);
   layout->addSpacing(8);

@@ -1,14 +1,20 @@
 // Velku's main form: the shared skeleton plus the ordination menus, tool buttons and side panel.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "front_end_window.h"
+#include "ordination_launch.h"
 #include "ordination_methods.h"
 
+class QLineEdit;
 class QPushButton;
 
 namespace kv::frontend {
 
 class RadioChoiceDialog;
+class SaveFilesDialog;
 class WarningDialog;
 
 class VelkuWindow final : public FrontEndWindow {
@@ -22,6 +28,16 @@ class VelkuWindow final : public FrontEndWindow {
   // becomes Euclidean distance.
   void UncheckMethodItems();
   void UpdateCoefficientMenus() override;
+
+  // "&Analyze": every question and check first, then the files, the marker and the start.
+  void GoButton1Click();
+  void SaveFiles1Click() override;
+  void UpdateSaveFileBoxes() override;
+  SaveFilesDialog& saveFilesDialog() const { return *saveFiles_; }
+  // The uniform real in [0, 1) that a non-metric scaling launch passes on for the engine's seed;
+  // by default drawn from the main form's generator, a multiple of 2^-24 so that the engine's
+  // single-precision reading of it stays below 1.
+  void setRandomRealSource(std::function<double()> source) { randomReal_ = std::move(source); }
 
   // The option dialogs the analysis launch reads: "Initial coordinates" (TForm5), "Canonical
   // Correspondence Analysis" (TYUBEForm) and "Warning" (TWarning).
@@ -44,6 +60,15 @@ class VelkuWindow final : public FrontEndWindow {
   void checkMethod(std::int32_t code);
   void setObjectsAsEnabled(bool enabled);
 
+  // The launch's two steps (velku_launch.cpp).
+  std::optional<OrdinationLaunchPlan> askLaunch();
+  bool askTwoSetCounts(OrdinationLaunchPlan& plan);
+  bool askGroups(OrdinationLaunchPlan& plan);
+  std::optional<std::int32_t> readAxes();
+  void startLaunch(const OrdinationLaunchPlan& plan);
+  void showLaunchedMethod(const OrdinationLaunchPlan& plan);
+  QPushButton* resultButton(const char* name) const;
+
   QMenu* methodMenu_ = nullptr;
   QList<QAction*> methodItems_;       // indexed by method code
   QList<QAction*> methodParentItems_;
@@ -54,6 +79,9 @@ class VelkuWindow final : public FrontEndWindow {
   RadioChoiceDialog* yubeOptions_ = nullptr;
   RadioChoiceDialog* initialCoordinates_ = nullptr;
   WarningDialog* warning_ = nullptr;
+  SaveFilesDialog* saveFiles_ = nullptr;
+  QLineEdit* axesEdit_ = nullptr;
+  std::function<double()> randomReal_;
 };
 
 }  // namespace kv::frontend

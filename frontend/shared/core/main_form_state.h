@@ -9,6 +9,7 @@
 #include "graphics_settings.h"
 #include "input_data.h"
 #include "mixed_data_parameters.h"
+#include "plot_request.h"
 
 namespace kv::frontend {
 
@@ -44,11 +45,25 @@ struct MainFormState {
   // input closes): the triplot enables the right-set column of the symbol dialog.
   bool jointPlot = false;
   bool triplot = false;
+  bool twoSets = false;  // the variables after the left-set count form a second set
+  // What the last analysis launch passed to its engine, for the result commands.
+  std::string objectScoreFile = "objscores";
+  std::string variableScoreFile = "varscores";
+  std::string objectLabelFile = "nothing";
+  std::string variableLabelFile = "nothing";
+  std::int32_t leftCount = 0;  // variables of the left set of a two-set analysis
+  std::int32_t rightCount = 0;
+  std::int32_t plotAxisX = 1;  // the axes a scattergram plots
+  std::int32_t plotAxisY = 2;
+  // The Shepard diagram offers its regression line after a non-metric scaling launch.
+  bool regressionLineOffered = false;
+  bool regressionLine = false;
   bool circlesShown = true;
   bool confidenceCircles = true;
   std::int32_t utilityStandardization = 1;
   std::int32_t numberOfDataSets = 1;
   GraphicsSettings graphics;
+  PlotRequest plot;  // what the plot commands ask the plot windows to draw
   // Seeded from the clock when the main form is created; the launches draw their random reals
   // from it.
   std::mt19937 randomGenerator;

@@ -23,6 +23,7 @@
 #include "mixed_data_dialog.h"
 #include "printer_scaling_dialog.h"
 #include "program_files.h"
+#include "qt_conversions.h"
 #include "rtf_text.h"
 #include "status_panels.h"
 #include "symbol_definition_dialog.h"
@@ -125,7 +126,7 @@ void FrontEndWindow::createShared() {
       {"CloseDisMatrixfile1", "Close Dis. Ma&trix file", &FrontEndWindow::CloseDisMatrixfile1Click},
       {"CloseLabelfile1", "Close L&abelfile for columns", &FrontEndWindow::CloseLabelfile1Click},
       {"CloseLabelfileforrows1", "Close Labelfile for &rows", &FrontEndWindow::CloseLabelfileforrows1Click},
-      {"SaveFiles1", "&Save output files..", nullptr},
+      {"SaveFiles1", "&Save output files..", &FrontEndWindow::SaveFiles1Click},
       {"Printersetup1", "Printer set&up...", &FrontEndWindow::Printersetup1Click},
       {"Exit1", "E&xit", &FrontEndWindow::SaveSettingsAndClose},
       {"DataGridcolor1", "&Data Grid color...", &FrontEndWindow::DataGridcolor1Click},
@@ -245,6 +246,11 @@ void FrontEndWindow::setStatusTexts(const QString& method, const QString& coeffi
   statusPanels_->setText(2, standardization);
 }
 
+void FrontEndWindow::setTitle(const std::string& title) {
+  state_.title = title;
+  titleEdit_->setText(fromFileText(title));
+}
+
 void FrontEndWindow::setStatusText(int panel, const QString& text) { statusPanels_->setText(panel, text); }
 
 void FrontEndWindow::setStatusPanelWidths(std::initializer_list<int> widths) {
@@ -311,10 +317,12 @@ void FrontEndWindow::Help1Click() {
   }
 }
 
-void FrontEndWindow::Printersetup1Click() {
+QPrinter& FrontEndWindow::printer() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  dialogs_.setupPrinter(*printer_);
+  return *printer_;
 }
+
+void FrontEndWindow::Printersetup1Click() { dialogs_.setupPrinter(printer()); }
 
 void FrontEndWindow::Generaloptions1Click() { dialogs_.runModal(*genOpt_); }
 

@@ -50,6 +50,8 @@ class FrontEndWindow : public QMainWindow {
 
   // Starts fileName in directory; true on success.
   bool RunProgram(const std::string& fileName, const std::string& directory);
+  // The one printer of the program, as "Printer set&up..." left it; every print command uses it.
+  QPrinter& printer();
 
  public slots:
   void Open1Click();
@@ -70,6 +72,11 @@ class FrontEndWindow : public QMainWindow {
   void Excelimportexport1Click();
   void SetNoDataMenus();
   void SetDataOpenMenus();
+  // "&Save output files..": the front-end's "Save files" dialog.
+  virtual void SaveFiles1Click() {}
+  // The result buttons off and the last parameter file deleted; a front-end also enables the
+  // boxes of its "Save files" dialog that its current method and input offer.
+  virtual void UpdateSaveFileBoxes() { invalidateResults(); }
 
   // Coefficient and standardization menus (selection_commands.cpp).
   // The front-end's enable rules of the two menus for its current method and input.
@@ -157,6 +164,9 @@ class FrontEndWindow : public QMainWindow {
   virtual void coefficientResetAfterSemimatrix() {}
   // Result buttons of the last analysis no longer apply (the last parameter file is deleted).
   virtual void resultsInvalidated() {}
+
+  // The title as the front-end reads it again from the data file, shown in the title edit.
+  void setTitle(const std::string& title);
 
   // The result buttons off and the last parameter file deleted (UpdateSaveFileBoxes' first steps).
   void invalidateResults();

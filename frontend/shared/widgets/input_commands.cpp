@@ -85,7 +85,7 @@ void FrontEndWindow::afterInputOpened(InputKind kind, const std::string& path) {
   const bool raw = kind == InputKind::RawData;
   SetDataOpenMenus();
   statusBar()->setVisible(true);
-  invalidateResults();
+  UpdateSaveFileBoxes();
   state_.columnLabelFile.clear();
   state_.rowLabelFile.clear();
   findAction("SaveFiles1")->setEnabled(true);

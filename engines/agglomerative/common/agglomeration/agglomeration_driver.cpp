@@ -201,11 +201,14 @@ bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
   for (const std::int32_t s : front_) {
     if (index_->count(s) > capacity) return false;
   }
+  // The clusters at dmin are the ones a fusion of this sweep touches: their rows are kept now, one
+  // pass over each column of the packed triangle, and read here from the copies.
   for (const std::int32_t s : front_) {
+    const std::span<const float> row = index_->noteTouched(s);
     std::int32_t& count = table_.count(s);
     count = 0;
     for (std::int32_t j = 1; j <= n_; ++j) {
-      if (j != s && active(j) && value(s, j) == lowest) table_.entry(s, ++count) = j;
+      if (j != s && active(j) && row[index(j)] == lowest) table_.entry(s, ++count) = j;
     }
     assert(count == index_->count(s));
     table_.minimum(s) = lowest;
@@ -268,6 +271,18 @@ void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
 }
 
 }  // namespace
+
+std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) {
+  const auto count = static_cast<std::uint64_t>(std::max(n, 0));
+  const auto depth = static_cast<std::uint64_t>(std::clamp(tieListDepth, 1, std::max(n, 1)));
+  // Per cluster: its size, its list of partners with count and minimum, the pass's front and
+  // changed clusters; the index's minimum, count, stamp, flags and up to two heap entries; a row
+  // of n values for every cluster a closest-pairs pass touches (a tie group: at most depth + 1);
+  // its merge row and level.
+  const std::uint64_t perCluster = sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 4 + 4 + 2 +
+                                   2 * 8 + (depth + 1) * sizeof(float) + sizeof(MergeRow) + sizeof(float);
+  return count * perCluster;
+}
 
 AgglomerationResult agglomerate(std::span<float> semimatrix, std::int32_t n,
                                 const AgglomerationOptions& options,

@@ -128,6 +128,11 @@ struct AgglomerationResult {
   std::int64_t fullSweeps = 0;  // sweeps that scanned every pair
 };
 
+// The bytes the driver allocates for n clusters with tie lists of `tieListDepth` partners (its
+// vectors, the neighbour table, the closest-pairs index with the rows it keeps in a pass) and the
+// merge matrix it fills: what an engine adds to its semimatrix when it states its memory need.
+std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth);
+
 // Builds the hierarchy of the n clusters of `semimatrix` (packed, SemimatrixPosition from 1; the
 // off-diagonal values are read, the update overwrites them). Fusions go into `merge` (n objects) in
 // the order they are made, with their levels; the report goes to `listener`. Sizes start at 1.

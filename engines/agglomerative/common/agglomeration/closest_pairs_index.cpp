@@ -35,7 +35,8 @@ ClosestPairsIndex::ClosestPairsIndex(std::span<const float> semimatrix, std::spa
       counts_(static_cast<std::size_t>(n), 0),
       over_(static_cast<std::size_t>(n), false),
       stamp_(static_cast<std::size_t>(n), 0),
-      isTouched_(static_cast<std::size_t>(n), false) {
+      isTouched_(static_cast<std::size_t>(n), false),
+      rowOf_(static_cast<std::size_t>(n), 0) {
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
   // One pass over the pairs, row by row in memory order, each value counted for both clusters.
   for (std::int32_t u = 2; u <= n; ++u) {
@@ -107,10 +108,11 @@ void ClosestPairsIndex::computeRow(std::int32_t k) {
   push(k);  // a recomputed row may keep its minimum while its old entry was dropped
 }
 
-void ClosestPairsIndex::noteTouched(std::int32_t t) {
-  if (isTouched_[index(t)]) return;
+std::span<const float> ClosestPairsIndex::noteTouched(std::int32_t t) {
+  if (isTouched_[index(t)]) return rows_[static_cast<std::size_t>(rowOf_[index(t)])];
   isTouched_[index(t)] = true;
   const std::size_t r = touched_.size();
+  rowOf_[index(t)] = static_cast<std::int32_t>(r);
   touched_.push_back(t);
   if (rows_.size() <= r) rows_.emplace_back();
   std::vector<float>& row = rows_[r];
@@ -120,6 +122,7 @@ void ClosestPairsIndex::noteTouched(std::int32_t t) {
   for (std::int32_t j = t + 1; j <= n_; ++j) {
     row[index(j)] = semimatrix_[static_cast<std::size_t>(packedRowStart(j - 1) + t - 1)];
   }
+  return row;
 }
 
 void ClosestPairsIndex::refresh() {

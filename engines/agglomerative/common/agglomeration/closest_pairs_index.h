@@ -24,8 +24,10 @@ class ClosestPairsIndex {
                     float startValue, std::int32_t capacity);
 
   // Before cluster t's values change for the first time in a pass (it absorbs another or is
-  // absorbed): keeps its row as it stands.
-  void noteTouched(std::int32_t t);
+  // absorbed): keeps its row as it stands and returns it (value against cluster j at j - 1), the
+  // row kept earlier in the pass when t was noted before. A cluster noted whose values then stay
+  // as they were is recomputed by refresh to the same minimum.
+  std::span<const float> noteTouched(std::int32_t t);
   // After the pass: every minimum and count as the semimatrix and sizes now give them.
   void refresh();
 
@@ -72,6 +74,7 @@ class ClosestPairsIndex {
   std::vector<std::int32_t> touched_;
   std::vector<std::vector<float>> rows_;
   std::vector<bool> isTouched_;
+  std::vector<std::int32_t> rowOf_;  // where a touched cluster's row is in rows_
 };
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The run frame of the clustering engines.
 #include "clustering_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
+#include "memory_need.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
 #include "print_dendrogram.h"
 #include "resemblance.h"
 #include "text_fields.h"
@@ -35,7 +39,46 @@ CoefficientRequest coefficientRequest(const ClusteringRun& run, std::int32_t nro
   return request;
 }
 
+std::string trimmedName(std::int32_t code) {
+  std::string name(coefficientName(code));
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+// The bytes a coefficient's producer holds besides the semimatrix: the data rows it reads (or
+// transposes), the pair sums of PENROSE SHAPE, the generalized distance's objects, their images
+// and the covariance matrix with its inverse.
+std::uint64_t producerBytes(const ClusteringRun& run, const ClusteringCounts& c, std::uint64_t packed) {
+  const auto n = static_cast<std::uint64_t>(c.n);
+  const auto nrow = static_cast<std::uint64_t>(c.nrow);
+  const std::uint64_t values = arrayBytes(nrow, n);
+  std::uint64_t bytes = 0;
+  switch (findCoefficient(run.code)->family) {
+    case CoefficientFamily::SemimatrixRead:
+      break;
+    case CoefficientFamily::Binary:
+    case CoefficientFamily::Quantitative:
+      bytes = arrayBytes(values, sizeof(float));
+      if (findCoefficient(run.code)->needsScratchFile) bytes = addBytes(bytes, arrayBytes(packed, 2));
+      break;
+    case CoefficientFamily::MixedData:
+      bytes = addBytes(arrayBytes(n, 2 * sizeof(std::int32_t)), run.code == kCodeGower ? packed : 0);
+      break;
+    case CoefficientFamily::GeneralizedDistance:
+      bytes = addBytes(arrayBytes(values, sizeof(float) + 2 * sizeof(double)),
+                       arrayBytes(arrayBytes(nrow, nrow), 2 * sizeof(float)));
+      break;
+    case CoefficientFamily::Ordinal:
+      bytes = arrayBytes(values, sizeof(float));
+      break;
+  }
+  if (run.transpose == 1) bytes = std::max(bytes, arrayBytes(values, 2 * sizeof(float)));
+  return bytes;
+}
+
 }  // namespace
+
+ClusteringFileNames ClusteringEngine::readFileNames(EngineFrame& frame) { return readClusteringFileNames(frame); }
 
 ClusteringFileNames readClusteringFileNames(EngineFrame& frame) {
   ClusteringFileNames names;
@@ -47,16 +90,76 @@ ClusteringFileNames readClusteringFileNames(EngineFrame& frame) {
   return names;
 }
 
-void checkClusteringRun(const ClusteringRun& run) {
-  matrixOptionName(run.sequenceOption);
-  matrixOptionName(run.saveOption);
-  labelsFlagName(run.labelsFlag);
-  coefficientName(run.code);
+void checkClusteringRun(const Channel& p, const ClusteringRun& run) {
+  const std::string code = "coefficient code " + std::to_string(run.code);
+  if (!isDefinedCoefficientCode(run.code)) parameterFault(p, run.codeRecord, code + " is not defined");
   if (findCoefficient(run.code)->family == CoefficientFamily::Ordinal) {
-    throw EngineError("coefficient code " + std::to_string(run.code) +
-                      " is not offered by the classification programs");
+    parameterFault(p, run.codeRecord,
+                   code + " (" + trimmedName(run.code) + ") is not offered by the classification programs");
   }
-  standardizationName(run.standardization);
+  if (run.code != kCodeSemimatrixRead) {
+    requireParameterIn(p, run.countsRecord, "transposition flag", run.transpose, 0, 1);
+    if (run.transpose == 0) requireParameterAtLeast(p, run.countsRecord, "number of variables (rows)", run.nrow, 1);
+  }
+  const std::int64_t r = run.optionsRecord;
+  requireParameterIn(p, r, "sequence option", run.sequenceOption, 0, 2);
+  requireParameterIn(p, r, "standardization code", run.standardization, 0, 6);
+  requireParameterIn(p, r, "save option", run.saveOption, 0, 2);
+  requireParameterIn(p, r, "labels flag", run.labelsFlag, 0, 2);
+  if (run.mixed) {
+    const MixedDataParameters& m = *run.mixed;
+    const std::int64_t r3 = run.mixedRecord;
+    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
+    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
+    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
+    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
+                            m.ordinalRankDifferenceCount, 0);
+    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
+  }
+}
+
+void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescription& description,
+                            const ClusteringRun& run) {
+  frame.declareInput(run.code == kCodeSemimatrixRead ? "semimatrix file" : "data file", run.files.input);
+  if (run.labelsFlag != 0) frame.declareInput("label file", run.files.labels);
+  frame.declareOutput(description.dendrogramFileRole, run.files.dendrogram);
+  if (run.sequenceOption == 2) frame.declareOutput("sequence file", run.files.sequence);
+  if (savesSemimatrix(description, run)) frame.declareOutput("matrix file", run.files.semimatrix);
+}
+
+ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run) {
+  DataFilePreview preview(run.files.input);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const bool semimatrix = run.code == kCodeSemimatrixRead;
+  const std::vector<std::int32_t> fromParameters =
+      semimatrix ? std::vector<std::int32_t>{run.ncol} : std::vector<std::int32_t>{run.nrow, run.ncol};
+  const std::string warning = countsWarning(run.files.input, inFile, fromParameters, frame.parameters().name(),
+                                            run.transpose == 1);
+  if (!warning.empty()) frame.console().writeRecord(warning);
+  ClusteringCounts c{run.nrow, run.ncol, true};
+  if (run.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {run.nrow, run.ncol, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  requireTwoObjects(c.n);
+  if (semimatrix) {
+    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
+  } else {
+    preview.checkHolds(std::int64_t{c.nrow} * c.n, "data values");
+  }
+  return c;
+}
+
+std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCounts& counts,
+                                   std::uint64_t engineBytes) {
+  const auto n = static_cast<std::uint64_t>(counts.n);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(counts.n)), sizeof(float));
+  // Per object: a merge row and level, a label, and the text dendrogram's two lines of at most
+  // 90 columns with its order vectors.
+  constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
+                                       6 * sizeof(std::int32_t);
+  const std::uint64_t clustering = addBytes(engineBytes, arrayBytes(n, kPerObject));
+  return addBytes(packed, std::max(producerBytes(run, counts, packed), clustering));
 }
 
 std::string reportFileName(std::string_view name) {
@@ -114,8 +217,25 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   bannerTo(frame.console());
 
   ClusteringRun run = engine.readParameters(frame.openParameters());
-  run.files = readClusteringFileNames(frame);
-  checkClusteringRun(run);
+  run.files = engine.readFileNames(frame);
+  checkClusteringRun(frame.parameters(), run);
+  declareClusteringFiles(frame, description, run);
+  engine.declareFiles(frame, run);
+  const ClusteringCounts counts = previewClusteringInput(frame, run);
+  if (counts.known) {
+    if (run.mixed) {
+      const MixedDataParameters& m = *run.mixed;
+      const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
+                                  m.ordinalRankDifferenceCount;
+      if (kinded > counts.nrow) {
+        parameterFault(frame.parameters(), run.mixedRecord,
+                       "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
+                           std::to_string(counts.nrow) + " variables of the data");
+      }
+    }
+    frame.requireMemory(clusteringMemoryNeed(run, counts, engine.memoryNeed(counts.n)),
+                        "the classification of " + std::to_string(counts.n) + " objects");
+  }
   frame.startReport();
 
   Channel& data = frame.channel(kDataChannel);
@@ -152,7 +272,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   MergeMatrix merge = engine.cluster(frame, d, n);
   WriteDendrogramFile(merge, title, frame.open(kResultFileChannel, run.files.dendrogram));
   frame.close(kResultFileChannel);
-  engine.afterDendrogram(frame, merge);
+  engine.afterDendrogram(frame, merge, d);
 
   DendrogramPrintOptions print;
   print.title = title;

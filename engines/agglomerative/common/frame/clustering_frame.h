@@ -40,6 +40,8 @@ struct ClusteringEngineDescription {
   std::string_view semimatrixFileLine = " DISS. SEMIMATRIX SAVED IN FILE ";
   std::string_view labelsFileLine = " LABELS READ FROM FILE ";
   SaveRule saveRule = SaveRule::OptionTwoComputedOnly;
+  // The role of the result file of the hierarchy in the messages of the run's checks.
+  std::string_view dendrogramFileRole = "dendrogram file";
 };
 
 // The five file names, in the order the parameter file holds them.
@@ -65,6 +67,20 @@ struct ClusteringRun {
   std::int32_t labelsFlag = 0;
   std::int32_t branchOrder = 0;
   ClusteringFileNames files;
+  // The records (from 1) the engine read these from, named by the messages of the checks.
+  std::int64_t countsRecord = 0;   // NROW, NCOL and the transposition flag
+  std::int64_t codeRecord = 0;     // the coefficient code
+  std::int64_t optionsRecord = 0;  // sequence and save options, standardization, labels flag
+  std::int64_t mixedRecord = 0;    // the mixed-data record (codes 41 and 42)
+};
+
+// The counts a run classifies: n objects described by nrow variables (after a transposition those
+// of the data file, swapped). `known` is false for a transposed file whose counts record the
+// transposition will refuse.
+struct ClusteringCounts {
+  std::int32_t nrow = 0;
+  std::int32_t n = 0;
+  bool known = true;
 };
 
 // An engine's steps inside the frame.
@@ -72,27 +88,54 @@ class ClusteringEngine {
  public:
   virtual ~ClusteringEngine() = default;
   // Reads the parameter records before the file names (adjustCoefficientCode right after the
-  // record with the code) and looks up every name the report will print, so that a value without
-  // a name stops the run while the parameter file is intact.
+  // record with the code), notes the records in the run, and checks the engine's own parameters
+  // (parameter_checks.h); the frame checks those of ClusteringRun. Both happen while the
+  // parameter file is intact.
   virtual ClusteringRun readParameters(Channel& parameters) = 0;
+  // The file names, one a record (by default the five of readClusteringFileNames).
+  virtual ClusteringFileNames readFileNames(EngineFrame& frame);
+  // Files the engine reads or writes besides the frame's, declared to the frame by role.
+  virtual void declareFiles(EngineFrame& /*frame*/, const ClusteringRun& /*run*/) {}
+  // The bytes of the engine's own arrays for n objects, alive while it clusters and ends its run
+  // (the driver's work, copies of the values), beyond the semimatrix, the merge matrix and the
+  // text dendrogram that the frame counts.
+  virtual std::uint64_t memoryNeed(std::int32_t /*n*/) const { return 0; }
   // The input-options block, written once to the window and once to the report.
   virtual void writeInputOptions(RecordSink& out, const ClusteringRun& run) = 0;
   // After the semimatrix is complete and saved: changes of the values before clustering.
   virtual void prepare(std::span<float> /*semimatrix*/, std::int32_t /*n*/) {}
   // The hierarchy of the n objects (the semimatrix is the engine's to overwrite).
   virtual MergeMatrix cluster(EngineFrame& frame, std::span<float> semimatrix, std::int32_t n) = 0;
-  // After the dendrogram file is written (its labels rewritten): the engine's own end steps.
-  virtual void afterDendrogram(EngineFrame& /*frame*/, MergeMatrix& /*merge*/) {}
+  // After the dendrogram file is written (its labels rewritten): the engine's own end steps. The
+  // semimatrix is as the clustering left it, the engine's to overwrite.
+  virtual void afterDendrogram(EngineFrame& /*frame*/, MergeMatrix& /*merge*/, std::span<float> /*semimatrix*/) {}
 };
 
 // The steps, for engines that take the frame apart. In runClusteringFrame's order:
 
 // The five names, one a record, read whole.
 ClusteringFileNames readClusteringFileNames(EngineFrame& frame);
-// Stops (EngineError) for a sequence option, save option or labels flag outside 0 to 2, a code
-// without a coefficient or with one that classifications do not use (the ordinal ones), and a
-// standardization outside 0 to 6: the names the report prints.
-void checkClusteringRun(const ClusteringRun& run);
+// Stops (EngineError naming the parameter file, the record and the parameter) for a code without a
+// coefficient or with one that classifications do not use (the ordinal ones), a transposition flag
+// outside 0 and 1, fewer than one variable, a sequence option, save option or labels flag outside 0
+// to 2, a standardization outside 0 to 6, and mixed-data counts below 0 or a double-zero flag
+// outside 0 to 2.
+void checkClusteringRun(const Channel& parameters, const ClusteringRun& run);
+// Declares the frame's files to the frame: the input (data or semimatrix file) and the label file
+// when the labels flag is set; the dendrogram file, the sequence file with option 2 and the
+// semimatrix file when the description saves it.
+void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescription& description,
+                            const ClusteringRun& run);
+// The input looked at before the report starts: a console warning when its counts record
+// disagrees with the parameter file, and a stop when it cannot hold the values the counts ask for
+// (checkHolds), so that such counts size nothing. Returns the counts the run will classify.
+ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run);
+// The bytes a run holds at its peak: the packed semimatrix throughout, with either what its
+// producer needs (the data rows, a transposition, a coefficient's work arrays) or what the
+// clustering and the end of the run need (the engine's own arrays, the merge matrix, the labels
+// and the text dendrogram).
+std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCounts& counts,
+                                   std::uint64_t engineBytes);
 // The file lines: the dendrogram file always; sequence and semimatrix files with option 2; labels
 // when the flag is not 0; then an empty line.
 void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription& description,
@@ -106,7 +149,8 @@ void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n);
 // Whether the description's save rule writes the semimatrix file.
 bool savesSemimatrix(const ClusteringEngineDescription& description, const ClusteringRun& run);
 
-// A whole run: banner; parameters and names; report from here; input (transposed when asked);
+// A whole run: banner; parameters and names, checked; files declared, input previewed, memory
+// required (each stops the run with the parameter file untouched); report from here; input (transposed when asked);
 // report banner, title, options and file lines; labels; the semimatrix read or computed, saved,
 // prepared and checked; clustering; dendrogram file; the engine's end steps; text dendrogram and
 // sequence file; success marker.

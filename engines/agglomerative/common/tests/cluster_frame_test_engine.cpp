@@ -20,6 +20,7 @@
 #include "govir_driver_layouts.h"
 #include "govir_tie_stop.h"
 #include "lance_williams.h"
+#include "parameter_checks.h"
 
 namespace {
 
@@ -34,14 +35,16 @@ class DistanceTestEngine : public kv::ClusteringEngine {
   kv::ClusteringRun readParameters(kv::Channel& p) override {
     kv::ClusteringRun run;
     p.readList({&run.nrow, &run.ncol, &run.transpose});
+    run.countsRecord = p.recordsDone();
     p.readList({&strategy_});
+    const std::int64_t strategyRecord = p.recordsDone();
     p.readList({&run.code, &run.sequenceOption, &run.standardization, &run.saveOption, &ties_,
                 &run.labelsFlag, &run.branchOrder, &run.constant, &beta_});
+    run.codeRecord = run.optionsRecord = p.recordsDone();
     run.mixed = kv::adjustCoefficientCode(p, run.code, run.transpose);
-    if (strategy_ < 1 || strategy_ > 8) {
-      throw kv::EngineError("strategy " + std::to_string(strategy_) + " is not one of 1 to 8");
-    }
-    kv::tieTreatmentName(ties_);
+    run.mixedRecord = p.recordsDone();
+    kv::requireParameterIn(p, strategyRecord, "strategy", strategy_, 1, 8);
+    kv::requireParameterIn(p, run.optionsRecord, "tie treatment code", ties_, 0, 2);
     return run;
   }
 
@@ -51,6 +54,8 @@ class DistanceTestEngine : public kv::ClusteringEngine {
                         kv::matrixOptionName(run.sequenceOption), kv::matrixOptionName(run.saveOption),
                         kv::labelsFlagName(run.labelsFlag)});
   }
+
+  std::uint64_t memoryNeed(std::int32_t n) const override { return kv::agglomerationWorkBytes(n, 25); }
 
   void prepare(std::span<float> d, std::int32_t) override {
     if (strategy_ == 4 || strategy_ == 6) {

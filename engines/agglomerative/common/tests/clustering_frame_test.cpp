@@ -202,6 +202,8 @@ struct StopCase {
   std::int32_t sequence;
   std::string window;    // a line the window shows
   std::string report;    // a line the report holds ("" none); the parameters stay when "PARAMETERS"
+  void (*adjust)(Records&) = nullptr;  // further changes of the parameter file
+  std::string fragment = "";           // a text the window shows within a line
 };
 
 std::string equidistant(int n) {
@@ -213,16 +215,54 @@ std::string equidistant(int n) {
   return s;
 }
 
+std::string repeated(const std::string& s, int times) {
+  std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 const StopCase kStopCases[] = {
     {"TooManyTiedObjects", equidistant(27), 0, 27, 1, 0, "TOO MANY TIED OBJECTS", ""},
     {"TooManyTiedObjectsTexts", equidistant(27), 0, 27, 1, 0, "     RUN THE PROGRAM WITHOUT TIE BREAKS", ""},
     {"UndefinedPairFromAConstantObject", "Constant\r\n3 3\r\n1 5 2\r\n1 6 4\r\n1 7 9\r\n", 21, 3, 0, 0,
      "the dissimilarity of objects 1 and 2 is NaN (2 pairs without a finite value): the objects cannot be classified", ""},
-    {"OneObject", "One\r\n1\r\n0\r\n", 0, 1, 0, 0, "number of objects 1: a classification needs at least two objects", ""},
+    {"OneObject", "One\r\n1\r\n0\r\n", 0, 1, 0, 0, "number of objects 1: a classification needs at least two objects",
+     "PARAMETERS"},
     {"NoValueLeftToFuse", "Far\r\n3\r\n0\r\n1e38 0\r\n1e38 1e38 0\r\n", 0, 3, 0, 0, "NO SUBOPTIMAL FUSIONS POSSIBLE",
      " NO SUBOPTIMAL FUSIONS POSSIBLE"},
     {"SequenceOptionWithoutAName", kPointsMatrix, 0, 4, 0, 5, "", "PARAMETERS"},
-    {"TieTreatmentWithoutAName", kPointsMatrix, 0, 4, 3, 0, "", "PARAMETERS"},
+    {"TieTreatmentWithoutAName", kPointsMatrix, 0, 4, 3, 0,
+     "CLUSTTST.KV$, record 3: tie treatment code 3 is not defined (defined: 0 to 2)", "PARAMETERS"},
+    {"SequenceOptionOutOfRange", kPointsMatrix, 0, 4, 0, 3,
+     "CLUSTTST.KV$, record 3: sequence option 3 is not defined (defined: 0 to 2)", "PARAMETERS"},
+    {"OrdinalCoefficient", kPoints, 45, 4, 0, 0,
+     "CLUSTTST.KV$, record 3: coefficient code 45 (Kendall tau) is not offered by the classification programs",
+     "PARAMETERS"},
+    {"TranspositionFlagOutOfRange", kPoints, 35, 4, 0, 0,
+     "CLUSTTST.KV$, record 1: transposition flag 2 is not defined (defined: 0 and 1)", "PARAMETERS",
+     [](Records& r) { r.transpose = 2; }},
+    // The files are declared before the report starts: nothing is created or overwritten.
+    {"MissingInput", kPointsMatrix, 0, 4, 0, 0, "semimatrix file 'ABSENT.DIS' does not exist", "PARAMETERS",
+     [](Records& r) { r.input = "ABSENT.DIS"; }},
+    {"DendrogramFileIsTheInput", kPointsMatrix, 0, 4, 0, 0,
+     "dendrogram file 'data.in' is the same file as the semimatrix file 'DATA.IN': give the dendrogram file "
+     "another name",
+     "PARAMETERS", [](Records& r) { r.dendrogram = "data.in"; }},
+    {"SequenceFileIsTheDendrogramFile", kPointsMatrix, 0, 4, 0, 2,
+     "sequence file 'TREE.DEN' is the same file as the dendrogram file 'TREE.DEN': give the sequence file another "
+     "name",
+     "PARAMETERS", [](Records& r) { r.sequenceFile = "TREE.DEN"; }},
+    {"SavedMatrixIsTheInput", kPoints, 35, 4, 0, 0,
+     "matrix file 'DATA.IN' is the same file as the data file 'DATA.IN': give the matrix file another name",
+     "PARAMETERS", [](Records& r) { r.save = 2; r.matrix = "DATA.IN"; }},
+    {"MissingLabelFile", kPointsMatrix, 0, 4, 0, 0, "label file 'NAMES.LAB' does not exist", "PARAMETERS",
+     [](Records& r) { r.labels = 2; r.labelFile = "NAMES.LAB"; }},
+    // Counts the data file cannot fill size nothing; counts it can fill but memory cannot hold do not run.
+    {"CountsTheFileCannotHold", kPointsMatrix, 0, 400, 0, 0, "", "PARAMETERS", nullptr,
+     "80200 semimatrix values expected"},
+    {"TooManyObjectsForMemory", "Wide\r\n1 3000000\r\n" + repeated("0 ", 3000000) + "\r\n", 35, 3000000, 0, 0,
+     "", "PARAMETERS", [](Records& r) { r.nrow = 1; }, "not enough memory for the classification of 3000000 objects"},
 };
 
 class StopTest : public ClusteringFrameTest, public ::testing::WithParamInterface<StopCase> {};
@@ -237,6 +277,7 @@ TEST_P(StopTest, EndsWithAMessageAndNoMarker) {
   r.ncol = c.ncol;
   r.ties = c.ties;
   r.sequence = c.sequence;
+  if (c.adjust != nullptr) c.adjust(r);
   const auto result = run(r);
   EXPECT_NE(result.status, 0);
   EXPECT_FALSE(exists("SUCCES.KV$"));
@@ -245,6 +286,9 @@ TEST_P(StopTest, EndsWithAMessageAndNoMarker) {
   const auto console = lines(result.output);
   if (!c.window.empty()) {
     EXPECT_TRUE(has(console, c.window)) << result.output;
+  }
+  if (!c.fragment.empty()) {
+    EXPECT_NE(result.output.find(c.fragment), std::string::npos) << result.output;
   }
   EXPECT_EQ(console[console.size() - 2], " STOP ");
   if (c.report == "PARAMETERS") {

@@ -1,0 +1,63 @@
+// GOVIR's choices by sorting strategy: names, fusion mode, the squared codes and the level.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "agglomeration_driver.h"
+#include "lance_williams.h"
+
+namespace kv {
+
+// The 30-character names the report header prints for strategies 1 to 8.
+inline constexpr std::string_view kGovirStrategyNames[] = {
+    "SINGLE LINK                   ", "COMPLETE LINK                 ", "AVERAGE LINK (upgma)          ",
+    "CENTROID                      ", "BETA-FLEXIBLE                 ", "MEDIAN                        ",
+    "SIMPLE AVERAGE (wpgma)        ", "FLEXIBLE UPGMA                "};
+static_assert(kGovirStrategyNames[7].size() == 30 && kGovirStrategyNames[6].size() == 30);
+
+inline constexpr bool isGovirStrategy(std::int32_t strategy) { return strategy >= 1 && strategy <= 8; }
+
+inline constexpr std::string_view govirStrategyName(std::int32_t strategy) {
+  return kGovirStrategyNames[static_cast<std::size_t>(strategy - 1)];
+}
+
+// Centroid and median work on squared values and report the square roots of their levels.
+inline constexpr bool worksOnSquares(std::int32_t strategy) {
+  return strategy == static_cast<std::int32_t>(SortingStrategy::Centroid) ||
+         strategy == static_cast<std::int32_t>(SortingStrategy::Median);
+}
+
+// The codes of Euclidean-type distances, which centroid and median square before they cluster: a
+// semimatrix read, the chord and Euclidean distances (binary and quantitative), the Penrose
+// distances, Balakrishnan-Sanghvi, the mixed-data distance and the generalized distance.
+inline constexpr bool isSquaredCode(std::int32_t code) {
+  switch (code) {
+    case 0: case 18: case 19: case 35: case 36: case 38: case 39: case 40: case 42: case 43:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the values are squared before the agglomeration.
+inline constexpr bool squaresValues(std::int32_t strategy, std::int32_t code) {
+  return worksOnSquares(strategy) && isSquaredCode(code);
+}
+
+// Closest pairs for the strategies whose values may shrink after a fusion (centroid,
+// beta-flexible, median, flexible UPGMA) and for suboptimal fusion; reciprocal nearest
+// neighbours otherwise.
+inline constexpr FusionMode govirFusionMode(std::int32_t strategy, std::int32_t tieTreatment) {
+  const bool closest = strategy == 4 || strategy == 5 || strategy == 6 || strategy == 8 || tieTreatment == 2;
+  return closest ? FusionMode::ClosestPairs : FusionMode::ReciprocalNearestNeighbours;
+}
+
+// The reported level of a fusion: the square root of a positive pair value for centroid and median,
+// whatever the code; the value itself otherwise.
+inline float govirLevel(std::int32_t strategy, float value) {
+  return worksOnSquares(strategy) && value > 0.0f ? std::sqrt(value) : value;
+}
+
+}  // namespace kv

@@ -1,0 +1,95 @@
+// The cophenetic values of a hierarchy and their correlation, on hand-worked cases.
+#include "cophenetic_correlation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "packed_triangle.h"
+
+namespace kv {
+namespace {
+
+std::vector<float> packed(std::int32_t n, const std::vector<std::vector<float>>& lower) {
+  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  for (std::int32_t i = 2; i <= n; ++i) {
+    for (std::int32_t j = 1; j < i; ++j) {
+      d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] =
+          lower[static_cast<std::size_t>(i - 2)][static_cast<std::size_t>(j - 1)];
+    }
+  }
+  return d;
+}
+
+MergeMatrix hierarchy(std::int32_t n, const std::vector<MergeRow>& rows, const std::vector<float>& levels) {
+  MergeMatrix m(n);
+  m.rows = rows;
+  m.levels = levels;
+  return m;
+}
+
+// Three objects d(1,2) = 1, d(1,3) = 3, d(2,3) = 2: single link joins (1,2) at 1 then 3 at 2,
+// complete link then at 3. Either way x = (1, 3, 2) against y = (1, 2, 2) or (1, 3, 3) gives
+// r = 1 / sqrt(4/3) = 2 / sqrt(16/3) = 0.866025.
+TEST(CopheneticCorrelation, BothThreeObjectExamplesGiveTheTrueCorrelation) {
+  const std::vector<float> inputs = packed(3, {{1}, {3, 2}});
+  for (const float top : {2.0f, 3.0f}) {
+    MergeMatrix m = hierarchy(3, {{1, 2, 1, 1}, {1, 3, 2, 1}}, {1.0f, top});
+    std::vector<float> y(6, -1.0f);
+    CopheneticValues(m, y);
+    EXPECT_EQ(y, packed(3, {{1}, {top, top}}));
+    EXPECT_NEAR(CorrelatePairs(inputs, y, 3, false), 0.8660254f, 1e-6f) << top;
+  }
+}
+
+// Six objects: ((1,4),(2,(3,6))) joined with 5 last, rows as WriteDendrogramFile leaves them (the
+// smaller label goes on), some written larger label first.
+TEST(CopheneticCorrelation, ValuesAreTheLevelOfTheFirstCommonFusion) {
+  MergeMatrix m = hierarchy(6, {{6, 3, 1, 1}, {1, 4, 1, 1}, {2, 3, 1, 2}, {1, 2, 2, 3}, {1, 5, 5, 1}},
+                            {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
+  std::vector<float> y(static_cast<std::size_t>(semimatrixLength(6)), -1.0f);
+  CopheneticValues(m, y);
+  const auto at = [&](std::int32_t i, std::int32_t j) { return y[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)]; };
+  EXPECT_EQ(at(3, 6), 1.0f);
+  EXPECT_EQ(at(1, 4), 2.0f);
+  EXPECT_EQ(at(2, 3), 3.0f);
+  EXPECT_EQ(at(2, 6), 3.0f);
+  for (const auto& [i, j] : {std::pair{1, 2}, {1, 3}, {1, 6}, {4, 2}, {4, 3}, {4, 6}}) EXPECT_EQ(at(i, j), 4.0f);
+  for (std::int32_t i = 1; i <= 4; ++i) EXPECT_EQ(at(i, 5), 5.0f);
+  EXPECT_EQ(at(5, 6), 5.0f);
+  for (std::int32_t i = 1; i <= 6; ++i) EXPECT_EQ(at(i, i), 0.0f);
+  EXPECT_EQ(m.row(1), (MergeRow{3, 6, 1, 1}));  // put in label order, sizes with their labels
+}
+
+TEST(CopheneticCorrelation, SquareRootsOfTheInputsWhenTheLevelsAreRoots) {
+  // x = (1, 9, 4) taken as roots (1, 3, 2) against y = (1, 2, 2): the three-object value again.
+  const std::vector<float> x = packed(3, {{1}, {9, 4}});
+  const std::vector<float> y = packed(3, {{1}, {2, 2}});
+  EXPECT_NEAR(CorrelatePairs(x, y, 3, true), 0.8660254f, 1e-6f);
+  EXPECT_LT(std::abs(CorrelatePairs(x, y, 3, false) - 0.8660254f), 0.1f);
+}
+
+TEST(CopheneticCorrelation, NoVarianceIsNotANumber) {
+  EXPECT_TRUE(std::isnan(CorrelatePairs(packed(2, {{4}}), packed(2, {{4}}), 2, false)));
+  EXPECT_TRUE(std::isnan(CorrelatePairs(packed(3, {{1}, {3, 2}}), packed(3, {{2}, {2, 2}}), 3, false)));
+}
+
+// Large sums: far beyond the range where one-pass float sums stall, the centred double sums still
+// give the correlation of values that differ in the eighth digit (x = c + t, y = c + 2t).
+TEST(CopheneticCorrelation, LargeOffsetsKeepTheirCorrelation) {
+  const std::int32_t n = 400;
+  std::vector<float> x(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> y = x;
+  for (std::int32_t s = 2; s <= n; ++s) {
+    for (std::int32_t r = 1; r < s; ++r) {
+      const float t = static_cast<float>((r * 7 + s * 3) % 11);
+      x[static_cast<std::size_t>(SemimatrixPosition(r, s) - 1)] = 1000.0f + t;
+      y[static_cast<std::size_t>(SemimatrixPosition(r, s) - 1)] = 1000.0f + 2.0f * t;
+    }
+  }
+  EXPECT_NEAR(CorrelatePairs(x, y, n, false), 1.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace kv
