@@ -64,7 +64,7 @@ constexpr std::string_view kBadValueStop =
     "28(//3X,'ABNORMAL TERMINATION. CORRESPONDENCE ANALYSIS NEEDS FINITE VALUES OF 0 OR MORE'/"
     "3X,'OBJECT',I8,', VARIABLE',I8,' HOLDS',E14.6//)";
 constexpr std::string_view kZeroTotalsStop =
-    "128(//3X,'ABNORMAL TERMINATION. REMOVE THE OBJECT(S) AND VARIABLE(S) WITH A ZERO TOTAL AND RESTART'/)";
+    "128(//3X,'ABNORMAL TERMINATION. REMOVE THE OBJECT(S) AND VARIABLE(S) WITH A ZERO TOTAL AND RESTART')";
 constexpr std::string_view kZeroObjects = "129(/3X,'OBJECTS WITH A ZERO TOTAL:'/(3X,10I8))";
 constexpr std::string_view kZeroVariables = "130(/3X,'VARIABLES WITH A ZERO TOTAL:'/(3X,10I8))";
 constexpr std::string_view kMoreZeroTotals = "131(3X,'AND',I8,' MORE')";
