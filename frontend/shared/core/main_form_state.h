@@ -9,6 +9,7 @@
 #include "graphics_settings.h"
 #include "input_data.h"
 #include "mixed_data_parameters.h"
+#include "plot_request.h"
 
 namespace kv::frontend {
 
@@ -62,6 +63,7 @@ struct MainFormState {
   std::int32_t utilityStandardization = 1;
   std::int32_t numberOfDataSets = 1;
   GraphicsSettings graphics;
+  PlotRequest plot;  // what the plot commands ask the plot windows to draw
   // Seeded from the clock when the main form is created; the launches draw their random reals
   // from it.
   std::mt19937 randomGenerator;

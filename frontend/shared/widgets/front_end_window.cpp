@@ -317,10 +317,12 @@ void FrontEndWindow::Help1Click() {
   }
 }
 
-void FrontEndWindow::Printersetup1Click() {
+QPrinter& FrontEndWindow::printer() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  dialogs_.setupPrinter(*printer_);
+  return *printer_;
 }
+
+void FrontEndWindow::Printersetup1Click() { dialogs_.setupPrinter(printer()); }
 
 void FrontEndWindow::Generaloptions1Click() { dialogs_.runModal(*genOpt_); }
 

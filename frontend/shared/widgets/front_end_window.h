@@ -50,6 +50,8 @@ class FrontEndWindow : public QMainWindow {
 
   // Starts fileName in directory; true on success.
   bool RunProgram(const std::string& fileName, const std::string& directory);
+  // The one printer of the program, as "Printer set&up..." left it; every print command uses it.
+  QPrinter& printer();
 
  public slots:
   void Open1Click();

@@ -1,0 +1,465 @@
+// The scattergram chart window on the offscreen platform: series from the plot model, marks by
+// labelling mode, two sets, arrows, axis titles, tree overlay, zoom, proportional axes, captions,
+// printing to PDF and saving as BMP, WMF and EMF.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "front_end_window.h"
+#include "general_options_dialog.h"
+#include "kv_chart.h"
+#include "metafile_records.h"
+#include "new_axes_dialog.h"
+#include "plot_front_end.h"
+#include "plot_canvas.h"
+#include "recording_runner.h"
+#include "scattergram_window.h"
+#include "scripted_dialogs.h"
+
+using namespace kv::frontend;
+
+namespace {
+
+// Ten variables on two axes, the first four of the left set.
+const char* const kTenVariables =
+    "Two sets\r\n 10 2 4 6\r\n"
+    " 1 1\r\n 2 1\r\n 3 1\r\n 4 1\r\n 1 2\r\n 2 2\r\n 3 2\r\n 4 2\r\n 5 3\r\n 6 4\r\n";
+
+const char* const kObjects = "Sites\r\n 3 2\r\n 1 0.25\r\n -0.5 -1\r\n 0 0\r\n";
+// Factor 0.5 against kObjects (see the plot model tests).
+const char* const kVariables = "Species\r\n 4 2 1 3\r\n -2 0\r\n 1 -0.5\r\n 0.5 2\r\n 0 1\r\n";
+
+QStringList marks(const Series* s) {
+  QStringList out;
+  for (const ChartPoint& p : static_cast<const PointSeries*>(s)->points) out << p.mark;
+  return out;
+}
+
+const PointSeries& points(const ScattergramWindow& w, int k) { return *static_cast<const PointSeries*>(w.series(k)); }
+const ArrowSeries& arrows(const ScattergramWindow& w) { return *static_cast<const ArrowSeries*>(w.series(2)); }
+
+}  // namespace
+
+class ScattergramWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<RecordingRunner> runner_;
+  std::unique_ptr<PlotFrontEnd> main_;
+  std::unique_ptr<PlotCanvas> canvas_;
+  std::unique_ptr<ScattergramWindow> window_;
+
+  MainFormState& state() { return main_->state(); }
+  QString path(const QString& name) const { return dir_->filePath(name); }
+  void write(const QString& name, const QByteArray& text) {
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  QAction* item(const char* name) const { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
+
+  // A plot of one score file, displayed.
+  bool showFile(const QByteArray& text, bool variables) {
+    write(QStringLiteral("scores.ord"), text);
+    state().plot.objectPlot = !variables;
+    state().plot.variablePlot = variables;
+    state().plot.plottedScoreFile = "scores.ord";
+    state().plot.plottedLabelFile = "nothing";
+    canvas_->ShowScattergram();
+    return canvas_->model().valid && window_->AdisplayClick();
+  }
+  bool showBiplot() {
+    write(QStringLiteral("objects.ord"), kObjects);
+    write(QStringLiteral("variables.ord"), kVariables);
+    state().plot.biplot = true;
+    state().objectScoreFile = "objects.ord";
+    state().variableScoreFile = "variables.ord";
+    canvas_->ShowBiplot();
+    return canvas_->model().valid && window_->AdisplayClick();
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    runner_ = std::make_unique<RecordingRunner>();
+    main_ = std::make_unique<PlotFrontEnd>(dir_->path().toStdString(), *dialogs_, *runner_);
+    GraphicsSettings& g = state().graphics;
+    g.colour(ColourRole::Background) = 0xFFFFFF;
+    g.colour(ColourRole::Panel) = 0x808080;
+    g.colour(ColourRole::Arrows) = 0x0000FF;
+    g.symbol(SymbolRole::Objects) = {3, 1, 0, 0x000000};
+    g.symbol(SymbolRole::Variables) = {3, 2, 1, 0xFF0000};
+    g.symbol(SymbolRole::RightVariables) = {4, 7, 0, 0x008000};
+    canvas_ = std::make_unique<PlotCanvas>(state(), *dialogs_);
+    window_ = std::make_unique<ScattergramWindow>(*main_, *canvas_, *dialogs_);
+  }
+  void cleanup() {
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
+    window_.reset();
+    canvas_.reset();
+    main_.reset();
+  }
+
+  void menuItemsCarryTheirHandlersNames() {
+    for (const char* name :
+         {"Newaxes1", "Print1", "Printportrait1", "Savemeta", "Saveenhancedmetafile1", "Savebitmap1", "Copy1",
+          "Resizetofit1", "Titlefont", "Objectlabelfont1", "Variablelabelfont1", "Axiscaptionfont1",
+          "Backgroundcolor1", "Axiscolor1", "Arrowcolor1", "Symbolfont1", "Panelcolor1", "Printerscaling1", "Number1",
+          "Textlabel1", "Symbolonly1", "Number2", "Textlabel2", "Symbolonly2", "Notproportional1", "Proportional1",
+          "Zoom1", "Zoom2", "Circle", "IsoConf", "Close1"}) {
+      QVERIFY2(item(name), name);
+    }
+    QCOMPARE(item("Titlefont")->text(), QStringLiteral("Ttitle font"));
+    QCOMPARE(window_->objectName(), QStringLiteral("TAdisplayedchart"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Scattergram"));
+  }
+
+  // Symbol mode for variables gives every point a blank mark; the object series shows its marks
+  // or not by the object mode.
+  void variablePlotInSymbolModeHasBlankMarks_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("symbol") << 2 << QStringList{" ", " ", " "};
+    QTest::newRow("number") << 1 << QStringList{"1", "2", "3"};
+    QTest::newRow("text without labels") << 0 << QStringList{" ", " ", " "};
+  }
+  void variablePlotInSymbolModeHasBlankMarks() {
+    QFETCH(int, mode);
+    QFETCH(QStringList, expected);
+    state().variableLabelling = mode;
+    state().objectLabelling = 2;  // left from an object plot: the variables' marks do not follow it
+    QVERIFY(showFile(kObjects, true));
+    QCOMPARE(marks(window_->series(1)), expected);
+    QCOMPARE(points(*window_, 1).marksVisible, mode != 2);
+    QCOMPARE(points(*window_, 1).style, PointerStyle::Triangle);  // the variable shape
+    QCOMPARE(points(*window_, 1).points.front().colour, QColor(0, 0, 255));
+    QVERIFY(window_->series(3)->isEmpty());
+    QVERIFY(!item("Labelingobjects1")->isEnabled());
+    QVERIFY(item("Labelingvariables1")->isEnabled());
+  }
+
+  void objectMarksFollowTheObjectMode() {
+    write(QStringLiteral("sites.lab"), "3\r\n Hill \r\nSlope\r\nWet\r\n");
+    state().objectLabelling = 0;
+    write(QStringLiteral("scores.ord"), kObjects);
+    state().plot.objectPlot = true;
+    state().plot.plottedScoreFile = "scores.ord";
+    state().plot.plottedLabelFile = "sites.lab";
+    canvas_->ShowScattergram();
+    QVERIFY(window_->AdisplayClick());
+    QCOMPARE(marks(window_->series(1)), (QStringList{"Hill", "Slope", "Wet"}));
+    QVERIFY(points(*window_, 1).marksVisible);
+    QSignalSpy changed(window_.get(), &ScattergramWindow::labellingChanged);
+    item("Symbolonly1")->trigger();
+    QCOMPARE(state().objectLabelling, 2);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(item("Symbolonly1")->isChecked());
+    QVERIFY(!points(*window_, 1).marksVisible);
+    item("Number1")->trigger();
+    QCOMPARE(marks(window_->series(1)), (QStringList{"1", "2", "3"}));
+  }
+
+  void twoSetVariablePlotPutsTheRightSetInSeries5() {
+    state().twoSets = true;
+    state().plot.twoSetFile = true;
+    QVERIFY(showFile(kTenVariables, true));
+    QCOMPARE(state().leftCount, 4);
+    QCOMPARE(marks(window_->series(3)), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(marks(window_->series(5)), (QStringList{"5", "6", "7", "8", "9", "10"}));
+    QVERIFY(window_->series(1)->isEmpty());
+    for (const ChartPoint& p : points(*window_, 5).points) QCOMPARE(p.colour, QColor(0, 128, 0));
+    QCOMPARE(points(*window_, 5).style, PointerStyle::Diamond);
+    QCOMPARE(points(*window_, 5).width, 4);
+  }
+
+  void biplotArrowsJointPlotAndTriplot_data() {
+    QTest::addColumn<bool>("joint");
+    QTest::addColumn<bool>("triplot");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("arrowCount");
+    QTest::newRow("biplot") << false << false << 4 << 0 << 4;
+    QTest::newRow("joint plot") << true << false << 4 << 0 << 0;
+    QTest::newRow("triplot") << false << true << 1 << 3 << 3;
+  }
+  void biplotArrowsJointPlotAndTriplot() {
+    QFETCH(bool, joint);
+    QFETCH(bool, triplot);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, arrowCount);
+    state().jointPlot = joint;
+    state().triplot = triplot;
+    QVERIFY(showBiplot());
+    const double s = joint ? 1.0 : 0.5;
+    QCOMPARE(canvas_->model().scaleFactor, s);
+    QCOMPARE(points(*window_, 1).points.size(), std::size_t{3});
+    QCOMPARE(static_cast<int>(points(*window_, 3).points.size()), left);
+    QCOMPARE(static_cast<int>(points(*window_, 5).points.size()), right);
+    const ArrowSeries& a = arrows(*window_);
+    QCOMPARE(static_cast<int>(a.arrows.size()), arrowCount);
+    // Every arrow runs from the origin to a scaled variable of the right set (all of them
+    // without the triplot flag).
+    const PointSeries& ends = points(*window_, triplot ? 5 : 3);
+    for (std::size_t k = 0; k < a.arrows.size(); ++k) {
+      QCOMPARE(a.arrows[k].x0, 0.0);
+      QCOMPARE(a.arrows[k].y0, 0.0);
+      QCOMPARE(a.arrows[k].x1, ends.points[k].x);
+      QCOMPARE(a.arrows[k].y1, ends.points[k].y);
+      QCOMPARE(a.arrows[k].colour, QColor(255, 0, 0));
+    }
+    QCOMPARE(points(*window_, 3).points.front().x, -2.0 * s);
+    QCOMPARE(window_->windowTitle(),
+             joint ? QStringLiteral("Scattergram. ") : QStringLiteral("Scattergram.   Scale factor =     0.5000"));
+  }
+
+  void axisTitles_data() {
+    QTest::addColumn<bool>("canonical");
+    QTest::addColumn<QString>("bottom");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("canonical correlation") << true << "L. CV 2" << "Axis 5";
+    QTest::newRow("other plots") << false << "Axis 2" << "Axis 5";
+  }
+  void axisTitles() {
+    QFETCH(bool, canonical);
+    QFETCH(QString, bottom);
+    QFETCH(QString, left);
+    state().plot.canonicalCorrelation = canonical;
+    state().plotAxisX = 2;
+    state().plotAxisY = 5;
+    QVERIFY(showFile("Five axes\n 3 5\n 1 2 3 4 5\n 5 4 3 2 1\n 0 1 0 1 0\n", false));
+    QCOMPARE(window_->chart().model().bottomAxis.title.text, bottom);
+    QCOMPARE(window_->chart().model().leftAxis.title.text, left);
+  }
+
+  // The margin points lie 5% beyond the extremes of everything drawn.
+  void marginPointsAndTitle() {
+    state().title = "Meadow   ";
+    state().dataFilePath = "meadow.dat";
+    QVERIFY(showFile("t\n 3 2\n 0 0\n 10 20\n 5 5\n", false));
+    const PointSeries& margin = points(*window_, 4);
+    QCOMPARE(margin.points.size(), std::size_t{2});
+    QCOMPARE(margin.points[0].x, -0.5);
+    QCOMPARE(margin.points[0].y, -1.0);
+    QCOMPARE(margin.points[1].x, 10.5);
+    QCOMPARE(margin.points[1].y, 21.0);
+    QCOMPARE(margin.style, PointerStyle::SmallDot);
+    QCOMPARE(margin.points[0].colour, QColor(Qt::white));
+    QCOMPARE(window_->chart().model().title.text, QStringLiteral("Meadow"));
+    window_->chart().zoomTo(QRectF(50, 50, 100, 100));
+    QCOMPARE(window_->chart().model().title.text, QString());
+    window_->chart().undoZoom();
+    QCOMPARE(window_->chart().model().title.text, QStringLiteral("Meadow"));
+  }
+
+  void zoomInAndOut() {
+    window_->chart().setChartSize({600, 400});
+    item("Zoom1")->trigger();
+    QCOMPARE(window_->chart().chartSize(), QSize(690, 460));
+    item("Zoom2")->trigger();
+    QCOMPARE(window_->chart().chartSize(), QSize(587, 391));
+    QCOMPARE(canvas_->model().rememberedWidth, 587);
+    QCOMPARE(canvas_->model().rememberedHeight, 391);
+    QCOMPARE(zoomedChartSize({1, 1}, false), QSize(1, 1));
+    QCOMPARE(zoomedChartSize({8000, 100}, true), QSize(kMaxChartSide, 115));
+  }
+
+  // Hand-worked: ranges 4 x 1 give R = round(4.4 x 100 / 1.1) = 400; 600 x 400 keeps its width.
+  void proportionalSizes() {
+    const auto extremes = [](double w, double h) { return ChartExtremes{true, 0, w, 0, h}; };
+    QCOMPARE(proportionalChartSize({600, 400}, extremes(4, 1)), QSize(600, 150));
+    QCOMPARE(proportionalChartSize({600, 400}, extremes(1, 4)), QSize(100, 400));
+    QCOMPARE(proportionalChartSize({600, 400}, extremes(1, 1)), QSize(400, 400));
+    // No division by zero: empty ranges leave the size, a tiny ratio still leaves a width.
+    QCOMPARE(proportionalChartSize({600, 400}, extremes(0, 1)), QSize(600, 400));
+    QCOMPARE(proportionalChartSize({600, 400}, extremes(1, 0)), QSize(600, 400));
+    QCOMPARE(proportionalChartSize({600, 400}, ChartExtremes{}), QSize(600, 400));
+    QCOMPARE(proportionalChartSize({600, 400}, extremes(1e-9, 1)), QSize(4, 400));
+  }
+
+  void resizeToFitOnATinyWindowKeepsAChart() {
+    QVERIFY(showFile(kObjects, false));
+    window_->resize(600, 400);
+    item("Notproportional1")->trigger();
+    QVERIFY(state().axesNotProportional);
+    QCOMPARE(window_->chart().chartSize(), QSize(553, 335));
+    window_->resize(10, 10);
+    item("Resizetofit1")->trigger();
+    QCOMPARE(window_->chart().chartSize(), QSize(1, 1));
+    item("Proportional1")->trigger();
+    QVERIFY(!state().axesNotProportional);
+    QVERIFY(window_->chart().chartSize().width() >= 1 && window_->chart().chartSize().height() >= 1);
+  }
+
+  void printRectangle() {
+    QCOMPARE(chartPrintRect(50, {100, 80}, 4000, {600, 400}), QRect(50, 40, 1850, 1233));
+    QCOMPARE(chartPrintRect(100, {0, 0}, 1000, {500, 250}), QRect(0, 0, 950, 475));
+  }
+
+  // At 50% the chart takes the upper left part of the page that the rectangle gives, and nothing
+  // is drawn elsewhere.
+  void printsToPdfAtHalfScale() {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty()) QSKIP("pdftoppm (Debian package poppler-utils) is missing");
+    state().graphics.printerPercent = 50;
+    QVERIFY(showFile(kObjects, false));
+    QPrinter& printer = main_->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("chart.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    item("Print1")->trigger();
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const QRect area = chartPrintRect(50, page.topLeft(), page.width(), window_->chart().chartSize());
+    QProcess p;
+    const int dpi = 50;
+    p.start(pdftoppm, {"-r", QString::number(dpi), "-png", "-singlefile", path("chart.pdf"), path("page")});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QImage image(path("page.png"));
+    QVERIFY(!image.isNull());
+    const double scale = double(dpi) / printer.resolution();
+    const QRect onPaper = area.translated(page.topLeft());
+    const QRect expected(qRound(onPaper.left() * scale), qRound(onPaper.top() * scale), qRound(onPaper.width() * scale),
+                         qRound(onPaper.height() * scale));
+    QVERIFY(expected.right() < image.width() / 2 + 2);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const bool ink = qGray(image.pixel(x, y)) < 240;
+        if (expected.adjusted(-2, -2, 2, 2).contains(x, y)) {
+          inside += ink;
+        } else {
+          outside += ink;
+        }
+      }
+    }
+    QCOMPARE(outside, 0);
+    QVERIFY(inside > 0);
+    // The grey panel reaches the rectangle's four corners.
+    for (const QPoint corner : {expected.topLeft() + QPoint(2, 2), expected.topRight() + QPoint(-2, 2),
+                                expected.bottomLeft() + QPoint(2, -2), expected.bottomRight() + QPoint(-2, -2)}) {
+      QVERIFY2(qAbs(qGray(image.pixel(corner)) - 128) < 24, qPrintable(QColor(image.pixel(corner)).name()));
+    }
+  }
+
+  void savesBitmapAndMetafiles() {
+    QVERIFY(showBiplot());
+    dialogs_->expectSaveFile(QStringLiteral("Save bitmap"), path(QStringLiteral("plot")))
+        .expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("plot.wmf")))
+        .expectSaveFile(QStringLiteral("Save enhanced metafile"), path(QStringLiteral("plot")))
+        .expectSaveFile(QStringLiteral("Save metafile"), QString());
+    item("Savebitmap1")->trigger();
+    QCOMPARE(dialogs_->lastFilter(), std::string("Bitmaps (*.BMP)|*.BMP"));
+    item("Savemeta")->trigger();
+    item("Saveenhancedmetafile1")->trigger();
+    item("Savemeta")->trigger();  // cancelled
+    const QImage bitmap(path(QStringLiteral("plot.BMP")), "BMP");
+    QCOMPARE(bitmap.size(), window_->chart().chartSize());
+    for (const auto& [name, emf] : {std::pair{QStringLiteral("plot.wmf"), false}, std::pair{QStringLiteral("plot.EMF"), true}}) {
+      QFile f(path(name));
+      QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+      const QByteArray bytes = f.readAll();
+      const testing::Metafile m = emf ? testing::parseEmf(bytes) : testing::parseWmf(bytes);
+      QVERIFY2(m.faults.isEmpty(), qPrintable(m.faults.join("; ")));
+      QCOMPARE(m.width, window_->chart().chartSize().width());
+      QVERIFY(m.names().contains(emf ? "POLYLINE16" : "POLYLINE"));
+    }
+    // A hidden chart saves nothing and asks nothing.
+    item("Close1")->trigger();
+    QVERIFY(!window_->isVisible());
+    item("Savebitmap1")->trigger();
+  }
+
+  void treeOverlay_data() {
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("edges") << QByteArray(" Tree from sites\r\n     3\r\n      1      3\r\n      3      2\r\n") << QString();
+    QTest::newRow("other count") << QByteArray(" Tree\r\n 4\r\n 1 2\r\n 2 3\r\n 3 4\r\n")
+                                 << QStringLiteral("Ordination and MinTree have diff. no. of objects");
+    QTest::newRow("object outside") << QByteArray(" Tree\r\n 3\r\n 1 2\r\n 2 4\r\n") << QStringLiteral("Error in input file!");
+  }
+  void treeOverlay() {
+    QFETCH(QByteArray, tree);
+    QFETCH(QString, message);
+    write(QStringLiteral("sites.mst"), tree);
+    state().plot.treeOverlay = true;
+    state().plot.treeOverlayFile = "sites.mst";
+    state().graphics.lineWidth = 2;
+    if (!message.isEmpty()) dialogs_->expectMessage(message);
+    write(QStringLiteral("scores.ord"), kObjects);
+    state().plot.objectPlot = true;
+    state().plot.plottedScoreFile = "scores.ord";
+    canvas_->ShowScattergram();
+    QCOMPARE(window_->AdisplayClick(), message.isEmpty());
+    QCOMPARE(window_->isVisible(), message.isEmpty());
+    if (!message.isEmpty()) return;
+    const ArrowSeries& a = arrows(*window_);
+    QCOMPARE(a.arrows.size(), std::size_t{2});
+    QCOMPARE(a.penWidth, 2);
+    QCOMPARE(a.headWidth, 1);
+    QCOMPARE(a.arrows[0].x0, 1.0);   // object 1
+    QCOMPARE(a.arrows[0].y1, 0.0);   // object 3
+    QCOMPARE(a.arrows[1].x1, -0.5);  // object 2
+    QCOMPARE(a.arrows[1].colour, QColor(Qt::black));
+  }
+
+  void newAxesRedisplays() {
+    QVERIFY(showFile("Three axes\n 3 3\n 1 2 3\n 4 5 6\n 7 8 9\n", false));
+    dialogs_->expectModal(QStringLiteral("TNewaxes"), [](QDialog& d) {
+      d.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("3"));
+      d.findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(QStringLiteral("1"));
+      return int(QDialog::Accepted);
+    });
+    item("Newaxes1")->trigger();
+    QCOMPARE(window_->newAxesDialog().windowTitle(), QStringLiteral("New axes (1 to 3)"));
+    QCOMPARE(window_->chart().model().bottomAxis.title.text, QStringLiteral("Axis 3"));
+    QCOMPARE(points(*window_, 1).points[1].x, 6.0);
+    QCOMPARE(points(*window_, 1).points[1].y, 4.0);
+  }
+
+  // A rendering checks the modes in the chart's menu; a resize fits the chart only with
+  // "Automatic resize of scattergrams" ticked.
+  void renderingChecksAndAutomaticResize() {
+    state().objectLabelling = 2;
+    state().axesNotProportional = true;
+    QVERIFY(showFile(kObjects, false));
+    QVERIFY(item("Symbolonly1")->isChecked());
+    QVERIFY(item("Notproportional1")->isChecked());
+    const QSize fitted = window_->chart().chartSize();
+    window_->resize(500, 300);
+    QCOMPARE(window_->chart().chartSize(), fitted);
+    main_->generalOptions().findChild<QCheckBox*>(QStringLiteral("AutomaticResize"))->setChecked(true);
+    window_->resize(520, 330);
+    QCOMPARE(window_->chart().chartSize(), QSize(520 - 47, 330 - 65));
+  }
+
+  void panelColourAndCircleItems() {
+    QVERIFY(showFile(kObjects, false));
+    dialogs_->expectColour(0x00FFFF);
+    item("Panelcolor1")->trigger();
+    QCOMPARE(window_->chart().model().panelColour, QColor(255, 255, 0));
+    QVERIFY(!item("Circle")->isEnabled());
+    QCOMPARE(item("Circle")->text(), QStringLiteral("Remove circles"));
+    window_->CircleClick();
+    QCOMPARE(item("Circle")->text(), QStringLiteral("Add circles"));
+    QVERIFY(!state().circlesShown);
+    window_->IsoConfClick();
+    QCOMPARE(item("IsoConf")->text(), QStringLiteral("Show confidence circles"));
+    QVERIFY(!state().confidenceCircles);
+  }
+};
+
+QTEST_MAIN(ScattergramWindowTest)
+#include "scattergram_window_qtest.moc"

@@ -1,0 +1,614 @@
+// The chart window of scattergrams (TAdisplayedchart): the plot model shown on the chart widget,
+// with zoom, proportional axes, printing, copying and saving as BMP, WMF and EMF.
+#include "scattergram_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "chart_export.h"
+#include "front_end_window.h"
+#include "general_options_dialog.h"
+#include "input_files.h"
+#include "kv_chart.h"
+#include "new_axes_dialog.h"
+#include "qt_conversions.h"
+#include "tree_overlay.h"
+#include "widget_dialogs.h"
+
+namespace kv::frontend {
+
+namespace {
+
+constexpr double kIsodensityRadius = 2.45;
+constexpr int kMaxSymbolSize = 1000;  // a settings file's size beyond this would overflow pixel sums
+
+QString withoutTrailingBlanks(const std::string& text) {
+  QString s = fromFileText(text);
+  while (!s.isEmpty() && s.back() <= QLatin1Char(' ')) s.chop(1);
+  return s;
+}
+
+QString axisTitle(int axis, bool canonicalCorrelation) {
+  static const char* const kCanonical[] = {"L. CV 1", "L. CV 2", "R. CV 1", "R. CV 2"};
+  if (canonicalCorrelation && axis >= 1 && axis <= 4) return QString::fromLatin1(kCanonical[axis - 1]);
+  return QStringLiteral("Axis ") + QString::number(axis);
+}
+
+QFont settingFont(const FontSetting& f) { return fontFromSetting(f); }
+QColor settingColour(const FontSetting& f) { return colourFromRef(f.colour); }
+
+// Pointer shape, size, fill and marks of a point series from one symbol kind.
+void formatPoints(PointSeries& s, const SymbolSetting& symbol, const QColor& background, bool marks) {
+  const int size = std::clamp(symbol.size, 0, kMaxSymbolSize);
+  s.style = pointerStyleFromIndex(symbol.shape);
+  s.width = s.height = size;
+  s.filled = symbol.fill == 0;
+  // A full symbol is outlined in the background colour; an empty one in its own colour.
+  s.outline = s.filled ? background : QColor();
+  s.marksVisible = marks;
+  s.marksFramed = false;
+  s.marksTransparent = true;
+  s.markDistance = size;
+  s.enlargesMargins = true;
+}
+
+void setMarksFont(Series& s, const FontSetting& font) {
+  s.marksFont = settingFont(font);
+  s.marksColour = settingColour(font);
+}
+
+}  // namespace
+
+QRect chartPrintRect(int percent, QPoint physicalOffset, int printableWidth, QSize chart) {
+  const std::int64_t pc = percent, offx = physicalOffset.x(), offy = physicalOffset.y();
+  const std::int64_t w = std::int64_t{printableWidth} * 95 / 100;
+  const std::int64_t h = std::int64_t{chart.height()} * (w - offx) / std::max(1, chart.width());
+  const std::int64_t left = pc * offx / 100, top = pc * offy / 100;
+  const std::int64_t right = pc * w / 100, bottom = (offy + h) * pc / 100;
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(bottom - top));
+}
+
+QSize proportionalChartSize(QSize chart, const ChartExtremes& e) {
+  if (!e.valid) return chart;
+  const double xr = e.maxX - e.minX, yr = e.maxY - e.minY;
+  if (!(xr > 0) || !(yr > 0)) return chart;
+  const double ratio = (xr + 0.1 * xr) * 100 / (yr + 0.1 * yr);
+  if (!std::isfinite(ratio)) return chart;
+  // At least 1, so that the height is never divided by zero.
+  const auto r = static_cast<std::int64_t>(std::nearbyint(std::clamp(ratio, 1.0, 1.0e9)));
+  std::int64_t w = std::max(1, chart.width()), h = std::max(1, chart.height());
+  if (r < w * 100 / h) {
+    w = r * h / 100;
+  } else {
+    h = w * 100 / r;
+  }
+  return QSize(static_cast<int>(std::clamp<std::int64_t>(w, 1, kMaxChartSide)),
+               static_cast<int>(std::clamp<std::int64_t>(h, 1, kMaxChartSide)));
+}
+
+QSize zoomedChartSize(QSize chart, bool in) {
+  const auto step = [in](std::int64_t v) {
+    v = in ? v + v * 15 / 100 : v - v * 15 / 100;
+    return static_cast<int>(std::clamp<std::int64_t>(v, 1, kMaxChartSide));
+  };
+  return QSize(step(chart.width()), step(chart.height()));
+}
+
+ScattergramWindow::ScattergramWindow(FrontEndWindow& mainForm, PlotCanvas& canvas, WidgetDialogs& dialogs,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window), mainForm_(mainForm), canvas_(canvas), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("TAdisplayedchart"));
+  setWindowTitle(tr("Scattergram"));
+  resize(680, 540);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);  // the window shrinks as far as the user drags it
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("ChartArea"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  chart_ = new KvChart;
+  chart_->resize(chart_->chartSize());
+  scroll_->setWidget(chart_);
+  layout->addWidget(scroll_);
+
+  newAxes_ = new NewAxesDialog(this);
+  createMenu();
+  chart_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(chart_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popup_->popup(chart_->mapToGlobal(at)); });
+  connect(chart_, &KvChart::zoomed, this, &ScattergramWindow::zoomtitleoff);
+  connect(chart_, &KvChart::zoomUndone, this, &ScattergramWindow::zoomtitleon);
+  chart_->setAfterDraw([this](QPainter& p, const ChartMapping& map) { cucc(p, map); });
+  canvas_.menusChanged = [this] { applyCanvasMenus(); };
+  applyCanvasMenus();
+}
+
+ScattergramWindow::~ScattergramWindow() { canvas_.menusChanged = nullptr; }
+
+QAction* ScattergramWindow::addItem(QMenu* menu, const char* name, const QString& caption,
+                                    void (ScattergramWindow::*slot)()) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  connect(action, &QAction::triggered, this, slot);
+  menu->addAction(action);
+  return action;
+}
+
+QAction* ScattergramWindow::item(const char* name) const {
+  // The submenus' own actions belong to their menus, so the search goes down the whole tree.
+  return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void ScattergramWindow::createMenu() {
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  addItem(popup_, "Newaxes1", tr("New axes"), &ScattergramWindow::Newaxes1Click);
+  popup_->addSeparator();
+  addItem(popup_, "Print1", tr("Print landscape"), &ScattergramWindow::Print1Click);
+  addItem(popup_, "Printportrait1", tr("Print portrait"), &ScattergramWindow::Printportrait1Click);
+  addItem(popup_, "Savemeta", tr("Save metafile"), &ScattergramWindow::SavemetaClick);
+  addItem(popup_, "Saveenhancedmetafile1", tr("Save enhanced metafile"), &ScattergramWindow::Saveenhancedmetafile1Click);
+  addItem(popup_, "Savebitmap1", tr("Save bitmap"), &ScattergramWindow::Savebitmap1Click);
+  addItem(popup_, "Copy1", tr("Copy"), &ScattergramWindow::Copy1Click);
+  popup_->addSeparator();
+  addItem(popup_, "Resizetofit1", tr("Resize to fit"), &ScattergramWindow::Resizetofit1Click);
+
+  QMenu* options = popup_->addMenu(tr("Graphic options"));
+  options->menuAction()->setObjectName(QStringLiteral("Graphicoptions1"));
+  addItem(options, "Titlefont", tr("Ttitle font"), &ScattergramWindow::TitlefontClick);
+  addItem(options, "Objectlabelfont1", tr("Object label font"), &ScattergramWindow::Objectlabelfont1Click);
+  addItem(options, "Variablelabelfont1", tr("Variable label font"), &ScattergramWindow::Variablelabelfont1Click);
+  addItem(options, "Axiscaptionfont1", tr("Axis caption font"), &ScattergramWindow::Axiscaptionfont1Click);
+  addItem(options, "Backgroundcolor1", tr("Background color"), &ScattergramWindow::Backgroundcolor1Click);
+  addItem(options, "Axiscolor1", tr("Axis color"), &ScattergramWindow::Axiscolor1Click);
+  addItem(options, "Arrowcolor1", tr("Arrow color"), &ScattergramWindow::Arrowcolor1Click);
+  addItem(options, "Symbolfont1", tr("Symbol definitions"), &ScattergramWindow::Symbolfont1Click);
+  addItem(options, "Panelcolor1", tr("Panelcolor"), &ScattergramWindow::Panelcolor1Click);
+  addItem(options, "Printerscaling1", tr("Line width/printer scaling"), &ScattergramWindow::Printerscaling1Click);
+
+  const auto checkable = [this](QMenu* menu, std::initializer_list<QAction*> actions) {
+    auto* group = new QActionGroup(menu);
+    for (QAction* a : actions) {
+      a->setCheckable(true);
+      group->addAction(a);
+    }
+  };
+  QMenu* objects = popup_->addMenu(tr("Labeling objects"));
+  objects->menuAction()->setObjectName(QStringLiteral("Labelingobjects1"));
+  checkable(objects, {addItem(objects, "Number1", tr("Number"), &ScattergramWindow::Number1Click),
+                      addItem(objects, "Textlabel1", tr("Text label"), &ScattergramWindow::Textlabel1Click),
+                      addItem(objects, "Symbolonly1", tr("Symbol only"), &ScattergramWindow::Symbolonly1Click)});
+  QMenu* variables = popup_->addMenu(tr("Labeling variables"));
+  variables->menuAction()->setObjectName(QStringLiteral("Labelingvariables1"));
+  checkable(variables, {addItem(variables, "Number2", tr("Number"), &ScattergramWindow::Number2Click),
+                        addItem(variables, "Textlabel2", tr("Text label"), &ScattergramWindow::Textlabel2Click),
+                        addItem(variables, "Symbolonly2", tr("Symbol only"), &ScattergramWindow::Symbolonly2Click)});
+  QMenu* scaling = popup_->addMenu(tr("Scaling axes"));
+  scaling->menuAction()->setObjectName(QStringLiteral("Scalingaxes1"));
+  checkable(scaling,
+            {addItem(scaling, "Notproportional1", tr("Not proportional"), &ScattergramWindow::Notproportional1Click),
+             addItem(scaling, "Proportional1", tr("Proportional"), &ScattergramWindow::Proportional1Click)});
+  addItem(popup_, "Zoom1", tr("Zoom in"), &ScattergramWindow::Zoom1Click);
+  addItem(popup_, "Zoom2", tr("Zoom out"), &ScattergramWindow::Zoom2Click);
+  addItem(popup_, "Circle", tr("Remove circles"), &ScattergramWindow::CircleClick)->setEnabled(false);
+  addItem(popup_, "IsoConf", tr("Show isodensity circles"), &ScattergramWindow::IsoConfClick)->setEnabled(false);
+  popup_->addSeparator();
+  addItem(popup_, "Close1", tr("Close"), &ScattergramWindow::Close1Click);
+}
+
+Series* ScattergramWindow::series(int k) const {
+  return k >= 1 && k <= static_cast<int>(series_.size()) ? series_[static_cast<std::size_t>(k - 1)] : nullptr;
+}
+
+void ScattergramWindow::applyCanvasMenus() {
+  const PlotMenus& m = canvas_.menus();
+  setWindowTitle(QString::fromStdString(m.chartCaption));
+  item("Objectlabelfont1")->setEnabled(m.objectItemsEnabled);
+  item("Labelingobjects1")->setEnabled(m.objectItemsEnabled);
+  item("Variablelabelfont1")->setEnabled(m.variableItemsEnabled);
+  item("Labelingvariables1")->setEnabled(m.variableItemsEnabled);
+  const char* const objects[] = {"Textlabel1", "Number1", "Symbolonly1"};
+  const char* const variables[] = {"Textlabel2", "Number2", "Symbolonly2"};
+  if (m.objectLabelling >= 0 && m.objectLabelling <= 2) item(objects[m.objectLabelling])->setChecked(true);
+  if (m.variableLabelling >= 0 && m.variableLabelling <= 2) item(variables[m.variableLabelling])->setChecked(true);
+  item(m.notProportional ? "Notproportional1" : "Proportional1")->setChecked(true);
+}
+
+void ScattergramWindow::checkLabelling() {
+  const MainFormState& st = mainForm_.state();
+  const char* const objects[] = {"Textlabel1", "Number1", "Symbolonly1"};
+  const char* const variables[] = {"Textlabel2", "Number2", "Symbolonly2"};
+  if (st.objectLabelling >= 0 && st.objectLabelling <= 2) item(objects[st.objectLabelling])->setChecked(true);
+  if (st.variableLabelling >= 0 && st.variableLabelling <= 2) item(variables[st.variableLabelling])->setChecked(true);
+}
+
+void ScattergramWindow::checkScaling() {
+  item(mainForm_.state().axesNotProportional ? "Notproportional1" : "Proportional1")->setChecked(true);
+}
+
+bool ScattergramWindow::AdisplayClick() {
+  MainFormState& st = mainForm_.state();
+  const PlotRequest& rq = st.plot;
+  const GraphicsSettings& g = st.graphics;
+  const PlotModel& pm = canvas_.model();
+  item("Circle")->setEnabled(false);
+
+  ChartModel m;
+  PointSeries& s1 = m.addPointSeries();
+  ArrowSeries& s2 = m.addArrowSeries();
+  PointSeries& s3 = m.addPointSeries();
+  PointSeries& s4 = m.addPointSeries();
+  PointSeries& s5 = m.addPointSeries();
+
+  const QColor background = colourFromRef(g.colour(ColourRole::Background));
+  const FontSetting& titleFont = g.font(FontRole::Title);
+  const FontSetting& axisFont = g.font(FontRole::AxisCaption);
+  m.title = {withoutTrailingBlanks(st.title), settingFont(titleFont), settingColour(titleFont)};
+  m.backWallColour = background;
+  m.panelColour = colourFromRef(g.colour(ColourRole::Panel));
+  m.marginRight = 6;
+  for (ChartAxis* axis : {&m.bottomAxis, &m.leftAxis}) {
+    axis->automatic = true;
+    axis->title.font = settingFont(axisFont);
+    axis->title.colour = settingColour(axisFont);
+    axis->labelFont = settingFont(axisFont);
+    axis->labelColour = settingColour(axisFont);
+    axis->pen = colourFromRef(g.colour(ColourRole::Axes));
+  }
+  m.bottomAxis.title.text = axisTitle(pm.horizontalAxis, rq.canonicalCorrelation);
+  m.leftAxis.title.text = axisTitle(pm.verticalAxis, rq.canonicalCorrelation);
+
+  formatPoints(s1, g.symbol(SymbolRole::Objects), background, st.objectLabelling != 2);
+  formatPoints(s3, g.symbol(SymbolRole::Variables), background, st.variableLabelling != 2);
+  formatPoints(s5, g.symbol(SymbolRole::RightVariables), background, st.variableLabelling != 2);
+  const QColor objectColour = colourFromRef(g.symbol(SymbolRole::Objects).colour);
+  const QColor variableColour = colourFromRef(g.symbol(SymbolRole::Variables).colour);
+  const QColor rightColour = colourFromRef(g.symbol(SymbolRole::RightVariables).colour);
+
+  const auto objectMark = [&](std::int32_t i) {
+    if (st.objectLabelling == 0 && pm.labelsRead) return fromFileText(pm.label(i));
+    if (st.objectLabelling == 1) return QString::number(i);
+    return QString();
+  };
+  const auto addObjects = [&] {
+    for (std::int32_t i = 1; i <= pm.n; ++i) s1.add(pm.x(i), pm.y(i), objectColour, objectMark(i));
+  };
+
+  switch (pm.kind) {
+    case PlotKind::Objects: {
+      setMarksFont(s1, g.font(FontRole::ObjectLabel));
+      addObjects();
+      break;
+    }
+    case PlotKind::Variables: {
+      for (Series* s : {static_cast<Series*>(&s1), static_cast<Series*>(&s3), static_cast<Series*>(&s5)}) {
+        setMarksFont(*s, g.font(FontRole::VariableLabel));
+      }
+      s1.style = pointerStyleFromIndex(g.symbol(SymbolRole::Variables).shape);
+      // Series1 carries variables here: its marks follow the variable mode, since the object
+      // items that could change the object mode are disabled in a variable plot.
+      s1.marksVisible = st.variableLabelling != 2;
+      for (std::int32_t i = 1; i <= pm.n; ++i) {
+        // A blank mark shows nothing, so symbol mode leaves the points unlabelled.
+        QString mark = QStringLiteral(" ");
+        if (st.variableLabelling == 0 && pm.labelsRead) mark = fromFileText(pm.label(i));
+        if (st.variableLabelling == 1) mark = QString::number(i);
+        if (!st.twoSets) {
+          s1.add(pm.x(i), pm.y(i), variableColour, mark);
+        } else if (i > st.leftCount) {
+          s5.add(pm.x(i), pm.y(i), rightColour, mark);
+        } else {
+          s3.add(pm.x(i), pm.y(i), variableColour, mark);
+        }
+      }
+      break;
+    }
+    case PlotKind::ObjectsAndVariables: {
+      setMarksFont(s1, g.font(FontRole::ObjectLabel));
+      addObjects();
+      setMarksFont(s3, g.font(FontRole::VariableLabel));
+      setMarksFont(s5, g.font(FontRole::VariableLabel));
+      const double s = pm.scaleFactor;
+      const bool arrows = !st.jointPlot;
+      s2.penWidth = g.lineWidth;
+      s2.headWidth = s2.headLength = 1;
+      const std::int64_t leftEnd = std::int64_t{pm.n} + st.leftCount;
+      const std::int64_t rightEnd = leftEnd + st.rightCount;
+      for (std::int32_t i = pm.n + 1; i <= pm.n + pm.nv; ++i) {
+        QString mark;
+        if (st.variableLabelling == 0) mark = fromFileText(pm.label(i));
+        if (st.variableLabelling == 1) mark = QString::number(i - pm.n);
+        const double x = s * pm.x(i), y = s * pm.y(i);
+        bool right = false;
+        if (!st.triplot || i <= leftEnd) {
+          s3.add(x, y, variableColour, mark);
+        } else if (i <= rightEnd) {
+          s5.add(x, y, rightColour, mark);
+          right = true;
+        } else {
+          continue;  // beyond both sets of the count line
+        }
+        if (arrows && (!st.triplot || right)) s2.add(0, 0, x, y, colourFromRef(g.colour(ColourRole::Arrows)));
+      }
+      break;
+    }
+  }
+
+  if (rq.treeOverlay) {
+    const std::optional<std::string> text = readPlotFile(st.programDirectory, rq.treeOverlayFile);
+    if (!text) {
+      dialogs_.showMessage(cannotOpenMessage(rq.treeOverlayFile));
+      return false;
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> edges;
+    try {
+      edges = readTreeOverlayEdges(*text, pm.n);
+    } catch (const InputFileError& e) {
+      dialogs_.showMessage(e.what());
+      return false;
+    }
+    s2.penWidth = g.lineWidth;
+    s2.headWidth = s2.headLength = 1;
+    for (const auto& [i, j] : edges) s2.add(pm.x(i), pm.y(i), pm.x(j), pm.y(j), objectColour);
+  }
+
+  // Two points in the background colour keep a 5% margin around everything drawn.
+  const ChartExtremes e = m.extremes();
+  s4.style = PointerStyle::SmallDot;
+  s4.width = s4.height = 1;
+  s4.outline = background;
+  if (e.valid) {
+    const double dx = 0.05 * (e.maxX - e.minX), dy = 0.05 * (e.maxY - e.minY);
+    s4.add(e.minX - dx, e.minY - dy, background);
+    s4.add(e.maxX + dx, e.maxY + dy, background);
+  }
+
+  if (chart_->isZoomed()) chart_->undoZoom();
+  chart_->model() = std::move(m);
+  series_ = {&s1, &s2, &s3, &s4, &s5};
+  chart_->setVisible(true);
+  chart_->update();
+
+  if (!st.axesNotProportional) Proportional1Click();
+  if (pm.rememberedWidth > 0 && pm.rememberedHeight > 0) setChartSize({pm.rememberedWidth, pm.rememberedHeight});
+  if (!isVisible()) {
+    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  }
+  show();
+  raise();
+  Resizetofit1Click();
+  return true;
+}
+
+void ScattergramWindow::cucc(QPainter& painter, const ChartMapping& map) const {
+  const MainFormState& st = mainForm_.state();
+  if (!st.plot.canonicalVariates || !st.circlesShown) return;
+  const std::vector<double>& radii = canvas_.model().groupRadii;
+  for (std::size_t k = 0; k < groups_.size(); ++k) {
+    double r = kIsodensityRadius;
+    if (st.confidenceCircles) r = k + 1 < radii.size() ? radii[k + 1] : 0.0;
+    const GroupCircle& c = groups_[k];
+    painter.setPen(QPen(c.colour, std::max(0, st.graphics.lineWidth)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(QPointF(map.xToPixel(c.centreX - r), map.yToPixel(c.centreY + r)),
+                               QPointF(map.xToPixel(c.centreX + r), map.yToPixel(c.centreY - r))));
+  }
+}
+
+void ScattergramWindow::setChartSize(QSize size) {
+  chart_->setChartSize(size.expandedTo({1, 1}).boundedTo({kMaxChartSide, kMaxChartSide}));
+  chart_->resize(chart_->chartSize());
+}
+
+void ScattergramWindow::rememberChartSize() {
+  canvas_.model().rememberedWidth = chart_->chartSize().width();
+  canvas_.model().rememberedHeight = chart_->chartSize().height();
+}
+
+void ScattergramWindow::Newaxes1Click() {
+  canvas_.Newaxes1Click(askNewAxesWith(*newAxes_, dialogs_));
+  for (int k : {1, 2, 3}) {
+    if (Series* s = series(k)) s->clear();
+  }
+  AdisplayClick();
+}
+
+void ScattergramWindow::print(bool landscape) {
+  if (!chart_->isVisible()) return;
+  QPrinter& printer = mainForm_.printer();
+  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+  const QRect area =
+      chartPrintRect(mainForm_.state().graphics.printerPercent, page.topLeft(), page.width(), chart_->chartSize());
+  if (!chart_->print(printer, area)) dialogs_.showMessage("The chart could not be printed.");
+}
+
+void ScattergramWindow::Print1Click() { print(true); }
+void ScattergramWindow::Printportrait1Click() { print(false); }
+
+void ScattergramWindow::save(SaveKind kind) {
+  if (!chart_->isVisible()) return;
+  struct Form {
+    const char* title;
+    const char* filter;
+    const char* name;
+    const char* extension;
+  };
+  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", "WMF"},
+                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", "EMF"},
+                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", "BMP"}};
+  const Form& form = kForms[static_cast<int>(kind)];
+  const std::optional<std::string> chosen = dialogs_.saveFileName({form.title, form.filter, form.name});
+  if (!chosen) return;
+  QString path = QString::fromStdString(*chosen);
+  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(form.extension);
+  QString error;
+  const bool saved = kind == SaveKind::Bitmap
+                         ? chart_->saveBitmap(path, &error)
+                         : saveChartMetafile(*chart_, path,
+                                             kind == SaveKind::Metafile ? MetafileKind::Windows : MetafileKind::Enhanced,
+                                             &error);
+  if (!saved) dialogs_.showMessage("Cannot write file \"" + path.toStdString() + "\": " + error.toStdString());
+}
+
+void ScattergramWindow::SavemetaClick() { save(SaveKind::Metafile); }
+void ScattergramWindow::Saveenhancedmetafile1Click() { save(SaveKind::EnhancedMetafile); }
+void ScattergramWindow::Savebitmap1Click() { save(SaveKind::Bitmap); }
+void ScattergramWindow::Copy1Click() { copyChartToClipboard(*chart_); }
+
+void ScattergramWindow::Resizetofit1Click() {
+  setChartSize({width() - 47, height() - 65});
+  if (item("Proportional1")->isChecked()) Proportional1Click();
+  rememberChartSize();
+  chart_->model().title.text = withoutTrailingBlanks(mainForm_.state().title);
+  chart_->update();
+}
+
+void ScattergramWindow::TitlefontClick() {
+  mainForm_.Captionfont1Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Objectlabelfont1Click() {
+  mainForm_.Labelfont1Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Variablelabelfont1Click() {
+  mainForm_.Variablelabelfont1Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Axiscaptionfont1Click() {
+  mainForm_.Axiscaptionfont1Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Backgroundcolor1Click() {
+  mainForm_.Backgroundcolor1Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Axiscolor1Click() {
+  mainForm_.Axiscolor2Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Arrowcolor1Click() {
+  mainForm_.Arrowcolor1Click();
+  AdisplayClick();
+}
+void ScattergramWindow::Symbolfont1Click() {
+  mainForm_.Symbolfont1Click();
+  AdisplayClick();
+}
+
+void ScattergramWindow::Panelcolor1Click() {
+  std::int32_t& panel = mainForm_.state().graphics.colour(ColourRole::Panel);
+  if (const auto chosen = dialogs_.chooseColour(panel)) panel = *chosen;
+  AdisplayClick();
+}
+
+void ScattergramWindow::Printerscaling1Click() {
+  mainForm_.Linewidth1Click();
+  canvas_.LinewidthScaling1Click();
+  AdisplayClick();
+}
+
+void ScattergramWindow::setObjectLabelling(int mode) {
+  mainForm_.state().objectLabelling = mode;
+  emit labellingChanged();
+  checkLabelling();
+  AdisplayClick();
+}
+
+void ScattergramWindow::setVariableLabelling(int mode) {
+  mainForm_.state().variableLabelling = mode;
+  emit labellingChanged();
+  AdisplayClick();
+  checkLabelling();
+  chart_->update();
+}
+
+void ScattergramWindow::Number1Click() { setObjectLabelling(1); }
+void ScattergramWindow::Textlabel1Click() { setObjectLabelling(0); }
+void ScattergramWindow::Symbolonly1Click() { setObjectLabelling(2); }
+void ScattergramWindow::Number2Click() { setVariableLabelling(1); }
+void ScattergramWindow::Textlabel2Click() { setVariableLabelling(0); }
+void ScattergramWindow::Symbolonly2Click() { setVariableLabelling(2); }
+
+void ScattergramWindow::Notproportional1Click() {
+  mainForm_.Topologyshown1Click();
+  checkScaling();
+  Resizetofit1Click();
+}
+
+void ScattergramWindow::Proportional1Click() {
+  mainForm_.Actualbranchlengths1Click();
+  checkScaling();
+  if (mainForm_.state().axesNotProportional) return;
+  setChartSize(proportionalChartSize(chart_->chartSize(), chart_->model().extremes()));
+  rememberChartSize();
+}
+
+void ScattergramWindow::Zoom1Click() {
+  setChartSize(zoomedChartSize(chart_->chartSize(), true));
+  rememberChartSize();
+}
+
+void ScattergramWindow::Zoom2Click() {
+  setChartSize(zoomedChartSize(chart_->chartSize(), false));
+  rememberChartSize();
+}
+
+void ScattergramWindow::CircleClick() {
+  MainFormState& st = mainForm_.state();
+  const bool polygons = st.plot.polygonOverlay;
+  const QString remove = polygons ? tr("Remove polygons") : tr("Remove circles");
+  const QString add = polygons ? tr("Add polygons") : tr("Add circles");
+  QAction* circle = item("Circle");
+  st.circlesShown = circle->text() != remove;
+  circle->setText(st.circlesShown ? remove : add);
+  AdisplayClick();
+  chart_->update();
+}
+
+void ScattergramWindow::IsoConfClick() {
+  MainFormState& st = mainForm_.state();
+  QAction* iso = item("IsoConf");
+  st.confidenceCircles = iso->text() != tr("Show isodensity circles");
+  iso->setText(st.confidenceCircles ? tr("Show isodensity circles") : tr("Show confidence circles"));
+  AdisplayClick();
+  chart_->update();
+}
+
+void ScattergramWindow::Close1Click() {
+  chart_->setVisible(false);
+  for (int k : {1, 2, 3}) {
+    if (Series* s = series(k)) s->clear();
+  }
+  close();
+}
+
+void ScattergramWindow::zoomtitleoff() {
+  chart_->model().title.text.clear();
+  chart_->update();
+}
+
+void ScattergramWindow::zoomtitleon() {
+  chart_->model().title.text = withoutTrailingBlanks(mainForm_.state().title);
+  chart_->update();
+}
+
+void ScattergramWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (mainForm_.generalOptions().automaticResize()) Resizetofit1Click();
+}
+
+}  // namespace kv::frontend
