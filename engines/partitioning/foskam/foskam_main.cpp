@@ -338,6 +338,13 @@ void run(EngineFrame& f) {
       f.requireMemory(memoryNeed(q, {rows, n, true}), "the partition of " + std::to_string(n) + " objects into " +
                                                           std::to_string(q.clusters) + " clusters");
     }
+    // A semimatrix file is read before the report starts, so that one short of values leaves the
+    // parameter file as written; computed dissimilarities follow the head, in the first search.
+    if (q.code == kCodeSemimatrixRead) {
+      d = readSemimatrix(data, n);
+      closeDataFile(data);
+      requireFinite(d, n);
+    }
   } else {
     ConsensusInput input = readConsensusInput(f, q);
     head.title = std::move(input.title);
@@ -369,6 +376,8 @@ void run(EngineFrame& f) {
       request.mixed = q.mixed;
       d = obtainDissimilarities(f, data, request);
       if (data.isOpen()) closeDataFile(data);
+    }
+    if (s == 1) {
       if (q.matrixOption == 2) {
         writeSemimatrixFile(f.open(kMatrixFileChannel, q.matrixFile), " Matrix from ", head.title, n, d);
         f.close(kMatrixFileChannel);
