@@ -65,7 +65,8 @@ std::vector<std::string> cycles(const std::vector<std::string>& report) {
 const std::string kBlankName(30, ' ');
 
 // Every line of the report, the ranked semimatrix, the dendrogram and sequence files, and the
-// window's own lines.
+// window's own lines. A matrix read is never saved as dissimilarities, while the header shows the
+// flag as given.
 TEST(SulviRun, DissimilaritiesOfFourSites) {
   kvtest::ScratchDir dir;
   kvtest::writeFile(dir / "four.dis", fourSites());
@@ -77,9 +78,12 @@ TEST(SulviRun, DissimilaritiesOfFourSites) {
   l.sequenceFile = "four.seq";
   l.saveRanks = 1;
   l.rankFile = "Rankedmtx.dis";
+  l.saveDissimilarities = 1;
+  l.matrixFile = "never.dis";
   const Output o = runSulvi(dir, l);
   ASSERT_EQ(o.status, 0) << kvtest::readFile(dir / "SULVI.KV$");
   EXPECT_TRUE(o.marked);
+  EXPECT_FALSE(fs::exists(dir.path() / "never.dis"));
   const std::vector<std::string> expected = {
       " ***                                       ***",
       " *** KAL-VOR PROGRAM SULVI  - ver. Apr 00  ***",
@@ -97,7 +101,7 @@ TEST(SulviRun, DissimilaritiesOfFourSites) {
       " INPUT OPTION =                      " + padded("DISTANCES", 30),
       " COEFFICIENT =                       " + kBlankName,
       " SEQUENCE OF OBJECTS IN DENDROGRAM = " + padded("SAVED", 30),
-      " SAVE DISSIM. MATRIX =               " + padded("NO SAVE", 30),
+      " SAVE DISSIM. MATRIX =               " + padded("DISTANCES SAVED", 30),
       " SAVE RANKS MATRIX =                 " + padded("RANKS SAVED", 30),
       " LABELS FOR OBJECTS =                " + padded("NOT USED", 30),
       "",
