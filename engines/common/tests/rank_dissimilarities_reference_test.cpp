@@ -9,12 +9,18 @@
 
 #include "packed_triangle.h"
 #include "rank_dissimilarities.h"
-#include "reference_harness.h"
+#include "kvtest/compare.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
+using kvtest::Interpreter;
 
 // Pairs in the order (1,2), (1,3), ..., (2,3), ...: the order rankdata sees them in is of no
 // account, since a rank depends only on the values.
@@ -49,13 +55,13 @@ class RankBatch {
     static RankBatch batch;
     return batch;
   }
-  const testing::ScratchDir& dir() const { return scratch_; }
+  const kvtest::ScratchDir& dir() const { return scratch_; }
   const std::vector<float>& packed(const std::string& name) const { return packed_.at(name); }
   const std::string& error() {
     if (!ran_) {
       ran_ = true;
       try {
-        testing::runReference(Reference::Python, kScript, scratch_.path());
+        kvtest::runReference(Interpreter::Python, kScript, scratch_.path());
       } catch (const std::exception& e) {
         error_ = e.what();
       }
@@ -70,13 +76,13 @@ class RankBatch {
     for (const RankSet& s : kSets) {
       std::vector<float> d(static_cast<std::size_t>(packedLength(s.n)));
       for (float& v : d) v = s.draw(gen);
-      testing::writeSemimatrixDataFile(scratch_ / (std::string(s.name) + ".dis"), s.name, s.n, d);
+      kvtest::writeSemimatrixDataFile(scratch_ / (std::string(s.name) + ".dis"), s.name, s.n, d);
       packed_[s.name] = d;
       list << s.name << '\n';
     }
   }
 
-  testing::ScratchDir scratch_;
+  kvtest::ScratchDir scratch_;
   std::map<std::string, std::vector<float>> packed_;
   bool ran_ = false;
   std::string error_;
@@ -85,15 +91,15 @@ class RankBatch {
 class RankReference : public ::testing::TestWithParam<RankSet> {};
 
 TEST_P(RankReference, EqualsScipyAverageRanks) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   const RankSet& s = GetParam();
   RankBatch& batch = RankBatch::get();
   ASSERT_EQ(batch.error(), "");
   std::vector<float> d = batch.packed(s.name);
   EXPECT_EQ(RankDissimilarities(s.n, d), 0);
   const std::vector<double> reference =
-      testing::packedFromCondensed(s.n, testing::readNumbers(batch.dir() / (std::string(s.name) + ".ranks")));
-  EXPECT_TRUE(testing::packedNear(d, reference, s.n, {0.0, 0.0}));
+      kvtest::packedFromCondensed(s.n, kvtest::readNumbers(batch.dir() / (std::string(s.name) + ".ranks")));
+  EXPECT_TRUE(kvtest::packedNear(d, reference, s.n, {0.0, 0.0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, RankReference, ::testing::ValuesIn(kSets),

@@ -19,15 +19,20 @@
 #include "ordinal_coefficients.h"
 #include "packed_triangle.h"
 #include "rank_dissimilarities.h"
-#include "reference_harness.h"
 #include "sulvi_launch.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Reference;
+using kvtest::Interpreter;
 
 const std::string kProgram = KV_SULVI_PROGRAM;
 
@@ -101,14 +106,14 @@ class Batch {
     static Batch batch;
     return batch;
   }
-  const testing::ScratchDir& dir() const { return scratch_; }
+  const kvtest::ScratchDir& dir() const { return scratch_; }
   const std::vector<float>& raw(const std::string& name) const { return raw_.at(name); }
   const Agglomeration& agglomeration(std::int32_t n) const { return agglomerations_.at(n); }
   const std::string& error() {
     if (!ran_) {
       ran_ = true;
       try {
-        testing::runReference(Reference::Python, kScript, scratch_.path());
+        kvtest::runReference(Interpreter::Python, kScript, scratch_.path());
       } catch (const std::exception& e) {
         error_ = e.what();
       }
@@ -124,7 +129,7 @@ class Batch {
       std::uniform_real_distribution<float> uniform(-5.0f, 5.0f);
       std::vector<float> rows(static_cast<std::size_t>(s.variables) * s.objects);
       for (float& v : rows) v = s.levels == 0 ? uniform(gen) : static_cast<float>(gen() % s.levels);
-      testing::writeDataFile(scratch_ / (std::string(s.name) + ".dat"), s.name, s.variables, s.objects, rows);
+      kvtest::writeDataFile(scratch_ / (std::string(s.name) + ".dat"), s.name, s.variables, s.objects, rows);
       raw_[s.name] = rows;
       coefficients << s.name << '\n';
     }
@@ -151,7 +156,7 @@ class Batch {
     }
   }
 
-  testing::ScratchDir scratch_;
+  kvtest::ScratchDir scratch_;
   std::map<std::string, std::vector<float>> raw_;
   std::map<std::int32_t, Agglomeration> agglomerations_;
   bool ran_ = false;
@@ -177,16 +182,16 @@ class OrdinalCoefficient : public ::testing::TestWithParam<CoefficientCase> {};
 
 // Goodman-Kruskal (kind 0) is 1 - gamma; Kendall (kind 1) is 1 - tau-b.
 TEST_P(OrdinalCoefficient, MatchesTheReference) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   const CoefficientCase& c = GetParam();
   Batch& batch = Batch::get();
   ASSERT_EQ(batch.error(), "");
   const std::string stem = std::string(c.set.name) + (c.kind == OrdinalKind::KendallTau ? ".tau" : ".gamma");
-  const std::vector<double> reference = testing::packedFromCondensed(c.set.objects, testing::readNumbers(batch.dir() / stem));
+  const std::vector<double> reference = kvtest::packedFromCondensed(c.set.objects, kvtest::readNumbers(batch.dir() / stem));
   std::vector<float> d(static_cast<std::size_t>(packedLength(c.set.objects)), 0.0f);
   ComputeOrdinalCoefficients(columnsOf(batch.raw(c.set.name), c.set.variables, c.set.objects), c.set.variables,
                              c.set.objects, c.kind, d);
-  EXPECT_TRUE(testing::packedNear(d, reference, c.set.objects, {1e-6, 1e-6}));
+  EXPECT_TRUE(kvtest::packedNear(d, reference, c.set.objects, {1e-6, 1e-6}));
 
   // The same as SULVI saves them, in fields of three decimals.
   kvtest::ScratchDir dir;
@@ -212,7 +217,7 @@ TEST_P(OrdinalCoefficient, MatchesTheReference) {
   std::vector<float> savedFloats;
   for (float v = 0.0f; file >> v;) savedFloats.push_back(v);
   ASSERT_EQ(savedFloats.size(), static_cast<std::size_t>(packedLength(c.set.objects)));
-  EXPECT_TRUE(testing::packedNear(savedFloats, reference, c.set.objects, {0.0, 5.0001e-4}));
+  EXPECT_TRUE(kvtest::packedNear(savedFloats, reference, c.set.objects, {0.0, 5.0001e-4}));
 }
 
 std::vector<CoefficientCase> coefficientCases() {
@@ -235,7 +240,7 @@ class OrdinalOracle : public ::testing::TestWithParam<std::int32_t> {};
 // Each cycle's criterion is the one Python finds for the pair fused, no candidate has a smaller
 // one, as many have the same as we count, and the pair fused is the first of them in scan order.
 TEST_P(OrdinalOracle, EveryFusionIsTheBestCandidate) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   Batch& batch = Batch::get();
   ASSERT_EQ(batch.error(), "");
   const Agglomeration& a = batch.agglomeration(GetParam());
