@@ -19,6 +19,7 @@ inline constexpr const char* kGroupedDataFileName = "BISTELO.TM$";
 inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";  // the transposed data copy
 inline constexpr const char* kPairSumFile = "TMP.KV$";             // first-pass sums of a coefficient
 inline constexpr const char* kGeneralizedDistanceFile = "gendis.tmp";
+inline constexpr const char* kObjectRecordsFile = "T.TMP";  // HASKORIN's unformatted copy of the objects
 
 // Parameter files as each engine opens them. A front-end writes the engine's name followed by
 // ".kv$"; the engine replaces the file by its report during the run.

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The workbook reader beside XLSX.readFile of the npm package xlsx: both read the same
-# 20,000 x 50 BIFF8 workbook of numbers and strings, written by that package in a scratch folder
-# outside the sources. Goal: the reader in at most half the package's time.
+# The workbook reader and writer beside the npm package xlsx, installed in a scratch folder
+# outside the sources. Reading: TXLSRead and XLSX.readFile read the same 20,000 x 50 BIFF8
+# workbook of numbers and strings, written by the package. Writing: TXLSWrite and XLSX.writeFile
+# (bookType 'biff8') write that grid, and the package reads our file back and compares every
+# cell. Goal for both: ours in at most half the package's time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KV_BUILD_DIR:-$root/build}"
 bench="$build/bench/workbook_read_bench"
-if [ ! -x "$bench" ]; then
-  echo "workbook_vs_sheetjs: $bench is not built (Google Benchmark missing?), skipped"
+write_bench="$build/bench/workbook_write_bench"
+if [ ! -x "$bench" ] || [ ! -x "$write_bench" ]; then
+  echo "workbook_vs_sheetjs: $bench or $write_bench is not built (Google Benchmark missing?), skipped"
   exit 0
 fi
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
@@ -22,7 +25,7 @@ if ! (cd "$work" && npm init -y >/dev/null && npm install --no-audit --no-fund -
 fi
 
 # Column 0 and every fifth column hold strings, the others numbers with fractions.
-NODE_PATH="$work/node_modules" node - "$work/big.xls" > "$work/sheetjs_ms" <<'JS'
+NODE_PATH="$work/node_modules" node - "$work/big.xls" "$work/sheetjs_write.xls" > "$work/sheetjs_ms" <<'JS'
 const XLSX = require('xlsx');
 const file = process.argv[2];
 const rows = [];
@@ -41,19 +44,62 @@ for (let k = 0; k < 3; ++k) {
   best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e6);
 }
 console.log(best.toFixed(1));
+best = Infinity;
+for (let k = 0; k < 3; ++k) {
+  const t = process.hrtime.bigint();
+  XLSX.writeFile(wb, process.argv[3], { bookType: 'biff8' });
+  best = Math.min(best, Number(process.hrtime.bigint() - t) / 1e6);
+}
+console.log(best.toFixed(1));
 JS
 
 KV_BENCH_WORKBOOK="$work/big.xls" "$bench" --benchmark_filter=BM_ReadWorkbook --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_out="$work/ours.json" --benchmark_out_format=json \
   >/dev/null 2>"$work/bench.log" || { cat "$work/bench.log" >&2; exit 1; }
-/usr/bin/python3 - "$work/ours.json" "$(cat "$work/sheetjs_ms")" "$(stat -c %s "$work/big.xls")" <<'PY'
+KV_BENCH_WRITE="$work/ours_write.xls" "$write_bench" --benchmark_filter=BM_WriteWorkbook --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$work/ours_write.json" --benchmark_out_format=json \
+  >/dev/null 2>"$work/bench.log" || { cat "$work/bench.log" >&2; exit 1; }
+
+# The package reads our workbook back: every cell of the grid, equal in kind and value.
+NODE_PATH="$work/node_modules" node - "$work/ours_write.xls" > "$work/readback" <<'JS'
+const XLSX = require('xlsx');
+const ws = XLSX.readFile(process.argv[2]).Sheets['Sheet1'];
+let bad = 0, first = '';
+for (let i = 0; i < 20000; ++i) {
+  for (let j = 0; j < 50; ++j) {
+    const want = j % 5 === 0 ? `Site ${i} v${j}` : ((i * 7919 + j * 104729) % 100003) / 7;
+    const cell = ws[XLSX.utils.encode_cell({ r: i, c: j })];
+    if (!cell || cell.v !== want || cell.t !== (j % 5 === 0 ? 's' : 'n')) {
+      if (!bad++) first = `${XLSX.utils.encode_cell({ r: i, c: j })}: ${cell ? cell.v : 'missing'}, expected ${want}`;
+    }
+  }
+}
+const range = XLSX.utils.decode_range(ws['!ref']);
+if (range.e.r !== 19999 || range.e.c !== 49) { ++bad; first = first || `range ${ws['!ref']}`; }
+console.log(bad === 0 ? 'equal' : `${bad} cells differ, first ${first}`);
+JS
+
+/usr/bin/python3 - "$work/ours.json" "$(sed -n 1p "$work/sheetjs_ms")" "$(stat -c %s "$work/big.xls")" \
+  "$work/ours_write.json" "$(sed -n 2p "$work/sheetjs_ms")" "$(stat -c %s "$work/ours_write.xls")" \
+  "$(stat -c %s "$work/sheetjs_write.xls")" "$(cat "$work/readback")" <<'PY'
 import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
 scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}
-ours = min(r["real_time"] * scale[r["time_unit"]] for r in runs if r.get("aggregate_name") in ("mean", "median", None))
+def best(path):
+    runs = json.load(open(path))["benchmarks"]
+    t = min(r["real_time"] * scale[r["time_unit"]] for r in runs if r.get("aggregate_name") in ("mean", "median", None))
+    return t, runs
+ours, runs = best(sys.argv[1])
 cells = next(r["cells"] for r in runs if "cells" in r)
 theirs = float(sys.argv[2])
 print(f"20,000 x 50 BIFF8 workbook ({int(sys.argv[3]):,} bytes, {int(cells):,} cell events), ms")
 print(f"{'TXLSRead':>14} {'XLSX.readFile':>14} {'ratio':>7}  goal <= 0.50")
 print(f"{ours:>14.1f} {theirs:>14.1f} {ours / theirs:>7.2f}")
+ours_w, _ = best(sys.argv[4])
+theirs_w = float(sys.argv[5])
+print(f"Writing it, saved to disk (ours {int(sys.argv[6]):,} bytes, the package's {int(sys.argv[7]):,}), ms")
+print(f"{'TXLSWrite':>14} {'XLSX.writeFile':>14} {'ratio':>7}  goal <= 0.50")
+print(f"{ours_w:>14.1f} {theirs_w:>14.1f} {ours_w / theirs_w:>7.2f}")
+print(f"XLSX.readFile of our workbook: {sys.argv[8]}")
+if sys.argv[8] != "equal":
+    sys.exit(1)
 PY

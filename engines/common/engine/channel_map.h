@@ -11,6 +11,8 @@ inline constexpr int kDataChannel = 1;        // the data file, or NEWDATA.kv$ a
 inline constexpr int kLabelChannel = 2;       // a label file, read and closed at once
 inline constexpr int kMatrixFileChannel = 3;  // the saved semimatrix file
 inline constexpr int kResultFileChannel = 4;  // result files written one after another
+inline constexpr int kEngineScratchChannel = 5;  // an engine's own scratch file (HASKORIN's T.TMP)
+inline constexpr int kStartingPartitionChannel = 6;  // an input partition or seed file, read and closed at once
 inline constexpr int kStartingConfigurationChannel = 7;  // QORVEL's initial coordinates, read whole
 inline constexpr int kParameterChannel = 9;   // the parameter file, then the report
 inline constexpr int kAlternateParameterChannel = 8;  // WIXOR's and GANDEM's parameter file
@@ -29,7 +31,8 @@ static_assert([] {
   const int numbers[] = {kDataChannel,      kLabelChannel,       kMatrixFileChannel,
                          kResultFileChannel, kParameterChannel,   kAlternateParameterChannel,
                          kMarkerChannel,     kPairSumChannel,     kGeneralizedDistanceChannel,
-                         kStartingConfigurationChannel};
+                         kStartingConfigurationChannel, kEngineScratchChannel,
+                         kStartingPartitionChannel};
   for (int a : numbers) {
     int same = 0;
     for (int b : numbers) same += a == b ? 1 : 0;

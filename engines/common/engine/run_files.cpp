@@ -70,6 +70,7 @@ const std::vector<WorkFile>& suiteWorkFiles() {
       {kTransposedDataFile, "transposed data copy"},
       {kPairSumFile, "pair-sum scratch file"},
       {kGeneralizedDistanceFile, "generalized-distance scratch file"},
+      {kObjectRecordsFile, "scratch file of HASKORIN"},
       {kQorvelParameterFile, "parameter file of QORVEL"},
       {kHaskorinParameterFile, "parameter file of HASKORIN"},
       {kWendulotParameterFile, "parameter file of WENDULOT"},

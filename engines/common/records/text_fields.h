@@ -25,6 +25,14 @@ inline std::string resultHeader(std::string_view caption, std::string_view title
   return std::string(caption) + fixedText(title, kTitleLength);
 }
 
+// A file name as the reports show it after their captions: at least 100 characters, blank-padded,
+// never cut (names are read whole).
+inline std::string reportPath(std::string_view path) {
+  std::string s(path);
+  if (s.size() < kTitleLength) s.resize(kTitleLength, ' ');
+  return s;
+}
+
 inline void writeResultHeader(RecordSink& out, std::string_view caption, std::string_view title) {
   out.writeRecord(resultHeader(caption, title));
 }

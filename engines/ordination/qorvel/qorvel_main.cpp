@@ -1,6 +1,7 @@
 // QORVEL: non-metric multidimensional scaling from a data matrix or a semimatrix, report and result files.
 #include "qorvel_main.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +16,9 @@
 #include "configuration.h"
 #include "data_files.h"
 #include "engine_frame.h"
+#include "packed_triangle.h"
 #include "pair_lists.h"
+#include "parameter_checks.h"
 #include "printer_scatter_plot.h"
 #include "qorvel_report.h"
 #include "scaling_descent.h"
@@ -57,6 +60,8 @@ struct Parameters {
   float seedValue = 0.0f;
   std::optional<MixedDataParameters> mixed;
   std::string dataFile, scoreFile, initialFile, matrixFile, labelFile;
+  std::int64_t countsRecord = 0;  // record 1
+  std::int64_t mixedRecord = 0;   // the mixed-data record (codes 41 and 42)
 };
 
 void checkObjectCount(std::int32_t n) {
@@ -70,23 +75,103 @@ void checkObjectCount(std::int32_t n) {
   }
 }
 
+// The values of record 1 (and of the mixed-data record) that the name tables below do not already
+// refuse; the counts only where they size the run (a transposition takes them from the data file).
+void checkParameters(const Channel& c, const Parameters& q) {
+  const std::int64_t r = q.countsRecord;
+  requireParameterIn(c, r, "transposition flag", q.transpose, 0, 1);
+  if (q.code != kCodeSemimatrixRead && q.transpose == 0) {
+    requireParameterAtLeast(c, r, "number of variables (rows)", q.p, 1);
+  }
+  if (q.mixed) {
+    const MixedDataParameters& m = *q.mixed;
+    const std::int64_t r2 = q.mixedRecord;
+    requireParameterAtLeast(c, r2, "number of binary characters", m.binaryCount, 0);
+    requireParameterAtLeast(c, r2, "number of multistate characters", m.multistateCount, 0);
+    requireParameterAtLeast(c, r2, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
+    requireParameterAtLeast(c, r2, "number of ordinal characters (relative rank difference)",
+                            m.ordinalRankDifferenceCount, 0);
+    requireParameterIn(c, r2, "double-zero flag", m.doubleZeros, 0, 2);
+  }
+}
+
 Parameters readParameters(EngineFrame& f) {
   Channel& c = f.openParameters();
   Parameters q;
   c.readList({&q.n, &q.p, &q.code, &q.standardization, &q.matrixOption, &q.labelsFlag, &q.dimensions,
               &q.initialFlag, &q.constant, &q.transpose, &q.seedValue});
+  q.countsRecord = c.recordsDone();
+  q.mixedRecord = q.countsRecord + 1;
   q.mixed = adjustCoefficientCode(c, q.code, q.transpose);
   // Checked before the names are read, so that the parameter file keeps its parameters.
   if (q.dimensions > kMaxScalingDimensions) throw EngineError("TOO MANY (more than 5) DIMENSIONS REQUESTED");
   if (q.dimensions < kMinScalingDimensions) throw EngineError("TOO FEW DIMENSIONS REQUESTED");
   // Without a transposition the objects are known now; a transposed file gives its own count.
   if (q.transpose != 1) checkObjectCount(q.n);
+  checkParameters(c, q);
   q.dataFile = f.readFileName();
   q.scoreFile = f.readFileName();
   q.initialFile = f.readFileName();
   q.matrixFile = f.readFileName();
   q.labelFile = f.readFileName();
   return q;
+}
+
+// The counts the run works with: n objects described by p variables (after a transposition
+// those of the data file, swapped).
+struct RunCounts {
+  std::int32_t p = 0;
+  std::int32_t n = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  RunCounts c{q.p, q.n, true};
+  const bool semimatrix = q.code == kCodeSemimatrixRead;
+  const std::vector<std::int32_t> fromParameters =
+      semimatrix ? std::vector<std::int32_t>{q.n} : std::vector<std::int32_t>{q.p, q.n};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.p, q.n, false};
+    c = {inFile[1], inFile[0], true};
+    checkObjectCount(c.n);
+  }
+  if (semimatrix) {
+    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
+  } else {
+    preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
+  }
+  return c;
+}
+
+// The largest arrays alive at once: the packed semimatrix with the data rows (and a coefficient's
+// own work arrays) while it is computed, or with the pair lists (seven 4-byte entries and one
+// 8-byte entry per pair) once they are built; beside them the configuration, its gradient and its
+// saved copy.
+std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.n);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+  const std::uint64_t pairs = n > 1 ? n * (n - 1) / 2 : 0;  // n is at most 65,536 here
+  const std::uint64_t lists = arrayBytes(pairs, 7 * sizeof(std::int32_t) + sizeof(double));
+  const std::uint64_t rows = arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.p), n), sizeof(float));
+  std::uint64_t input = 0;
+  const Coefficient* coefficient = findCoefficient(q.code);
+  if (coefficient != nullptr && coefficient->family == CoefficientFamily::MixedData) {
+    input = addBytes(arrayBytes(n, 2 * sizeof(std::int32_t)), q.code == kCodeGower ? packed : 0);
+  } else if (coefficient != nullptr && coefficient->family != CoefficientFamily::SemimatrixRead) {
+    input = rows;
+    if (coefficient->needsScratchFile) input = addBytes(input, arrayBytes(packed, 2));
+  }
+  if (q.transpose == 1) input = std::max(input, rows);
+  const std::uint64_t configuration =
+      arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(q.dimensions)), 3 * sizeof(float));
+  return addBytes(addBytes(packed, std::max(input, lists)), configuration);
 }
 
 // The names of the codes and flags, taken before the report replaces the parameter records, so
@@ -165,6 +250,25 @@ void run(EngineFrame& f) {
   f.banner({"***   KAL-VOR PROGRAM QORVEL - ver. Oct 2000   ***", "***    NONMETRIC MULTIDIMENSIONAL SCALING      ***"});
   const Parameters q = readParameters(f);
   QorvelReportHead head = namedParameters(q);
+  f.declareInput(q.code == kCodeSemimatrixRead ? "semimatrix file" : "data file", q.dataFile);
+  if (q.initialFlag == 1) f.declareInput("initial coordinates file", q.initialFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  f.declareOutput("score file", q.scoreFile);
+  if (q.code != kCodeSemimatrixRead && q.matrixOption == 2) f.declareOutput("matrix file", q.matrixFile);
+  const RunCounts counts = previewData(f, q);
+  if (q.mixed && counts.known) {
+    const MixedDataParameters& m = *q.mixed;
+    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
+                                m.ordinalRankDifferenceCount;
+    if (kinded > counts.p) {
+      parameterFault(f.parameters(), q.mixedRecord,
+                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
+                         std::to_string(counts.p) + " variables of the data");
+    }
+  }
+  if (counts.known) {
+    f.requireMemory(memoryNeed(q, counts), "the non-metric scaling of " + std::to_string(counts.n) + " objects");
+  }
   f.startReport();
 
   std::int32_t p = q.p;

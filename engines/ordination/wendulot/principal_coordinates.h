@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "eigenvalue_summary.h"
 #include "jacobi_eigen.h"
 
 namespace kv {
@@ -25,22 +26,6 @@ void transformDissimilarities(std::span<float> packed, std::int32_t exponent);
 // differences of similar magnitudes, so error in the means goes straight into the small
 // eigenvalues. rowMeans (n values) receives m.
 void doubleCentre(std::span<float> packed, std::int32_t n, std::span<float> rowMeans);
-
-// The diagonal of a packed matrix of order n (the eigenvalues after JacobiEigen).
-std::vector<float> packedDiagonal(std::span<const float> packed, std::int32_t n);
-
-// The strictly positive eigenvalues: how many there are and their sum (summed in double).
-struct PositiveEigenvalues {
-  std::int32_t count = 0;
-  float sum = 0.0f;
-};
-PositiveEigenvalues positiveEigenvalues(std::span<const float> eigenvalues);
-
-// 100 * e_i / sum for the first `count` eigenvalues.
-std::vector<float> eigenvaluePercentages(std::span<const float> eigenvalues, std::int32_t count, float sum);
-
-// The running sums of the percentages, in place.
-void accumulatePercentages(std::span<float> percentages);
 
 // Scales column k (k < axes) of an eigenvector matrix of n rows (column by column) by the square
 // root of eigenvalue k: the principal coordinates of the n objects on axis k.

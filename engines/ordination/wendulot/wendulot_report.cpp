@@ -5,6 +5,7 @@
 
 #include "format.h"
 #include "packed_triangle.h"
+#include "text_fields.h"
 
 namespace kv {
 
@@ -34,12 +35,6 @@ void appendFloats(std::vector<FormatItem>& items, std::span<const float> values)
 }
 
 }  // namespace
-
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
 
 void writeWendulotHead(RecordSink& out, const WendulotReportHead& head, const WendulotReportFiles& files) {
   writeFormatted(out, kHeadLayout,

@@ -53,7 +53,4 @@ void writeCoordinatesHeading(RecordSink& out);
 void writeObjectCoordinates(RecordSink& out, std::int32_t object, const std::string* label,
                             std::span<const float> coordinates, std::int32_t n, std::int32_t axes);
 
-// A path as the report shows it: at least 100 characters, blank-padded, never cut.
-std::string reportPath(std::string_view path);
-
 }  // namespace kv

@@ -2,6 +2,7 @@
 // farthest from its own cluster's centroid; report and multi-block partition file.
 #include "gandem_main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine_frame.h"
 #include "gandem_report.h"
 #include "multiple_partitions.h"
+#include "parameter_checks.h"
 #include "partition_records.h"
 #include "work_files.h"
 
@@ -35,15 +37,60 @@ Parameters readParameters(EngineFrame& f) {
   Channel& p = f.openParameters();
   Parameters q;
   p.readList({&q.variables, &q.objects, &q.maximumClusters, &q.labelsFlag, &q.transpose, &q.detail});
+  const std::int64_t r = p.recordsDone();
+  requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
   // With a transposition the data file's own counts replace these; without, they size the data.
   if (q.transpose != 1 && (q.variables < 1 || q.objects < 1)) {
     throw EngineError(std::string(kParameterFile) + ", record 1: the numbers of variables and objects must be "
                       "positive, found " + std::to_string(q.variables) + " and " + std::to_string(q.objects));
   }
+  // Any largest number of clusters is defined: the partition into two is always made.
+  requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
+  requireParameterIn(p, r, "detailed listing flag", q.detail, 0, 1);
   q.dataFile = f.readFileName();
   q.labelFile = f.readFileName();
   q.partitionFile = f.readFileName();
   return q;
+}
+
+// The counts the run works with: n objects described by p variables (after a transposition those
+// of the data file, swapped).
+struct RunCounts {
+  std::int32_t p = 0;
+  std::int32_t n = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  RunCounts c{q.variables, q.objects, true};
+  const std::int32_t fromParameters[] = {q.variables, q.objects};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
+  return c;
+}
+
+// The largest arrays alive at once: the data matrix and the series' variable-major copy of it
+// (rows padded to whole vector blocks), the centroids of at most n clusters with their double
+// sums, and a few integers per object. A transposition's matrix is gone before these exist.
+std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
+  const auto p = static_cast<std::uint64_t>(c.p);
+  const auto n = static_cast<std::uint64_t>(c.n);
+  const std::uint64_t data = arrayBytes(arrayBytes(p, n), sizeof(float));
+  const std::uint64_t padded = arrayBytes(arrayBytes(p, addBytes(n, 16)), sizeof(float));
+  const std::uint64_t clusters = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(std::max(q.maximumClusters, 2)));
+  const std::uint64_t centroids = arrayBytes(arrayBytes(p, clusters), sizeof(float) + sizeof(double));
+  const std::uint64_t perObject = arrayBytes(addBytes(n, 16), 5 * sizeof(std::int32_t));
+  return addBytes(addBytes(data, padded), addBytes(centroids, perObject));
 }
 
 // k-means needs every value finite: a NaN or an infinity has no distance to anything.
@@ -61,6 +108,13 @@ void checkFinite(const DataMatrix& x, const std::string& dataFile) {
 void run(EngineFrame& f) {
   f.banner({"   *    KAL-VOR PROGRAM GANDEM - ver. JAN 00   *", "   *          MULTIPLE PARTITIONING            *"});
   const Parameters q = readParameters(f);
+  f.declareInput("data file", q.dataFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  f.declareOutput("partition file", q.partitionFile);
+  const RunCounts counts = previewData(f, q);
+  if (counts.known) {
+    f.requireMemory(memoryNeed(q, counts), "the partitions of " + std::to_string(counts.n) + " objects");
+  }
   f.startReport();
 
   GandemReportHead head;

@@ -55,9 +55,10 @@ const Failure kFailures[] = {
     {"TwoObjects", launch([](kvtest::QorvelLaunch& l) { l.columns = 2; }), "", "",
      "NUMBER OF OBJECTS = 2: NON-METRIC SCALING NEEDS AT LEAST 3 OBJECTS", true},
     // A transposed file gives its own count: two rows are two objects, known only once it is read.
+    // Its counts record is looked at before the report starts.
     {"TwoObjectsTransposed",
      launch([](kvtest::QorvelLaunch& l) { l.transpose = 1; l.data = "two.dat"; }), "two.dat",
-     "Two rows\r\n 2 4\r\n 1 2 3 4\r\n 4 3 2 1\r\n", "NUMBER OF OBJECTS = 2", false},
+     "Two rows\r\n 2 4\r\n 1 2 3 4\r\n 4 3 2 1\r\n", "NUMBER OF OBJECTS = 2", true},
     // The pair lists count in 32 bits: more objects than they can pair are refused before any
     // work, with the parameter file intact.
     {"MoreObjectsThanThePairListsHold", launch([](kvtest::QorvelLaunch& l) { l.columns = 70000; }), "", "",
@@ -72,8 +73,29 @@ const Failure kFailures[] = {
      " Scores\r\n 5 2\r\n 0.1 0.2\r\n 0.3 0.1\r\n 0.5 0.9\r\n", "short.ord", false},
     {"ShortDataFile", launch([](kvtest::QorvelLaunch& l) { l.data = "short.dat"; }), "short.dat",
      "Five objects\r\n 3 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1.0 5.0 2.0\r\n", "short.dat", false},
-    {"MissingDataFile", launch([](kvtest::QorvelLaunch& l) { l.data = "absent.dat"; }), "", "", "absent.dat",
-     false},
+    {"MissingDataFile", launch([](kvtest::QorvelLaunch& l) { l.data = "absent.dat"; }), "", "",
+     "data file 'absent.dat' does not exist", true},
+    {"MissingSemimatrixFile", launch([](kvtest::QorvelLaunch& l) { l.code = 0; l.rows = 0; l.data = "absent.dis"; }),
+     "", "", "semimatrix file 'absent.dis' does not exist", true},
+    {"MissingInitialFile",
+     launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 1; l.initial = "absent.ord"; }), "", "",
+     "initial coordinates file 'absent.ord' does not exist", true},
+    // A result named like an input or a work file of the suite: nothing is written.
+    {"ScoreFileIsTheDataFile", launch([](kvtest::QorvelLaunch& l) { l.scores = "DATA.DAT"; }), "", "",
+     "score file 'DATA.DAT' is the same file as the data file 'data.dat': give the score file another name", true},
+    {"ScoreFileIsTheShepardFile", launch([](kvtest::QorvelLaunch& l) { l.scores = "qorvel.bp$"; }), "", "",
+     "score file 'qorvel.bp$' is the same file as the Shepard diagram file 'QORVEL.BP$', a work file of the suite",
+     true},
+    {"MatrixFileIsTheScoreFile",
+     launch([](kvtest::QorvelLaunch& l) { l.matrixFlag = 2; l.matrix = "objscores"; }), "", "",
+     "matrix file 'objscores' is the same file as the score file 'objscores'", true},
+    // Counts that no file of this size can fill are refused before they size any array.
+    {"ObjectCountBeyondTheFile", launch([](kvtest::QorvelLaunch& l) { l.columns = 60000; }), "", "",
+     "data.dat", true},
+    {"TranspositionFlag2", launch([](kvtest::QorvelLaunch& l) { l.transpose = 2; }), "", "",
+     "QORVEL.KV$, record 1: transposition flag 2 is not defined (defined: 0 and 1)", true},
+    {"NoVariables", launch([](kvtest::QorvelLaunch& l) { l.rows = 0; }), "", "",
+     "QORVEL.KV$, record 1: number of variables (rows) 0 must be at least 1", true},
     // Labels are read for the objects analysed: a transposed file of 8 rows needs 8 labels, not the
     // 3 columns the parameter file counts.
     {"TransposedLabelsTooFew",
@@ -88,6 +110,11 @@ const Failure kFailures[] = {
     {"InitialConfigurationFlag2", launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 2; }), "", "",
      "initial configuration flag 2 is not defined", true},
 };
+
+// Whether the case's folder holds `name` before the run.
+bool existed(const std::string& name, const Failure& f) {
+  return name == "data.dat" || name == "rows.dat" || name == f.file;
+}
 
 class QorvelFailure : public ::testing::TestWithParam<Failure> {};
 
@@ -114,6 +141,12 @@ TEST_P(QorvelFailure, EndsWithMessageAndNoMarker) {
   EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "QORVEL.KV$"), parameters);
+  }
+  // An input that was missing is not created by the run.
+  for (const std::string& input : {f.launch.data, f.launch.initial, f.launch.labels}) {
+    if (input != "nothing" && !existed(input, f)) {
+      EXPECT_FALSE(fs::exists(dir.path() / input)) << input;
+    }
   }
 }
 

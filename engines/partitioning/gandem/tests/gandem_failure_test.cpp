@@ -34,7 +34,27 @@ const Failure kFailures[] = {
     {"OneObject", "         2         1     4  0  0  1\r\none.dat\r\nnothing\r\nout.par\r\n0\r\n", "one.dat",
      "One\r\n 2 1\r\n 1.5\r\n -2\r\n", " ALL OBJECTS LIE AT THEIR CENTROID: NO SEED FOR A SECOND CLUSTER", false},
     {"MissingDataFile", "         2         5     3  0  0  0\r\nabsent.dat\r\nnothing\r\nout.par\r\n0\r\n", "", "",
-     "absent.dat", false},
+     "data file 'absent.dat' does not exist", true},
+    {"MissingLabelFile", "         2         5     3  2  0  0\r\ndata.dat\r\nabsent.lab\r\nout.par\r\n0\r\n", "", "",
+     "label file 'absent.lab' does not exist", true},
+    // A result named like an input or a work file of the suite: nothing is written.
+    {"PartitionFileIsTheDataFile", "         2         5     3  0  0  0\r\ndata.dat\r\nnothing\r\nData.Dat\r\n0\r\n", "",
+     "", "partition file 'Data.Dat' is the same file as the data file 'data.dat': give the partition file another name",
+     true},
+    {"PartitionFileIsTheLabelFile", "         2         5     3  2  0  0\r\ndata.dat\r\nsites.lab\r\nsites.lab\r\n0\r\n",
+     "sites.lab", "5\r\nA\r\nB\r\nC\r\nD\r\nE\r\n",
+     "partition file 'sites.lab' is the same file as the label file 'sites.lab'", true},
+    {"PartitionFileIsTheParameterFile", "         2         5     3  0  0  0\r\ndata.dat\r\nnothing\r\nGANDEM.kv$\r\n0\r\n",
+     "", "", "partition file 'GANDEM.kv$' is the same file as the parameter file", true},
+    // Counts that no file of this size can fill are refused before they size any array.
+    {"ObjectCountBeyondTheFile", "         2 2000000000     3  0  0  0\r\ndata.dat\r\nnothing\r\nout.par\r\n0\r\n", "",
+     "", "data.dat, record 3", true},
+    {"TranspositionFlag2", "         2         5     3  0  2  0\r\ndata.dat\r\nnothing\r\nout.par\r\n0\r\n", "", "",
+     "gandem.KV$, record 1: transposition flag 2 is not defined (defined: 0 and 1)", true},
+    {"LabelsFlag3", "         2         5     3  3  0  0\r\ndata.dat\r\nnothing\r\nout.par\r\n0\r\n", "", "",
+     "gandem.KV$, record 1: labels flag 3 is not defined (defined: 0 to 2)", true},
+    {"DetailFlagNegative", "         2         5     3  0  0 -1\r\ndata.dat\r\nnothing\r\nout.par\r\n0\r\n", "", "",
+     "gandem.KV$, record 1: detailed listing flag -1 is not defined (defined: 0 and 1)", true},
     {"MalformedValue", "         2         5     3  0  0  0\r\nbad.dat\r\nnothing\r\nout.par\r\n0\r\n", "bad.dat",
      "Five\r\n 2 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1,O 5.0 2.0\r\n", "bad.dat, record 4", false},
     {"NotFiniteValue", "         2         5     3  0  0  0\r\nnan.dat\r\nnothing\r\nout.par\r\n0\r\n", "nan.dat",
@@ -72,7 +92,11 @@ TEST_P(GandemFailure, EndsWithMessageAndNoMarker) {
   EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "gandem.KV$"), f.parameters);
+    EXPECT_FALSE(fs::exists(dir.path() / "out.par"));
   }
+  // Inputs that were missing are not created by the run.
+  EXPECT_FALSE(fs::exists(dir.path() / "absent.dat"));
+  EXPECT_FALSE(fs::exists(dir.path() / "absent.lab"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GandemFailure, ::testing::ValuesIn(kFailures),

@@ -1,0 +1,269 @@
+// HASKORIN: principal components and correspondence analysis of a data matrix, report and result files.
+#include "haskorin_main.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "channel.h"
+#include "channel_map.h"
+#include "code_tables.h"
+#include "correspondence_scores.h"
+#include "data_files.h"
+#include "eigenanalysis.h"
+#include "eigenvalue_file.h"
+#include "jacobi_eigen.h"
+#include "engine_frame.h"
+#include "haskorin_report.h"
+#include "haskorin_run.h"
+#include "memory_need.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
+#include "principal_components_stages.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kHaskorinParameterFile;
+
+// Where the integers stand in the parameter file: the front-end writes items 1 to 5 on the first
+// record and items 6 to 12 on the second (one free-format read takes them from either).
+struct ParameterRecords {
+  std::int64_t first = 1;
+  std::int64_t second = 1;
+};
+
+// Every code indexes a name table of the report and every count the run uses sizes storage: a
+// value outside its range stops the run here, with the parameter file intact. Items that a type
+// does not use are not checked (type 1 has one scaling of each kind, PCA no CA scaling); the
+// counts only where they size the run (a transposition takes its counts from the data file).
+void checkParameters(const Channel& p, const ParameterRecords& r, const HaskorinParameters& q) {
+  if (q.transpose == 1) {
+    requireParameterAtLeast(p, r.first, "number of rows (objects)", q.nrow, 1);
+    requireParameterAtLeast(p, r.first, "number of columns (variables)", q.ncol, 1);
+  }
+  requireParameterIn(p, r.first, "type of analysis", q.type, kCrossProductsType, kCorrespondenceType);
+  requireParameterIn(p, r.first, "matrix option", q.matrixOption, 0, 2);
+  requireParameterAtLeast(p, r.first, "number of components retained", q.axesRequested, 1);
+  if (q.type == kCorrespondenceType) requireParameterIn(p, r.second, "correspondence analysis scaling", q.scaling, 0, 2);
+  requireParameterIn(p, r.second, "object labels flag", q.objectLabelsFlag, 0, 2);
+  requireParameterIn(p, r.second, "variable labels flag", q.variableLabelsFlag, 0, 2);
+  requireParameterIn(p, r.second, "printout", q.printout, 0, 2);
+  if (q.type == kCovariancesType || q.type == kCorrelationsType) {
+    requireParameterIn(p, r.second, "variable-score option", q.variableScoreOption, 0, 2);
+    requireParameterIn(p, r.second, "object-score option", q.objectScoreOption, 0, 1);
+  }
+}
+
+HaskorinParameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  HaskorinParameters q;
+  ParameterRecords records;
+  records.first = p.recordsDone() + 1;
+  p.readList({&q.nrow, &q.ncol, &q.type, &q.matrixOption, &q.axesRequested, &q.scaling, &q.objectLabelsFlag,
+              &q.variableLabelsFlag, &q.printout, &q.variableScoreOption, &q.objectScoreOption, &q.transpose});
+  records.second = p.recordsDone();
+  checkParameters(p, records, q);
+  q.dataFile = f.readFileName();
+  q.objectScoreFile = f.readFileName();
+  q.variableScoreFile = f.readFileName();
+  q.variableLabelFile = f.readFileName();
+  q.objectLabelFile = f.readFileName();
+  q.matrixFile = f.readFileName();
+  return q;
+}
+
+// The counts the run works with: objects and variables (after a transposition those of the data
+// file, swapped).
+struct RunCounts {
+  std::int32_t objects = 0;
+  std::int32_t variables = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const bool transposed = q.transpose != 1;
+  const std::string warning =
+      countsWarning(q.dataFile, inFile, std::vector<std::int32_t>{q.nrow, q.ncol}, kParameterFile, transposed);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.nrow, q.ncol, true};
+  if (transposed) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.nrow, q.ncol, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  preview.checkHolds(std::int64_t{c.objects} * c.variables, "data values");
+  return c;
+}
+
+// The largest arrays alive at once: the transposed copy's matrix while it is written; otherwise
+// the sums of the data pass, the analysed matrix, the eigenvectors with the eigen-analysis's
+// working copies, and the scores of the components kept (all counted together, an upper bound).
+std::uint64_t memoryNeed(const HaskorinParameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.objects);
+  const auto p = static_cast<std::uint64_t>(c.variables);
+  const auto r = static_cast<std::uint64_t>(std::min(q.axesRequested, c.variables));
+  const auto packed = static_cast<std::uint64_t>(packedLength(c.variables));
+  const std::uint64_t transposition = q.transpose != 1 ? arrayBytes(arrayBytes(n, p), sizeof(float)) : 0;
+  std::uint64_t analysis = addBytes(arrayBytes(packed, sizeof(double)), arrayBytes(n, 2 * sizeof(double)));
+  analysis = addBytes(analysis, arrayBytes(packed, sizeof(float)));
+  analysis = addBytes(analysis, addBytes(arrayBytes(arrayBytes(p, p), sizeof(float)), JacobiEigenWorkspaceBytes(c.variables)));
+  analysis = addBytes(analysis, arrayBytes(arrayBytes(n, r), 2 * sizeof(float)));
+  analysis = addBytes(analysis, arrayBytes(arrayBytes(p, r), 2 * sizeof(float) + 2 * sizeof(double)));
+  return std::max(transposition, analysis);
+}
+
+HaskorinReportHead namedParameters(const HaskorinParameters& q) {
+  const bool correspondence = q.type == kCorrespondenceType;
+  HaskorinReportHead head;
+  head.rows = q.nrow;
+  head.columns = q.ncol;
+  head.type = analysisTypeName(q.type);
+  head.axesRequested = q.axesRequested;
+  head.objectLabels = labelsFlagName(q.objectLabelsFlag);
+  head.variableLabels = labelsFlagName(q.variableLabelsFlag);
+  head.scaling = scalingName(correspondence ? q.scaling : -1);
+  head.matrix = matrixOptionName(q.matrixOption);
+  head.printout = printoutName(q.printout);
+  head.variableScores = variableScoreOptionName(correspondence ? -1 : q.variableScoreOption);
+  head.objectScores = objectScoreOptionName(correspondence ? -1 : q.objectScoreOption);
+  return head;
+}
+
+HaskorinReportFiles reportFiles(const HaskorinParameters& q) {
+  HaskorinReportFiles files;
+  files.data = q.dataFile;
+  files.objectScores = q.objectScoreFile;
+  files.variableScores = q.variableScoreFile;
+  if (q.matrixOption != 0 && q.type != kCorrespondenceType) files.matrix = q.matrixFile;
+  if (q.objectLabelsFlag != 0) files.objectLabels = q.objectLabelFile;
+  if (q.variableLabelsFlag != 0) files.variableLabels = q.variableLabelFile;
+  return files;
+}
+
+// Every object's values once from the data file: copied as one unformatted record into the
+// scratch file, which every later pass reads, and added to the sums. The data are never held in
+// memory whole.
+void dataPass(HaskorinRun& run, Channel& data) {
+  run.sums = DataPassSums(run.variables, run.parameters.type != kCorrespondenceType);
+  run.sums.objectTotals.reserve(static_cast<std::size_t>(run.objects));
+  run.sums.objectSumsOfSquares.reserve(static_cast<std::size_t>(run.objects));
+  std::vector<float> x(static_cast<std::size_t>(run.variables));
+  for (std::int32_t i = 0; i < run.objects; ++i) {
+    readDataRow(data, x);  // the values of one object may run over several lines
+    run.records->writeUnformatted(x);
+    run.sums.add(x);
+  }
+  run.records->rewind();
+}
+
+// The eigen-analysis of run.matrix, its report blocks and the eigenvalue file.
+void eigenanalysisStage(HaskorinRun& run) {
+  EngineFrame& f = run.frame;
+  run.eigen = componentsEigen(std::move(run.matrix), run.variables, run.parameters.axesRequested,
+                              eigenanalysisProgress(f.console()));
+  const ComponentsEigen& e = run.eigen;
+  if (e.status.status != JacobiStatus::Converged) throw EngineError(eigenanalysisFailure(e.status));
+  const auto positive = std::span<const float>(e.eigenvalues).first(static_cast<std::size_t>(e.positive.count));
+  writeEigenvalues(f.both(), e.positive.count, e.positive.sum, positive, e.percentages);
+  writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), e.percentages);
+  f.close(kResultFileChannel);
+  writeCumulativePercentages(f.both(), e.cumulative);
+  writeSquareRoots(f.both(), positive);
+  if (run.parameters.detailed()) writeEigenvectors(f.both(), e.vectors, run.variables, e.positive.count);
+}
+
+void run(EngineFrame& f) {
+  f.banner({"***  KAL-VOR PROGRAM HASKORIN - ver. Oct  00 ***", "***          PRINCIPAL COMPONENT             ***",
+            "***      AND CORRESPONDENCE ANALYSIS         ***"});
+  HaskorinParameters q = readParameters(f);
+  const bool correspondence = q.type == kCorrespondenceType;
+  if (q.type == kCrossProductsType) {
+    // Non-centred components have one scaling of each kind.
+    q.variableScoreOption = 0;
+    q.objectScoreOption = 0;
+  }
+  const HaskorinReportHead head = namedParameters(q);
+  const HaskorinReportFiles files = reportFiles(q);
+  // Before the report starts, with the parameter file untouched and nothing written: the files
+  // are declared to the frame (inputs that must exist, outputs that must not meet an input,
+  // another output or a work file), the data file is looked at, and the memory is checked.
+  f.declareInput("data file", q.dataFile);
+  if (q.variableLabelsFlag != 0) f.declareInput("variable label file", q.variableLabelFile);
+  if (q.objectLabelsFlag != 0) f.declareInput("object label file", q.objectLabelFile);
+  f.declareOutput("object score file", q.objectScoreFile);
+  f.declareOutput("variable score file", q.variableScoreFile);
+  if (q.matrixOption != 0 && !correspondence) f.declareOutput("matrix file", q.matrixFile);
+  const RunCounts counts = previewData(f, q);
+  if (counts.known) {
+    const std::string analysis = correspondence ? "the correspondence analysis of " : "the principal components of ";
+    f.requireMemory(memoryNeed(q, counts), analysis + std::to_string(counts.variables) + " variables on " +
+                                               std::to_string(counts.objects) + " objects");
+  }
+  f.startReport();
+
+  HaskorinRun run(f, std::move(q));
+  const HaskorinParameters& p = run.parameters;
+  // The records of the file are the objects with flag 1; otherwise its columns are, and the
+  // transposed copy NEWDATA.kv$ is read instead (and left in place at the end).
+  Channel& data = f.channel(kDataChannel);
+  run.objects = p.nrow;
+  run.variables = p.ncol;
+  run.title = openDataFile(data, p.dataFile, p.transpose != 1, f.console(), kWarningColsOrdinated, run.objects,
+                           run.variables);
+  if (p.matrixOption != 0 && !correspondence) f.open(kMatrixFileChannel, p.matrixFile);
+  run.records = &f.open(kEngineScratchChannel, kObjectRecordsFile);
+  if (p.variableLabelsFlag != 0) {
+    run.variableLabels = readLabelFile(f.channel(kLabelChannel), p.variableLabelFile, run.variables);
+  }
+  if (p.objectLabelsFlag != 0) {
+    run.objectLabels = readLabelFile(f.channel(kLabelChannel), p.objectLabelFile, run.objects);
+  }
+
+  writeTitleHeading(f.report(), correspondence, run.title);
+  writeParameterBlock(f.report(), head, files);
+  f.console().writeRecord("");
+  f.console().writeRecord("");
+  writeParameterBlock(f.console(), head, files);
+  f.console().writeRecord("");
+  f.console().writeRecord("");
+
+  dataPass(run, data);
+  warnRowEnds(f.console(), data);
+  data.close();  // kept: a transposed copy stays in the program directory
+
+  PrincipalComponentsStages components;
+  if (correspondence) {
+    CorrespondenceScores(run, 1);
+  } else {
+    components.matrixStage(run);
+  }
+  eigenanalysisStage(run);
+  if (correspondence) {
+    CorrespondenceScores(run, 2);
+    f.console().writeRecord("");
+    f.console().writeRecord("  JOB TERMINATED");
+  } else {
+    components.scoreStage(run);
+  }
+
+  // A matrix file opened for option 1 stays as it was; every result file is closed before the marker.
+  f.close(kMatrixFileChannel);
+  f.close(kEngineScratchChannel, CloseMode::Delete);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int HaskorinMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv

@@ -1,0 +1,10 @@
+// HASKORIN, the principal components and correspondence analysis engine: its main routine.
+#pragma once
+
+namespace kv {
+
+// Runs one analysis in the working directory from HASKORIN.KV$ and returns the exit status:
+// 0 when the run ended normally and created SUCCES.KV$, non-zero otherwise.
+int HaskorinMain();
+
+}  // namespace kv

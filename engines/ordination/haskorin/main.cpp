@@ -1,0 +1,4 @@
+// Program entry of HASKORIN.
+#include "haskorin_main.h"
+
+int main() { return kv::HaskorinMain(); }

@@ -1,0 +1,294 @@
+// Data-pass sums, the analysed matrix, the eigen-analysis summary and the scores of principal components.
+#include "principal_components.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "packed_triangle.h"
+
+namespace kv {
+
+namespace {
+
+std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+DataPassSums::DataPassSums(std::int32_t variableCount, bool crossProducts)
+    : variables(variableCount),
+      withCrossProducts(crossProducts),
+      shift(at(variableCount), 0.0),
+      shiftedSums(at(variableCount), 0.0),
+      shiftedCrossProducts(crossProducts ? at(packedLength(variableCount)) : 0, 0.0) {}
+
+void DataPassSums::add(std::span<const float> values) {
+  assert(static_cast<std::int64_t>(values.size()) == variables);
+  const std::size_t p = at(variables);
+  if (objects == 0) {
+    for (std::size_t j = 0; j < p; ++j) shift[j] = values[j];
+  }
+  // The deviations from the shift, once, in double: each product of two of them is then exact
+  // enough that only the sums round.
+  std::vector<double>& d = deviations_;
+  d.resize(p);
+  double total = 0.0;
+  double squares = 0.0;
+  for (std::size_t j = 0; j < p; ++j) {
+    const double x = values[j];
+    total += x;
+    squares += x * x;
+    d[j] = x - shift[j];
+    shiftedSums[j] += d[j];
+  }
+  if (withCrossProducts) {
+    // Column k of the packed triangle holds the pairs (0..k, k) side by side.
+    double* column = shiftedCrossProducts.data();
+    for (std::size_t k = 0; k < p; ++k) {
+      const double dk = d[k];
+      if (dk != 0.0) {
+        for (std::size_t j = 0; j <= k; ++j) column[j] += d[j] * dk;
+      }
+      column += k + 1;
+    }
+  }
+  objectTotals.push_back(total);
+  objectSumsOfSquares.push_back(squares);
+  grandTotal += total;
+  ++objects;
+}
+
+double DataPassSums::columnSum(std::int32_t j) const {
+  return shiftedSums[at(j)] + static_cast<double>(objects) * shift[at(j)];
+}
+
+double DataPassSums::crossProduct(std::int32_t j, std::int32_t k) const {
+  // sum x_j x_k = sum d_j d_k + c_k sum d_j + c_j sum d_k + n c_j c_k, with d = x - c.
+  const double cj = shift[at(j)];
+  const double ck = shift[at(k)];
+  return shiftedCrossProducts[at(packedIndex(j, k))] + ck * shiftedSums[at(j)] + cj * shiftedSums[at(k)] +
+         static_cast<double>(objects) * cj * ck;
+}
+
+double DataPassSums::covariance(std::int32_t j, std::int32_t k) const {
+  const double n = static_cast<double>(objects);
+  return (shiftedCrossProducts[at(packedIndex(j, k))] - shiftedSums[at(j)] * shiftedSums[at(k)] / n) / (n - 1.0);
+}
+
+ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type) {
+  assert(sums.withCrossProducts);
+  const std::int32_t p = sums.variables;
+  const double n = static_cast<double>(sums.objects);
+  ComponentsMatrix m;
+  m.type = type;
+  m.objects = sums.objects;
+  m.variables = p;
+  VariableStatistics& s = m.statistics;
+  s.means.resize(at(p));
+  s.deviations.resize(at(p));
+  s.variances.resize(at(p));
+  s.shares.resize(at(p));
+  m.means.resize(at(p));
+  m.deviations.resize(at(p));
+  double pooled = 0.0;
+  for (std::int32_t j = 0; j < p; ++j) {
+    const double mean = sums.columnSum(j) / n;
+    // A rounding that leaves a slightly negative variance gives a deviation that is not a number,
+    // which the zero-variance test catches.
+    const double deviation = std::sqrt(sums.covariance(j, j));
+    m.means[at(j)] = mean;
+    m.deviations[at(j)] = deviation;
+    s.means[at(j)] = static_cast<float>(mean);
+    const float sd = static_cast<float>(deviation);
+    s.deviations[at(j)] = sd;
+    s.variances[at(j)] = sd * sd;
+    pooled += static_cast<double>(sd) * sd;
+    if (sd - 1.0e-6f < 0.0f || std::isnan(sd)) s.zeroVariance.push_back(j + 1);
+  }
+  s.pooledVariance = static_cast<float>(pooled);
+  for (std::int32_t j = 0; j < p; ++j) s.shares[at(j)] = s.variances[at(j)] * 100.0f / s.pooledVariance;
+  if (type == ComponentsType::CrossProducts) {
+    s.sumsOfSquares.resize(at(p));
+    double total = 0.0;
+    for (std::int32_t j = 0; j < p; ++j) {
+      const double a = sums.crossProduct(j, j);
+      s.sumsOfSquares[at(j)] = static_cast<float>(a);
+      total += a;
+    }
+    s.totalSumOfSquares = static_cast<float>(total);
+  }
+  if (!s.zeroVariance.empty()) return m;
+
+  m.packed.resize(at(packedLength(p)));
+  for (std::int32_t k = 0; k < p; ++k) {
+    for (std::int32_t j = 0; j <= k; ++j) {
+      double a = 0.0;
+      switch (type) {
+        case ComponentsType::CrossProducts:
+          a = sums.crossProduct(j, k);
+          break;
+        case ComponentsType::Covariances:
+          a = sums.covariance(j, k);
+          break;
+        case ComponentsType::Correlations:
+          a = j == k ? 1.0 : sums.covariance(j, k) / (m.deviations[at(j)] * m.deviations[at(k)]);
+          break;
+      }
+      m.packed[at(packedIndex(j, k))] = static_cast<float>(a);
+    }
+  }
+  return m;
+}
+
+ComponentsEigen componentsEigen(std::vector<float> packed, std::int32_t variables,
+                                std::int32_t axesRequested, const JacobiProgress& progress) {
+  ComponentsEigen e;
+  e.vectors.resize(at(variables) * at(variables));
+  e.status = JacobiEigen(variables, packed, e.vectors, progress);
+  if (e.status.status != JacobiStatus::Converged) {
+    e.vectors.clear();
+    return e;
+  }
+  e.eigenvalues = packedDiagonal(packed, variables);
+  e.positive = positiveEigenvalues(e.eigenvalues);
+  e.percentages = eigenvaluePercentages(e.eigenvalues, e.positive.count, e.positive.sum);
+  e.cumulative = e.percentages;
+  accumulatePercentages(e.cumulative);
+  e.axes = std::max(0, std::min(e.positive.count, axesRequested));
+  return e;
+}
+
+ComponentScores componentScores(const ComponentsMatrix& matrix, const ComponentsEigen& eigen,
+                                VariableScoring variableScoring, ObjectScoring objectScoring,
+                                const ObjectRecords& next) {
+  const std::int32_t p = matrix.variables;
+  const std::int64_t n = matrix.objects;
+  const std::int32_t r = eigen.axes;
+  const bool crossProducts = matrix.type == ComponentsType::CrossProducts;
+  const double rootOfDegrees = std::sqrt(static_cast<double>(n) - 1.0);
+  ComponentScores s;
+  s.axes = r;
+  s.objects.resize(at(n) * at(r));
+  s.objectPercentages.resize(at(n) * at(r));
+  s.variables.resize(at(p) * at(r));
+
+  std::vector<double> divisor(at(r), 1.0);
+  if (!crossProducts && objectScoring == ObjectScoring::ToUnity) {
+    for (std::int32_t k = 0; k < r; ++k)
+      divisor[at(k)] = std::sqrt(static_cast<double>(eigen.eigenvalues[at(k)])) * rootOfDegrees;
+  }
+  // The eigenvectors of the kept components, widened once.
+  std::vector<double> u(at(p) * at(r));
+  for (std::size_t i = 0; i < u.size(); ++i) u[i] = eigen.vectors[i];
+
+  // Type 1 correlates the raw variables with the scores: their covariances, summed about the first
+  // object's values (of the variables and of the scores) for the reason the data pass gives.
+  std::vector<double> xShift, xSums, fShift, fSums, fSquares, products;
+  if (crossProducts) {
+    xShift.resize(at(p));
+    xSums.assign(at(p), 0.0);
+    fShift.resize(at(r));
+    fSums.assign(at(r), 0.0);
+    fSquares.assign(at(r), 0.0);
+    products.assign(at(p) * at(r), 0.0);
+  }
+
+  std::vector<float> x(at(p));
+  std::vector<double> y(at(p));
+  std::vector<double> f(at(r));
+  for (std::int64_t i = 0; i < n; ++i) {
+    next(x);
+    double variation = 0.0;
+    for (std::size_t j = 0; j < at(p); ++j) {
+      double v = x[j];
+      if (!crossProducts) {
+        v -= matrix.means[j];
+        if (matrix.type == ComponentsType::Correlations) v /= matrix.deviations[j];
+      }
+      y[j] = v;
+      variation += v * v;
+    }
+    for (std::int32_t k = 0; k < r; ++k) {
+      const double* uk = u.data() + at(k) * at(p);
+      double sum = 0.0;
+      for (std::size_t j = 0; j < at(p); ++j) sum += y[j] * uk[j];
+      f[at(k)] = sum;
+      s.objectPercentages[at(i) * at(r) + at(k)] = static_cast<float>(sum * sum * 100.0 / variation);
+      s.objects[at(i) * at(r) + at(k)] = static_cast<float>(sum / divisor[at(k)]);
+    }
+    if (crossProducts) {
+      if (i == 0) {
+        for (std::size_t j = 0; j < at(p); ++j) xShift[j] = x[j];
+        for (std::size_t k = 0; k < at(r); ++k) fShift[k] = f[k];
+      }
+      for (std::size_t j = 0; j < at(p); ++j) {
+        y[j] = x[j] - xShift[j];
+        xSums[j] += y[j];
+      }
+      for (std::size_t k = 0; k < at(r); ++k) {
+        const double e = f[k] - fShift[k];
+        fSums[k] += e;
+        fSquares[k] += e * e;
+        double* column = products.data() + k * at(p);
+        for (std::size_t j = 0; j < at(p); ++j) column[j] += y[j] * e;
+      }
+    }
+  }
+
+  const double objects = static_cast<double>(n);
+  for (std::int32_t k = 0; k < r; ++k) {
+    const double lambda = eigen.eigenvalues[at(k)];
+    const double* uk = u.data() + at(k) * at(p);
+    float* g = s.variables.data() + at(k) * at(p);
+    if (crossProducts) {
+      const double scoreDeviation =
+          std::sqrt((fSquares[at(k)] - fSums[at(k)] * fSums[at(k)] / objects) / (objects - 1.0));
+      const double* column = products.data() + at(k) * at(p);
+      for (std::size_t j = 0; j < at(p); ++j) {
+        const double covariance = (column[j] - xSums[j] * fSums[at(k)] / objects) / (objects - 1.0);
+        g[j] = static_cast<float>(covariance / (matrix.deviations[j] * scoreDeviation));
+      }
+      continue;
+    }
+    const bool covariances = matrix.type == ComponentsType::Covariances;
+    for (std::size_t j = 0; j < at(p); ++j) {
+      double v = uk[j];
+      switch (variableScoring) {
+        case VariableScoring::Correlations:
+          v *= std::sqrt(lambda);
+          if (covariances) v /= matrix.deviations[j];
+          break;
+        case VariableScoring::Covariances:
+          v *= covariances ? std::sqrt(lambda) : lambda;
+          break;
+        case VariableScoring::Eigenvectors:
+          break;
+      }
+      g[j] = static_cast<float>(v);
+    }
+  }
+
+  if (!crossProducts) {
+    // A variable's variance is the sum over the positive eigenvalues of u^2 lambda (1 for
+    // standardized variables).
+    s.variablePercentages.resize(at(p) * at(r));
+    for (std::int32_t j = 0; j < p; ++j) {
+      double total = 1.0;
+      if (matrix.type == ComponentsType::Covariances) {
+        total = 0.0;
+        for (std::int32_t t = 0; t < eigen.positive.count; ++t) {
+          const double v = eigen.vectors[at(t) * at(p) + at(j)];
+          total += v * v * eigen.eigenvalues[at(t)];
+        }
+      }
+      for (std::int32_t k = 0; k < r; ++k) {
+        const double v = u[at(k) * at(p) + at(j)];
+        s.variablePercentages[at(k) * at(p) + at(j)] =
+            static_cast<float>(v * v * 100.0 * eigen.eigenvalues[at(k)] / total);
+      }
+    }
+  }
+  return s;
+}
+
+}  // namespace kv

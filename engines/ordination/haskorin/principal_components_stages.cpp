@@ -1,0 +1,97 @@
+// The principal components stages of a HASKORIN run: statistics, matrix, scores, files and plots.
+#include "principal_components_stages.h"
+
+#include <span>
+#include <utility>
+
+#include "channel_map.h"
+#include "data_files.h"
+#include "engine_error.h"
+#include "haskorin_report.h"
+#include "printer_scatter_plot.h"
+#include "score_file.h"
+
+namespace kv {
+
+void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
+  EngineFrame& f = run.frame;
+  const HaskorinParameters& q = run.parameters;
+  const Labels variables{&run.variableLabels};
+  matrix_ = componentsMatrix(run.sums, static_cast<ComponentsType>(q.type));
+  const VariableStatistics& s = matrix_.statistics;
+  writeVariableStatistics(f.both(), s.pooledVariance, s.means, s.deviations, s.variances, s.shares, variables);
+  if (q.type == kCrossProductsType) writeSumsOfSquares(f.both(), s.sumsOfSquares, s.totalSumOfSquares);
+  if (!s.zeroVariance.empty()) {
+    writeZeroVarianceStop(f.both());
+    throw EngineError("");  // the report's message is the stop message
+  }
+  if (q.detailed()) writeResemblanceMatrix(f.both(), matrix_.packed, run.variables, variables);
+  if (q.matrixOption == 2) {
+    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables, matrix_.packed);
+    f.close(kMatrixFileChannel);
+  }
+  run.matrix = std::move(matrix_.packed);
+}
+
+void PrincipalComponentsStages::scoreStage(HaskorinRun& run) {
+  EngineFrame& f = run.frame;
+  const HaskorinParameters& q = run.parameters;
+  const Labels objects{&run.objectLabels};
+  const Labels variables{&run.variableLabels};
+  const ComponentScores s =
+      componentScores(matrix_, run.eigen, static_cast<VariableScoring>(q.variableScoreOption),
+                      static_cast<ObjectScoring>(q.objectScoreOption), [&run](std::span<float> x) { run.readObject(x); });
+  run.records->rewind();
+  const std::int32_t r = s.axes;
+  const auto axes = static_cast<std::size_t>(r);
+  auto objectRow = [axes](const std::vector<float>& m, std::int32_t i) {
+    return std::span<const float>(m).subspan(static_cast<std::size_t>(i) * axes, axes);
+  };
+
+  // The share of each object's variation: of its variance for types 2 and 3 (not shown with
+  // scores normalized to unity), of its sum of squares for type 1.
+  const bool crossProducts = q.type == kCrossProductsType;
+  if (q.detailed() && (crossProducts || q.objectScoreOption != 1)) {
+    if (crossProducts) {
+      writeObjectSquaresPercentagesHeading(f.both());
+    } else {
+      writeObjectVariancePercentagesHeading(f.both());
+    }
+    for (std::int32_t i = 0; i < run.objects; ++i) writeObjectValues(f.both(), i + 1, objectRow(s.objectPercentages, i), objects);
+  }
+
+  writeComponentScoresHeading(f.both());
+  for (std::int32_t i = 0; i < run.objects; ++i) writeObjectValues(f.both(), i + 1, objectRow(s.objects, i), objects);
+  Channel& objectFile = f.open(kResultFileChannel, q.objectScoreFile);
+  writeScoreHeader(objectFile, " Component scores from ", run.title);
+  writeScoreCounts(objectFile, std::vector<std::int32_t>{run.objects, r});
+  writeScoreRows(
+      objectFile, run.objects, r,
+      [&s, axes](std::int32_t i, std::int32_t k) { return s.objects[static_cast<std::size_t>(i) * axes + static_cast<std::size_t>(k)]; },
+      kScoreRowLayout4);
+  f.close(kResultFileChannel);
+  if (r >= 2) PrinterScatterPlot(f.console(), 1, 2, run.objects, 1, r, s.objects, {});
+
+  const auto p = static_cast<std::size_t>(run.variables);
+  auto variableRow = [p, axes](const std::vector<float>& m, std::int32_t j, std::vector<float>& row) {
+    row.resize(axes);
+    for (std::size_t k = 0; k < axes; ++k) row[k] = m[k * p + static_cast<std::size_t>(j)];
+    return std::span<const float>(row);
+  };
+  std::vector<float> row;
+  if (!crossProducts && q.detailed()) {
+    writeVariablePercentagesHeading(f.both());
+    for (std::int32_t j = 0; j < run.variables; ++j)
+      writeVariableValues(f.both(), j + 1, variableRow(s.variablePercentages, j, row), variables);
+  }
+  writeVariableScoresHeading(f.both());
+  for (std::int32_t j = 0; j < run.variables; ++j) writeVariableValues(f.both(), j + 1, variableRow(s.variables, j, row), variables);
+  Channel& variableFile = f.open(kResultFileChannel, q.variableScoreFile);
+  writeScoreHeader(variableFile, " PCA loadings from ", run.title);
+  writeScoreCounts(variableFile, std::vector<std::int32_t>{run.variables, r});
+  writeScoreRows(variableFile, run.variables, r, s.variables, run.variables, kScoreRowLayout4);
+  f.close(kResultFileChannel);
+  if (r >= 2) PrinterScatterPlot(f.console(), 1, 2, run.variables, 2, r, {}, s.variables);
+}
+
+}  // namespace kv

@@ -1,0 +1,98 @@
+// K-means by relocation of single objects: each step makes the one move that lowers the total
+// within-cluster sum of squares most.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kv {
+
+// How a step finds its move. Both give the same moves from the same values: Cached keeps every
+// object's candidate changes and its best move, and after a move from a to b recomputes only what
+// a and b touch (O(n p) a move); FullScan evaluates every object against every cluster afresh
+// (O(n k p) a move) and is kept to check the cache.
+enum class MoveSearch { Cached, FullScan };
+
+struct Move {
+  std::int32_t object = 0;  // from 1
+  std::int32_t from = 0;    // clusters from 1
+  std::int32_t to = 0;
+  double change = 0.0;      // of the sum of squares, negative
+};
+
+// The relocation state. Cluster sums are held in double and centroids are their means; the change
+// of moving object x from cluster a (n_a members) to b (n_b members) is
+//   n_b / (n_b + 1) * d2(x, c_b) - n_a / (n_a - 1) * d2(x, c_a),
+// with d2 summed in double over the variables in order. This is the exact change of the sum of
+// squares written without the differences SSX - |SUM|^2 / n, which lose every digit to
+// cancellation for data far from the origin (10,000 + small values) and then report moves that
+// are rounding noise. An object alone in its cluster never moves; an empty cluster gains the
+// object whose removal lowers its own cluster's sum of squares most (its join term is 0).
+// A step moves an object only when the change is negative beyond the rounding of its two terms,
+// so exactly tied moves, whose computed change is noise of either sign, cannot cycle for ever.
+class KMeansRelocation {
+ public:
+  // values: object j's (from 0) p values at j * p ... j * p + p - 1. membership: the cluster
+  // (1..k) of every object. Preconditions: n >= 1, p >= 1, k >= 1, every number in 1..k, values
+  // finite.
+  KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
+                   std::int32_t clusters, std::span<const std::int32_t> membership,
+                   MoveSearch search = MoveSearch::Cached);
+
+  // Finds the best single move (the first of equal ones, objects then clusters in ascending
+  // order) and makes it; nothing when no move lowers the sum of squares.
+  std::optional<Move> step();
+
+  // The sum of squares of the starting partition plus the changes of the moves made.
+  double sumOfSquares() const { return ssq_; }
+  // The sum of squares of the current partition recomputed from its centroids, objects in order:
+  // equal partitions give equal values.
+  double withinSumOfSquares() const;
+  const std::vector<std::int32_t>& membership() const { return membership_; }
+  const std::vector<std::int32_t>& sizes() const { return sizes_; }
+  // Cluster c's (from 0) centroid at c * p ... c * p + p - 1; an empty cluster's entries are 0.
+  const std::vector<double>& centroids() const { return centroids_; }
+
+ private:
+  struct Candidate {
+    std::int32_t object = -1;  // from 0; -1 when none
+    std::int32_t to = -1;
+    double change = 0.0;
+    double join = 0.0;
+    double leave = 0.0;
+  };
+  double distance(std::int32_t object, std::int32_t cluster) const;
+  void distances(std::int32_t cluster, std::vector<double>& out) const;
+  void updateCentroid(std::int32_t cluster);
+  double joinTerm(std::int32_t cluster, double d2) const;
+  double leaveTerm(std::int32_t cluster, double d2) const;
+  bool lowers(const Candidate& c) const;
+  void buildCache();
+  void rescan(std::int32_t object);
+  void refreshCache(std::int32_t a, std::int32_t b);
+  Candidate bestCached() const;
+  Candidate bestByFullScan() const;
+
+  std::int32_t p_;
+  std::int32_t n_;
+  std::int32_t k_;
+  MoveSearch search_;
+  std::int64_t stride_;            // row length of byVariable_: n rounded up to whole blocks
+  std::vector<float> byVariable_;  // variable v of object j at v * stride_ + j
+  std::vector<std::int32_t> membership_;
+  std::vector<std::int32_t> sizes_;
+  std::vector<double> sums_;       // cluster c's sums at c * p
+  std::vector<double> centroids_;
+  double floor_ = 0.0;             // the smallest change taken as real, from the data's magnitude
+  double ssq_ = 0.0;
+  // The cache: each object's join term for every cluster, its leave term, its best move.
+  std::vector<double> join_;       // object j, cluster c at j * k + c
+  std::vector<double> leave_;
+  std::vector<double> bestChange_;  // +infinity for an object alone in its cluster
+  std::vector<std::int32_t> bestTo_;
+  std::vector<double> distA_, distB_;
+};
+
+}  // namespace kv

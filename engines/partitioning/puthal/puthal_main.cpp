@@ -1,0 +1,305 @@
+// PUTHAL: k-means relocation from a given, seeded or random start, repeated random searches, the
+// report and the partition file of the best result.
+#include "puthal_main.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "farthest_point_seeds.h"
+#include "kmeans_relocation.h"
+#include "memory_need.h"
+#include "parameter_checks.h"
+#include "partition_listing.h"
+#include "partition_records.h"
+#include "puthal_report.h"
+#include "starting_partition.h"
+#include "uniform_random.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kPuthalParameterFile;
+
+enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
+enum InputKind : std::int32_t { FromDistances = 0, MembershipArray = 1, ObjectSequences = 2 };
+
+struct Parameters {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  std::int32_t clusters = 0;
+  std::int32_t start = 0;
+  std::int32_t inputKind = 0;
+  std::int32_t searches = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t transpose = 0;
+  std::int32_t detail = 0;
+  float random = 0.0f;
+  std::string dataFile, labelFile, startFile, partitionFile;
+};
+
+// Every value of record 1 within what the engine defines; the counts only where they size the run
+// (a transposition takes its counts from the data file).
+void checkParameters(const Channel& p, const Parameters& q) {
+  const std::int64_t r = 1;
+  requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
+  if (q.transpose == 0) {
+    requireParameterAtLeast(p, r, "number of variables", q.variables, 1);
+    requireParameterAtLeast(p, r, "number of objects", q.objects, 1);
+  }
+  requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
+  requireParameterIn(p, r, "starting partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "kind of input partition", q.inputKind, FromDistances, ObjectSequences);
+  if (q.start == FromFile && q.inputKind == FromDistances) {
+    parameterFault(p, r,
+                   "a starting partition from a file needs the kind of input partition 1 (group membership "
+                   "array) or 2 (object sequences), found 0");
+  }
+  if (q.start == FarthestPoints && q.clusters < 2) {
+    parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
+  }
+  requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
+}
+
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.variables, &q.objects, &q.clusters, &q.start, &q.inputKind, &q.searches, &q.labelsFlag,
+              &q.transpose, &q.detail, &q.random});
+  checkParameters(p, q);
+  q.dataFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  q.startFile = f.readFileName();
+  q.partitionFile = f.readFileName();
+  return q;
+}
+
+// The counts the run works with: n objects of p variables (after a transposition those of the
+// data file, swapped).
+struct RunCounts {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const std::vector<std::int32_t> fromParameters{q.variables, q.objects};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.variables, q.objects, true};
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  preview.checkHolds(std::int64_t{c.variables} * c.objects, "data values");
+  return c;
+}
+
+// The largest arrays alive at once: the data, and either the transposition's copy of them or the
+// relocation (its variable-major copy, each object's join term for every cluster, six vectors of
+// one value an object) with the seeds' own copy and sums.
+std::uint64_t memoryNeed(const RunCounts& c, std::int32_t clusters) {
+  const auto n = static_cast<std::uint64_t>(c.objects);
+  const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.variables)), sizeof(float));
+  const std::uint64_t relocation =
+      addBytes(addBytes(values, arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(clusters)), sizeof(double))),
+               arrayBytes(n + 16, 6 * sizeof(double)));
+  const std::uint64_t seeds = addBytes(values, arrayBytes(n, sizeof(float) + 1));
+  return addBytes(addBytes(values, arrayBytes(n, 2 * sizeof(std::int32_t))), addBytes(relocation, seeds));
+}
+
+// k-means needs every value finite: a NaN or an infinity has no distance to anything.
+void checkFinite(const DataMatrix& x, const std::string& dataFile) {
+  for (std::int32_t j = 0; j < x.cols; ++j)
+    for (std::int32_t v = 0; v < x.rows; ++v)
+      if (!std::isfinite(x.at(v, j))) {
+        throw EngineError(dataFile + ": the value of variable " + std::to_string(v + 1) + " for object " +
+                          std::to_string(j + 1) + " is not a finite number");
+      }
+}
+
+// The label file: its count line skipped whole (a blank or wordy first line shifts nothing), then
+// one label a line, the first 8 characters of each.
+std::vector<std::string> readObjectLabels(Channel& in, const std::string& name, std::int32_t count) {
+  in.open(name);
+  in.skipRecord();
+  if (count > in.bytesRemaining()) in.fail(std::to_string(count) + " labels cannot be in the rest of the file");
+  std::vector<std::string> labels;
+  labels.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) labels.push_back(in.readText(8));
+  in.close();
+  return labels;
+}
+
+// What the input files give: the starting partition of a start from a file, the seeds of a start
+// from input seeds.
+struct StartingInput {
+  std::vector<std::int32_t> membership;
+  std::vector<std::int32_t> seeds;
+};
+
+StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
+  StartingInput in;
+  if (q.start != FromFile && q.start != FromSeeds) return in;
+  Channel& file = f.open(kStartingPartitionChannel, q.startFile);
+  if (q.start == FromSeeds) {
+    in.seeds = readSeedFile(file, n, q.clusters).seeds;
+  } else if (q.inputKind == MembershipArray) {
+    in.membership = readMembershipArray(file, n, q.clusters).clusters;
+  } else {
+    in.membership = readObjectSequence(file, n, q.clusters);
+  }
+  f.close(kStartingPartitionChannel);
+  return in;
+}
+
+// The best result of the run: the lowest final sum of squares, the first of equal ones. The first
+// run is kept whatever its value (a start value of 1.0E31 would leave data beyond it with no
+// partition to write).
+struct Best {
+  double sumOfSquares = 0.0;
+  std::int32_t run = 0;
+  std::vector<std::int32_t> membership;
+};
+
+// The order every engine follows: read and check the parameters and inputs, write the report
+// head, compute, write the report blocks and the result file, create the marker last.
+void run(EngineFrame& f) {
+  f.banner({"   *   KAL-VOR PROGRAM PUTHAL - ver.Jan. 2001  *", "   *            K-MEANS CLUSTERING             *"});
+  const Parameters q = readParameters(f);
+  std::int32_t seed = startingSeed(q.random);
+  f.declareInput("data file", q.dataFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
+  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  f.declareOutput("partition file", q.partitionFile);
+  const RunCounts counts = previewData(f, q);
+  if (counts.known) {
+    if (const std::string fault = clusterCountFault(q.clusters, counts.objects, "number of clusters"); !fault.empty()) {
+      parameterFault(f.parameters(), 1, fault);
+    }
+    f.requireMemory(memoryNeed(counts, q.clusters), "the k-means relocation of " + std::to_string(counts.objects) +
+                                                        " objects in " + std::to_string(q.clusters) + " clusters");
+  }
+
+  // Every input is read and checked before the report starts, so that a run refused for its input
+  // leaves the parameter file as the front-end wrote it.
+  PuthalReportHead head;
+  head.variables = q.variables;
+  head.objects = q.objects;
+  Channel& data = f.channel(kDataChannel);
+  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified,
+                            head.variables, head.objects);
+  const std::int32_t p = head.variables;
+  const std::int32_t n = head.objects;
+  if (p < 1 || n < 1) {
+    throw EngineError(q.dataFile + ": the numbers of variables and objects must be positive, found " +
+                      std::to_string(p) + " and " + std::to_string(n));
+  }
+  if (const std::string fault = clusterCountFault(q.clusters, n, "number of clusters"); !fault.empty()) {
+    parameterFault(f.parameters(), 1, fault);
+  }
+  const DataMatrix x = readDataMatrix(data, p, n);
+  warnRowEnds(f.console(), data);
+  checkFinite(x, q.dataFile);
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);
+  const StartingInput input = readStartingInput(f, q, n);
+  const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
+
+  f.startReport();
+  head.clusters = q.clusters;
+  head.start = q.start;
+  head.inputKind = q.inputKind;
+  head.searches = q.searches;
+  head.labelsFlag = q.labelsFlag;
+  head.dataFile = q.dataFile;
+  head.labelFile = q.labelFile;
+  head.startFile = q.startFile;
+  head.partitionFile = q.partitionFile;
+  writePuthalHead(f.both(), head);
+
+  const bool randomStart = q.start == Random || q.start == FromRandomSeeds;
+  const std::int32_t runs = randomStart ? std::max(q.searches, 1) : 1;
+  Best best;
+  for (std::int32_t r = 1; r <= runs; ++r) {
+    if (randomStart) writeRunHeading(f.both(), r);
+    std::vector<std::int32_t> membership;
+    std::vector<std::int32_t> seeds;
+    switch (q.start) {
+      case FromFile: membership = input.membership; break;
+      case Random: membership = randomPartition(n, q.clusters, seed); break;
+      case FromSeeds: seeds = input.seeds; break;
+      case FromRandomSeeds: {
+        // A generator caught in a short cycle (a hand-written random real whose seed is a high
+        // power of two) would draw the same objects for ever.
+        std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+        if (!drawn) {
+          parameterFault(f.parameters(), 1,
+                         "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
+                             std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
+        }
+        seeds = std::move(*drawn);
+        break;
+      }
+      case FarthestPoints:
+        seeds.resize(static_cast<std::size_t>(q.clusters));
+        farthestPointSeeds(x.values, p, n, seeds);
+        break;
+    }
+    if (!seeds.empty()) {
+      membership = nearestSeedPartition(x.values, p, n, seeds);
+      writeSeedObjects(f.report(), f.console(), seeds);
+    }
+
+    if (q.detail == 1) {
+      writeInitialPartitionHeading(f.both());
+      writeClusterMembers(f.both(), q.clusters, membership);
+    }
+    writeRelocationGap(f.both());
+    KMeansRelocation relocation(x.values, p, n, q.clusters, membership);
+    if (q.detail == 1) writeStepTableHeading(f.both(), "SSQ", static_cast<float>(relocation.sumOfSquares()));
+    std::int32_t step = 0;
+    while (const std::optional<Move> move = relocation.step()) {
+      ++step;
+      if (q.detail != 1) continue;
+      writeStepLine(f.both(), step, move->object, move->from, move->to, static_cast<float>(relocation.sumOfSquares()),
+                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
+    }
+    writeFinalMembershipVector(f.both(), relocation.membership());
+    if (q.detail == 1) {
+      writeFinalClustersHeading(f.both());
+      writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
+    }
+    const double ssq = relocation.withinSumOfSquares();
+    if (best.run == 0 || ssq < best.sumOfSquares) best = {ssq, r, relocation.membership()};
+  }
+  if (randomStart && q.searches >= 2) writeBestResult(f.both(), best.sumOfSquares, best.run);
+
+  // The partition file is complete and closed, and the transposed copy gone, before the marker.
+  writePartitionFile(f.open(kResultFileChannel, q.partitionFile), PartitionFileStyle::Puthal, head.title,
+                     best.membership);
+  f.close(kResultFileChannel);
+  closeDataFile(data);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int PuthalMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv

@@ -1,0 +1,69 @@
+// Layouts and items of PUTHAL's own report blocks.
+#include "puthal_report.h"
+
+#include "code_tables.h"
+#include "format.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kTitleLayout = "99(/1X,'ITERATIVE RELOCATION BY PROGRAM PUTHAL'//1X,A100)";
+constexpr std::string_view kParameterLayout =
+    "3(//' INPUT AND RUN PARAMETERS'/ ' NO. OF VARIABLES =         ',I6/ ' NO. OF OBJECTS =           ',I6/"
+    " ' NUMBER OF CLUSTERS =       ',I6/ ' INIT. PARTITION =          ',a30/ ' INPUT PARTITION (IF USED)= ',a30/"
+    " ' NUMBER OF SEARCHES =       ',I6/ ' LABELS FOR OBJECTS =      ',a30//)";
+
+constexpr std::string_view kStartNames[] = {"FROM AN INPUT PARTITION       ", "RANDOM                        ",
+                                            "FROM INPUT SEEDS              ", "FROM RANDOM SEEDS             ",
+                                            "FARTHEST POINTS AS SEEDS      "};
+constexpr std::string_view kInputKindNames[] = {"PARTITIONING FROM DISTANCES   ", "DEFINED AS G.MEMB.ARRAYS      ",
+                                                "DEFINED AS OBJ. SEQUENCES     "};
+
+// A path as the report shows it: at least 100 characters, blank-padded, never cut.
+std::string reportPath(std::string_view path) {
+  std::string s(path);
+  if (s.size() < 100) s.resize(100, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::string_view startingPartitionName(std::int32_t start) {
+  return start >= 0 && start < 5 ? kStartNames[start] : std::string_view();
+}
+
+std::string_view inputPartitionName(std::int32_t kind) {
+  return kind >= 0 && kind < 3 ? kInputKindNames[kind] : std::string_view();
+}
+
+void writePuthalHead(RecordSink& out, const PuthalReportHead& head) {
+  writeFormatted(out, kTitleLayout, {std::string_view(head.title)});
+  writeFormatted(out, kParameterLayout,
+                 {head.variables, head.objects, head.clusters, startingPartitionName(head.start),
+                  inputPartitionName(head.inputKind), head.searches, labelsFlagName(head.labelsFlag)});
+  auto fileLine = [&out](std::string_view caption, std::string_view path) {
+    const std::string padded = reportPath(path);
+    writeListDirected(out, {caption, std::string_view(padded)});
+  };
+  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
+  if (head.labelsFlag != 0) fileLine(" LABELS READ FROM FILE ", head.labelFile);
+  if (head.start == 0 || head.start == 2) fileLine(" INPUT PART. OR SEEDS READ FROM FILE ", head.startFile);
+  fileLine(" BEST PARTITION SAVED IN FILE ", head.partitionFile);
+  out.writeRecord("");
+}
+
+void writeRunHeading(RecordSink& out, std::int32_t run) {
+  writeFormatted(out, "6(//,4X,'  RUN ',I4//5X,'INITIAL PARTITION GENERATED ','AT RANDOM'/)", {run});
+}
+
+void writeInitialPartitionHeading(RecordSink& out) { writeFormatted(out, "7(5X,'INITIAL PARTITION'/)", {}); }
+
+void writeRelocationGap(RecordSink& out) { writeFormatted(out, "8(/)", {}); }
+
+void writeFinalClustersHeading(RecordSink& out) { writeFormatted(out, "625(//4X,' FINAL CLUSTERS:'/)", {}); }
+
+void writeBestResult(RecordSink& out, double sumOfSquares, std::int32_t run) {
+  writeFormatted(out, "770(/'-----'//'  Best result =',e22.10,' in iteration ',i10)", {sumOfSquares, run});
+}
+
+}  // namespace kv

@@ -1,0 +1,45 @@
+// The report blocks only PUTHAL writes: head, file lines, run headings, the best result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "record_sink.h"
+
+namespace kv {
+
+// The 30-character names of the starting partitions 0..4 and of the input partition kinds 0..2;
+// empty for any other number.
+std::string_view startingPartitionName(std::int32_t start);
+std::string_view inputPartitionName(std::int32_t kind);
+
+struct PuthalReportHead {
+  std::string title;             // 100 characters
+  std::int32_t variables = 0;    // as the run uses them (swapped by a transposition)
+  std::int32_t objects = 0;
+  std::int32_t clusters = 0;
+  std::int32_t start = 0;
+  std::int32_t inputKind = 0;
+  std::int32_t searches = 0;     // as read
+  std::int32_t labelsFlag = 0;
+  std::string dataFile;
+  std::string labelFile;         // shown with labels
+  std::string startFile;         // shown for a start from a file or from input seeds
+  std::string partitionFile;
+};
+// The title block, the run parameters and the file lines, then an empty line.
+void writePuthalHead(RecordSink& out, const PuthalReportHead& head);
+
+// "6(//,4X,'  RUN ',I4//5X,'INITIAL PARTITION GENERATED ','AT RANDOM'/)".
+void writeRunHeading(RecordSink& out, std::int32_t run);
+// "7(5X,'INITIAL PARTITION'/)".
+void writeInitialPartitionHeading(RecordSink& out);
+// "8(/)", before every relocation.
+void writeRelocationGap(RecordSink& out);
+// "625(//4X,' FINAL CLUSTERS:'/)".
+void writeFinalClustersHeading(RecordSink& out);
+// "770(/'-----'//'  Best result =',e22.10,' in iteration ',i10)".
+void writeBestResult(RecordSink& out, double sumOfSquares, std::int32_t run);
+
+}  // namespace kv
