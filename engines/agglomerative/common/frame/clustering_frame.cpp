@@ -119,6 +119,22 @@ ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun&
   return c;
 }
 
+void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,
+                             std::uint64_t engineBytes) {
+  if (run.mixed) {
+    const MixedDataParameters& m = *run.mixed;
+    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
+                                m.ordinalRankDifferenceCount;
+    if (kinded > counts.nrow) {
+      parameterFault(frame.parameters(), run.mixedRecord,
+                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
+                         std::to_string(counts.nrow) + " variables of the data");
+    }
+  }
+  frame.requireMemory(clusteringMemoryNeed(run, counts, engineBytes),
+                      "the classification of " + std::to_string(counts.n) + " objects");
+}
+
 std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCounts& counts,
                                    std::uint64_t engineBytes) {
   const auto n = static_cast<std::uint64_t>(counts.n);
@@ -173,6 +189,8 @@ bool savesSemimatrix(const ClusteringEngineDescription& description, const Clust
       return run.saveOption == 2 && run.code != kCodeSemimatrixRead;
     case SaveRule::AnyOptionAnyCode:
       return run.saveOption != 0;
+    case SaveRule::OptionTwoAnyCode:
+      return run.saveOption == 2 && run.code >= kCodeSemimatrixRead;
   }
   return false;
 }
@@ -191,20 +209,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   declareClusteringFiles(frame, description, run);
   engine.declareFiles(frame, run);
   const ClusteringCounts counts = previewClusteringInput(frame, run);
-  if (counts.known) {
-    if (run.mixed) {
-      const MixedDataParameters& m = *run.mixed;
-      const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
-                                  m.ordinalRankDifferenceCount;
-      if (kinded > counts.nrow) {
-        parameterFault(frame.parameters(), run.mixedRecord,
-                       "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                           std::to_string(counts.nrow) + " variables of the data");
-      }
-    }
-    frame.requireMemory(clusteringMemoryNeed(run, counts, engine.memoryNeed(counts.n)),
-                        "the classification of " + std::to_string(counts.n) + " objects");
-  }
+  if (counts.known) requireClusteringMemory(frame, run, counts, engine.memoryNeed(counts.n));
   frame.startReport();
 
   Channel& data = frame.channel(kDataChannel);
