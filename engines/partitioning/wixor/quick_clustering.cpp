@@ -24,6 +24,7 @@ QuickClustering::QuickClustering(std::int32_t code, float radius, std::int32_t o
       out_(static_cast<std::size_t>(stride_)),
       status_(static_cast<std::size_t>(objects), 0) {
   assert(hasSeedFormula(code) && objects >= 1 && variables >= 1);
+  static_assert(kSeedBlock % kBlock == 0);
   for (std::int32_t j = 0; j < objects; ++j) slots_[static_cast<std::size_t>(j)] = j;
 }
 
@@ -76,6 +77,13 @@ std::int64_t QuickClustering::openCluster(std::int32_t seed) {
   const std::span<const float> seedRow(seedValues_.data() + first, static_cast<std::size_t>(variables_));
   seedDissimilarities(code_, seedRow, columns_.data(), stride_, active_, out_.data());
   return slot;
+}
+
+bool QuickClustering::anyWithinRadius(std::int64_t start) const {
+  const float* d = out_.data() + start;
+  std::int32_t any = 0;
+  for (std::int64_t k = 0; k < kBlock; ++k) any |= d[k] <= radius_ ? 1 : 0;
+  return any != 0;
 }
 
 void QuickClustering::leave(std::int64_t slot, std::int32_t cluster) {

@@ -2,6 +2,7 @@
 // seeds, each taking every unclustered object within a radius of its seed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -44,14 +45,18 @@ class QuickClustering {
   void clusterAround(std::int32_t seed, Included&& included) {
     const std::int64_t seedSlot = openCluster(seed);
     const std::int32_t cluster = clusters();
-    for (std::int64_t k = 0; k < active_; ++k) {
-      if (!live_[static_cast<std::size_t>(k)]) continue;
-      const std::int32_t j = slots_[static_cast<std::size_t>(k)];
-      const float d = out_[static_cast<std::size_t>(k)];
-      if (k != seedSlot && !(d <= radius_)) continue;
-      leave(k, cluster);
-      if (k != seedSlot) included(j + 1, d);
+    // Most blocks hold no object within the radius: a branch-free look at a whole block first.
+    for (std::int64_t start = 0; start < active_; start += kBlock) {
+      if (!anyWithinRadius(start)) continue;
+      const std::int64_t end = std::min(start + kBlock, active_);
+      for (std::int64_t k = start; k < end; ++k) {
+        const float d = out_[static_cast<std::size_t>(k)];
+        if (k == seedSlot || !live_[static_cast<std::size_t>(k)] || !(d <= radius_)) continue;
+        leave(k, cluster);
+        included(slots_[static_cast<std::size_t>(k)] + 1, d);
+      }
     }
+    leave(seedSlot, cluster);
     compactIfWorthwhile();
   }
   void clusterAround(std::int32_t seed) {
@@ -66,8 +71,13 @@ class QuickClustering {
   std::span<const float> seedValues() const { return seedValues_; }
 
  private:
+  static constexpr std::int64_t kBlock = 64;  // slots looked at together; a divisor of the stride
+
   // Records the seed and its values, sweeps the live objects (out_) and returns the seed's slot.
   std::int64_t openCluster(std::int32_t seed);
+  // Whether any of the kBlock dissimilarities from slot `start` is within the radius (the slots
+  // past the active ones and those of clustered objects may answer yes: they are looked at again).
+  bool anyWithinRadius(std::int64_t start) const;
   void leave(std::int64_t slot, std::int32_t cluster);
   // Drops the slots of clustered objects once they are a good part of the rows: the sweep then
   // skips them, and dropping one at a time would copy the rows once per seed.

@@ -2,6 +2,7 @@
 #include "seed_dissimilarity.h"
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -37,6 +38,14 @@ void sweep(const Sweep& s, Step step, Finish finish) {
     }
     for (std::int64_t k = 0; k < kSeedBlock; ++k) s.out[start + k] = finish(a0[k], a1[k], a2[k]);
   }
+}
+
+// c ? a : b by bit masks. A conditional expression on floats in the lane loop would stay a branch
+// (the compiler keeps a division or a comparison that may raise a floating-point exception under
+// its condition) and the loop would not be vectorised; the masks give the same values.
+inline float pick(bool c, float a, float b) {
+  const std::uint32_t m = 0u - static_cast<std::uint32_t>(c);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & m) | (std::bit_cast<std::uint32_t>(b) & ~m));
 }
 
 // The root of a value that may come out slightly negative from rounding (proportional vectors):
@@ -142,7 +151,7 @@ void seedDissimilarities(std::int32_t code, std::span<const float> seed, const f
       sweep<float>(
           s,
           [](float x, float y, float& smin, float& ssum, float&) {
-            smin += x < y ? x : y;
+            smin += pick(x < y, x, y);
             ssum += x + y;
           },
           [](float smin, float ssum, float) { return 1.0f - 2.0f * smin / ssum; });
@@ -151,8 +160,9 @@ void seedDissimilarities(std::int32_t code, std::span<const float> seed, const f
       sweep<float>(
           s,
           [](float x, float y, float& smin, float& smax, float&) {
-            smin += x < y ? x : y;
-            smax += x < y ? y : x;
+            const bool less = x < y;
+            smin += pick(less, x, y);
+            smax += pick(less, y, x);
           },
           [](float smin, float smax, float) { return 1.0f - smin / smax; });
       return;
@@ -194,11 +204,10 @@ void seedDissimilarities(std::int32_t code, std::span<const float> seed, const f
       sweep<float>(
           s,
           [](float x, float y, float& t, float&, float&) {
-            // The division is made whatever the denominator and its result dropped when it is 0,
-            // so that the lanes need no branch.
+            // A variable whose denominator is not positive adds 0 / 1.
             const float den = std::fabs(x) + std::fabs(y);
-            const float q = std::fabs(x - y) / (den > 0.0f ? den : 1.0f);
-            t += den > 0.0f ? q : 0.0f;
+            const bool counted = den > 0.0f;
+            t += pick(counted, std::fabs(x - y), 0.0f) / pick(counted, den, 1.0f);
           },
           [code, pf](float t, float, float) { return code == 33 ? t : t / pf; });
       return;
@@ -245,8 +254,8 @@ void seedDissimilarities(std::int32_t code, std::span<const float> seed, const f
           [](float x, float y, float& t, float&, float&) {
             const float e = x - y;
             const float den = x + y;
-            const float q = e * e / (den > 0.0f ? den : 1.0f);
-            t += den > 0.0f ? q : 0.0f;
+            const bool counted = den > 0.0f;
+            t += pick(counted, e * e, 0.0f) / pick(counted, den, 1.0f);
           },
           [](float t, float, float) { return t; });
       return;
