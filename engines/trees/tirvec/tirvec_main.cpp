@@ -1,0 +1,144 @@
+// TIRVEC: neighbour joining of a semimatrix into an unrooted tree, or a tree rooted at its
+// midpoint or on an outgroup's edge, with the report, the tree files and the additive tree diagram.
+#include "tirvec_main.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "format.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
+#include "resemblance.h"
+#include "tirvec_report.h"
+#include "tirvec_run.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kTirvecParameterFile;
+
+struct Parameters {
+  std::int32_t n = 0;
+  std::int32_t treeFormat = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t outgroup = 0;
+  std::int32_t distancesOption = 0;
+  std::int32_t branchOrder = 0;
+  std::string semimatrixFile, treeFile, distanceFile, labelFile;
+};
+
+// The six integers of record 1, each within what the run can use: at least three objects (the
+// criterion divides by r - 2), a tree format and a labels flag the report tables name, and for
+// the outgroup root an outgroup among the objects. The within-tree distances option and the
+// branch-order option take any value.
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.n, &q.treeFormat, &q.labelsFlag, &q.outgroup, &q.distancesOption, &q.branchOrder});
+  const std::int64_t record = p.recordsDone();
+  requireParameterAtLeast(p, record, "number of objects", q.n, 3);
+  requireParameterIn(p, record, "tree format", q.treeFormat, 0, 2);
+  requireParameterIn(p, record, "labels flag", q.labelsFlag, 0, 1);
+  if (q.treeFormat == 2) requireParameterIn(p, record, "outgroup object", q.outgroup, 1, q.n);
+  q.semimatrixFile = f.readFileName();
+  q.treeFile = f.readFileName();
+  q.distanceFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  return q;
+}
+
+bool writesDistances(const Parameters& q) { return q.treeFormat != 0 && q.distancesOption >= 1; }
+
+// The semimatrix file looked at before the report starts: a counts record that disagrees with n
+// is only a warning (n comes from the parameter file), but a file too small for n(n+1)/2 values
+// stops the run before they size anything.
+void previewSemimatrix(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.semimatrixFile);
+  const std::vector<std::int32_t> fromParameters{q.n};
+  const std::string warning = countsWarning(q.semimatrixFile, preview.counts(), fromParameters, kParameterFile, false);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  preview.checkHolds(semimatrixLength(q.n), "semimatrix values");
+}
+
+// A tree needs a finite dissimilarity for every pair: the criterion of a NaN is never chosen and
+// an infinity makes every length undefined.
+void requireFiniteValues(std::span<const float> d, std::int32_t n) {
+  const UndefinedPairs undefined = findUndefinedPairs(d, n);
+  if (undefined.count == 0) return;
+  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
+                    std::to_string(undefined.second) + " is " + listDirectedRecord({undefined.firstValue}).substr(1) + " (" +
+                    std::to_string(undefined.count) + (undefined.count == 1 ? " pair" : " pairs") +
+                    " without a finite value): no tree can be built");
+}
+
+class FrameOutput : public TirvecOutput {
+ public:
+  FrameOutput(EngineFrame& f, const Parameters& q) : f_(f), q_(q) {}
+  RecordSink& console() override { return f_.console(); }
+  RecordSink& both() override { return f_.both(); }
+  RecordSink& openTreeFile() override { return f_.open(kResultFileChannel, q_.treeFile); }
+  void closeTreeFile() override { f_.close(kResultFileChannel); }
+  RecordSink& openDistanceFile() override { return f_.open(kResultFileChannel, q_.distanceFile); }
+  void closeDistanceFile() override { f_.close(kResultFileChannel); }
+
+ private:
+  EngineFrame& f_;
+  const Parameters& q_;
+};
+
+// Read and check the parameters, declare the files and the memory, then the report head, the
+// semimatrix, the joining and its results, and the marker last.
+void run(EngineFrame& f) {
+  const Parameters q = readParameters(f);
+  f.declareInput("semimatrix file", q.semimatrixFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  f.declareOutput("tree file", q.treeFile);
+  if (writesDistances(q)) f.declareOutput("within-tree distance file", q.distanceFile);
+  previewSemimatrix(f, q);
+  f.requireMemory(addBytes(arrayBytes(std::uint64_t(semimatrixLength(q.n)), sizeof(float)),
+                           neighbourJoiningRunBytes(q.n, q.treeFormat)),
+                  "the neighbour joining of " + std::to_string(q.n) + " objects");
+  f.startReport();
+
+  Channel& data = f.channel(kDataChannel);
+  std::int32_t rows = 0;
+  std::int32_t n = q.n;
+  TirvecHead head;
+  head.title = openDataFile(data, q.semimatrixFile, false, f.console(), std::nullopt, rows, n);
+  head.n = q.n;
+  head.treeFormat = q.treeFormat;
+  head.outgroup = q.outgroup;
+  head.labelsFlag = q.labelsFlag;
+  head.semimatrixFile = q.semimatrixFile;
+  head.treeFile = q.treeFile;
+  head.labelFile = q.labelFile;
+  head.distanceFile = q.distanceFile;
+  writeTirvecHead(f.both(), head);
+  std::vector<float> d = readSemimatrix(data, q.n);
+  requireFiniteValues(d, q.n);
+  // The unrooted layout lists node numbers only: its label file is never read.
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0 && q.treeFormat != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, q.n);
+
+  TirvecSettings settings;
+  settings.n = q.n;
+  settings.treeFormat = q.treeFormat;
+  settings.outgroup = q.outgroup;
+  settings.distancesOption = q.distancesOption;
+  settings.branchOrder = q.branchOrder;
+  settings.title = head.title;
+  FrameOutput output(f, q);
+  runNeighbourJoining(settings, d, labels, output);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int TirvecMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv
