@@ -7,14 +7,12 @@
 
 namespace kv {
 
-// Whether this build carries correspondence analysis; without it the parameter check refuses
-// type 4 before the parameter file becomes the report.
-inline constexpr bool kCorrespondenceAnalysisBuilt = false;
-
-// Mode 1, after the data pass: the matrix of the table's standardized residuals into run.matrix
-// from the column sums, object totals and grand total of run.sums and the records. Mode 2, after
-// the eigenvalue report: the object and variable coordinates, their report blocks, score files and
-// scattergrams.
+// Mode 1 (below 2), after the data pass: the table's margins into run.table and the matrix of its
+// standardized residuals into run.matrix. A table with a value that is negative or not a finite
+// number, or with a row or column total of 0, stops the run with the report's message before any
+// result is written. Mode 2 (2 or more), after the eigenvalue report: the object and variable
+// coordinates under the run's scaling, their report blocks, score files and scattergrams, the
+// variables first unless the scaling puts them at the centroid of the objects.
 void CorrespondenceScores(HaskorinRun& run, std::int32_t mode);
 
 }  // namespace kv

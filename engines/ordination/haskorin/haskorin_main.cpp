@@ -48,9 +48,6 @@ void checkParameters(const Channel& p, const ParameterRecords& r, const Haskorin
     requireParameterAtLeast(p, r.first, "number of columns (variables)", q.ncol, 1);
   }
   requireParameterIn(p, r.first, "type of analysis", q.type, kCrossProductsType, kCorrespondenceType);
-  if (q.type == kCorrespondenceType && !kCorrespondenceAnalysisBuilt) {
-    parameterFault(p, r.first, "type of analysis 4 (correspondence analysis) is not available in this version");
-  }
   requireParameterIn(p, r.first, "matrix option", q.matrixOption, 0, 2);
   requireParameterAtLeast(p, r.first, "number of components retained", q.axesRequested, 1);
   if (q.type == kCorrespondenceType) requireParameterIn(p, r.second, "correspondence analysis scaling", q.scaling, 0, 2);
@@ -208,8 +205,9 @@ void run(EngineFrame& f) {
   if (q.matrixOption != 0 && !correspondence) f.declareOutput("matrix file", q.matrixFile);
   const RunCounts counts = previewData(f, q);
   if (counts.known) {
-    f.requireMemory(memoryNeed(q, counts), "the principal components of " + std::to_string(counts.variables) +
-                                               " variables on " + std::to_string(counts.objects) + " objects");
+    const std::string analysis = correspondence ? "the correspondence analysis of " : "the principal components of ";
+    f.requireMemory(memoryNeed(q, counts), analysis + std::to_string(counts.variables) + " variables on " +
+                                               std::to_string(counts.objects) + " objects");
   }
   f.startReport();
 

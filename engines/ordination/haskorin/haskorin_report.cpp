@@ -1,6 +1,7 @@
 // Layouts, items and name tables of HASKORIN's report blocks.
 #include "haskorin_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -57,6 +58,18 @@ constexpr std::string_view kVariablePercentagesHeading =
 constexpr std::string_view kVariableScoresHeading = "18(///'   SCORES FOR VARIABLES'/)";
 constexpr std::string_view kVariableLine = "17(2X,'VARIABLE',I4,/(5F12.3))";
 constexpr std::string_view kLabelledVariableLine = "117(2X,'VARIABLE',I4,1X,A8/(5F12.3))";
+constexpr std::string_view kCorrespondenceObjectsHeading = "700(///' SCORES FOR OBJECTS'/)";
+constexpr std::string_view kCorrespondenceVariablesHeading = "400(///' SCORES FOR VARIABLES'/)";
+constexpr std::string_view kBadValueStop =
+    "28(//3X,'ABNORMAL TERMINATION. CORRESPONDENCE ANALYSIS NEEDS FINITE VALUES OF 0 OR MORE'/"
+    "3X,'OBJECT',I8,', VARIABLE',I8,' HOLDS',E14.6//)";
+constexpr std::string_view kZeroTotalsStop =
+    "128(//3X,'ABNORMAL TERMINATION. REMOVE THE OBJECT(S) AND VARIABLE(S) WITH A ZERO TOTAL AND RESTART')";
+constexpr std::string_view kZeroObjects = "129(/3X,'OBJECTS WITH A ZERO TOTAL:'/(3X,10I8))";
+constexpr std::string_view kZeroVariables = "130(/3X,'VARIABLES WITH A ZERO TOTAL:'/(3X,10I8))";
+constexpr std::string_view kMoreZeroTotals = "131(3X,'AND',I8,' MORE')";
+// The numbers listed of each kind of zero total: enough to find the fault, not a page per object.
+constexpr std::size_t kZeroTotalsListed = 50;
 
 // A name table: every entry blank-padded to the table's width.
 template <std::size_t N>
@@ -102,6 +115,17 @@ void writeNumbered(RecordSink& out, std::string_view plain, std::string_view lab
   if (label != nullptr) items.emplace_back(std::string_view(*label));
   appendFloats(items, values);
   writeFormatted(out, label != nullptr ? labelled : plain, items);
+}
+
+template <typename Number>
+void writeZeroTotals(RecordSink& out, std::string_view layout, std::span<const Number> numbers) {
+  if (numbers.empty()) return;
+  std::vector<FormatItem> items;
+  const std::size_t listed = std::min(numbers.size(), kZeroTotalsListed);
+  for (std::size_t i = 0; i < listed; ++i) items.emplace_back(numbers[i]);
+  writeFormatted(out, layout, items);
+  if (listed < numbers.size())
+    writeFormatted(out, kMoreZeroTotals, {static_cast<std::int64_t>(numbers.size() - listed)});
 }
 
 }  // namespace
@@ -232,6 +256,24 @@ void writeVariableScoresHeading(RecordSink& out) { writeFormatted(out, kVariable
 
 void writeVariableValues(RecordSink& out, std::int32_t variable, std::span<const float> values, Labels variables) {
   writeNumbered(out, kVariableLine, kLabelledVariableLine, variable, variables.of(variable), values);
+}
+
+void writeCorrespondenceObjectsHeading(RecordSink& out) { writeFormatted(out, kCorrespondenceObjectsHeading, {}); }
+void writeCorrespondenceVariablesHeading(RecordSink& out) { writeFormatted(out, kCorrespondenceVariablesHeading, {}); }
+
+void writeCoordinates(RecordSink& out, std::int32_t number, std::span<const float> values, Labels names) {
+  writeNumbered(out, kObjectLine, kLabelledObjectLine, number, names.of(number), values);
+}
+
+void writeBadValueStop(RecordSink& out, std::int64_t object, std::int32_t variable, float value) {
+  writeFormatted(out, kBadValueStop, {object, variable, value});
+}
+
+void writeZeroTotalsStop(RecordSink& out, std::span<const std::int64_t> objects, std::span<const std::int32_t> variables) {
+  writeFormatted(out, kZeroTotalsStop, {});
+  writeZeroTotals(out, kZeroObjects, objects);
+  writeZeroTotals(out, kZeroVariables, variables);
+  out.writeRecord("");
 }
 
 }  // namespace kv

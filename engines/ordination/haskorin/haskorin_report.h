@@ -89,4 +89,15 @@ void writeVariablePercentagesHeading(RecordSink& out);
 void writeVariableScoresHeading(RecordSink& out);
 void writeVariableValues(RecordSink& out, std::int32_t variable, std::span<const float> values, Labels variables);
 
+// Correspondence analysis: the headings of the two coordinate blocks, and one object's or
+// variable's coordinates under its number (both in the layout of the object lines).
+void writeCorrespondenceObjectsHeading(RecordSink& out);
+void writeCorrespondenceVariablesHeading(RecordSink& out);
+void writeCoordinates(RecordSink& out, std::int32_t number, std::span<const float> values, Labels names);
+// The messages of a table that correspondence analysis cannot take: a value that is negative or
+// not a finite number (object and variable from 1), or the objects and variables whose total is 0
+// (from 1; either list may be empty).
+void writeBadValueStop(RecordSink& out, std::int64_t object, std::int32_t variable, float value);
+void writeZeroTotalsStop(RecordSink& out, std::span<const std::int64_t> objects, std::span<const std::int32_t> variables);
+
 }  // namespace kv

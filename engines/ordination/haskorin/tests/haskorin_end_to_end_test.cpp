@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "haskorin_runs.h"
 #include "reference_harness.h"
 #include "test_support.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kv::testing::Reference;
+using namespace haskorintest;
 
 const std::string kProgram = KV_HASKORIN_PROGRAM;
 const std::string kTitle = "Test stand: 15 sites on 5 variables";
@@ -164,114 +166,10 @@ const Case kCases[] = {
      "table('large.dat')"},
 };
 
-// ---- reading what a run leaves ----
-
-// Every token of the line that is a number, whatever stands between them (labels, captions).
-std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (std::string token; in >> token;) {
-    char* end = nullptr;
-    const double x = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() && *end == '\0') v.push_back(x);
-  }
-  return v;
-}
-
-std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
-
-// The numbers of the lines after `from` up to the first empty line.
-std::vector<double> blockNumbers(const std::vector<std::string>& lines, std::size_t from) {
-  std::vector<double> v;
-  for (std::size_t i = from; i < lines.size() && !lines[i].empty(); ++i) {
-    const auto n = numbersIn(lines[i]);
-    v.insert(v.end(), n.begin(), n.end());
-  }
-  return v;
-}
-
-// `count` entries of `size` numbers each (the entry's number first), from the lines after the
-// heading line `heading`; empty when the heading is missing or the numbers run out.
-std::vector<std::vector<double>> entries(const std::vector<std::string>& lines, const std::string& heading,
-                                         std::size_t count, std::size_t size) {
-  const std::size_t at = findLine(lines, heading);
-  std::vector<double> all;
-  for (std::size_t i = at + 1; i < lines.size() && all.size() < count * size; ++i) {
-    const auto n = numbersIn(lines[i]);
-    all.insert(all.end(), n.begin(), n.end());
-  }
-  if (at >= lines.size() || all.size() < count * size) return {};
-  std::vector<std::vector<double>> out;
-  for (std::size_t e = 0; e < count; ++e) {
-    out.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(e * size),
-                     all.begin() + static_cast<std::ptrdiff_t>((e + 1) * size));
-  }
-  return out;
-}
-
-// A score file: the header, the counts and the rows of values (each row a record of its own).
-struct ScoreFile {
-  std::string header;
-  std::vector<double> counts;
-  std::vector<std::vector<double>> rows;
-};
-
-std::optional<ScoreFile> readScoreFile(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  const std::vector<std::string> l = kvtest::lines(kvtest::readFile(p.string()));
-  ScoreFile s;
-  if (l.size() < 2) return s;
-  s.header = l[0];
-  s.counts = numbersIn(l[1]);
-  for (std::size_t i = 2; i < l.size(); ++i) s.rows.push_back(numbersIn(l[i]));
-  return s;
-}
-
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
-  std::optional<ScoreFile> objectScores, variableScores;
-  std::optional<std::string> eigenvalues, matrixFile, marker;
-  bool scratchLeft = false, transposedCopyLeft = false;
-};
-
-std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
+// ---- a run ----
 
 Outcome runIn(const fs::path& dir, const Launch& l) {
-  kvtest::writeFile((dir / "HASKORIN.KV$").string(), parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir);
-  Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile((dir / "HASKORIN.KV$").string()));
-  o.objectScores = readScoreFile(dir / l.objectScoreFile);
-  o.variableScores = readScoreFile(dir / l.variableScoreFile);
-  o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
-  if (l.matrixFile != "nothing") o.matrixFile = readIfExists(dir / l.matrixFile);
-  o.marker = readIfExists(dir / "SUCCES.KV$");
-  o.scratchLeft = fs::exists(dir / "T.TMP");
-  o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
-  return o;
-}
-
-// ---- R's values ----
-
-// Rows of `columns` values, row by row.
-using Rows = std::vector<std::vector<double>>;
-
-Rows rowsOf(const std::vector<double>& v, std::size_t columns) {
-  Rows out;
-  for (std::size_t i = 0; i + columns <= v.size(); i += columns)
-    out.emplace_back(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(i + columns));
-  return out;
+  return runHaskorin(kProgram, dir, parameterFile(l), l.objectScoreFile, l.variableScoreFile, l.matrixFile);
 }
 
 struct Expected {
@@ -382,45 +280,6 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
 kv::testing::ScratchDir* HaskorinAgainstPrcomp::dir_ = nullptr;
 std::map<std::string, Outcome> HaskorinAgainstPrcomp::outcomes_;
 std::map<std::string, Expected> HaskorinAgainstPrcomp::references_;
-
-std::string padded(const std::string& s, std::size_t width) {
-  return s.size() < width ? s + std::string(width - s.size(), ' ') : s;
-}
-
-// The sign of each axis: an eigenvector's sign is arbitrary, but one run gives the objects and the
-// variables the same one.
-std::vector<double> axisSigns(const Rows& ours, const Rows& ref, std::size_t axes) {
-  std::vector<double> signs(axes, 1.0);
-  for (std::size_t k = 0; k < axes; ++k) {
-    double dot = 0;
-    for (std::size_t i = 0; i < std::min(ours.size(), ref.size()); ++i)
-      if (k < ours[i].size() && k < ref[i].size()) dot += ours[i][k] * ref[i][k];
-    signs[k] = dot < 0 ? -1.0 : 1.0;
-  }
-  return signs;
-}
-
-// Values agree to 1e-3 of their axis's largest value, plus the rounding of the printed text.
-void expectRowsMatch(const Rows& ours, const Rows& ref, const std::vector<double>& signs, double printed,
-                     const char* where) {
-  ASSERT_EQ(ours.size(), ref.size()) << where;
-  for (std::size_t k = 0; k < signs.size(); ++k) {
-    double scale = 0;
-    for (const auto& r : ref) scale = std::max(scale, std::fabs(r[k]));
-    for (std::size_t i = 0; i < ref.size(); ++i) {
-      ASSERT_EQ(ours[i].size(), ref[i].size()) << where << ", row " << i + 1;
-      EXPECT_NEAR(ours[i][k], signs[k] * ref[i][k], 1e-3 * scale + printed)
-          << where << ": row " << i + 1 << ", component " << k + 1;
-    }
-  }
-}
-
-// Drops the leading entry number of each entry.
-Rows withoutNumbers(const Rows& entries) {
-  Rows out;
-  for (const auto& e : entries) out.emplace_back(e.begin() + 1, e.end());
-  return out;
-}
 
 TEST_P(HaskorinAgainstPrcomp, EndsNormallyWithReportAndMarker) {
   const Outcome& o = outcome();

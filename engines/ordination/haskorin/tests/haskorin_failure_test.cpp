@@ -75,12 +75,43 @@ struct Failure {
   std::string contents;
   const char* message;   // a text the console must show
   bool parametersKept;   // the stop comes before the parameter file becomes the report
-  bool zeroVariance;     // the analysis itself stopped: T.TMP left, the report ends with the message
+  bool analysisStop;     // the analysis itself stopped: T.TMP left, the report ends with the message
+  const char* nextLine = nullptr;  // the console line right after the one with the message
   friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 };
 
 const char* const kZeroVarianceMessage =
     "   ABNORMAL TERMINATION. REMOVE THE VARIABLE(S) WITH ZERO VARIANCE AND RESTART";
+
+// Tables that correspondence analysis cannot take (objects as rows).
+const char* const kNegative = "Negative\r\n 4 3\r\n 1 2 3\r\n 4 -0.5 6\r\n 1 1 1\r\n 2 0 7\r\n";
+const char* const kNotANumber = "Not a number\r\n 3 3\r\n 1 2 3\r\n 4 5 6\r\n 1 NaN 1\r\n";
+const char* const kInfinite = "Infinite\r\n 3 3\r\n 1 2 3\r\n 4 5 Infinity\r\n 1 1 1\r\n";
+// Object 2's total is 0 only because a negative value cancels its positive ones.
+const char* const kCancelled = "Cancelled\r\n 3 3\r\n 1 2 3\r\n 1 -2 1\r\n 1 1 1\r\n";
+const char* const kZeroObject = "Zero object\r\n 4 3\r\n 1 2 3\r\n 0 0 0\r\n 1 1 1\r\n 2 0 7\r\n";
+const char* const kZeroVariable = "Zero variable\r\n 4 3\r\n 1 0 3\r\n 4 0 6\r\n 1 0 1\r\n 2 0 7\r\n";
+const char* const kZeroBoth = "Zero both\r\n 4 3\r\n 1 0 3\r\n 0 0 0\r\n 1 0 1\r\n 0 0 0\r\n";
+// 60 objects on 2 variables, every object's total 0 but the last: the list stops at 50 numbers.
+std::string manyZeroObjects() {
+  std::string s = "Mostly empty\r\n 60 2\r\n";
+  for (int i = 1; i < 60; ++i) s += " 0 0\r\n";
+  return s + " 1 2\r\n";
+}
+
+const char* const kBadValueHeading =
+    "   ABNORMAL TERMINATION. CORRESPONDENCE ANALYSIS NEEDS FINITE VALUES OF 0 OR MORE";
+const char* const kZeroTotalsHeading =
+    "   ABNORMAL TERMINATION. REMOVE THE OBJECT(S) AND VARIABLE(S) WITH A ZERO TOTAL AND RESTART";
+
+Items correspondence(int nrow, const char* data) {
+  Items i;
+  i.type = 4;
+  i.scaling = 0;
+  i.nrow = nrow;
+  i.data = data;
+  return i;
+}
 
 const Failure kFailures[] = {
     {"ZeroVariance", parameterFile(with([](Items& i) { i.nrow = 5; i.data = "constant.dat"; })), "constant.dat",
@@ -116,8 +147,38 @@ const Failure kFailures[] = {
      "HASKORIN.KV$, record 1: number of components retained 0 must be at least 1", true, false},
     {"TypeFive", parameterFile(with([](Items& i) { i.type = 5; })), "", "",
      "HASKORIN.KV$, record 1: type of analysis 5 is not defined (defined: 1 to 4)", true, false},
-    {"CorrespondenceAnalysis", parameterFile(with([](Items& i) { i.type = 4; })), "", "",
-     "type of analysis 4 (correspondence analysis) is not available", true, false},
+    {"CorrespondenceScalingThree", parameterFile(with([](Items& i) { i.type = 4; i.scaling = 3; })), "", "",
+     "HASKORIN.KV$, record 2: correspondence analysis scaling 3 is not defined (defined: 0 to 2)", true, false},
+    // A table that correspondence analysis cannot take stops the run after the data pass, before
+    // any result is written, naming the fault.
+    {"CorrespondenceNegativeValue", parameterFile(correspondence(4, "negative.dat")), "negative.dat", kNegative,
+     kBadValueHeading, false, true, "   OBJECT       2, VARIABLE       2 HOLDS -0.500000E+00"},
+    {"CorrespondenceNotANumber", parameterFile(correspondence(3, "nan.dat")), "nan.dat", kNotANumber,
+     kBadValueHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
+    {"CorrespondenceInfiniteValue", parameterFile(correspondence(3, "inf.dat")), "inf.dat", kInfinite,
+     kBadValueHeading, false, true, "   OBJECT       2, VARIABLE       3 HOLDS      Infinity"},
+    {"CorrespondenceTotalCancelledByNegative", parameterFile(correspondence(3, "cancel.dat")), "cancel.dat",
+     kCancelled, kBadValueHeading, false, true, "   OBJECT       2, VARIABLE       2 HOLDS -0.200000E+01"},
+    {"CorrespondenceZeroObjectTotal", parameterFile(correspondence(4, "zobj.dat")), "zobj.dat", kZeroObject,
+     "   OBJECTS WITH A ZERO TOTAL:", false, true, "          2"},
+    {"CorrespondenceZeroVariableTotal", parameterFile(correspondence(4, "zvar.dat")), "zvar.dat", kZeroVariable,
+     "   VARIABLES WITH A ZERO TOTAL:", false, true, "          2"},
+    {"CorrespondenceZeroTotalsBoth", parameterFile(correspondence(4, "zboth.dat")), "zboth.dat", kZeroBoth,
+     "   OBJECTS WITH A ZERO TOTAL:", false, true, "          2       4"},
+    {"CorrespondenceManyZeroObjects", parameterFile(with([](Items& i) {
+       i = correspondence(60, "many.dat");
+       i.ncol = 2;
+     })),
+     "many.dat", manyZeroObjects(),
+     "   AND       9 MORE", false, true, ""},
+    // The file's columns are the objects: the empty column is object 2.
+    {"CorrespondenceZeroTotalTransposed",
+     parameterFile(with([](Items& i) {
+       i = correspondence(4, "zvar.dat");
+       i.ncol = 3;
+       i.transpose = 0;
+     })),
+     "zvar.dat", kZeroVariable, "   OBJECTS WITH A ZERO TOTAL:", false, true, "          2"},
     {"MatrixOptionThree", parameterFile(with([](Items& i) { i.matrix = 3; })), "", "",
      "matrix option 3 is not defined", true, false},
     {"PrintoutThree", parameterFile(with([](Items& i) { i.printout = 3; })), "", "", "printout 3 is not defined",
@@ -171,19 +232,37 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "HASKORIN.KV$"), f.parameters);
   }
-  if (f.zeroVariance) {
-    // The statistics and the message are in the report; the scratch copy of the objects is left
-    // behind, and no score file is written.
+  if (f.nextLine != nullptr) {
+    const auto at = std::find_if(console.begin(), console.end(),
+                                 [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
+    ASSERT_NE(at, console.end());
+    ASSERT_NE(at + 1, console.end());
+    EXPECT_EQ(*(at + 1), f.nextLine);
+  }
+  if (f.analysisStop) {
+    // The message is in the report; the scratch copy of the objects is left behind, and no score
+    // file is written.
     const std::vector<std::string> report = kvtest::lines(kvtest::readFile(dir / "HASKORIN.KV$"));
-    EXPECT_NE(std::find(report.begin(), report.end(), "     VARIABLES STATISTICS"), report.end());
-    EXPECT_NE(std::find(report.begin(), report.end(), kZeroVarianceMessage), report.end());
+    const bool zeroVariance = std::string(f.message) == kZeroVarianceMessage;
+    EXPECT_EQ(std::find(report.begin(), report.end(), "     VARIABLES STATISTICS") != report.end(), zeroVariance);
+    EXPECT_NE(std::find(report.begin(), report.end(), std::string(f.message)), report.end());
     EXPECT_TRUE(fs::exists(dir.path() / "T.TMP"));
     EXPECT_FALSE(fs::exists(dir.path() / "objscores"));
     EXPECT_FALSE(fs::exists(dir.path() / "varscores"));
     // The stop text is blank: the last words before " STOP " are the report's message.
     std::size_t last = console.size() - 3;
     while (last > 0 && console[last].empty()) --last;
-    EXPECT_EQ(console[last], kZeroVarianceMessage);
+    std::size_t reportLast = report.size() - 1;
+    while (reportLast > 0 && report[reportLast].empty()) --reportLast;
+    EXPECT_EQ(console[last], report[reportLast]);
+    if (zeroVariance) {
+      EXPECT_EQ(console[last], kZeroVarianceMessage);
+    } else {
+      // Correspondence analysis names one kind of fault: a bad value, or else the zero totals.
+      const bool badValue = std::find(report.begin(), report.end(), kBadValueHeading) != report.end();
+      const bool zeroTotals = std::find(report.begin(), report.end(), kZeroTotalsHeading) != report.end();
+      EXPECT_NE(badValue, zeroTotals);
+    }
   }
 }
 
