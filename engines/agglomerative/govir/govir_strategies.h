@@ -7,6 +7,7 @@
 
 #include "agglomeration_driver.h"
 #include "lance_williams.h"
+#include "squared_codes.h"
 
 namespace kv {
 
@@ -27,18 +28,6 @@ inline constexpr std::string_view govirStrategyName(std::int32_t strategy) {
 inline constexpr bool worksOnSquares(std::int32_t strategy) {
   return strategy == static_cast<std::int32_t>(SortingStrategy::Centroid) ||
          strategy == static_cast<std::int32_t>(SortingStrategy::Median);
-}
-
-// The codes of Euclidean-type distances, which centroid and median square before they cluster: a
-// semimatrix read, the chord and Euclidean distances (binary and quantitative), the Penrose
-// distances, Balakrishnan-Sanghvi, the mixed-data distance and the generalized distance.
-inline constexpr bool isSquaredCode(std::int32_t code) {
-  switch (code) {
-    case 0: case 18: case 19: case 35: case 36: case 38: case 39: case 40: case 42: case 43:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // Whether the values are squared before the agglomeration.

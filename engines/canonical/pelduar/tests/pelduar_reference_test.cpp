@@ -14,12 +14,13 @@
 
 #include "canonical_correlation.h"
 #include "pelduar_runs.h"
-#include "reference_harness.h"
+#include "kvtest/reference.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
 using namespace pelduartest;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 
 struct Case {
   std::string name;
@@ -95,15 +96,15 @@ struct CaseRun {
 class PelduarReference : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!kv::testing::referenceAvailable(Reference::R)) return;
-    scratch_ = new kv::testing::ScratchDir("pelduar-ref");
+    if (!kvtest::referenceAvailable(Interpreter::R)) return;
+    scratch_ = new kvtest::ScratchDir("pelduar-ref");
     std::string cases;
     unsigned seed = 7;
     for (const Case& c : kCases) {
       CaseRun run{c, scratch_->path() / c.name, {}, {}, {}, {}, {}};
       fs::create_directories(run.dir);
       const std::vector<float> data = makeData(c, seed++);
-      kv::testing::writeDataFile(run.dir / "data.dat", "Two sets", c.n, c.nl + c.nr, data);
+      kvtest::writeDataFile(run.dir / "data.dat", "Two sets", c.n, c.nl + c.nr, data);
       Launch l;
       l.n = c.n;
       l.nl = c.nl;
@@ -121,7 +122,7 @@ class PelduarReference : public ::testing::Test {
       runs_.push_back(std::move(run));
     }
     kvtest::writeFile((scratch_->path() / "cases.txt").string(), cases);
-    kv::testing::runReference(Reference::R, kScript, scratch_->path());
+    kvtest::runReference(Interpreter::R, kScript, scratch_->path());
     for (CaseRun& run : runs_) run.ref = readBlocks(run.dir / "ref.txt");
   }
   static void TearDownTestSuite() {
@@ -129,13 +130,13 @@ class PelduarReference : public ::testing::Test {
     delete scratch_;
     scratch_ = nullptr;
   }
-  void SetUp() override { KV_REQUIRE_REFERENCE(Reference::R); }
+  void SetUp() override { KV_REQUIRE_REFERENCE(Interpreter::R); }
 
-  static kv::testing::ScratchDir* scratch_;
+  static kvtest::ScratchDir* scratch_;
   static std::vector<CaseRun> runs_;
 };
 
-kv::testing::ScratchDir* PelduarReference::scratch_ = nullptr;
+kvtest::ScratchDir* PelduarReference::scratch_ = nullptr;
 std::vector<CaseRun> PelduarReference::runs_;
 
 // The sign that turns variate j of ours into R's (axes agree up to a joint sign of both sets).

@@ -1,0 +1,4 @@
+// Program entry of ZURK.
+#include "zurk_main.h"
+
+int main() { return kv::ZurkMain(); }

@@ -1,0 +1,138 @@
+// ZURK: hierarchical agglomerative clustering by homogeneity optimization on the clustering frame,
+// with the six-term update of eight criteria and the heterogeneity of every new cluster as its
+// level.
+#include "zurk_main.h"
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "agglomeration_report.h"
+#include "clustering_frame.h"
+#include "code_tables.h"
+#include "coefficient_code.h"
+#include "engine_frame.h"
+#include "format.h"
+#include "memory_need.h"
+#include "parameter_checks.h"
+#include "work_files.h"
+#include "zurk_criteria.h"
+#include "zurk_driver_layouts.h"
+#include "zurk_tie_stop.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kInputOptionsLayout =
+    "(/' INPUT OPTIONS'//' NUMBER OF VARIABLES (ROWS) =  ',I5/' NUMBER OF OBJECTS (COLS) =    ',I5/"
+    "' CONSTANT FOR TRANSFORMATION = ',F6.2/' SORTING STRATEGY =            ',A30/"
+    "' DISSIMILARITY COEFFICIENT =   ',A30/' SEQUENCE OF OBJECTS IN DENDROGRAM = ',A30/"
+    "' TREATMENT OF TIES =           ',A30/' FUSION ALGORITHM =            ',A30/"
+    "' DISTANCES =                   ',A30/' DATA STANDARDIZATION =        ',A30/"
+    "' LABELS FOR OBJECTS =          ',A30/' LAMBDA IN FLEX. SORTING =     ',F6.2//)";
+
+// The fusion algorithms, 40 characters an entry, and the driver's mode for each.
+constexpr std::string_view kFusionAlgorithmNames[] = {"RECIPROCAL NEAREST NEIGHBORS            ",
+                                                      "CLOSEST PAIRS                           "};
+constexpr std::int32_t kTieListDepth = 100;
+
+std::string realText(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  return listDirectedRecord({v}).substr(1);
+}
+
+class Zurk : public ClusteringEngine {
+ public:
+  ClusteringRun readParameters(Channel& p) override {
+    ClusteringRun run;
+    p.readList({&run.nrow, &run.ncol, &run.transpose});
+    run.countsRecord = p.recordsDone();
+    p.readList({&strategy_});
+    const std::int64_t strategyRecord = p.recordsDone();
+    p.readList({&run.code, &run.sequenceOption, &run.standardization, &run.saveOption, &ties_, &run.labelsFlag,
+                &algorithm_, &run.branchOrder, &run.constant, &lambda_});
+    run.codeRecord = run.optionsRecord = p.recordsDone();
+    run.mixed = adjustCoefficientCode(p, run.code, run.transpose);
+    run.mixedRecord = p.recordsDone();
+    code_ = run.code;
+
+    requireParameterIn(p, strategyRecord, "sorting strategy", strategy_, 1, 8);
+    requireParameterIn(p, run.optionsRecord, "tie treatment code", ties_, 0, 2);
+    requireParameterIn(p, run.optionsRecord, "fusion algorithm", algorithm_, 0, 1);
+    // Lambda weighs every heterogeneity of strategy 1: one that is no number would make every value
+    // after the first fusion one.
+    if (strategy_ == 1 && !std::isfinite(lambda_)) {
+      parameterFault(p, run.optionsRecord, "lambda " + realText(lambda_) + " is not a finite number");
+    }
+    // Suboptimal fusion fuses the next larger value of a sweep: closest pairs only.
+    if (ties_ == 2) algorithm_ = 1;
+    return run;
+  }
+
+  void writeInputOptions(RecordSink& out, const ClusteringRun& run) override {
+    writeFormatted(out, kInputOptionsLayout,
+                   {run.nrow, run.ncol, run.constant, zurkStrategyName(strategy_), coefficientName(run.code),
+                    matrixOptionName(run.sequenceOption), tieTreatmentName(ties_),
+                    kFusionAlgorithmNames[static_cast<std::size_t>(algorithm_)], matrixOptionName(run.saveOption),
+                    standardizationName(run.standardization), labelsFlagName(run.labelsFlag), lambda_});
+  }
+
+  std::uint64_t memoryNeed(std::int32_t n) const override { return agglomerationWorkBytes(n, kTieListDepth); }
+
+  void prepare(std::span<float> d, std::int32_t n) override { ZurkPrepareValues(d, n, strategy_, code_); }
+
+  MergeMatrix cluster(EngineFrame& frame, std::span<float> d, std::int32_t n) override {
+    AgglomerationOptions options;
+    options.settings = {algorithm_ == 1 ? FusionMode::ClosestPairs : FusionMode::ReciprocalNearestNeighbours, ties_};
+    options.tieListDepth = kTieListDepth;
+    AgglomerationCallouts callouts;
+    const std::int32_t strategy = strategy_;
+    const float lambda = lambda_;
+    callouts.update = [strategy, lambda](std::int32_t p, std::int32_t q, float value, float newSize,
+                                         std::span<float> s, std::span<float> sizes) {
+      ZurkUpdateAfterFusion(p, q, s, sizes, value, newSize, strategy, lambda);
+      return value;
+    };
+    // The level of every fusion, single or the last of a tie group, is the heterogeneity of the new
+    // cluster; the report shows the criterion value fused beside it as the change.
+    callouts.level = [](float, float heterogeneity) { return heterogeneity; };
+    const AgglomerationLayouts& layouts = measuresIncrease(strategy_) ? kZurkIncreaseLayouts : kZurkLevelLayouts;
+    return agglomerateInEngine(frame, d, n, options, callouts, {layouts, kZurkTieStop});
+  }
+
+ private:
+  std::int32_t strategy_ = 0;
+  std::int32_t ties_ = 0;
+  std::int32_t algorithm_ = 0;
+  std::int32_t code_ = 0;
+  float lambda_ = 0.0f;
+};
+
+ClusteringEngineDescription zurkDescription() {
+  ClusteringEngineDescription d;
+  d.parameterFile = kZurkParameterFile;
+  d.banner = {"*** KAL-VOR PROGRAM ZURK  - ver. Feb.00  ***", "***       HIERARCHICAL CLUSTERING        ***",
+              "***     BY HOMOGENEITY OPTIMIZATION      ***"};
+  d.bannerBlankLines = 1;
+  d.titleLayout = "(/3X,(A60/))";
+  d.rawDataLine = " INPUT DATA READ FROM FILE ";
+  d.dendrogramFileLine = " DENDROGRAM MERGE MATRICES IN FILE ";
+  d.semimatrixFileLine = " MATRIX SAVED IN FILE ";
+  d.saveRule = SaveRule::AnyOptionAnyCode;
+  return d;
+}
+
+}  // namespace
+
+int ZurkMain() {
+  static const ClusteringEngineDescription kDescription = zurkDescription();
+  return runEngine(kDescription.parameterFile, [](EngineFrame& f) {
+    Zurk engine;
+    runClusteringFrame(f, kDescription, engine);
+  });
+}
+
+}  // namespace kv

@@ -1,0 +1,4 @@
+// Program entry of KEFLU.
+#include "keflu_main.h"
+
+int main() { return kv::KefluMain(); }
