@@ -20,6 +20,8 @@ inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";  // the transp
 inline constexpr const char* kPairSumFile = "TMP.KV$";             // first-pass sums of a coefficient
 inline constexpr const char* kGeneralizedDistanceFile = "gendis.tmp";
 inline constexpr const char* kObjectRecordsFile = "T.TMP";  // HASKORIN's unformatted copy of the objects
+// PELDUAR's standardized data, one text record an observation; left in place after the run.
+inline constexpr const char* kStandardizedDataFile = "PELDUAR.TM$";
 
 // Parameter files as each engine opens them. A front-end writes the engine's name followed by
 // ".kv$"; the engine replaces the file by its report during the run.

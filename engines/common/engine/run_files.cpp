@@ -71,6 +71,7 @@ const std::vector<WorkFile>& suiteWorkFiles() {
       {kPairSumFile, "pair-sum scratch file"},
       {kGeneralizedDistanceFile, "generalized-distance scratch file"},
       {kObjectRecordsFile, "scratch file of HASKORIN"},
+      {kStandardizedDataFile, "standardized data file of PELDUAR"},
       {kQorvelParameterFile, "parameter file of QORVEL"},
       {kHaskorinParameterFile, "parameter file of HASKORIN"},
       {kWendulotParameterFile, "parameter file of WENDULOT"},

@@ -1,0 +1,243 @@
+// Canonical correlation analysis: the numerical steps, free of files and reports.
+#include "canonical_correlation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "invert_matrix_gauss_jordan.h"
+#include "symmetric_eigen.h"
+
+namespace kv {
+
+namespace {
+
+std::size_t at(std::int32_t i, std::int32_t j, std::int32_t ld) {
+  return static_cast<std::size_t>(j) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i);
+}
+
+}  // namespace
+
+CorrelationSums::CorrelationSums(std::int32_t variables)
+    : nv_(variables),
+      shift_(static_cast<std::size_t>(variables)),
+      sums_(static_cast<std::size_t>(variables)),
+      products_(static_cast<std::size_t>(variables) * static_cast<std::size_t>(variables)),
+      d_(static_cast<std::size_t>(variables)) {}
+
+void CorrelationSums::add(std::span<const float> x) {
+  if (n_ == 0) std::copy(x.begin(), x.end(), shift_.begin());
+  ++n_;
+  for (std::int32_t j = 0; j < nv_; ++j) {
+    d_[j] = static_cast<double>(x[j]) - shift_[j];
+    sums_[j] += d_[j];
+  }
+  for (std::int32_t k = 0; k < nv_; ++k) {
+    const double dk = d_[k];
+    if (dk == 0.0) continue;
+    double* column = products_.data() + at(0, k, nv_);
+    for (std::int32_t j = 0; j <= k; ++j) column[j] += d_[j] * dk;
+  }
+}
+
+double CorrelationSums::mean(std::int32_t j) const {
+  return shift_[j] + sums_[j] / static_cast<double>(n_);
+}
+
+double CorrelationSums::crossDeviations(std::int32_t j, std::int32_t k) const {
+  if (j > k) std::swap(j, k);
+  return products_[at(j, k, nv_)] - sums_[j] * sums_[k] / static_cast<double>(n_);
+}
+
+double CorrelationSums::squaredDeviations(std::int32_t j) const { return crossDeviations(j, j); }
+
+CorrelationMatrix correlationMatrix(const CorrelationSums& sums) {
+  const std::int32_t nv = sums.variables();
+  CorrelationMatrix m;
+  std::vector<double> spread(static_cast<std::size_t>(nv));
+  for (std::int32_t j = 0; j < nv; ++j) {
+    spread[j] = sums.squaredDeviations(j);
+    if (!std::isfinite(spread[j]) || !std::isfinite(sums.mean(j))) {
+      m.fault = CorrelationFault::NotFinite;
+      m.variable = j + 1;
+      return m;
+    }
+    if (spread[j] <= 0.0) {
+      m.fault = CorrelationFault::ZeroSpread;
+      m.variable = j + 1;
+      return m;
+    }
+  }
+  m.r.assign(static_cast<std::size_t>(nv) * static_cast<std::size_t>(nv), 0.0f);
+  for (std::int32_t j = 0; j < nv; ++j) {
+    m.r[at(j, j, nv)] = 1.0f;
+    for (std::int32_t i = 0; i < j; ++i) {
+      const double c = sums.crossDeviations(i, j) / std::sqrt(spread[i] * spread[j]);
+      m.r[at(i, j, nv)] = m.r[at(j, i, nv)] = static_cast<float>(std::clamp(c, -1.0, 1.0));
+    }
+  }
+  return m;
+}
+
+CanonicalSolution solveCanonical(std::span<const float> r, std::int32_t nl, std::int32_t nr,
+                                 const JacobiProgress& progress) {
+  const std::int32_t nv = nl + nr;
+  CanonicalSolution s;
+  s.nl = nl;
+  s.nr = nr;
+  // R11 is inverted in a copy of its own, so that R keeps the block for the structure correlations.
+  s.leftInverse.resize(static_cast<std::size_t>(nl) * nl);
+  for (std::int32_t j = 0; j < nl; ++j)
+    for (std::int32_t i = 0; i < nl; ++i) s.leftInverse[at(i, j, nl)] = r[at(i, j, nv)];
+  const InversionResult inversion = InvertMatrixGaussJordan(nl, s.leftInverse, nl);
+  if (inversion.status != InversionStatus::Inverted || !(inversion.pivotRatio >= kSingularPivotRatio)) {
+    s.status = CanonicalStatus::LeftSingular;
+    return s;
+  }
+  // T = R21 R11^-1 (nr x nl), A = T R12 (nr x nr), B = R22; sums in double, rounded once.
+  std::vector<float> t(static_cast<std::size_t>(nr) * nl);
+  for (std::int32_t j = 0; j < nl; ++j) {
+    for (std::int32_t i = 0; i < nr; ++i) {
+      double sum = 0.0;
+      for (std::int32_t k = 0; k < nl; ++k)
+        sum += static_cast<double>(r[at(nl + i, k, nv)]) * s.leftInverse[at(k, j, nl)];
+      t[at(i, j, nr)] = static_cast<float>(sum);
+    }
+  }
+  std::vector<float> a(static_cast<std::size_t>(nr) * nr), b(a.size());
+  for (std::int32_t j = 0; j < nr; ++j) {
+    for (std::int32_t i = 0; i < nr; ++i) {
+      double sum = 0.0;
+      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(t[at(i, k, nr)]) * r[at(k, nl + j, nv)];
+      a[at(i, j, nr)] = static_cast<float>(sum);
+      b[at(i, j, nr)] = r[at(nl + i, nl + j, nv)];
+    }
+  }
+  // A is symmetric in exact arithmetic; its lower triangle is what the eigen-analysis reads, so
+  // make both halves the mean of the two.
+  for (std::int32_t j = 0; j < nr; ++j)
+    for (std::int32_t i = j + 1; i < nr; ++i)
+      a[at(i, j, nr)] = a[at(j, i, nr)] = 0.5f * (a[at(i, j, nr)] + a[at(j, i, nr)]);
+  s.eigenvalues.assign(static_cast<std::size_t>(nr), 0.0f);
+  s.vectors.assign(static_cast<std::size_t>(nr) * nr, 0.0f);
+  const GeneralizedEigenResult g = GeneralizedSymmetricEigen(nr, nr, a, b, s.eigenvalues, s.vectors, progress);
+  if (g.status == GeneralizedEigenStatus::SecondMatrixSingular) {
+    s.status = CanonicalStatus::RightSingular;
+    return s;
+  }
+  if (g.status != GeneralizedEigenStatus::Solved) {
+    s.status = CanonicalStatus::EigenanalysisFailed;
+    s.eigenanalysis = g.eigenanalysis;
+    return s;
+  }
+  float largest = 0.0f;
+  for (float l : s.eigenvalues) largest = std::max(largest, std::fabs(l));
+  for (float& l : s.eigenvalues)
+    if (l < 0.0f && -l <= kZeroEigenvalueRatio * largest) l = 0.0f;
+  return s;
+}
+
+std::vector<float> blockTimes(std::span<const float> r, std::int32_t nv, std::int32_t rowFrom, std::int32_t rows,
+                              std::int32_t colFrom, std::int32_t k, std::span<const float> weights,
+                              std::int32_t nr) {
+  std::vector<float> out(static_cast<std::size_t>(rows) * nr);
+  for (std::int32_t j = 0; j < nr; ++j) {
+    for (std::int32_t i = 0; i < rows; ++i) {
+      double sum = 0.0;
+      for (std::int32_t m = 0; m < k; ++m)
+        sum += static_cast<double>(r[at(rowFrom + i, colFrom + m, nv)]) * weights[at(m, j, k)];
+      out[at(i, j, rows)] = static_cast<float>(sum);
+    }
+  }
+  return out;
+}
+
+CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolution& s) {
+  const std::int32_t nl = s.nl, nr = s.nr, nv = nl + nr;
+  CanonicalWeights w;
+  // Dispersions d_j = v_j' R22 v_j.
+  const std::vector<float> r22v = blockTimes(r, nv, nl, nr, nl, nr, s.vectors, nr);
+  std::vector<double> dispersion(static_cast<std::size_t>(nr));
+  for (std::int32_t j = 0; j < nr; ++j) {
+    double sum = 0.0;
+    for (std::int32_t k = 0; k < nr; ++k) sum += static_cast<double>(s.vectors[at(k, j, nr)]) * r22v[at(k, j, nr)];
+    dispersion[j] = sum;
+  }
+  w.correlations.assign(static_cast<std::size_t>(nr), 0.0f);
+  for (std::int32_t i = 0; i < nr; ++i) {
+    const float l = s.eigenvalues[i];
+    if (!(l >= 0.0f)) {
+      w.status = CanonicalStatus::NegativeEigenvalue;
+      w.index = i + 1;
+      w.value = l;
+      return w;
+    }
+    w.correlations[i] = std::sqrt(l);
+    for (std::int32_t j = 0; j < nr; ++j) {
+      if (!(dispersion[j] >= 0.0)) {
+        w.status = CanonicalStatus::NegativeDispersion;
+        w.index = j + 1;
+        w.value = static_cast<float>(dispersion[j]);
+        return w;
+      }
+    }
+  }
+  w.right = s.vectors;
+  for (std::int32_t j = 0; j < nr; ++j) {
+    const double scale = dispersion[j] > 0.0 ? 1.0 / std::sqrt(dispersion[j]) : 0.0;
+    for (std::int32_t i = 0; i < nr; ++i) w.right[at(i, j, nr)] = static_cast<float>(w.right[at(i, j, nr)] * scale);
+  }
+  // a_j = R11^-1 (R12 b_j) / c_j; a correlation of 0 leaves its variate without left weights.
+  const std::vector<float> r12b = blockTimes(r, nv, 0, nl, nl, nr, w.right, nr);
+  w.left.assign(static_cast<std::size_t>(nl) * nr, 0.0f);
+  for (std::int32_t j = 0; j < nr; ++j) {
+    if (w.correlations[j] == 0.0f) continue;
+    for (std::int32_t i = 0; i < nl; ++i) {
+      double sum = 0.0;
+      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(s.leftInverse[at(i, k, nl)]) * r12b[at(k, j, nl)];
+      w.left[at(i, j, nl)] = static_cast<float>(sum / w.correlations[j]);
+    }
+  }
+  return w;
+}
+
+VarianceExtracted varianceExtracted(std::span<const float> structure, std::int32_t rows,
+                                    std::span<const float> eigenvalues) {
+  VarianceExtracted v;
+  const auto nr = static_cast<std::int32_t>(eigenvalues.size());
+  for (std::int32_t j = 0; j < nr; ++j) {
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < rows; ++i) {
+      const double p = structure[at(i, j, rows)];
+      sum += p * p;
+    }
+    const auto extracted = static_cast<float>(100.0 * sum / rows);
+    v.extracted.push_back(extracted);
+    v.redundancy.push_back(extracted * eigenvalues[j]);
+    v.totalExtracted += extracted;
+    v.totalRedundancy += v.redundancy.back();
+  }
+  return v;
+}
+
+BartlettTests bartlettTests(std::span<const float> eigenvalues, std::int64_t n, std::int32_t nv) {
+  const auto nr = eigenvalues.size();
+  BartlettTests t;
+  t.lambda.assign(nr, 1.0);
+  t.chiSquare.assign(nr, 0.0);
+  double product = 1.0;
+  std::vector<bool> perfect(nr, false);  // some eigenvalue from k on is 1 or more
+  for (std::size_t k = nr; k-- > 0;) {
+    product *= 1.0 - static_cast<double>(eigenvalues[k]);
+    t.lambda[k] = product;
+    perfect[k] = eigenvalues[k] >= 1.0f || (k + 1 < nr && perfect[k + 1]);
+  }
+  const double factor = (static_cast<double>(n) - 1.0) - (static_cast<double>(nv) + 1.0) / 2.0;
+  for (std::size_t k = 0; k < nr; ++k) {
+    // A perfect canonical correlation leaves no residual: the statistic is infinite, not undefined.
+    t.chiSquare[k] = !perfect[k] && t.lambda[k] > 0.0 ? -factor * std::log(t.lambda[k]) : std::numeric_limits<double>::infinity();
+  }
+  return t;
+}
+
+}  // namespace kv

@@ -1,0 +1,4 @@
+// Program entry of PELDUAR.
+#include "pelduar_main.h"
+
+int main() { return kv::PelduarMain(); }
