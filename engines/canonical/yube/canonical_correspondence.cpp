@@ -146,12 +146,12 @@ CanonicalAxes canonicalAxes(std::span<const float> eigenvalues, std::span<const 
     }
     a.dispersions[static_cast<std::size_t>(l)] = d;
   }
-  const float largest = nr > 0 ? a.eigenvalues[0] : 0.0f;
+  const float largest = std::max(nr > 0 ? a.eigenvalues[0] : 0.0f, 1.0f);
   for (std::size_t l = 0; l < n; ++l) {
     const float lambda = a.eigenvalues[l];
     a.roots[l] = std::sqrt(std::fabs(lambda));
     a.negative[l] = lambda < 0.0f;
-    a.negligible[l] = lambda >= 0.0f && (largest <= 0.0f || lambda <= kNegligibleEigenvalueRatio * largest);
+    a.negligible[l] = lambda >= 0.0f && lambda <= kNegligibleEigenvalueRatio * largest;
     if (!a.negative[l] && !a.negligible[l]) ++a.kept;
   }
   for (std::int32_t l = 0; l < nr; ++l) {

@@ -10,8 +10,11 @@
 
 namespace kv {
 
-// An eigenvalue at or below this fraction of the largest is rounding, not an axis: it is not kept,
-// like a negative one (exactly 0 would divide the left-set scores by zero).
+// An eigenvalue at or below this fraction of the largest one can be is rounding, not an axis: it is
+// not kept, like a negative one (exactly 0 would divide the left-set scores by zero). The
+// eigenvalues lie between 0 and 1 whatever the table's totals, so the rounding of the single-
+// precision analysis is relative to 1, also when every eigenvalue is rounding (a left set of one
+// variable, or constraining variables that explain nothing).
 inline constexpr float kNegligibleEigenvalueRatio = 1.0e-6f;
 
 // The first value of an object that the analysis cannot take: a left-set value that is negative or
@@ -83,7 +86,7 @@ struct CanonicalAxes {
   std::vector<float> weights;      // B(k, l) at l * NR + k
   std::vector<float> dispersions;  // d(l) = b(l)' S22 b(l), before the normalization
   std::vector<bool> negative;      // lambda(l) < 0
-  std::vector<bool> negligible;    // 0 <= lambda(l) <= kNegligibleEigenvalueRatio * lambda(1)
+  std::vector<bool> negligible;    // 0 <= lambda(l) <= kNegligibleEigenvalueRatio * max(lambda(1), 1)
   std::int32_t kept = 0;           // NPOS: axes 1 to kept
   std::int32_t badDispersion = 0;  // the first axis (from 1) whose dispersion is not positive; 0: none
 };

@@ -199,7 +199,8 @@ void run(EngineFrame& f) {
   float total = 0.0f;
   for (float v : lambda) total = total + v;
   std::vector<float> percentages(lambda.size());
-  for (std::size_t l = 0; l < lambda.size(); ++l) percentages[l] = 100.0f * lambda[l] / total;
+  // A sum of 0 (every eigenvalue 0) has no shares: the percentages are 0 rather than undefined.
+  for (std::size_t l = 0; l < lambda.size(); ++l) percentages[l] = total != 0.0f ? 100.0f * lambda[l] / total : 0.0f;
   Channel& eigenvalueFile = f.open(kResultFileChannel, kEigenvalueFileName);
   writePercentagesHeading(f.both());
   writeValues(f.both(), percentages);

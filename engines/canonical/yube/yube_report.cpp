@@ -149,7 +149,7 @@ std::vector<std::string> singularRightSetStop() {
 }
 
 std::vector<std::string> noAxisStop() {
-  return {"", "   ABNORMAL TERMINATION. NO CANONICAL AXIS HAS A POSITIVE EIGENVALUE: NO SCORES CAN BE COMPUTED"};
+  return {"", "   ABNORMAL TERMINATION. NO CANONICAL AXIS HAS AN EIGENVALUE ABOVE ROUNDING: NO SCORES CAN BE COMPUTED"};
 }
 
 }  // namespace kv

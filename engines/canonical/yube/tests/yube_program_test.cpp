@@ -24,10 +24,10 @@ constexpr std::int32_t kObjects = 12;
 constexpr std::int32_t kSpecies = 6;
 
 // Rows: six species counts, then the given right-set values of the trap.
-std::vector<float> table(std::int32_t right, float (*value)(std::int32_t i, std::int32_t k)) {
+std::vector<float> table(std::int32_t right, float (*value)(std::int32_t i, std::int32_t k), std::int32_t species = kSpecies) {
   std::vector<float> v;
   for (std::int32_t i = 0; i < kObjects; ++i) {
-    for (std::int32_t j = 0; j < kSpecies; ++j) v.push_back(static_cast<float>((i * 7 + j * 5 + i * j) % 11 + (j == 0 ? 1 : 0)));
+    for (std::int32_t j = 0; j < species; ++j) v.push_back(static_cast<float>((i * 7 + j * 5 + i * j) % 11 + (j == 0 ? 1 : 0)));
     for (std::int32_t k = 0; k < right; ++k) v.push_back(value(i, k));
   }
   return v;
@@ -124,6 +124,27 @@ TEST(YubeProgram, OneConstrainingVariableWritesOneColumn) {
   EXPECT_EQ(numbersIn(o.eigenvalues.value()), (std::vector<double>{1, 100}));
 }
 
+// Three species and four constraining variables: at most two axes carry anything; the others are
+// rounding (negative or within rounding of 0), are not kept, and are not written.
+TEST(YubeProgram, AxesWithinRoundingOfZeroAreNotKept) {
+  Launch l = launch(4, 4);
+  l.left = 3;
+  const Outcome o = runCase("yube-rank", l, table(4, soil, 3));
+  ASSERT_EQ(o.status, 0);
+  ASSERT_TRUE(o.marker.has_value());
+  EXPECT_EQ(o.variableScores->counts, (std::vector<double>{7, 2, 3, 4}));
+  EXPECT_EQ(o.objectScores->counts, (std::vector<double>{kObjects, 2}));
+  for (const auto& r : o.objectScores->rows) EXPECT_EQ(r.size(), 2u);
+  // EIGENV.KV$ lists all four; each one not kept has its window note.
+  EXPECT_EQ(numbersIn(o.eigenvalues.value()).size(), 5u);
+  std::int32_t notes = 0;
+  for (const std::string& line : o.console)
+    if (line.find("IS NEGATIVE") != std::string::npos || line.find("IS ZERO UP TO ROUNDING") != std::string::npos) ++notes;
+  EXPECT_EQ(notes, 2);
+  for (const std::string& line : o.console) EXPECT_EQ(line.find("Infinity"), std::string::npos) << line;
+  EXPECT_EQ(std::count(o.console.begin(), o.console.end(), kPlotLine), 3);
+}
+
 struct Refused {
   const char* name;
   Launch launch;
@@ -176,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "COLLINEAR OR CONSTANT", false},
         Refused{"ZeroTotalObject", launch(2), emptyObject(), "OBJECTS WITH A ZERO TOTAL", false},
         Refused{"NegativeValue", launch(2), withValue(3, 2, -1.0f), "OBJECT       4, VARIABLE       3 HOLDS -0.100000E+01", false},
+        // One species: nothing to constrain, every eigenvalue is rounding; EIGENV.KV$ is written.
+        Refused{"OneSpecies", with(launch(2), [](Launch& l) { l.left = 1; }), table(2, soil, 1), "NO CANONICAL AXIS", true},
         Refused{"NoAxes", launch(2, 0), table(2, soil), "number of axes 0 must be at least 1", false},
         Refused{"ScoreOption", with(launch(2), [](Launch& l) { l.option = 4; }), table(2, soil), "score option 4", false},
         Refused{"LabelFlag", with(launch(2), [](Launch& l) { l.objectLabels = 3; }), table(2, soil), "object labels flag 3",
