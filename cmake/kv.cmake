@@ -1,49 +1,124 @@
-# Helpers every folder uses to declare tests and benchmarks.
+# Helpers every folder uses to declare its engines, tests and benchmarks.
+#
+# Test binaries: one GoogleTest binary per folder, named after the folder (engines/common gives
+# engines_common_tests), linking every *_test.cpp of its tests/ folder. One binary per folder keeps
+# the link steps few and lets one reference batch serve every file of the folder; ctest runs each
+# binary as one entry. QtTest files end in _qtest.cpp and make one binary each, named after the
+# folder and the file. The GoogleTest binaries (Qt-free code: libraries, kernels, engines and their
+# end-to-end runs) make up `kv_sanitized_tests`, the only targets the sanitizer build compiles.
 
-# kv_register_test(TARGET): puts a test executable in the test folder and runs it under ctest with
-# the environment every test expects.
-function(kv_register_test name)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TEST_BIN_DIR})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+# The sanitizer build compiles GoogleTest's header once and reuses it in every test binary. The
+# release build does not: with a precompiled header, GCC 12 no longer treats the standard
+# headers' lines as system lines and reports its known false array-bounds warnings from them.
+if(KV_SANITIZE)
+  add_library(kvtest_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
+  target_link_libraries(kvtest_pch PRIVATE GTest::gtest)
+  target_precompile_headers(kvtest_pch PRIVATE <gtest/gtest.h>)
+endif()
+
+# kv_register_test(TARGET [NAME ctest-name] [SANITIZE]): puts a test executable in the test folder
+# and runs it under ctest with the environment every test expects. SANITIZE adds it to the
+# sanitizer build's targets and labels it `sanitized`.
+function(kv_register_test target)
+  cmake_parse_arguments(ARG "SANITIZE" "NAME" "" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${target})
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TEST_BIN_DIR})
+  add_test(NAME ${ARG_NAME} COMMAND ${target} WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT
     "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+  if(ARG_SANITIZE)
+    set_property(TEST ${ARG_NAME} APPEND PROPERTY LABELS sanitized)
+    set_property(GLOBAL APPEND PROPERTY KV_SANITIZED_TESTS ${target})
+  endif()
 endfunction()
 
-# kv_add_gtest(NAME src... [LIBS lib...]): one GoogleTest binary, one ctest entry.
+# kv_folder_name(VAR DIR): the folder DIR (its tests/ folder counts as itself) relative to the
+# project, with underscores for slashes: engines/common/tests gives engines_common.
+function(kv_folder_name var dir)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  string(REGEX REPLACE "(^|/)tests$" "" folder "${folder}")
+  string(REPLACE "/" "_" folder "${folder}")
+  set(${var} ${folder} PARENT_SCOPE)
+endfunction()
+
+# kv_add_gtest(NAME src... [LIBS lib...] [PROGRAMS target...]): one GoogleTest binary, one ctest
+# entry, also built and run under the sanitizers. PROGRAMS are built before the tests run them.
 function(kv_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "LIBS;PROGRAMS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvtestsupport GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  if(TARGET kvtest_pch)
+    target_precompile_headers(${name} REUSE_FROM kvtest_pch)
+  endif()
+  foreach(program IN LISTS ARG_PROGRAMS)
+    add_dependencies(${name} ${program})
+  endforeach()
+  kv_register_test(${name} SANITIZE)
+endfunction()
+
+# kv_add_gtests(DIR [LIBS lib...] [PROGRAMS target...] [NAME_VAR var]): the folder's one binary
+# of every DIR/*_test.cpp, named <folder>_tests; VAR (when given) receives the name, for settings
+# of the caller's own (an include folder, a macro naming a program).
+function(kv_add_gtests dir)
+  cmake_parse_arguments(ARG "" "NAME_VAR" "LIBS;PROGRAMS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  kv_folder_name(folder ${dir})
+  if(sources)
+    kv_add_gtest(${folder}_tests ${sources} LIBS ${ARG_LIBS} PROGRAMS ${ARG_PROGRAMS})
+  endif()
+  if(ARG_NAME_VAR)
+    set(${ARG_NAME_VAR} ${folder}_tests PARENT_SCOPE)
+  endif()
+endfunction()
+
+# kv_add_qttest(NAME src... [LIBS lib...]): one QtTest binary, run on the offscreen platform.
+# Window tests are not part of the sanitizer build.
+function(kv_add_qttest name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
   kv_register_test(${name})
 endfunction()
 
-# kv_add_gtests(GLOB_DIR dir LIBS lib...): one binary per dir/*_test.cpp.
-function(kv_add_gtests dir)
+# kv_add_qttests(DIR [LIBS lib...]): one QtTest binary per DIR/*_qtest.cpp, the suffix of every
+# QtTest file (GoogleTest files end in _test.cpp), named after the folder and the file:
+# frontend/velku/tests/velku_window_qtest.cpp gives frontend_velku_velku_window_qtest.
+function(kv_add_qttests dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_qtest.cpp)
+  kv_folder_name(folder ${dir})
   foreach(src IN LISTS tests)
     get_filename_component(stem ${src} NAME_WE)
-    kv_add_gtest(${stem} ${src} LIBS ${ARG_LIBS})
+    kv_add_qttest(${folder}_${stem} ${src} LIBS ${ARG_LIBS})
   endforeach()
 endfunction()
 
-# kv_add_benchmark(NAME src... [LIBS lib...]): a Google Benchmark binary that `./kv bench` runs.
+# kv_add_benchmark(NAME src... [LIBS lib...] [OWN_MAIN]): a Google Benchmark binary that
+# `./kv bench` runs. OWN_MAIN: the source has its own main (a window benchmark whose application
+# object must end before main returns).
 function(kv_add_benchmark name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
   if(NOT benchmark_FOUND OR KV_SANITIZE)
     return()
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BENCH_BIN_DIR})
 endfunction()
 
-# kv_add_engine(NAME [SOURCES src...] [PROGRAM_TESTS test...] [TEST_LIBS lib...]): an engine in
-# the current folder. Its routines (SOURCES, by default every *.cpp but main.cpp) become the
-# library <name>_core on kvcommon; main.cpp becomes the program NAME in the program directory;
-# tests/*_test.cpp become test binaries on the core (and TEST_LIBS); bench/*_bench.cpp become
-# benchmarks. PROGRAM_TESTS run the program: they are built after it and find it through the
-# macro KV_<NAME>_PROGRAM.
+# kv_add_engine(NAME [SOURCES src...] [TEST_LIBS lib...]): an engine in the current folder. Its
+# routines (SOURCES, by default every *.cpp but main.cpp) become the library <name>_core on
+# kvcommon; main.cpp becomes the program NAME in the program directory; tests/*_test.cpp become
+# the folder's test binary on the core (and TEST_LIBS), built after the program, which the tests
+# find through the macro KV_<NAME>_PROGRAM; bench/*_bench.cpp become benchmarks. (PROGRAM_TESTS,
+# which named the tests that run the program, is still accepted and no longer needed.)
 function(kv_add_engine name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PROGRAM_TESTS;TEST_LIBS" ${ARGN})
   string(TOLOWER ${name} lower)
@@ -61,11 +136,11 @@ function(kv_add_engine name)
   target_link_libraries(${name} PRIVATE ${core})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
 
-  kv_add_gtests(${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS ${core} ${ARG_TEST_LIBS})
-  foreach(test IN LISTS ARG_PROGRAM_TESTS)
-    add_dependencies(${test} ${name})
-    target_compile_definitions(${test} PRIVATE KV_${name}_PROGRAM="$<TARGET_FILE:${name}>")
-  endforeach()
+  kv_add_gtests(${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS ${core} ${ARG_TEST_LIBS} PROGRAMS ${name}
+                NAME_VAR tests)
+  if(TARGET ${tests})
+    target_compile_definitions(${tests} PRIVATE KV_${name}_PROGRAM="$<TARGET_FILE:${name}>")
+  endif()
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*_bench.cpp)
   foreach(src IN LISTS benches)
@@ -74,22 +149,12 @@ function(kv_add_engine name)
   endforeach()
 endfunction()
 
-# kv_add_qttest(NAME src... [LIBS lib...]): one QtTest binary, run on the offscreen platform.
-function(kv_add_qttest name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  kv_register_test(${name})
-endfunction()
-
-# kv_add_qttests(DIR LIBS lib...): one QtTest binary per DIR/*_qtest.cpp, the suffix of every
-# QtTest file (GoogleTest files end in _test.cpp).
-function(kv_add_qttests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_qtest.cpp)
-  foreach(src IN LISTS tests)
-    get_filename_component(stem ${src} NAME_WE)
-    kv_add_qttest(${stem} ${src} LIBS ${ARG_LIBS})
-  endforeach()
+# kv_finish_tests(): called once at the end of the top-level list: `kv_sanitized_tests` builds every
+# test binary registered with SANITIZE (and, through their dependencies, the programs they run).
+function(kv_finish_tests)
+  get_property(targets GLOBAL PROPERTY KV_SANITIZED_TESTS)
+  add_custom_target(kv_sanitized_tests)
+  if(targets)
+    add_dependencies(kv_sanitized_tests ${targets})
+  endif()
 endfunction()

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "file_helpers.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 
 namespace kv {
 namespace {
@@ -42,15 +43,15 @@ class FileLookupTest : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(FileLookupTest, FindsTheOneFileMeant) {
   const LookupCase& c = GetParam();
-  const fs::path dir = test::scratchDir("lookup");
-  for (const char* f : c.files) test::writeBytes(dir / f, {'x'});
+  const kvtest::ScratchDir scratch("kv-lookup");
+  const fs::path dir = scratch.path();
+  for (const char* f : c.files) kvtest::writeBytes(dir / f, {'x'});
   const FileLookup found = lookUpFile((dir / c.lookedUp).string());
   EXPECT_EQ(found.path, dir / c.expected);
   std::vector<fs::path> candidates;
   for (const char* f : c.candidates) candidates.push_back(dir / f);
   EXPECT_EQ(found.candidates, candidates);
   EXPECT_EQ(found.ambiguous(), !c.candidates.empty());
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileLookupTest, testing::ValuesIn(kCases),
@@ -58,40 +59,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileLookupTest, testing::ValuesIn(kCases),
 
 // A bare name is looked up in the working directory and its variant comes back bare too.
 TEST(FileLookup, BareNameIsLookedUpInTheWorkingDirectory) {
-  const fs::path dir = test::scratchDir("lookup");
+  const kvtest::ScratchDir scratch("kv-lookup");
+  const fs::path dir = scratch.path();
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  test::writeBytes("WENDULOT.kv$", {'x'});
+  kvtest::writeBytes("WENDULOT.kv$", {'x'});
   EXPECT_EQ(lookUpFile("WENDULOT.KV$").path, fs::path("WENDULOT.kv$"));
-  test::writeBytes("wendulot.kv$", {'x'});
+  kvtest::writeBytes("wendulot.kv$", {'x'});
   const FileLookup found = lookUpFile("WENDULOT.KV$");
   EXPECT_EQ(found.candidates, (std::vector<fs::path>{"WENDULOT.kv$", "wendulot.kv$"}));
   fs::current_path(before);
-  fs::remove_all(dir);
 }
 
 // Only the last component is matched by case; folders are taken as written, and a folder that
 // does not exist gives the name as written (it then fails where it is opened).
 TEST(FileLookup, FoldersAreTakenAsWritten) {
-  const fs::path dir = test::scratchDir("lookup");
+  const kvtest::ScratchDir scratch("kv-lookup");
+  const fs::path dir = scratch.path();
   fs::create_directory(dir / "Data");
-  test::writeBytes(dir / "Data" / "sites.dat", {'x'});
+  kvtest::writeBytes(dir / "Data" / "sites.dat", {'x'});
   EXPECT_EQ(lookUpFile((dir / "data" / "SITES.DAT").string()).path, dir / "data" / "SITES.DAT");
   EXPECT_EQ(lookUpFile((dir / "Data" / "SITES.DAT").string()).path, dir / "Data" / "sites.dat");
   EXPECT_EQ(lookUpFile((dir / "Data" / "").string()).path, dir / "Data" / "");
   EXPECT_EQ(lookUpFile("").path, fs::path());
-  fs::remove_all(dir);
 }
 
 // A symbolic link of the exact name is used even when its target is missing, so that a writer
 // decides what to do with it rather than the lookup picking a variant behind it.
 TEST(FileLookup, DanglingLinkOfTheExactNameIsUsed) {
-  const fs::path dir = test::scratchDir("lookup");
+  const kvtest::ScratchDir scratch("kv-lookup");
+  const fs::path dir = scratch.path();
   fs::create_symlink(dir / "absent", dir / "Velku.Ini");
-  test::writeBytes(dir / "VELKU.INI", {'x'});
+  kvtest::writeBytes(dir / "VELKU.INI", {'x'});
   EXPECT_EQ(lookUpFile((dir / "Velku.Ini").string()).path, dir / "Velku.Ini");
   EXPECT_FALSE(lookUpFile((dir / "Velku.Ini").string()).ambiguous());
-  fs::remove_all(dir);
 }
 
 TEST(FileLookup, EqualIgnoringCaseFoldsAsciiLettersOnly) {

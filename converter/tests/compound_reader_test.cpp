@@ -23,7 +23,7 @@ const std::vector<std::string> kFixtures = {
 };
 
 std::filesystem::path fixture(const std::string& name) {
-  return test::sourceDir() / "converter/tests/fixtures" / name;
+  return kvtest::sourceDir() / "converter/tests/fixtures" / name;
 }
 
 // olefile's view of every fixture, from one python run for the whole test binary.
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, testing::ValuesIn(kFixtures),
 
 TEST(WorkbookSource, PlainBiff2FileStartsAfterItsBof) {
   const auto path = fixture("sheetjs_small_biff2.xls");
-  const auto bytes = test::readBytes(path);
+  const auto bytes = kvtest::readBytes(path);
   WorkbookSource source = openWorkbookSource(path.string());
   EXPECT_FALSE(source.compound);
   EXPECT_EQ(source.versionCode, 1);
@@ -192,14 +192,14 @@ TEST(WorkbookSource, FileNamesAreCheckedAndMatchedWithoutCase) {
   } catch (const WorkbookError& e) {
     EXPECT_STREQ(e.what(), "Filename is missing");
   }
-  const fs::path dir = test::scratchDir("source");
+  const kvtest::ScratchDir scratch("kv-source");
+  const fs::path dir = scratch.path();
   EXPECT_THROW(openWorkbookSource((dir / "absent.xls").string()), WorkbookError);
   const auto records = test::patternBytes(5000);
   saveCompoundFile(dir / "Data.XLS", "Workbook", records);
   WorkbookSource s = openWorkbookSource((dir / "data.xls").string());
   EXPECT_EQ(readRest(*s.stream), records);
   EXPECT_THROW(openWorkbookSource(dir.string()), WorkbookError);  // a folder is no workbook
-  fs::remove_all(dir);
 }
 
 // The name is the first length / 2 - 1 code units of the field: what stands in the terminator's

@@ -48,18 +48,18 @@ struct Written {
 const Written& written(std::size_t index) {
   static const std::vector<Written> all = [] {
     namespace fs = std::filesystem;
-    const fs::path dir = test::scratchDir("writer");
+    const kvtest::ScratchDir scratch("kv-writer");
+    const fs::path dir = scratch.path();
     std::vector<Written> w(std::size(kCases));
     std::vector<fs::path> files;
     for (std::size_t i = 0; i < w.size(); ++i) {
       w[i].stream = test::patternBytes(kCases[i].size, static_cast<std::uint32_t>(i + 1));
       w[i].file = buildCompoundFile("Workbook", w[i].stream, kCases[i].sectorShift);
       files.push_back(dir / (std::string(kCases[i].name) + ".xls"));
-      test::writeBytes(files.back(), w[i].file);
+      kvtest::writeBytes(files.back(), w[i].file);
     }
     const auto results = test::extractWithOlefile(files);
     for (std::size_t i = 0; i < w.size(); ++i) w[i].olefile = results[i];
-    fs::remove_all(dir);
     return w;
   }();
   return all[index];
@@ -119,23 +119,24 @@ TEST(CompoundWriter, RejectsNamesTheFormatForbids) {
 
 TEST(AtomicSave, ReplacesTheTargetAndLeavesNoTemporaryFile) {
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
   const fs::path target = dir / "book.xls";
-  test::writeBytes(target, {1, 2, 3});
+  kvtest::writeBytes(target, {1, 2, 3});
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const auto stream = test::patternBytes(5000);
   saveCompoundFile(target, "Workbook", stream);
-  EXPECT_EQ(test::readBytes(target), buildCompoundFile("Workbook", stream));
+  EXPECT_EQ(kvtest::readBytes(target), buildCompoundFile("Workbook", stream));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  fs::remove_all(dir);
 }
 
 // A failed save reaches the converter as its own error, with the saver's message.
 TEST(AtomicSave, FailureIsAWorkbookErrorNamingTheFile) {
   namespace fs = std::filesystem;
-  const fs::path dir = test::scratchDir("save");
+  const kvtest::ScratchDir scratch("kv-save");
+  const fs::path dir = scratch.path();
   try {
     saveCompoundFile(dir / "missing" / "book.xls", "Workbook", test::patternBytes(10));
     ADD_FAILURE();
@@ -143,7 +144,6 @@ TEST(AtomicSave, FailureIsAWorkbookErrorNamingTheFile) {
     EXPECT_NE(std::string(e.what()).find("missing/book.xls: cannot"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

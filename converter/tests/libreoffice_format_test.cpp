@@ -12,8 +12,8 @@
 #include "biff_text.h"
 #include "byte_reader.h"
 #include "cell_values.h"
+#include "kvtest/files.h"
 #include "number_formats.h"
-#include "olefile_reference.h"
 #include "workbook_source.h"
 
 namespace kv {
@@ -101,7 +101,7 @@ const std::map<std::pair<std::string, int>, Difference> kDifferences = {
 };
 
 TEST(LibreOfficeFormats, EveryCellShowsLikeItsCsvExport) {
-  const auto dir = test::sourceDir() / "converter/tests/fixtures";
+  const auto dir = kvtest::sourceDir() / "converter/tests/fixtures";
   const Sheet sheet = readFirstSheet((dir / "libreoffice_formats.xls").string());
   const auto csv = readCsv(dir / "libreoffice_formats.csv");
   ASSERT_GE(csv.size(), 30u);
@@ -125,7 +125,7 @@ TEST(LibreOfficeFormats, EveryCellShowsLikeItsCsvExport) {
 
 // The formats that show dates and times are those of the date rows, and only those.
 TEST(LibreOfficeFormats, DateFormatsAreTheDateRows) {
-  const auto dir = test::sourceDir() / "converter/tests/fixtures";
+  const auto dir = kvtest::sourceDir() / "converter/tests/fixtures";
   const Sheet sheet = readFirstSheet((dir / "libreoffice_formats.xls").string());
   const auto csv = readCsv(dir / "libreoffice_formats.csv");
   for (const Cell& c : sheet.cells) {

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
 
 namespace kv::test {
 
@@ -19,48 +21,17 @@ struct OleResult {
   std::map<std::string, std::vector<std::uint8_t>> streams;  // by name
 };
 
-inline std::filesystem::path sourceDir() {
-  const char* dir = std::getenv("KV_SOURCE_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::path(KV_TEST_SOURCE_DIR);
-}
-
-inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A fresh scratch folder under the system's temporary folder.
-inline std::filesystem::path scratchDir(const std::string& tag) {
-  namespace fs = std::filesystem;
-  for (int i = 0;; ++i) {
-    fs::path dir = fs::temp_directory_path() / ("kv-" + tag + "-" + std::to_string(std::rand()) + std::to_string(i));
-    if (fs::create_directory(dir)) return dir;
-  }
-}
-
-inline std::string shellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // One python process for all files. Results come back in the order of the files.
 inline std::vector<OleResult> extractWithOlefile(const std::vector<std::filesystem::path>& files) {
   namespace fs = std::filesystem;
-  const fs::path out = scratchDir("olefile");
-  std::string command = "/usr/bin/python3 " +
-                        shellQuote((sourceDir() / "converter/tests/olefile_extract.py").string()) + " " +
-                        shellQuote(out.string());
-  for (const auto& f : files) command += " " + shellQuote(f.string());
+  const kvtest::ScratchDir out("kv-olefile");
+  std::vector<std::string> arguments{out.path().string()};
+  for (const auto& f : files) arguments.push_back(f.string());
+  const kvtest::RunResult run = kvtest::runScript(
+      kvtest::Interpreter::Python, kvtest::sourceDir() / "converter/tests/olefile_extract.py", arguments, out.path());
   std::vector<OleResult> results(files.size());
-  if (std::system(command.c_str()) != 0) {
-    for (auto& r : results) r.error = "the olefile run failed: " + command;
-    fs::remove_all(out);
+  if (run.status != 0) {
+    for (auto& r : results) r.error = "the olefile run failed: " + run.error;
     return results;
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -78,11 +49,10 @@ inline std::vector<OleResult> extractWithOlefile(const std::vector<std::filesyst
       std::getline(fields, index, '\t');
       std::getline(fields, size, '\t');
       std::getline(fields, name);
-      results[i].streams[name] = readBytes(out / (std::to_string(i) + "." + index + ".bin"));
+      results[i].streams[name] = kvtest::readBytes(out / (std::to_string(i) + "." + index + ".bin"));
     }
     results[i].ok = true;
   }
-  fs::remove_all(out);
   return results;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "biff_text.h"
+#include "kvtest/files.h"
 #include "olefile_reference.h"
 
 namespace kv {
@@ -39,7 +40,7 @@ struct Read {
   std::vector<std::string> sheets;
 };
 
-fs::path fixtures() { return test::sourceDir() / "converter/tests/fixtures"; }
+fs::path fixtures() { return kvtest::sourceDir() / "converter/tests/fixtures"; }
 
 // Every sheet read, every event kept by cell.
 Read readFixture(const std::string& file) {

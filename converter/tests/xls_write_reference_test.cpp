@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
+
 
 namespace kv {
 namespace {
@@ -110,7 +113,7 @@ Book writeBook(const fs::path& dir, const std::string& stem, TXLSVersion version
 }
 
 struct Workbooks {
-  testing::ScratchDir dir{"kv-xls-write-reference"};
+  kvtest::ScratchDir dir{"kv-xls-write-reference"};
   std::vector<Book> books;
   Workbooks() {
     books.push_back(writeBook(dir.path(), "v40", TXLSVersion::xls40));
@@ -258,16 +261,16 @@ for (stem in args) {
 
 // The script gets the workbook stems as arguments; the harness runs a script without arguments,
 // so they are set in front of it.
-std::string withStems(testing::Reference kind, const std::string& script, const std::vector<std::string>& stems) {
+std::string withStems(kvtest::Interpreter kind, const std::string& script, const std::vector<std::string>& stems) {
   std::string list;
   for (const std::string& s : stems) list += (list.empty() ? "" : ", ") + std::string("\"") + s + "\"";
-  if (kind == testing::Reference::Python) return "import sys\nsys.argv = [\"reference\", " + list + "]\n" + script;
+  if (kind == kvtest::Interpreter::Python) return "import sys\nsys.argv = [\"reference\", " + list + "]\n" + script;
   return "commandArgs <- function(trailingOnly = TRUE) c(" + list + ")\n" + script;
 }
 
-Reports runOnce(testing::Reference kind, const char* script, const std::vector<std::string>& stems) {
+Reports runOnce(kvtest::Interpreter kind, const char* script, const std::vector<std::string>& stems) {
   try {
-    return parseReport(testing::runReference(kind, withStems(kind, script, stems), workbooks().dir.path()));
+    return parseReport(kvtest::runReference(kind, withStems(kind, script, stems), workbooks().dir.path()));
   } catch (const std::exception& e) {
     Reports r;
     r.skipped = std::string("FAILED: ") + e.what();
@@ -276,15 +279,15 @@ Reports runOnce(testing::Reference kind, const char* script, const std::vector<s
 }
 
 const Reports& xlrdReports() {
-  static const Reports r = runOnce(testing::Reference::Python, kXlrdScript, {"v40", "v50", "v97"});
+  static const Reports r = runOnce(kvtest::Interpreter::Python, kXlrdScript, {"v40", "v50", "v97"});
   return r;
 }
 const Reports& libreOfficeReports() {
-  static const Reports r = runOnce(testing::Reference::Python, kLibreOfficeScript, {"v40", "v50", "v97"});
+  static const Reports r = runOnce(kvtest::Interpreter::Python, kLibreOfficeScript, {"v40", "v50", "v97"});
   return r;
 }
 const Reports& readxlReports() {
-  static const Reports r = runOnce(testing::Reference::R, kReadxlScript, {"v50", "v97"});
+  static const Reports r = runOnce(kvtest::Interpreter::R, kReadxlScript, {"v50", "v97"});
   return r;
 }
 
@@ -348,12 +351,12 @@ bool csvEqual(const Value& want, const Value& got) {
   return std::fabs(v - w) <= 1e-14L * std::fabs(w) || (std::fabs(w) < 1e-300L && std::fabs(v) < 1e-300L);
 }
 
-class Reference : public ::testing::TestWithParam<std::size_t> {
+class Interpreter : public ::testing::TestWithParam<std::size_t> {
  protected:
   const Book& book() const { return workbooks().books[GetParam()]; }
 };
 
-TEST_P(Reference, XlrdReadsTheStoredValues) {
+TEST_P(Interpreter, XlrdReadsTheStoredValues) {
   const Reports& r = xlrdReports();
   ASSERT_EQ(r.skipped.rfind("FAILED", 0), std::string::npos) << r.skipped;
   if (!r.skipped.empty()) {
@@ -373,7 +376,7 @@ TEST_P(Reference, XlrdReadsTheStoredValues) {
   EXPECT_TRUE(sameCells(renamed, got, false, exactlyEqual));
 }
 
-TEST_P(Reference, LibreOfficeRecalculatesTheFormulas) {
+TEST_P(Interpreter, LibreOfficeRecalculatesTheFormulas) {
   const Reports& r = libreOfficeReports();
   ASSERT_EQ(r.skipped.rfind("FAILED", 0), std::string::npos) << r.skipped;
   if (!r.skipped.empty()) {
@@ -395,7 +398,7 @@ TEST_P(Reference, LibreOfficeRecalculatesTheFormulas) {
   EXPECT_TRUE(sameCells(renamed, got, true, csvEqual));
 }
 
-TEST_P(Reference, ReadxlReadsTheStoredValues) {
+TEST_P(Interpreter, ReadxlReadsTheStoredValues) {
   if (book().version == TXLSVersion::xls40) {
     GTEST_SKIP() << "readxl reads BIFF5 and BIFF8 only";
   }
@@ -413,7 +416,7 @@ TEST_P(Reference, ReadxlReadsTheStoredValues) {
   EXPECT_TRUE(sameCells(seen, got, false, exactlyEqual));
 }
 
-INSTANTIATE_TEST_SUITE_P(Workbooks, Reference, ::testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(Workbooks, Interpreter, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                            return std::string(info.param == 0 ? "xls40" : info.param == 1 ? "xls50" : "xls97");
                          });

@@ -54,16 +54,9 @@ std::vector<Record> only(const std::vector<Record>& all, std::uint16_t id) {
   return out;
 }
 
-// A scratch folder removed with its files.
-struct Scratch {
-  fs::path dir = test::scratchDir("xlswrite");
-  ~Scratch() { fs::remove_all(dir); }
-  std::string operator/(const std::string& name) const { return (dir / name).string(); }
-};
-
 // The record stream of a written file: the plain file, or the stream of a compound one.
 Bytes recordStream(const std::string& path, TXLSVersion version) {
-  if (version == TXLSVersion::xls40) return test::readBytes(path);
+  if (version == TXLSVersion::xls40) return kvtest::readBytes(path);
   const CompoundFile file = CompoundFile::openFile(path);
   const CompoundEntry* entry = file.find(version == TXLSVersion::xls97 ? "Workbook" : "Book");
   if (!entry) {
@@ -160,7 +153,7 @@ std::string versionName(const testing::TestParamInfo<TXLSVersion>& info) {
 }
 
 TEST(XlsWrite, TheWindowsTwoByTwoGrid) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   mirbosSettings(w);
   w.FileName = s / "grid.xls";
@@ -195,7 +188,7 @@ TEST(XlsWrite, TheWindowsTwoByTwoGrid) {
 }
 
 TEST(XlsWrite, ARepeatedStringIsStoredOnce) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
   w.FileName = s / "repeat.xls";
@@ -218,7 +211,7 @@ TEST(XlsWrite, ARepeatedStringIsStoredOnce) {
 class EveryVersion : public testing::TestWithParam<TXLSVersion> {};
 
 TEST_P(EveryVersion, AnEmptyTextWritesNoRecord) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(GetParam());
   w.FileName = s / "empty.xls";
@@ -235,7 +228,7 @@ TEST_P(EveryVersion, AnEmptyTextWritesNoRecord) {
 // stored results come back from our reader as they were written.
 TEST_P(EveryVersion, CellsReadBackEqual) {
   const TXLSVersion v = GetParam();
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(v);
   w.Formats.Add();
@@ -282,7 +275,7 @@ class CompoundVersion : public testing::TestWithParam<TXLSVersion> {};
 // every BOUNDSHEET points at its sheet's BOF after the string table went in front of them.
 TEST_P(CompoundVersion, ThreeSheetsTwoOfThemEmpty) {
   const TXLSVersion v = GetParam();
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(v);
   w.Sheets = {"First", "Second", "Third"};
@@ -328,7 +321,7 @@ TEST_P(CompoundVersion, ReservedExtnamesSizeIsAtLeast256AndAtMostARecord) {
 // palette colour 53.
 TEST_P(CompoundVersion, CellColourIsASolidPattern) {
   const bool b8 = GetParam() == TXLSVersion::xls97;
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(GetParam());
   w.Formats.Add();
@@ -369,7 +362,7 @@ TEST(XlsWrite, ColoursMapToPaletteIndexes) {
 
 TEST_P(CompoundVersion, FormatsFontsAndAlignmentOfACellFormat) {
   const bool b8 = GetParam() == TXLSVersion::xls97;
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(GetParam());
   TCellFormat& f = w.Formats.Add();
@@ -436,7 +429,7 @@ TEST_P(CompoundVersion, FormatsFontsAndAlignmentOfACellFormat) {
 
 TEST_P(CompoundVersion, SheetEndsAndPageSetup) {
   const bool b8 = GetParam() == TXLSVersion::xls97;
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(GetParam());
   w.Sheets = {"A", "B"};
@@ -475,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, CompoundVersion, testing::ValuesIn(kCompoundV
 // block; its globals carry this workbook's SUPBOOK and one EXTERNSHEET entry per sheet, which
 // the 3-D references of formulas use.
 TEST(XlsWrite, Xls97ReferencesOtherSheetsThroughItsExternSheetTable) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
   w.Sheets = {"Sheet1", "Sheet2", "Sheet3"};
@@ -507,7 +500,7 @@ TEST(XlsWrite, Xls97ReferencesOtherSheetsThroughItsExternSheetTable) {
 // BIFF5 keeps its own structures: the globals' EXTERNSHEET per sheet, and add-in names in the
 // sheet's reserved block.
 TEST(XlsWrite, Xls50ExternSheetsAndAddInNames) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls50);
   w.Sheets = {"Sheet1", "Data"};
@@ -555,21 +548,21 @@ TEST(XlsWrite, Xls50ExternSheetsAndAddInNames) {
 }
 
 TEST(XlsWrite, TooManyAddInNamesForTheBlock) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls50);
   w.FileName = s / "many.xls";
-  test::writeBytes(w.FileName, {'o', 'l', 'd'});
+  kvtest::writeBytes(w.FileName, {'o', 'l', 'd'});
   w.OpenFile();
   for (int i = 0; i < 20; ++i) w.WriteFormula(0, i, -1, 0.0, "FUNCTION" + std::to_string(i) + "(1)");
   EXPECT_EQ(errorOf([&] { w.CloseFile(); }), "Too many external names defined");
   EXPECT_FALSE(w.FileIsOpen());
-  EXPECT_EQ(test::readBytes(w.FileName), (Bytes{'o', 'l', 'd'})) << "a failed close saves nothing";
+  EXPECT_EQ(kvtest::readBytes(w.FileName), (Bytes{'o', 'l', 'd'})) << "a failed close saves nothing";
 }
 
 // xls97 DIMENSIONS gives the rows and columns the cells take, one past the last.
 TEST(XlsWrite, Xls97DimensionsAreTheTrueExtent) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
   w.Sheets = {"A", "B"};
@@ -600,7 +593,7 @@ TEST(XlsWrite, CurrencyFormatFromTheLocale) {
       {"$", 0, 16, "$#,##0", "$#,##0.00"},
   };
   for (const Case& c : cases) {
-    Scratch s;
+    const kvtest::ScratchDir s("kv-xlswrite");
     WorkbookLocale locale;
     locale.currencyString = c.currency;
     locale.currencyPosition = c.position;
@@ -633,7 +626,7 @@ TEST(XlsWrite, CurrencyFormatFromTheLocale) {
 // CONTINUE records with an option byte, UTF-16 pieces cut between characters and never inside
 // a surrogate pair; our reader joins every string back.
 TEST(XlsWrite, SharedStringsAcrossContinueRecords) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
   w.FileName = s / "sst.xls";
@@ -695,7 +688,7 @@ TEST(SharedStringWriter, PiecesOfAWideStringEndBetweenCharacters) {
 }
 
 TEST(XlsWrite, TextOfEachVersion) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   // xls97: Latin-1 text in 8-bit form, anything else in UTF-16; names too.
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
@@ -742,7 +735,7 @@ TEST(XlsWrite, TextOfEachVersion) {
 }
 
 TEST(XlsWrite, Xls40IsAPlainWorksheetFile) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls40);
   w.Formats.Add();
@@ -753,7 +746,7 @@ TEST(XlsWrite, Xls40IsAPlainWorksheetFile) {
   w.WriteFormula(2, 2, 0, std::string("Ok"), "B3&\"k\"");
   EXPECT_EQ(errorOf([&] { w.NextSheet(); }), "Sheet index out of range");
   w.CloseFile();
-  const Bytes bytes = test::readBytes(w.FileName);
+  const Bytes bytes = kvtest::readBytes(w.FileName);
   const auto all = records(bytes);
   ASSERT_GE(all.size(), 24u);
   EXPECT_EQ(all[0].id, 0x0409);
@@ -773,7 +766,7 @@ TEST(XlsWrite, Xls40IsAPlainWorksheetFile) {
 }
 
 TEST(XlsWrite, OnWriteDataSeesAndMayChangeRecords) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
   w.FileName = s / "hook.xls";
@@ -797,7 +790,7 @@ TEST(XlsWrite, OnWriteDataSeesAndMayChangeRecords) {
 }
 
 TEST(XlsWrite, ErrorsOfTheCallSequence) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
   EXPECT_EQ(w.XLSVersion(), TXLSVersion::xls50);
   EXPECT_EQ(errorOf([&] { w.NextSheet(); }), "Call to NextSheet without OpenFile");
@@ -843,9 +836,9 @@ TEST(XlsWrite, ErrorsOfTheCallSequence) {
 }
 
 TEST(XlsWrite, AFailedOrAbandonedSaveLeavesTheTarget) {
-  Scratch s;
+  const kvtest::ScratchDir s("kv-xlswrite");
   const std::string target = s / "keep.xls";
-  test::writeBytes(target, {'o', 'l', 'd'});
+  kvtest::writeBytes(target, {'o', 'l', 'd'});
   TXLSWrite w;
   w.SetXLSVersion(TXLSVersion::xls97);
   w.FileName = target;
@@ -853,7 +846,7 @@ TEST(XlsWrite, AFailedOrAbandonedSaveLeavesTheTarget) {
   w.WriteNumber(0, 0, -1, 1);
   w.AbandonFile();
   EXPECT_FALSE(w.FileIsOpen());
-  EXPECT_EQ(test::readBytes(target), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(kvtest::readBytes(target), (Bytes{'o', 'l', 'd'}));
 
   w.FileName = s / "no/such/folder/book.xls";
   w.OpenFile();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -11,14 +12,16 @@
 #include <vector>
 
 #include "invert_matrix_gauss_jordan.h"
-#include "reference_harness.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/test_data.h"
 #include "symmetric_eigen.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
-using testing::Tolerance;
+using kvtest::Interpreter;
+using kvtest::Tolerance;
 
 enum class Kind { Inverse, Generalized };
 
@@ -93,50 +96,37 @@ for line in open("datasets.txt"):
         np.savetxt(name + ".vec", V[:, ::-1].T, fmt="%.17g")
 )PY";
 
-class CanonicalAlgebraBatch {
- public:
-  static CanonicalAlgebraBatch& get() {
-    static CanonicalAlgebraBatch batch;
-    return batch;
-  }
-  const Dataset& dataset(const std::string& name) const {
-    return *std::find_if(sets_.begin(), sets_.end(), [&](const Dataset& d) { return d.name == name; });
-  }
-  std::vector<double> output(const std::string& name, const char* extension) const {
-    return testing::readNumbers(scratch_ / (name + extension));
-  }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        testing::runReference(Reference::Python, kPythonScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+// The data sets, written once for the whole test binary beside the one Python run over all of them.
+const std::vector<Dataset>& datasets() {
+  static const std::vector<Dataset> sets = makeDatasets();
+  return sets;
+}
 
- private:
-  CanonicalAlgebraBatch() : scratch_("kv-canonical-algebra-reference"), sets_(makeDatasets()) {
-    std::ofstream list(scratch_ / "datasets.txt");
-    for (const auto& d : sets_) {
+const Dataset& dataset(const std::string& name) {
+  const auto& sets = datasets();
+  return *std::find_if(sets.begin(), sets.end(), [&](const Dataset& d) { return d.name == name; });
+}
+
+kvtest::ReferenceBatch& batch() {
+  static kvtest::ReferenceBatch b("kv-canonical-algebra-reference", [](const std::filesystem::path& dir) {
+    std::ofstream list(dir / "datasets.txt");
+    for (const auto& d : datasets()) {
       if (d.kind == Kind::Inverse) {
         list << d.name << " inverse\n";
-        testing::writeDataFile(scratch_ / (d.name + ".txt"), d.name, d.n, d.n, d.a);
+        kvtest::writeDataFile(dir / (d.name + ".txt"), d.name, d.n, d.n, d.a);
       } else {
         list << d.name << " generalized\n";
-        testing::writeDataFile(scratch_ / (d.name + "_a.txt"), d.name, d.n, d.n, d.a);
-        testing::writeDataFile(scratch_ / (d.name + "_b.txt"), d.name, d.n, d.n, d.b);
+        kvtest::writeDataFile(dir / (d.name + "_a.txt"), d.name, d.n, d.n, d.a);
+        kvtest::writeDataFile(dir / (d.name + "_b.txt"), d.name, d.n, d.n, d.b);
       }
     }
-  }
+  });
+  return b;
+}
 
-  testing::ScratchDir scratch_;
-  std::vector<Dataset> sets_;
-  bool ran_ = false;
-  std::string error_;
-};
+std::vector<double> output(const std::string& name, const char* extension) {
+  return kvtest::readNumbers(batch() / (name + extension));
+}
 
 double largestMagnitude(const std::vector<double>& v) {
   double m = 0;
@@ -147,10 +137,9 @@ double largestMagnitude(const std::vector<double>& v) {
 class CanonicalAlgebraReference : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CanonicalAlgebraReference, MatchesNumpy) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
-  CanonicalAlgebraBatch& batch = CanonicalAlgebraBatch::get();
-  ASSERT_EQ(batch.error(), "");
-  const Dataset& d = batch.dataset(GetParam());
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
+  ASSERT_EQ(batch().run(Interpreter::Python, kPythonScript), "");
+  const Dataset& d = dataset(GetParam());
   const auto n = static_cast<std::size_t>(d.n);
 
   if (d.kind == Kind::Inverse) {
@@ -167,10 +156,10 @@ TEST_P(CanonicalAlgebraReference, MatchesNumpy) {
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = 0; j < n; ++j) inverse[i * n + j] = a[j * ld + i];
     }
-    const std::vector<double> reference = batch.output(d.name, ".inv");
-    EXPECT_TRUE(testing::valuesNear(inverse, reference,
-                                    Tolerance{1e-4, 1e-4 * largestMagnitude(reference)}));
-    const double det = batch.output(d.name, ".det").at(0);
+    const std::vector<double> reference = output(d.name, ".inv");
+    EXPECT_TRUE(kvtest::valuesNear(inverse, reference,
+                                   Tolerance{1e-4, 1e-4 * largestMagnitude(reference)}));
+    const double det = output(d.name, ".det").at(0);
     EXPECT_NEAR(result.determinant, det, 1e-4 * std::fabs(det));
     return;
   }
@@ -182,9 +171,9 @@ TEST_P(CanonicalAlgebraReference, MatchesNumpy) {
   std::vector<float> v(n * n);
   ASSERT_EQ(GeneralizedSymmetricEigen(d.n, d.n, a, b, lambda, v).status,
             GeneralizedEigenStatus::Solved);
-  const std::vector<double> values = batch.output(d.name, ".val");
-  EXPECT_TRUE(testing::valuesNear(lambda, values, Tolerance{1e-4, 1e-5 * largestMagnitude(values)}));
-  std::vector<double> vectors = batch.output(d.name, ".vec");
+  const std::vector<double> values = output(d.name, ".val");
+  EXPECT_TRUE(kvtest::valuesNear(lambda, values, Tolerance{1e-4, 1e-5 * largestMagnitude(values)}));
+  std::vector<double> vectors = output(d.name, ".vec");
   ASSERT_EQ(vectors.size(), n * n);
   // An eigenvector's sign is arbitrary: turn the reference's to ours by its largest component.
   for (std::size_t k = 0; k < n; ++k) {
@@ -196,7 +185,7 @@ TEST_P(CanonicalAlgebraReference, MatchesNumpy) {
       for (std::size_t i = 0; i < n; ++i) vectors[k * n + i] = -vectors[k * n + i];
     }
   }
-  EXPECT_TRUE(testing::valuesNear(v, vectors, Tolerance{0.0, 1e-3}));
+  EXPECT_TRUE(kvtest::valuesNear(v, vectors, Tolerance{0.0, 1e-3}));
 }
 
 std::vector<std::string> datasetNames() {

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "channel.h"
-#include "test_support.h"
+#include "engine_error.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kvtest::errorOf;
 using kvtest::writeFile;
 
 class ChannelInputTest : public ::testing::Test {
@@ -48,7 +50,7 @@ class ChannelUtf16Test : public ChannelInputTest, public ::testing::WithParamInt
 
 TEST_P(ChannelUtf16Test, IsNamedInsteadOfMisread) {
   kv::Channel c(file("labels.lab", GetParam().bytes));
-  EXPECT_EQ(errorOf([&] { c.readInteger(); }),
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { c.readInteger(); }),
             (dir / "labels.lab") + ": the file is written in UTF-16; save it as plain text (UTF-8) and run again");
 }
 
@@ -108,7 +110,7 @@ TEST_F(ChannelInputTest, OpenFailureGivesTheFirstReason) {
   const bool ran = inChildWithoutOverride(
       [&] {
         kv::Channel c;
-        return errorOf([&] { c.open(name); }) == name + ": cannot open: Permission denied" && !fs::exists(name);
+        return kvtest::errorOf<kv::EngineError>([&] { c.open(name); }) == name + ": cannot open: Permission denied" && !fs::exists(name);
       },
       status);
   if (!ran) GTEST_SKIP() << "cannot give up root's override of file modes here";

@@ -10,7 +10,9 @@
 
 #include "engine_error.h"
 #include "file_name.h"
-#include "test_support.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ TEST_P(ChannelFaultTest, MessageNamesFileAndRecord) {
   const std::string p = file("bad.dat", GetParam().content);
   kv::Channel c(p);
   std::vector<float> v(static_cast<std::size_t>(GetParam().values));
-  EXPECT_EQ(kvtest::errorOf([&] { c.readReals(v); }), p + ", " + GetParam().message);
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { c.readReals(v); }), p + ", " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ChannelFaultTest, ::testing::ValuesIn(kFaults),
@@ -123,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ChannelFaultTest, ::testing::ValuesIn(kFaults),
 
 TEST_F(ChannelTest, IntegerReadRefusesRealsAndOverflow) {
   kv::Channel c(file("i.kv$", "3.0\n2147483648\n-2147483648\n"));
-  EXPECT_NE(kvtest::errorOf([&] { c.readInteger(); }).find("record 1: expected an integer, found '3.0'"), std::string::npos);
-  EXPECT_NE(kvtest::errorOf([&] { c.readInteger(); }).find("record 2: an integer out of range"), std::string::npos);
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { c.readInteger(); }).find("record 1: expected an integer, found '3.0'"), std::string::npos);
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { c.readInteger(); }).find("record 2: an integer out of range"), std::string::npos);
   EXPECT_EQ(c.readInteger(), std::numeric_limits<std::int32_t>::min());
 }
 
@@ -146,7 +148,7 @@ TEST_F(ChannelTest, WriteAfterReadAndAfterRewindCutsTheRest) {
   c.writeRecord("after two");
   c.flush();
   EXPECT_EQ(readFile(p), "5 3 21\nDATA.DAT\nafter two\r\n");
-  EXPECT_EQ(kvtest::errorOf([&] { c.readRecord(); }), p + ", record 4: end of file");
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { c.readRecord(); }), p + ", record 4: end of file");
   c.rewind();
   c.writeRecord(" REPORT");
   c.close();
@@ -167,7 +169,7 @@ TEST_F(ChannelTest, MissingFileIsCreatedEmptyAndFailsAtFirstRead) {
   const std::string p = dir / "missing.dat";
   kv::Channel c(p);
   EXPECT_TRUE(std::filesystem::exists(p));
-  EXPECT_EQ(kvtest::errorOf([&] { c.readRecord(); }), p + ", record 1: end of file");
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { c.readRecord(); }), p + ", record 1: end of file");
 }
 
 TEST_F(ChannelTest, ReadOnlyFileReadsAndRefusesWrites) {
@@ -176,7 +178,7 @@ TEST_F(ChannelTest, ReadOnlyFileReadsAndRefusesWrites) {
   if (::access(p.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
   kv::Channel c(p);
   EXPECT_EQ(c.readInteger(), 1);
-  EXPECT_NE(kvtest::errorOf([&] { c.writeRecord("x"); }).find("cannot write"), std::string::npos);
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { c.writeRecord("x"); }).find("cannot write"), std::string::npos);
 }
 
 TEST_F(ChannelTest, UnformattedRecordsRoundTrip) {
@@ -193,7 +195,7 @@ TEST_F(ChannelTest, UnformattedRecordsRoundTrip) {
   EXPECT_EQ(second, b);
   c.rewind();
   std::vector<float> tooMany(4);
-  EXPECT_NE(kvtest::errorOf([&] { c.readUnformatted(tooMany); }).find("record 1: unformatted record holds 3 values, 4 expected"),
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { c.readUnformatted(tooMany); }).find("record 1: unformatted record holds 3 values, 4 expected"),
             std::string::npos);
 }
 
@@ -201,7 +203,7 @@ TEST_F(ChannelTest, DamagedUnformattedLengthIsRefusedBeforeUse) {
   const std::string p = file("T.TMP", std::string("\xff\xff\xff\x7f", 4) + "abcd");
   kv::Channel c(p);
   std::vector<float> v(1);
-  EXPECT_NE(kvtest::errorOf([&] { c.readUnformatted(v); }).find("damaged unformatted record"), std::string::npos);
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { c.readUnformatted(v); }).find("damaged unformatted record"), std::string::npos);
 }
 
 TEST_F(ChannelTest, LetterCaseVariantIsFound) {
@@ -216,7 +218,7 @@ TEST_F(ChannelTest, ExactNameWinsAndAmbiguousVariantsAreAnError) {
   file("a.dat", "1\n");
   file("A.DAT", "2\n");
   EXPECT_EQ(kv::Channel(dir / "A.DAT").readInteger(), 2);
-  EXPECT_NE(kvtest::errorOf([&] { kv::Channel c(dir / "a.Dat"); }).find("differ from this name only in letter case"),
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { kv::Channel c(dir / "a.Dat"); }).find("differ from this name only in letter case"),
             std::string::npos);
 }
 
@@ -231,7 +233,7 @@ TEST_F(ChannelTest, NamesLongerThan100CharactersAreNotCut) {
   EXPECT_EQ(c.readInteger(), 42);
   EXPECT_EQ(c.path().string(), p);
   // Nor at a NUL byte in the record, where the system would end the name.
-  EXPECT_NE(kvtest::errorOf([&] { kv::Channel cut(p + std::string(1, '\0') + "x"); }).find("NUL"), std::string::npos);
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { kv::Channel cut(p + std::string(1, '\0') + "x"); }).find("NUL"), std::string::npos);
 }
 
 }  // namespace

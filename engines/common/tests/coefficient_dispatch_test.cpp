@@ -14,9 +14,10 @@
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "generalized_distance.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "mixed_data_resemblance.h"
 #include "ordinal_coefficients.h"
-#include "reference_harness.h"
 #include "resemblance.h"
 #include "transform_variable.h"
 
@@ -52,7 +53,7 @@ class Dispatch : public ::testing::Test {
     return obtainDissimilarities(frame_, frame_.channel(kDataChannel), request);
   }
 
-  testing::ScratchDir dir_;
+  kvtest::ScratchDir dir_;
   fs::path previous_;
   StringSink console_;
   EngineFrame frame_{"TEST.KV$", kParameterChannel, &console_};
@@ -75,7 +76,7 @@ TEST_F(Dispatch, ComputesFromRowsThatSpanSeveralLines) {
 
 TEST_F(Dispatch, TransformsEveryRowBeforeTheCoefficient) {
   const std::vector<float> rows = {1, 2, 3, 4, 10, 20, 30, 45, 0, 5, 1, 2};
-  testing::writeDataFile("d.dat", "title", 3, 4, rows);
+  kvtest::writeDataFile("d.dat", "title", 3, 4, rows);
   const std::vector<float> d =
       dispatch("d.dat", request(35, 3, 4, 2));
   std::vector<float> transformed = rows;
@@ -87,7 +88,7 @@ TEST_F(Dispatch, TransformsEveryRowBeforeTheCoefficient) {
 
 TEST_F(Dispatch, TransposedInputIsComputedAndItsScratchCopyDeleted) {
   // Stored as objects by variables; transposed, the objects are again the columns.
-  testing::writeDataFile("d.dat", "title", 3, 2, std::vector<float>{0, 0, 3, 4, 6, 8});
+  kvtest::writeDataFile("d.dat", "title", 3, 2, std::vector<float>{0, 0, 3, 4, 6, 8});
   const std::vector<float> d = dispatch("d.dat", request(31, 3, 2), true);
   EXPECT_EQ(d, (std::vector<float>{0, 7, 0, 14, 7, 0}));
   EXPECT_FALSE(fs::exists(kTransposedDataFile));
@@ -97,7 +98,7 @@ TEST_F(Dispatch, TransposedInputIsComputedAndItsScratchCopyDeleted) {
 TEST_F(Dispatch, PenroseShapeRoundTripsItsSumsThroughTheScratchFileAndDeletesIt) {
   std::vector<float> rows(7 * 9);
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = std::sin(static_cast<float>(k)) * 1000.0f + 0.1f * k;
-  testing::writeDataFile("d.dat", "title", 7, 9, rows);
+  kvtest::writeDataFile("d.dat", "title", 7, 9, rows);
   const std::vector<float> d = dispatch("d.dat", request(39, 7, 9));
   std::vector<float> inMemory(45);
   ComputeResemblanceMatrix(rows, 7, 9, 39, inMemory);
@@ -123,7 +124,7 @@ TEST_F(Dispatch, ScratchFileHoldsOneRecordPerPairAndGivesBackTheSameValues) {
 
 TEST_F(Dispatch, UndefinedPairsAreKeptAndNamedInOneConsoleWarning) {
   // JACCARD: objects 2 and 3 have no presence at all.
-  testing::writeDataFile("d.dat", "title", 3, 3, std::vector<float>{1, 0, 0, 0, 0, 0, 1, 0, 0});
+  kvtest::writeDataFile("d.dat", "title", 3, 3, std::vector<float>{1, 0, 0, 0, 0, 0, 1, 0, 0});
   const std::vector<float> d = dispatch("d.dat", request(4, 3, 3));
   EXPECT_TRUE(std::isnan(d[4]));
   ASSERT_EQ(console_.records.size(), 1u);
@@ -137,7 +138,7 @@ TEST_F(Dispatch, MixedDataCodesReadTheirCharactersAndShowTheTreatment) {
   const MixedDataParameters parameters{.binaryCount = 1, .multistateCount = 1,
                                        .ordinalInterchangeCount = 1, .doubleZeros = 2};
   for (const std::int32_t code : {41, 42}) {
-    testing::writeDataFile("d.dat", "title", 4, 4, rows);
+    kvtest::writeDataFile("d.dat", "title", 4, 4, rows);
     console_.records.clear();
     CoefficientRequest r = request(code, 4, 4);
     r.mixed = parameters;
@@ -152,7 +153,7 @@ TEST_F(Dispatch, MixedDataCodesReadTheirCharactersAndShowTheTreatment) {
 }
 
 TEST_F(Dispatch, GowerNamesPairsWithNothingToCompare) {
-  testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, -1, 2, 4, -1, 5});
+  kvtest::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, -1, 2, 4, -1, 5});
   CoefficientRequest r = request(41, 2, 3);
   r.mixed = MixedDataParameters{};
   const std::vector<float> d = dispatch("d.dat", r);
@@ -163,7 +164,7 @@ TEST_F(Dispatch, GowerNamesPairsWithNothingToCompare) {
 
 TEST_F(Dispatch, GeneralizedDistanceTravelsThroughItsScratchFileAndDeletesIt) {
   // Variables (0,1,2) and (0,1,0): every two of the three objects are 2 apart.
-  testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{0, 1, 2, 0, 1, 0});
+  kvtest::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{0, 1, 2, 0, 1, 0});
   const std::vector<float> d = dispatch("d.dat", request(43, 2, 3));
   const std::vector<float> expected{0, 2, 0, 2, 2, 0};
   ASSERT_EQ(d.size(), expected.size());
@@ -174,7 +175,7 @@ TEST_F(Dispatch, GeneralizedDistanceTravelsThroughItsScratchFileAndDeletesIt) {
 }
 
 TEST_F(Dispatch, SingularCovarianceStopsAndLeavesTheScratchFile) {
-  testing::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, 2, 3, 2, 4, 6});
+  kvtest::writeDataFile("d.dat", "title", 2, 3, std::vector<float>{1, 2, 3, 2, 4, 6});
   EXPECT_THROW(dispatch("d.dat", request(43, 2, 3)), EngineError);
   EXPECT_EQ(console_.records,
             (std::vector<std::string>{"", "", " SINGULAR MATRIX. ANALYSIS TERMINATED"}));
@@ -188,7 +189,7 @@ TEST_F(Dispatch, OrdinalCodesAreTheKindsOfTheOrdinalRoutine) {
   for (int g = 0; g < 3; ++g)
     for (int j = 0; j < 4; ++j) columns[j * 3 + g] = rows[g * 4 + j];
   for (const std::int32_t code : {44, 45, 46}) {
-    testing::writeDataFile("d.dat", "title", 3, 4, rows);
+    kvtest::writeDataFile("d.dat", "title", 3, 4, rows);
     console_.records.clear();
     CoefficientRequest r = request(code, 3, 4);
     r.offersOrdinal = true;

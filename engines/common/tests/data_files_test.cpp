@@ -8,8 +8,10 @@
 
 #include "console.h"
 #include "engine_error.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "semimatrix_position.h"
-#include "test_support.h"
 #include "text_fields.h"
 
 namespace {
@@ -95,20 +97,20 @@ TEST_F(DataFilesTest, CountsBeyondTheFileAreRefusedBeforeAllocating) {
   kv::Channel data("HUGE.DAT");
   kv::StringSink window;
   std::int32_t nrow = 0, ncol = 0;
-  EXPECT_NE(kvtest::errorOf([&] { kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol); })
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { kv::TransposeDataFile(data, window, std::nullopt, nrow, ncol); })
                 .find("HUGE.DAT, record 3: end of file: 4000000000000000000 data values expected"),
             std::string::npos);
 
   writeFile("NEG.DAT", "T\n-3 2\n1 2\n");
   kv::Channel neg("NEG.DAT");
-  EXPECT_NE(kvtest::errorOf([&] { kv::TransposeDataFile(neg, window, std::nullopt, nrow, ncol); })
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { kv::TransposeDataFile(neg, window, std::nullopt, nrow, ncol); })
                 .find("NEG.DAT, record 2: the counts of rows and columns must be positive"),
             std::string::npos);
 
   writeFile("S.DIS", "T\n100000\n0\n1 0\n");
   kv::Channel semi("S.DIS");
   kv::skipTitleAndCounts(semi);
-  EXPECT_NE(kvtest::errorOf([&] { kv::readSemimatrix(semi, 100000); }).find("S.DIS, record 3: end of file"),
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { kv::readSemimatrix(semi, 100000); }).find("S.DIS, record 3: end of file"),
             std::string::npos);
 }
 
@@ -139,7 +141,7 @@ TEST_F(DataFilesTest, InputNamedLikeTheScratchCopyIsNeverLost) {
   kv::closeDataFile(data);
   EXPECT_EQ(readFile("newdata.KV$"), input);
 
-  EXPECT_NE(kvtest::errorOf([&] { kv::openDataFile(data, "NEWDATA.kv$", true, window, std::nullopt, nrow, ncol); })
+  EXPECT_NE(kvtest::errorOf<kv::EngineError>([&] { kv::openDataFile(data, "NEWDATA.kv$", true, window, std::nullopt, nrow, ncol); })
                 .find("cannot be named NEWDATA.kv$"),
             std::string::npos);
   kv::closeDataFile(data);

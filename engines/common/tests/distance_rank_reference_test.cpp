@@ -11,15 +11,16 @@
 #include "console.h"
 #include "coefficient_routines.h"
 #include "generalized_distance.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
 #include "ordinal_coefficients.h"
-#include "reference_harness.h"
 #include "semimatrix_position.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
-using testing::Tolerance;
+using kvtest::Interpreter;
+using kvtest::Tolerance;
 
 enum class Family { Mahalanobis, Kendall };
 
@@ -91,53 +92,34 @@ for line in open("datasets.txt"):
     np.savetxt(name + ".out", np.asarray(out, dtype=float), fmt="%.17g")
 )PY";
 
-class DistanceRankBatch {
- public:
-  static DistanceRankBatch& get() {
-    static DistanceRankBatch batch;
-    return batch;
-  }
-  const std::vector<Dataset>& datasets() const { return sets_; }
-  std::filesystem::path output(const std::string& name) const { return scratch_ / (name + ".out"); }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        testing::runReference(Reference::Python, kPythonScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+// The data sets, written once for the whole test binary beside the one Python run over all of them.
+const std::vector<Dataset>& datasets() {
+  static const std::vector<Dataset> sets = makeDatasets();
+  return sets;
+}
 
- private:
-  DistanceRankBatch() : scratch_("kv-distance-rank-reference"), sets_(makeDatasets()) {
-    std::ofstream list(scratch_ / "datasets.txt");
-    for (const auto& d : sets_) {
+kvtest::ReferenceBatch& batch() {
+  static kvtest::ReferenceBatch b("kv-distance-rank-reference", [](const std::filesystem::path& dir) {
+    std::ofstream list(dir / "datasets.txt");
+    for (const auto& d : datasets()) {
       list << d.name << (d.family == Family::Mahalanobis ? " mahalanobis\n" : " kendall\n");
-      std::ofstream out(scratch_ / (d.name + ".txt"));
+      std::ofstream out(dir / (d.name + ".txt"));
       out.precision(9);
       for (std::int32_t i = 0; i < d.nrow; ++i)
         for (std::int32_t j = 0; j < d.ncol; ++j)
           out << d.rows[static_cast<std::size_t>(i) * d.ncol + j] << (j + 1 < d.ncol ? ' ' : '\n');
     }
-  }
-
-  testing::ScratchDir scratch_;
-  std::vector<Dataset> sets_;
-  bool ran_ = false;
-  std::string error_;
-};
+  });
+  return b;
+}
 
 class DistanceRankReference : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DistanceRankReference, MatchesScipy) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
-  DistanceRankBatch& batch = DistanceRankBatch::get();
-  ASSERT_EQ(batch.error(), "");
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
+  ASSERT_EQ(batch().run(Interpreter::Python, kPythonScript), "");
   const Dataset* d = nullptr;
-  for (const auto& s : batch.datasets()) {
+  for (const auto& s : datasets()) {
     if (s.name == GetParam()) d = &s;
   }
   ASSERT_NE(d, nullptr);
@@ -155,9 +137,9 @@ TEST_P(DistanceRankReference, MatchesScipy) {
     ours.assign(static_cast<std::size_t>(semimatrixLength(d->ncol)), 0.0f);
     ComputeOrdinalCoefficients(console, d->columns(), d->nrow, d->ncol, OrdinalKind::KendallTau, ours);
   }
-  const auto reference = testing::readNumbers(batch.output(d->name));
+  const auto reference = kvtest::readNumbers(batch() / (d->name + ".out"));
   ASSERT_EQ(reference.size(), static_cast<std::size_t>(d->ncol) * (d->ncol - 1) / 2);
-  EXPECT_TRUE(testing::packedNear(ours, testing::packedFromCondensed(d->ncol, reference), d->ncol,
+  EXPECT_TRUE(kvtest::packedNear(ours, kvtest::packedFromCondensed(d->ncol, reference), d->ncol,
                                   tolerance));
 }
 

@@ -5,18 +5,21 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
 
 namespace kv {
 namespace {
 
-// Reads "F d hex" / "E d hex" lines and prints the field text: the exact binary value rounded
-// half away from zero (ROUND_HALF_UP in decimal's terms) to d decimals or d significant digits.
+// Reads "F d hex" / "E d hex" lines from in.txt and prints the field text: the exact binary value
+// rounded half away from zero (ROUND_HALF_UP in decimal's terms) to d decimals or d significant
+// digits.
 constexpr const char* kReference = R"PY(
 import sys, math
 from decimal import Decimal, getcontext, ROUND_HALF_UP
@@ -37,7 +40,7 @@ def expo(x, n):
             q = a.scaleb(-e).quantize(Decimal(1).scaleb(-n), rounding=ROUND_HALF_UP)
         m = format(q, 'f')[2:]
     return ('-' if x < 0 else '') + '0.' + m + 'E' + ('-' if e < 0 else '+') + '%02d' % abs(e)
-for line in open(sys.argv[1]):
+for line in open('in.txt'):
     kind, d, h = line.split()
     x = float.fromhex(h)
     print(fixed(x, int(d)) if kind == 'F' else expo(x, int(d)))
@@ -82,34 +85,16 @@ TEST(FormatRounding, MatchesExactDecimalReference) {
     for (int d : {1, 2, 4, 7, 10, 17}) probes.push_back({'E', d, x});
   }
 
-  char dir[] = "/tmp/kv_format_ref_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string script = std::string(dir) + "/ref.py";
-  const std::string input = std::string(dir) + "/in.txt";
-  std::ofstream(script) << kReference;
-  {
-    std::ofstream in(input);
+  kvtest::ReferenceBatch batch("kv-format-reference", [&](const std::filesystem::path& dir) {
+    std::ofstream in(dir / "in.txt");
     char hex[64];
     for (const Probe& p : probes) {
       std::snprintf(hex, sizeof hex, "%a", p.value);
       in << p.kind << ' ' << p.digits << ' ' << hex << '\n';
     }
-  }
-  std::vector<std::string> expected;
-  {
-    FILE* py = popen(("/usr/bin/python3 " + script + " " + input).c_str(), "r");
-    ASSERT_NE(py, nullptr);
-    char line[4096];
-    while (std::fgets(line, sizeof line, py) != nullptr) {
-      std::string s(line);
-      if (!s.empty() && s.back() == '\n') s.pop_back();
-      expected.push_back(s);
-    }
-    ASSERT_EQ(pclose(py), 0);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir);
+  });
+  ASSERT_EQ(batch.run(kvtest::Interpreter::Python, kReference), "");
+  const std::vector<std::string> expected = kvtest::lines(batch.output(kvtest::Interpreter::Python));
   ASSERT_EQ(expected.size(), probes.size());
 
   int failures = 0;

@@ -13,7 +13,8 @@
 #include "console.h"
 #include "data_files.h"
 #include "engine_error.h"
-#include "test_support.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 
 namespace kv {
 namespace {

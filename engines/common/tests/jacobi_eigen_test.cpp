@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,6 +19,7 @@
 #include "eigenanalysis.h"
 #include "engine_error.h"
 #include "jacobi_packed_reference.h"
+#include "kvtest/reference.h"
 #include "semimatrix_position.h"
 
 namespace kv {
@@ -342,10 +343,9 @@ const RandomCase kNumpyCases[] = {
     {"Order60", 60, 34, 0}, {"Dominant40", 40, 35, 2}, {"Sparse30", 30, 36, 3},
 };
 
-constexpr const char* kEighScript = R"(import sys
-import numpy as np
-tokens = open(sys.argv[1]).read().split()
-out = open(sys.argv[2], 'w')
+constexpr const char* kEighScript = R"(import numpy as np
+tokens = open('in.txt').read().split()
+out = open('out.txt', 'w')
 pos = 0
 while pos < len(tokens):
     n = int(tokens[pos]); pos += 1
@@ -363,13 +363,8 @@ struct EighResult {
 class JacobiAgainstNumpy : public ::testing::TestWithParam<RandomCase> {
  protected:
   static void SetUpTestSuite() {
-    const std::string dir = ::testing::TempDir();
-    const std::string script = dir + "kv_jacobi_eigh.py";
-    const std::string input = dir + "kv_jacobi_eigh_in.txt";
-    const std::string output = dir + "kv_jacobi_eigh_out.txt";
-    std::ofstream(script) << kEighScript;
-    {
-      std::ofstream in(input);
+    kvtest::ReferenceBatch batch("kv-jacobi-eigh", [](const std::filesystem::path& dir) {
+      std::ofstream in(dir / "in.txt");
       char text[32];
       for (const RandomCase& c : kNumpyCases) {
         const std::vector<float> a = randomMatrix(c);
@@ -382,10 +377,9 @@ class JacobiAgainstNumpy : public ::testing::TestWithParam<RandomCase> {
           in << '\n';
         }
       }
-    }
-    const std::string command = "/usr/bin/python3 " + script + " " + input + " " + output;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream out(output);
+    });
+    ASSERT_EQ(batch.run(kvtest::Interpreter::Python, kEighScript), "");
+    std::ifstream out(batch / "out.txt");
     for (const RandomCase& c : kNumpyCases) {
       EighResult res;
       res.values.resize(c.n);
@@ -395,9 +389,6 @@ class JacobiAgainstNumpy : public ::testing::TestWithParam<RandomCase> {
       ASSERT_TRUE(out) << "short numpy output";
       results().push_back(std::move(res));
     }
-    std::remove(script.c_str());
-    std::remove(input.c_str());
-    std::remove(output.c_str());
   }
   static std::vector<EighResult>& results() {
     static std::vector<EighResult> all;

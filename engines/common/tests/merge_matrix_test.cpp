@@ -8,10 +8,11 @@
 #include <sstream>
 
 #include "channel.h"
-#include "dendrogram_file.h"
-#include "r_hierarchy.h"
-#include "test_support.h"
 #include "console.h"
+#include "dendrogram_file.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
+#include "r_hierarchy.h"
 
 namespace kv {
 namespace {
@@ -124,9 +125,8 @@ TEST(WriteDendrogramFile, ReadsBackThroughAChannel) {
 // one that keeps the smaller label gets its matrix back unchanged.
 class RelabelAgainstR : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { reference = new test::RHierarchy(test::fetchRHierarchy()); }
-  static void TearDownTestSuite() { delete reference; }
-  static test::RHierarchy* reference;
+  static void SetUpTestSuite() { reference = &test::rHierarchy(); }
+  static const test::RHierarchy* reference;
 
   struct Cluster {
     int smallest;
@@ -151,7 +151,7 @@ class RelabelAgainstR : public ::testing::Test {
     return rows;
   }
 };
-test::RHierarchy* RelabelAgainstR::reference = nullptr;
+const test::RHierarchy* RelabelAgainstR::reference = nullptr;
 
 TEST_F(RelabelAgainstR, LargerKeptLabelsBecomeSmallestObjects) {
   ASSERT_TRUE(reference->ok) << "Rscript with hclust is needed for this reference";

@@ -17,15 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
 #include "mixed_data_resemblance.h"
-#include "reference_harness.h"
 #include "semimatrix_position.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
-using testing::Tolerance;
+using kvtest::Interpreter;
+using kvtest::Tolerance;
 
 struct MixedDataset {
   std::string name;
@@ -144,34 +145,18 @@ for (name in scan("datasets.txt", what = "", quiet = TRUE)) {
 }
 )R";
 
-class MixedReferenceBatch {
- public:
-  static MixedReferenceBatch& get() {
-    static MixedReferenceBatch batch;
-    return batch;
-  }
-  const std::vector<MixedDataset>& datasets() const { return sets_; }
-  std::filesystem::path file(const std::string& name, const std::string& key) const {
-    return scratch_ / (name + "_" + key + ".txt");
-  }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        testing::runReference(Reference::R, kRScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+// The data sets, written once for the whole test binary beside the one R run over all of them.
+const std::vector<MixedDataset>& datasets() {
+  static const std::vector<MixedDataset> sets = makeDatasets();
+  return sets;
+}
 
- private:
-  MixedReferenceBatch() : scratch_("kv-mixed-reference"), sets_(makeDatasets()) {
-    std::ofstream list(scratch_ / "datasets.txt");
-    for (const auto& d : sets_) {
+kvtest::ReferenceBatch& batch() {
+  static kvtest::ReferenceBatch b("kv-mixed-reference", [](const std::filesystem::path& dir) {
+    std::ofstream list(dir / "datasets.txt");
+    for (const auto& d : datasets()) {
       list << d.name << "\n";
-      std::ofstream out(scratch_ / (d.name + ".txt"));
+      std::ofstream out(dir / (d.name + ".txt"));
       out << d.kinds.binary << ' ' << d.kinds.multistate << ' ' << d.kinds.ordinalInterchange << ' '
           << d.kinds.ordinalRankDifference << ' ' << d.kinds.doubleZeros << "\n";
       out.precision(9);
@@ -182,13 +167,9 @@ class MixedReferenceBatch {
         }
       }
     }
-  }
-
-  testing::ScratchDir scratch_;
-  std::vector<MixedDataset> sets_;
-  bool ran_ = false;
-  std::string error_;
-};
+  });
+  return b;
+}
 
 struct Check {
   std::string dataset;
@@ -200,7 +181,7 @@ void PrintTo(const Check& c, std::ostream* os) { *os << c.dataset << "_" << c.ke
 
 std::vector<Check> makeChecks() {
   std::vector<Check> checks;
-  for (const auto& d : MixedReferenceBatch::get().datasets()) {
+  for (const auto& d : datasets()) {
     checks.push_back({d.name, 41, "41"});
     checks.push_back({d.name, 42, "42"});
     if (d.kinds.ordinalInterchange == 0) checks.push_back({d.name, 41, "41daisy"});
@@ -211,20 +192,19 @@ std::vector<Check> makeChecks() {
 class MixedDataReference : public ::testing::TestWithParam<Check> {};
 
 TEST_P(MixedDataReference, MatchesDaisy) {
-  KV_REQUIRE_REFERENCE(Reference::R);
-  MixedReferenceBatch& batch = MixedReferenceBatch::get();
-  ASSERT_EQ(batch.error(), "");
+  KV_REQUIRE_REFERENCE(Interpreter::R);
+  ASSERT_EQ(batch().run(Interpreter::R, kRScript), "");
   const Check& c = GetParam();
   const MixedDataset* d = nullptr;
-  for (const auto& s : batch.datasets()) {
+  for (const auto& s : datasets()) {
     if (s.name == c.dataset) d = &s;
   }
   ASSERT_NE(d, nullptr);
   std::vector<float> ours(static_cast<std::size_t>(semimatrixLength(d->ncol)));
   computeMixedDataResemblance(d->rows, d->nrow, d->ncol, c.code, d->kinds, ours);
-  const auto reference = testing::readNumbers(batch.file(c.dataset, c.key));
+  const auto reference = kvtest::readNumbers(batch() / (c.dataset + "_" + c.key + ".txt"));
   ASSERT_EQ(reference.size(), static_cast<std::size_t>(d->ncol) * (d->ncol - 1) / 2);
-  EXPECT_TRUE(testing::packedNear(ours, testing::packedFromCondensed(d->ncol, reference), d->ncol,
+  EXPECT_TRUE(kvtest::packedNear(ours, kvtest::packedFromCondensed(d->ncol, reference), d->ncol,
                                   Tolerance{1e-5, 1e-6}));
 }
 

@@ -13,8 +13,9 @@
 #include "coefficient_routines.h"
 #include "data_files.h"
 #include "engine_error.h"
-#include "test_support.h"
 #include "format.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "semimatrix_position.h"
 
 namespace kv {

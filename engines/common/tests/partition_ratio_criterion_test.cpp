@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <sstream>
 
+#include "kvtest/reference.h"
 #include "semimatrix_position.h"
 
 namespace kv {
@@ -85,20 +86,19 @@ class AgainstNumpy : public ::testing::Test {
     }
     return d;
   }
+  // One numpy run for the four cases, before the first test of the suite.
   static void SetUpTestSuite() {
-    const std::string path = ::testing::TempDir() + "partition_ratio_reference.txt";
-    {
-      std::ofstream out(path);
+    kvtest::ReferenceBatch batch("kv-partition-ratio", [](const std::filesystem::path& dir) {
+      std::ofstream out(dir / "partition_ratio_reference.txt");
       out.precision(9);
       for (const float v : dissimilarities()) out << v << ' ';
       out << '\n';
       for (const auto m : kMembers) out << m << ' ';
       out << '\n';
-    }
-    const std::string command =
-        "/usr/bin/python3 -c '\n"
-        "import sys, numpy as np\n"
-        "lines = open(sys.argv[1]).read().split(\"\\n\")\n"
+    });
+    const char* const script =
+        "import numpy as np\n"
+        "lines = open(\"partition_ratio_reference.txt\").read().split(\"\\n\")\n"
         "packed = np.array(lines[0].split(), dtype=float)\n"
         "member = np.array(lines[1].split(), dtype=int)\n"
         "n = len(member)\n"
@@ -109,20 +109,16 @@ class AgainstNumpy : public ::testing::Test {
         "for p, q in [(1, 1), (1, 2), (2, 4), (3, 3)]:\n"
         "    a, b = member[iu[0]], member[iu[1]]\n"
         "    w = (a == b) | ((a == p) & (b == q)) | ((a == q) & (b == p))\n"
-        "    print(p, q, d[w].mean(), d[~w].mean(), d[w].mean() / d[~w].mean(), w.sum())\n"
-        "' " + path + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-      std::istringstream in(buffer);
+        "    print(p, q, d[w].mean(), d[~w].mean(), d[w].mean() / d[~w].mean(), w.sum())\n";
+    if (!batch.run(kvtest::Interpreter::Python, script).empty()) return;
+    std::istringstream lines(batch.output(kvtest::Interpreter::Python));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream in(line);
       Case c{};
       if (in >> c.p >> c.q >> c.withinMean >> c.betweenMean >> c.ratio >> c.withinCount) {
         cases.push_back(c);
       }
     }
-    pclose(pipe);
-    std::remove(path.c_str());
   }
   static inline std::vector<Case> cases;
 };

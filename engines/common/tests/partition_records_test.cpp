@@ -9,7 +9,9 @@
 
 #include "data_files.h"
 #include "engine_error.h"
-#include "test_support.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "text_fields.h"
 
 namespace {
@@ -130,20 +132,20 @@ TEST(ChannelReaders, FaultNamesFileAndRecord) {
   kvtest::ScratchDir dir;
   kvtest::writeFile(dir / "start.par", "4 start\r\n 1 2\r\n 0 1\r\n");
   kv::Channel in(dir / "start.par");
-  EXPECT_EQ(kvtest::errorOf([&] { kv::readMembershipArray(in, 4, 2); }),
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { kv::readMembershipArray(in, 4, 2); }),
             dir / "start.par" + ", record 3: cluster number 0 of object 3 is outside 1 to 2");
 
   kvtest::writeFile(dir / "seeds.psd", "header line read before\r\n3\r\n 2 9 4\r\n");
   kv::Channel seeds(dir / "seeds.psd");
   seeds.skipRecord();
-  EXPECT_EQ(kvtest::errorOf([&] { kv::readSeedFile(seeds, 5, 3); }),
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { kv::readSeedFile(seeds, 5, 3); }),
             dir / "seeds.psd" + ", record 3: the seed of cluster 2 is object 9, outside 1 to 5");
 
   kvtest::writeFile(dir / "seq.par", "3 1 2 4\r\n1 3\r\n");
   kv::Channel seq(dir / "seq.par");
   EXPECT_EQ(kv::readObjectSequence(seq, 4, 2), (Clusters{2, 2, 1, 2}));
   kv::Channel empty(dir / "missing.par");
-  EXPECT_EQ(kvtest::errorOf([&] { kv::readMembershipArray(empty, 4, 2); }),
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { kv::readMembershipArray(empty, 4, 2); }),
             dir / "missing.par" + ", record 1: end of file after 0 of 1 values: the number of objects missing");
 }
 

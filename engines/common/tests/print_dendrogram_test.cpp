@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 // cluster of a row is printed above the second: with rows in R's left/right order the two leaf
 // orders agree.
 TEST(DendrogramOrder, MatchesRHclustOrder) {
-  const test::RHierarchy r = test::fetchRHierarchy();
+  const test::RHierarchy& r = test::rHierarchy();
   ASSERT_TRUE(r.ok) << "Rscript with hclust is needed for this reference";
   std::vector<std::pair<std::int32_t, std::int32_t>> formed;  // smallest object, size
   MergeMatrix m(9);

@@ -12,18 +12,21 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/test_data.h"
 #include "resemblance.h"
 #include "transform_variable.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
-using testing::Tolerance;
+using kvtest::Interpreter;
+using kvtest::Tolerance;
 
 struct Dataset {
   std::string name;
@@ -179,12 +182,12 @@ struct Check {
   std::int32_t opt;
   float c;
   std::string key;
-  Reference source;
+  Interpreter source;
   Tolerance tolerance;
 };
 
 std::string checkName(const Check& k) {
-  return k.dataset + "_" + k.key + (k.source == Reference::Python ? "_scipy" : "_R");
+  return k.dataset + "_" + k.key + (k.source == Interpreter::Python ? "_scipy" : "_R");
 }
 
 void PrintTo(const Check& k, std::ostream* os) { *os << checkName(k); }
@@ -192,109 +195,94 @@ void PrintTo(const Check& k, std::ostream* os) { *os << checkName(k); }
 std::vector<Check> makeChecks() {
   std::vector<Check> checks;
   const auto add = [&](std::vector<std::string> sets, std::int32_t code, std::int32_t opt, float c,
-                       std::string key, Reference source, Tolerance tol = {}) {
+                       std::string key, Interpreter source, Tolerance tol = {}) {
     for (auto& s : sets) checks.push_back({s, code, opt, c, key, source, tol});
   };
   const std::vector<std::string> binary = {"signed", "counts", "presence"};
   const std::vector<std::string> quantitative = {"continuous", "signed", "counts"};
   const std::vector<std::string> nonNegative = {"continuous", "counts"};
   for (std::int32_t code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 18, 19, 20}) {
-    add(binary, code, 0, 0.0f, std::to_string(code), Reference::Python);
+    add(binary, code, 0, 0.0f, std::to_string(code), Interpreter::Python);
   }
-  add(binary, 4, 0, 0.0f, "4", Reference::R);
-  add(binary, 13, 0, 0.0f, "13", Reference::R);
+  add(binary, 4, 0, 0.0f, "4", Interpreter::R);
+  add(binary, 13, 0, 0.0f, "13", Interpreter::R);
   for (std::int32_t code : {21, 31, 32, 33, 34, 35, 36, 37, 38, 39, 24}) {
-    add(quantitative, code, 0, 0.0f, std::to_string(code), Reference::Python);
+    add(quantitative, code, 0, 0.0f, std::to_string(code), Interpreter::Python);
   }
   // BALAKRISHNAN - SHANGVI divides by x + y: on signed data a sum near zero makes single
   // precision meaningless, so it is checked on the abundance-like data it is meant for.
-  add(nonNegative, 40, 0, 0.0f, "40", Reference::Python);
+  add(nonNegative, 40, 0, 0.0f, "40", Interpreter::Python);
   // CORRELATION and PENROSE SHAPE are one-pass sums that cancel, worst on objects far from zero
   // whose spread is small; accumulated in double they hold the ordinary tolerance there too.
   for (std::int32_t code : {21, 39}) {
-    add({"offset"}, code, 0, 0.0f, std::to_string(code), Reference::Python);
+    add({"offset"}, code, 0, 0.0f, std::to_string(code), Interpreter::Python);
   }
-  add(nonNegative, 22, 0, 0.0f, "22", Reference::Python);
-  add(nonNegative, 25, 0, 0.0f, "25", Reference::Python);
-  add(nonNegative, 22, 0, 0.0f, "22", Reference::R);
-  add(nonNegative, 23, 0, 0.0f, "23", Reference::R);
-  add(quantitative, 0, 1, 0.0f, "t1", Reference::R);
-  add(quantitative, 0, 2, 0.0f, "t2", Reference::R);
-  add(nonNegative, 0, 3, 10.0f, "t3", Reference::Python);
-  add({"counts"}, 0, 4, 3.0f, "t4", Reference::Python);
-  add(quantitative, 0, 5, 2.5f, "t5", Reference::Python);
-  add({"proportions"}, 0, 6, 0.0f, "t6", Reference::Python);
-  add({"counts", "signed"}, 35, 1, 0.0f, "t1_35", Reference::Python);
-  add(nonNegative, 22, 2, 0.0f, "t2_22", Reference::R);
-  add(nonNegative, 37, 3, 10.0f, "t3_37", Reference::Python);
+  add(nonNegative, 22, 0, 0.0f, "22", Interpreter::Python);
+  add(nonNegative, 25, 0, 0.0f, "25", Interpreter::Python);
+  add(nonNegative, 22, 0, 0.0f, "22", Interpreter::R);
+  add(nonNegative, 23, 0, 0.0f, "23", Interpreter::R);
+  add(quantitative, 0, 1, 0.0f, "t1", Interpreter::R);
+  add(quantitative, 0, 2, 0.0f, "t2", Interpreter::R);
+  add(nonNegative, 0, 3, 10.0f, "t3", Interpreter::Python);
+  add({"counts"}, 0, 4, 3.0f, "t4", Interpreter::Python);
+  add(quantitative, 0, 5, 2.5f, "t5", Interpreter::Python);
+  add({"proportions"}, 0, 6, 0.0f, "t6", Interpreter::Python);
+  add({"counts", "signed"}, 35, 1, 0.0f, "t1_35", Interpreter::Python);
+  add(nonNegative, 22, 2, 0.0f, "t2_22", Interpreter::R);
+  add(nonNegative, 37, 3, 10.0f, "t3_37", Interpreter::Python);
   return checks;
 }
 
-// The batch: the data sets and the reference runs, made once for the whole test binary.
-class ReferenceBatch {
- public:
-  static ReferenceBatch& get() {
-    static ReferenceBatch batch;
-    return batch;
-  }
-  const Dataset& dataset(const std::string& name) const {
-    for (const auto& d : sets_) {
-      if (d.name == name) return d;
-    }
-    throw std::runtime_error("no data set " + name);
-  }
-  std::filesystem::path file(const Check& k) const {
-    return dir_ / (k.dataset + "_" + k.key + (k.source == Reference::Python ? ".py.txt" : ".r.txt"));
-  }
-  // Runs the reference once, on first use; an error is kept and reported by every case.
-  const std::string& prepare(Reference kind) {
-    auto& state = runs_[kind];
-    if (!state.first) {
-      state.first = true;
-      try {
-        testing::runReference(kind, kind == Reference::Python ? kPythonScript : kRScript, dir_);
-      } catch (const std::exception& e) {
-        state.second = e.what();
-      }
-    }
-    return state.second;
-  }
+// The batch: the data sets, written once for the whole test binary, and one run of each reference
+// over all of them, on the first case that needs it.
+const std::vector<Dataset>& datasets() {
+  static const std::vector<Dataset> sets = makeDatasets();
+  return sets;
+}
 
- private:
-  ReferenceBatch() : scratch_("kv-resemblance-reference"), dir_(scratch_.path()), sets_(makeDatasets()) {
-    std::ofstream list(dir_ / "datasets.txt");
-    for (const auto& d : sets_) {
-      testing::writeDataFile(dir_ / (d.name + ".dat"), "random " + d.name, d.nrow, d.ncol, d.rows);
+const Dataset& dataset(const std::string& name) {
+  for (const auto& d : datasets()) {
+    if (d.name == name) return d;
+  }
+  throw std::runtime_error("no data set " + name);
+}
+
+kvtest::ReferenceBatch& batch() {
+  static kvtest::ReferenceBatch b("kv-resemblance-reference", [](const std::filesystem::path& dir) {
+    std::ofstream list(dir / "datasets.txt");
+    for (const auto& d : datasets()) {
+      kvtest::writeDataFile(dir / (d.name + ".dat"), "random " + d.name, d.nrow, d.ncol, d.rows);
       list << d.name << "\n";
     }
-  }
-  testing::ScratchDir scratch_;
-  std::filesystem::path dir_;
-  std::vector<Dataset> sets_;
-  std::map<Reference, std::pair<bool, std::string>> runs_;
-};
+  });
+  return b;
+}
+
+std::filesystem::path referenceFile(const Check& k) {
+  return batch() / (k.dataset + "_" + k.key + (k.source == Interpreter::Python ? ".py.txt" : ".r.txt"));
+}
 
 class AgainstReference : public ::testing::TestWithParam<Check> {};
 
 TEST_P(AgainstReference, MatchesEveryElement) {
   const Check& k = GetParam();
   KV_REQUIRE_REFERENCE(k.source);
-  ReferenceBatch& batch = ReferenceBatch::get();
-  const std::string& failure = batch.prepare(k.source);
+  const std::string& failure =
+      batch().run(k.source, k.source == Interpreter::Python ? kPythonScript : kRScript);
   ASSERT_TRUE(failure.empty()) << failure;
-  const Dataset& data = batch.dataset(k.dataset);
-  const std::vector<double> reference = testing::readNumbers(batch.file(k));
+  const Dataset& data = dataset(k.dataset);
+  const std::vector<double> reference = kvtest::readNumbers(referenceFile(k));
 
   std::vector<float> rows = data.rows;
   transformRows(rows, data.nrow, data.ncol, k.opt, k.c);
   if (k.code == 0) {
-    EXPECT_TRUE(testing::valuesNear(rows, reference, k.tolerance));
+    EXPECT_TRUE(kvtest::valuesNear(rows, reference, k.tolerance));
     return;
   }
   std::vector<float> d(static_cast<std::size_t>(data.ncol) * (data.ncol + 1) / 2);
   const UndefinedPairs undefined = ComputeResemblanceMatrix(rows, data.nrow, data.ncol, k.code, d);
   EXPECT_EQ(undefined.count, 0);
-  EXPECT_TRUE(testing::packedNear(d, testing::packedFromCondensed(data.ncol, reference),
+  EXPECT_TRUE(kvtest::packedNear(d, kvtest::packedFromCondensed(data.ncol, reference),
                                   data.ncol, k.tolerance));
 }
 

@@ -25,15 +25,6 @@ class NoDialogs final : public kv::ConsoleDialogs {
   void showError(QWidget*, const QString&, const QString&) override {}
 };
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "console_burst_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 // A fake engine that writes `lines` lines of `width` characters as fast as the pipe takes them.
 QString writeEngine(const QTemporaryDir& dir, int lines, int width) {
   const QString path = dir.filePath("ENGINE");
@@ -53,8 +44,6 @@ QString writeEngine(const QTemporaryDir& dir, int lines, int width) {
 
 // From the start of the engine until its last line is in the shown window's pane.
 void engineOutput(benchmark::State& state) {
-  QApplication& app = application();
-  (void)app;
   QTemporaryDir dir;
   const int lines = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1));
@@ -99,3 +88,16 @@ void longLineInPieces(benchmark::State& state) {
 BENCHMARK(longLineInPieces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The application object lives in main's frame, so it is gone before main returns. Kept in a
+// static, it was destroyed by the exit handlers after Qt's own statics (the input devices), and
+// every run ended in a segmentation fault after its last benchmark.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);  // takes Qt's own options out of argv first
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

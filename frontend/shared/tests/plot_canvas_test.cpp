@@ -2,15 +2,13 @@
 // files and their messages, labels, the title rule, biplots and their scale factor, new axes.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "plot_canvas.h"
 #include "program_files.h"
 #include "tree_overlay.h"
@@ -39,17 +37,13 @@ class Recorder final : public UserDialogs {
 class PlotCanvasTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kv-plot-canvas-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    state_.programDirectory = withTrailingSeparator(pattern);
+    state_.programDirectory = withTrailingSeparator(scratch_.path().string());
     canvas_.titleShown = [this](const std::string& t) { titlesShown_.push_back(t); };
     canvas_.axisCountShown = [this](std::int32_t p) { axisCounts_.push_back(p); };
     canvas_.labellingChanged = [this] { ++labellingChanges_; };
   }
-  void TearDown() override { fs::remove_all(state_.programDirectory); }
-
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(state_.programDirectory + name, std::ios::binary) << text;
+    kvtest::writeFile(state_.programDirectory + name, text);
   }
   // A scattergram of objects from "scores.ord" with the given label path.
   void showObjects(const std::string& scores, const std::string& labelPath = "nothing") {
@@ -60,6 +54,7 @@ class PlotCanvasTest : public testing::Test {
     canvas_.ShowScattergram();
   }
 
+  kvtest::ScratchDir scratch_{"kv-plot-canvas"};
   MainFormState state_;
   Recorder dialogs_;
   PlotCanvas canvas_{state_, dialogs_};

@@ -1,16 +1,13 @@
 // Work files found whatever their letter case, and refused when two files differ only in it.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "exit_cleanup.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "program_files.h"
 
 namespace kv::frontend {
@@ -20,22 +17,12 @@ namespace fs = std::filesystem;
 
 class ProgramFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kv-program-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = withTrailingSeparator(pattern);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { kvtest::writeFile(dir_ + name, text); }
   // What the program directory holds, by file name.
   std::map<std::string, std::string> files() const {
     std::map<std::string, std::string> content;
     for (const auto& e : fs::directory_iterator(dir_)) {
-      std::ifstream in(e.path(), std::ios::binary);
-      content[e.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+      content[e.path().filename().string()] = kvtest::readFile(e.path());
     }
     return content;
   }
@@ -55,7 +42,8 @@ class ProgramFilesTest : public testing::Test {
     return p;
   }
 
-  std::string dir_;
+  kvtest::ScratchDir scratch_{"kv-program-files"};
+  std::string dir_ = withTrailingSeparator(scratch_.path().string());
   const FrontEndProfile profile_ = profile();
 };
 

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "distance_optimization_run.h"
-#include "reference_harness.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
+using kvtest::Interpreter;
 
 struct PointSet {
   std::string name;
@@ -68,15 +71,15 @@ for name in sys.argv[1:] if len(sys.argv) > 1 else open("sets.txt").read().split
 class HierarchyReference : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!testing::referenceAvailable(Reference::Python)) return;
-    dir_ = new testing::ScratchDir("hierarchy");
+    if (!kvtest::referenceAvailable(Interpreter::Python)) return;
+    dir_ = new kvtest::ScratchDir("hierarchy");
     std::string names;
     for (const PointSet& s : pointSets()) {
-      testing::writeDataFile(*dir_ / (s.name + ".dat"), s.name, s.n, s.dims, s.x);
+      kvtest::writeDataFile(*dir_ / (s.name + ".dat"), s.name, s.n, s.dims, s.x);
       names += s.name + " ";
     }
     std::ofstream(*dir_ / "sets.txt") << names;
-    std::istringstream out(testing::runReference(Reference::Python, kScript, dir_->path()));
+    std::istringstream out(kvtest::runReference(Interpreter::Python, kScript, dir_->path()));
     std::string set, method;
     while (out >> set >> method) {
       std::string line;
@@ -89,14 +92,14 @@ class HierarchyReference : public ::testing::Test {
     delete dir_;
     dir_ = nullptr;
   }
-  static testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static std::map<std::string, std::vector<double>> heights_;
 };
-testing::ScratchDir* HierarchyReference::dir_ = nullptr;
+kvtest::ScratchDir* HierarchyReference::dir_ = nullptr;
 std::map<std::string, std::vector<double>> HierarchyReference::heights_;
 
 TEST_F(HierarchyReference, SortedLevelsMatchScipyLinkage) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   const std::map<std::int32_t, std::string> methods = {{1, "single"},   {2, "complete"}, {3, "average"},
                                                         {7, "weighted"}, {4, "centroid"}, {6, "median"}};
   for (const PointSet& s : pointSets()) {
@@ -110,7 +113,7 @@ TEST_F(HierarchyReference, SortedLevelsMatchScipyLinkage) {
       std::sort(levels.begin(), levels.end());
       const std::vector<double>& reference = heights_[s.name + "/" + method];
       ASSERT_EQ(reference.size(), levels.size());
-      EXPECT_TRUE(testing::valuesNear(levels, reference, {1e-5, 1e-6}));
+      EXPECT_TRUE(kvtest::valuesNear(levels, reference, {1e-5, 1e-6}));
     }
   }
 }
@@ -122,7 +125,7 @@ TEST_F(HierarchyReference, FlexibleUpgmaWithBetaZeroIsAverageLink) {
     EXPECT_EQ(flexible.merge.rows, average.merge.rows) << s.name;
     // The same weights, formed in double for the one and rounded to float first for the other.
     std::vector<double> averageLevels(average.merge.levels.begin(), average.merge.levels.end());
-    EXPECT_TRUE(testing::valuesNear(flexible.merge.levels, averageLevels, {1e-6, 1e-6})) << s.name;
+    EXPECT_TRUE(kvtest::valuesNear(flexible.merge.levels, averageLevels, {1e-6, 1e-6})) << s.name;
   }
 }
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "govir_launch.h"
-#include "test_support.h"
+#include "kvtest/files.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
 
 namespace {
 

@@ -15,15 +15,19 @@
 
 #include "cophenetic_correlation.h"
 #include "govir_launch.h"
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "merge_matrix.h"
 #include "packed_triangle.h"
-#include "reference_harness.h"
-#include "test_support.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
+using kvtest::Interpreter;
 
 constexpr std::int32_t kObjects = 30;
 constexpr std::int32_t kVariables = 4;
@@ -118,13 +122,13 @@ struct GovirResult {
 class GovirReference : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testing::ScratchDir("govir");
+    dir_ = new kvtest::ScratchDir("govir");
     const std::vector<float> x = points();
-    testing::writeDataFile(*dir_ / "data.dat", "Thirty points", kVariables, kObjects, x);
-    if (testing::referenceAvailable(Reference::Python)) {
-      python_ = parse(testing::runReference(Reference::Python, kPython, dir_->path()));
+    kvtest::writeDataFile(*dir_ / "data.dat", "Thirty points", kVariables, kObjects, x);
+    if (kvtest::referenceAvailable(Interpreter::Python)) {
+      python_ = parse(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
     }
-    if (testing::referenceAvailable(Reference::R)) r_ = parse(testing::runReference(Reference::R, kR, dir_->path()));
+    if (kvtest::referenceAvailable(Interpreter::R)) r_ = parse(kvtest::runReference(Interpreter::R, kR, dir_->path()));
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -180,16 +184,16 @@ class GovirReference : public ::testing::Test {
     const std::vector<double>& heights = reference.at(method + " heights");
     std::vector<float> levels = g.merge.levels;
     std::sort(levels.begin(), levels.end());
-    EXPECT_TRUE(testing::valuesNear(levels, heights, {1e-5, 1e-6}));
-    const std::vector<double> packed = testing::packedFromCondensed(kObjects, reference.at(method + " cophenetic"));
-    EXPECT_TRUE(testing::packedNear(cophenetic(g.merge), packed, kObjects, {1e-5, 1e-6}));
+    EXPECT_TRUE(kvtest::valuesNear(levels, heights, {1e-5, 1e-6}));
+    const std::vector<double> packed = kvtest::packedFromCondensed(kObjects, reference.at(method + " cophenetic"));
+    EXPECT_TRUE(kvtest::packedNear(cophenetic(g.merge), packed, kObjects, {1e-5, 1e-6}));
   }
 
-  static testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static Table python_;
   static Table r_;
 };
-testing::ScratchDir* GovirReference::dir_ = nullptr;
+kvtest::ScratchDir* GovirReference::dir_ = nullptr;
 Table GovirReference::python_;
 Table GovirReference::r_;
 
@@ -202,7 +206,7 @@ const Method kMethods[] = {{1, "single", "single"},     {2, "complete", "complet
                            {7, "weighted", "mcquitty"}, {4, "centroid", "centroid"}, {6, "median", "median"}};
 
 TEST_F(GovirReference, LevelsAndCopheneticValuesMatchScipyLinkage) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   for (const Method& m : kMethods) {
     SCOPED_TRACE(m.scipy);
     const GovirResult g = runGovir(m.strategy);
@@ -212,7 +216,7 @@ TEST_F(GovirReference, LevelsAndCopheneticValuesMatchScipyLinkage) {
 }
 
 TEST_F(GovirReference, LevelsAndCopheneticValuesMatchRHclust) {
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   for (const Method& m : kMethods) {
     SCOPED_TRACE(m.r);
     const GovirResult g = runGovir(m.strategy);
@@ -223,7 +227,7 @@ TEST_F(GovirReference, LevelsAndCopheneticValuesMatchRHclust) {
 
 // Beta-flexible with beta: agnes's flexible method with alpha = (1 - beta) / 2.
 TEST_F(GovirReference, BetaFlexibleMatchesAgnesFlexible) {
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   const GovirResult g = runGovir(5, kBeta);
   ASSERT_TRUE(g.ok) << g.output;
   compare(g, r_, "flexible");
@@ -235,7 +239,7 @@ TEST_F(GovirReference, BetaFlexibleMatchesAgnesFlexible) {
 
 // The correlation of the hierarchy GOVIR wrote with the distances, and the line it printed.
 TEST_F(GovirReference, CopheneticCorrelationMatchesScipyCophenet) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   const std::vector<float> d = distances(points());
   for (const Method& m : kMethods) {
     SCOPED_TRACE(m.scipy);
@@ -245,7 +249,7 @@ TEST_F(GovirReference, CopheneticCorrelationMatchesScipyCophenet) {
     MergeMatrix merge = g.merge;
     std::vector<float> y(static_cast<std::size_t>(semimatrixLength(kObjects)));
     CopheneticValues(merge, y);
-    EXPECT_TRUE(testing::packedNear(y, widened(cophenetic(g.merge)),
+    EXPECT_TRUE(kvtest::packedNear(y, widened(cophenetic(g.merge)),
                                     kObjects, {0.0, 0.0}));
     EXPECT_NEAR(CorrelatePairs(d, y, kObjects, false), expected, 1e-5);
     char line[64];
@@ -262,8 +266,8 @@ TEST_F(GovirReference, FlexibleUpgmaWithBetaZeroIsAverageLink) {
   std::vector<float> f = flexible.merge.levels;
   std::sort(a.begin(), a.end());
   std::sort(f.begin(), f.end());
-  EXPECT_TRUE(testing::valuesNear(f, widened(a), {1e-6, 1e-7}));
-  EXPECT_TRUE(testing::packedNear(cophenetic(flexible.merge),
+  EXPECT_TRUE(kvtest::valuesNear(f, widened(a), {1e-6, 1e-7}));
+  EXPECT_TRUE(kvtest::packedNear(cophenetic(flexible.merge),
                                   widened(cophenetic(average.merge)),
                                   kObjects, {1e-6, 1e-7}));
   EXPECT_EQ(flexible.correlationLine, average.correlationLine);

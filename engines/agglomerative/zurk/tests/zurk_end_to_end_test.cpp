@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "zurk_launch.h"
 
 namespace {

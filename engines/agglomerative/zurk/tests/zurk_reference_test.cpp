@@ -17,14 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "zurk_launch.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
+using kvtest::Interpreter;
 
 constexpr std::int32_t kWardObjects = 40;
 constexpr std::int32_t kOracleObjects = 13;
@@ -157,12 +162,12 @@ bool near(double ours, double reference, double relative = 1e-4, double absolute
 class ZurkReference : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testing::ScratchDir("zurk");
-    testing::writeDataFile(*dir_ / "ward.dat", "Forty points", kVariables, kWardObjects, points(kWardObjects, 2501));
-    testing::writeDataFile(*dir_ / "oracle.dat", "Thirteen points", kVariables, kOracleObjects,
+    dir_ = new kvtest::ScratchDir("zurk");
+    kvtest::writeDataFile(*dir_ / "ward.dat", "Forty points", kVariables, kWardObjects, points(kWardObjects, 2501));
+    kvtest::writeDataFile(*dir_ / "oracle.dat", "Thirteen points", kVariables, kOracleObjects,
                            points(kOracleObjects, 2502));
-    if (testing::referenceAvailable(Reference::R)) {
-      std::istringstream in(testing::runReference(Reference::R, kR, dir_->path()));
+    if (kvtest::referenceAvailable(Interpreter::R)) {
+      std::istringstream in(kvtest::runReference(Interpreter::R, kR, dir_->path()));
       std::string word, list;
       double change = 0.0, ssq = 0.0;
       while (in >> word >> list >> change >> ssq) {
@@ -183,8 +188,8 @@ class ZurkReference : public ::testing::Test {
       }
     }
     runs.close();
-    if (testing::referenceAvailable(Reference::Python)) {
-      std::istringstream in(testing::runReference(Reference::Python, kPython, dir_->path()));
+    if (kvtest::referenceAvailable(Interpreter::Python)) {
+      std::istringstream in(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
       std::string word;
       int strategy = 0, code = 0, f = 0;
       Check c;
@@ -222,12 +227,12 @@ class ZurkReference : public ::testing::Test {
     double minimum = 0.0;
     double heterogeneity = 0.0;
   };
-  static testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static std::map<Members, Cluster> ward_;
   static std::map<std::pair<int, int>, ZurkResult> runs_;
   static std::map<std::pair<int, int>, std::vector<Check>> checks_;
 };
-testing::ScratchDir* ZurkReference::dir_ = nullptr;
+kvtest::ScratchDir* ZurkReference::dir_ = nullptr;
 std::map<Members, Cluster> ZurkReference::ward_;
 std::map<std::pair<int, int>, ZurkResult> ZurkReference::runs_;
 std::map<std::pair<int, int>, std::vector<ZurkReference::Check>> ZurkReference::checks_;
@@ -235,7 +240,7 @@ std::map<std::pair<int, int>, std::vector<ZurkReference::Check>> ZurkReference::
 // Reciprocal nearest neighbours (as the front-end asks) and closest pairs build the same clusters
 // as hclust: each with change h^2/2 and level its sum of squares.
 TEST_F(ZurkReference, WardFollowsHclustWardD2) {
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   ASSERT_EQ(ward_.size(), static_cast<std::size_t>(kWardObjects - 1));
   for (const int algorithm : {0, 1}) {
     SCOPED_TRACE("fusion algorithm " + std::to_string(algorithm));
@@ -253,7 +258,7 @@ TEST_F(ZurkReference, WardFollowsHclustWardD2) {
 }
 
 TEST_F(ZurkReference, EveryFusionIsTheSmallestCriterionOfItsStep) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   for (int strategy = 1; strategy <= 8; ++strategy) {
     for (const int code : {35, 22}) {
       SCOPED_TRACE("strategy " + std::to_string(strategy) + ", code " + std::to_string(code));

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "yube_runs.h"
 
 namespace {
@@ -46,10 +50,10 @@ Launch launch(std::int32_t right, std::int32_t axes = 2) {
 
 Outcome runCase(const std::string& stem, const Launch& l, const std::vector<float>& values,
                 const std::string& labelsVariables = "", const std::string& labelsObjects = "") {
-  static std::vector<std::unique_ptr<kv::testing::ScratchDir>> dirs;
-  dirs.push_back(std::make_unique<kv::testing::ScratchDir>(stem));
+  static std::vector<std::unique_ptr<kvtest::ScratchDir>> dirs;
+  dirs.push_back(std::make_unique<kvtest::ScratchDir>(stem));
   const fs::path d = dirs.back()->path();
-  kv::testing::writeDataFile(d / l.data, kTitle, l.objects, l.left + l.right, values);
+  kvtest::writeDataFile(d / l.data, kTitle, l.objects, l.left + l.right, values);
   if (!labelsVariables.empty()) kvtest::writeFile((d / l.variableLabelFile).string(), labelsVariables);
   if (!labelsObjects.empty()) kvtest::writeFile((d / l.objectLabelFile).string(), labelsObjects);
   return runYube(kProgram, d, l);

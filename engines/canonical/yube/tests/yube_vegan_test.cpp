@@ -10,14 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "yube_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 using namespace yubetest;
 
 const std::string kProgram = KV_YUBE_PROGRAM;
@@ -84,15 +88,15 @@ struct Reference4 {
 class YubeAgainstVegan : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
-    if (!kv::testing::referenceAvailable(Reference::R)) return;
-    dir_ = new kv::testing::ScratchDir("yube-vegan");
+    if (!kvtest::referenceAvailable(Interpreter::R)) return;
+    dir_ = new kvtest::ScratchDir("yube-vegan");
     const fs::path root = dir_->path();
-    kv::testing::writeDataFile(root / "cca.dat", kTitle, kObjects, kSpecies + kEnvironment, table(false));
-    kv::testing::writeDataFile(root / "zero.dat", kTitle, kObjects, kSpecies + 1 + kEnvironment, table(true));
-    kv::testing::runReference(Reference::R, kScript, root);
+    kvtest::writeDataFile(root / "cca.dat", kTitle, kObjects, kSpecies + kEnvironment, table(false));
+    kvtest::writeDataFile(root / "zero.dat", kTitle, kObjects, kSpecies + 1 + kEnvironment, table(true));
+    kvtest::runReference(Interpreter::R, kScript, root);
     missing_ = fs::exists(root / "missing");
     if (missing_) return;
-    auto numbers = [&](const char* f) { return kv::testing::readNumbers(root / f); };
+    auto numbers = [&](const char* f) { return kvtest::readNumbers(root / f); };
     ref_ = {numbers("eig"), numbers("lc"), numbers("wa"), numbers("sp"), numbers("bp"), numbers("cor")};
 
     // Every score option with every axis written; the zero-total species; more axes than kept.
@@ -131,7 +135,7 @@ class YubeAgainstVegan : public ::testing::Test {
     return runYube(kProgram, d, l);
   }
   void SetUp() override {
-    KV_REQUIRE_REFERENCE(Reference::R);
+    KV_REQUIRE_REFERENCE(Interpreter::R);
     ASSERT_NE(dir_, nullptr);
     if (missing_) GTEST_SKIP() << "R package vegan not installed";
     ASSERT_EQ(ref_.eig.size(), static_cast<std::size_t>(kEnvironment));
@@ -141,13 +145,13 @@ class YubeAgainstVegan : public ::testing::Test {
     return {v.begin() + static_cast<std::ptrdiff_t>(axis * rows), v.begin() + static_cast<std::ptrdiff_t>((axis + 1) * rows)};
   }
 
-  static kv::testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static bool missing_;
   static Reference4 ref_;
   static std::map<std::string, Outcome> runs_;
 };
 
-kv::testing::ScratchDir* YubeAgainstVegan::dir_ = nullptr;
+kvtest::ScratchDir* YubeAgainstVegan::dir_ = nullptr;
 bool YubeAgainstVegan::missing_ = false;
 Reference4 YubeAgainstVegan::ref_;
 std::map<std::string, Outcome> YubeAgainstVegan::runs_;

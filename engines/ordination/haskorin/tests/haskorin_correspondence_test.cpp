@@ -12,13 +12,18 @@
 #include <vector>
 
 #include "haskorin_runs.h"
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 using namespace haskorintest;
 
 const std::string kProgram = KV_HASKORIN_PROGRAM;
@@ -169,14 +174,14 @@ run <- function(name, x, scaling, k) {
 class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
  public:
   static void SetUpTestSuite() {
-    if (!kv::testing::referenceAvailable(Reference::R)) return;
-    dir_ = new kv::testing::ScratchDir("haskorin-ca");
+    if (!kvtest::referenceAvailable(Interpreter::R)) return;
+    dir_ = new kvtest::ScratchDir("haskorin-ca");
     const fs::path root = dir_->path();
     const std::vector<float> counts = countTable();
-    kv::testing::writeDataFile(root / "counts.dat", kTitle, kObjects, kVariables, counts);
-    kv::testing::writeDataFile(root / "species.dat", kTitle, kVariables, kObjects,
+    kvtest::writeDataFile(root / "counts.dat", kTitle, kObjects, kVariables, counts);
+    kvtest::writeDataFile(root / "species.dat", kTitle, kVariables, kObjects,
                                transposed(counts, kObjects, kVariables));
-    kv::testing::writeDataFile(root / "cover.dat", kAbundanceTitle, kAbundanceObjects, kAbundanceVariables,
+    kvtest::writeDataFile(root / "cover.dat", kAbundanceTitle, kAbundanceObjects, kAbundanceVariables,
                                abundanceTable());
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int i = 0; i < kObjects; ++i) labels += std::string("Plot ") + static_cast<char>('A' + i) + " on the slope\r\n";
@@ -189,7 +194,7 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
       script += "run('" + std::string(c.name) + "', " + c.rData + ", " + std::to_string(c.launch.scaling) + ", " +
                 std::to_string(c.launch.axes) + ")\n";
     }
-    kv::testing::runReference(Reference::R, script, root);
+    kvtest::runReference(Interpreter::R, script, root);
     caMissing_ = fs::exists(root / "missing");
     if (caMissing_) return;
 
@@ -204,7 +209,7 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
       matrixFileLeft_[c.name] = l.matrixFile != "nothing" && fs::exists(runDir / l.matrixFile);
 
       Expected& e = references_[c.name];
-      auto numbers = [&](const char* ext) { return kv::testing::readNumbers(root / (std::string(c.name) + ext)); };
+      auto numbers = [&](const char* ext) { return kvtest::readNumbers(root / (std::string(c.name) + ext)); };
       e.inertias = numbers(".eig");
       e.totalInertia = numbers(".chi").at(0);
       const std::vector<double> dim = numbers(".dim");
@@ -222,7 +227,7 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
 
  protected:
   void SetUp() override {
-    KV_REQUIRE_REFERENCE(Reference::R);
+    KV_REQUIRE_REFERENCE(Interpreter::R);
     ASSERT_NE(dir_, nullptr);
     if (caMissing_) GTEST_SKIP() << "R package ca not installed (./kv test installs r-cran-ca)";
   }
@@ -231,14 +236,14 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
   static const std::string& title() { return GetParam().launch.data == "cover.dat" ? kAbundanceTitle : kTitle; }
   static bool variablesFirst() { return GetParam().launch.scaling != 2; }
 
-  static kv::testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static bool caMissing_;
   static std::map<std::string, Outcome> outcomes_;
   static std::map<std::string, Expected> references_;
   static std::map<std::string, bool> matrixFileLeft_;
 };
 
-kv::testing::ScratchDir* HaskorinAgainstCa::dir_ = nullptr;
+kvtest::ScratchDir* HaskorinAgainstCa::dir_ = nullptr;
 bool HaskorinAgainstCa::caMissing_ = false;
 std::map<std::string, Outcome> HaskorinAgainstCa::outcomes_;
 std::map<std::string, Expected> HaskorinAgainstCa::references_;
@@ -408,13 +413,13 @@ INSTANTIATE_TEST_SUITE_P(Launches, HaskorinAgainstCa, ::testing::ValuesIn(kCases
 // A table whose rows are proportional to one another has no inertia: every eigenvalue is 0 up to
 // rounding (no reference needed).
 TEST(HaskorinCorrespondence, IndependentTableHasNoInertia) {
-  kv::testing::ScratchDir dir("haskorin-ca-independent");
+  kvtest::ScratchDir dir("haskorin-ca-independent");
   std::vector<float> table;
   const float rows[] = {1, 2, 5, 3, 4};
   const float columns[] = {2, 7, 1, 3};
   for (float a : rows)
     for (float b : columns) table.push_back(a * b);
-  kv::testing::writeDataFile(dir / "flat.dat", "Independent rows and columns", 5, 4, table);
+  kvtest::writeDataFile(dir / "flat.dat", "Independent rows and columns", 5, 4, table);
   Launch l;
   l.rows = 5;
   l.cols = 4;

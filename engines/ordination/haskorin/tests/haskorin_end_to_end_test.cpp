@@ -14,14 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
+
 #include "haskorin_runs.h"
-#include "reference_harness.h"
-#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 using namespace haskorintest;
 
 const std::string kProgram = KV_HASKORIN_PROGRAM;
@@ -211,14 +216,14 @@ run <- function(name, x, type, vopt, oopt, k) {
 class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
  public:
   static void SetUpTestSuite() {
-    if (!kv::testing::referenceAvailable(Reference::R)) return;
-    dir_ = new kv::testing::ScratchDir("haskorin-e2e");
+    if (!kvtest::referenceAvailable(Interpreter::R)) return;
+    dir_ = new kvtest::ScratchDir("haskorin-e2e");
     const fs::path root = dir_->path();
     const std::vector<float> table = testTable();
-    kv::testing::writeDataFile(root / "objects.dat", kTitle, kObjects, kVariables, table);
-    kv::testing::writeDataFile(root / "variables.dat", kTitle, kVariables, kObjects,
+    kvtest::writeDataFile(root / "objects.dat", kTitle, kObjects, kVariables, table);
+    kvtest::writeDataFile(root / "variables.dat", kTitle, kVariables, kObjects,
                                transposed(table, kObjects, kVariables));
-    kv::testing::writeDataFile(root / "large.dat", kLargeTitle, kLargeObjects, kLargeVariables, largeMeanTable());
+    kvtest::writeDataFile(root / "large.dat", kLargeTitle, kLargeObjects, kLargeVariables, largeMeanTable());
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int i = 0; i < kObjects; ++i) labels += std::string("Site ") + static_cast<char>('A' + i) + " of the stand\r\n";
     kvtest::writeFile((root / "objects.lab").string(), labels);
@@ -231,7 +236,7 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
                 std::to_string(l.variableScores) + ", " + std::to_string(l.objectScores) + ", " +
                 std::to_string(l.axes) + ")\n";
     }
-    kv::testing::runReference(Reference::R, script, root);
+    kvtest::runReference(Interpreter::R, script, root);
 
     for (const Case& c : kCases) {
       const fs::path runDir = root / c.name;
@@ -241,7 +246,7 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
       outcomes_[c.name] = runIn(runDir, c.launch);
 
       Expected& e = references_[c.name];
-      auto numbers = [&](const char* ext) { return kv::testing::readNumbers(root / (std::string(c.name) + ext)); };
+      auto numbers = [&](const char* ext) { return kvtest::readNumbers(root / (std::string(c.name) + ext)); };
       e.means = numbers(".mean");
       e.deviations = numbers(".sd");
       e.sumsOfSquares = numbers(".ss");
@@ -265,19 +270,19 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
 
  protected:
   void SetUp() override {
-    KV_REQUIRE_REFERENCE(Reference::R);
+    KV_REQUIRE_REFERENCE(Interpreter::R);
     ASSERT_NE(dir_, nullptr);
   }
   static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
   static const Expected& reference() { return references_.at(GetParam().name); }
   static const std::string& title() { return GetParam().launch.data == "large.dat" ? kLargeTitle : kTitle; }
 
-  static kv::testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static std::map<std::string, Outcome> outcomes_;
   static std::map<std::string, Expected> references_;
 };
 
-kv::testing::ScratchDir* HaskorinAgainstPrcomp::dir_ = nullptr;
+kvtest::ScratchDir* HaskorinAgainstPrcomp::dir_ = nullptr;
 std::map<std::string, Outcome> HaskorinAgainstPrcomp::outcomes_;
 std::map<std::string, Expected> HaskorinAgainstPrcomp::references_;
 

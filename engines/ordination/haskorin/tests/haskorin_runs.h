@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "kvtest/files.h"
+#include "kvtest/run_program.h"
 
 namespace haskorintest {
 

@@ -4,20 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
 #include "monotone_regression.h"
 #include "pair_order.h"
-#include "reference_harness.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
-using testing::Tolerance;
+using kvtest::Interpreter;
+using kvtest::Tolerance;
 
 struct Dataset {
   std::string name;
@@ -63,43 +65,25 @@ for name in open("datasets.txt").read().split():
     np.savetxt(name + ".out", fitted, fmt="%.17g")
 )PY";
 
-class IsotonicBatch {
- public:
-  static IsotonicBatch& get() {
-    static IsotonicBatch batch;
-    return batch;
-  }
-  const std::vector<Dataset>& datasets() const { return sets_; }
-  std::filesystem::path output(const std::string& name) const { return scratch_ / (name + ".out"); }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        testing::runReference(Reference::Python, kPythonScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+// The data sets, written once for the whole test binary beside the one Python run over all of them.
+const std::vector<Dataset>& datasets() {
+  static const std::vector<Dataset> sets = makeDatasets();
+  return sets;
+}
 
- private:
-  IsotonicBatch() : scratch_("kv-isotonic-reference"), sets_(makeDatasets()) {
-    std::ofstream list(scratch_ / "datasets.txt");
-    for (const auto& d : sets_) {
+kvtest::ReferenceBatch& batch() {
+  static kvtest::ReferenceBatch b("kv-isotonic-reference", [](const std::filesystem::path& dir) {
+    std::ofstream list(dir / "datasets.txt");
+    for (const auto& d : datasets()) {
       list << d.name << '\n';
-      std::ofstream out(scratch_ / (d.name + ".txt"));
+      std::ofstream out(dir / (d.name + ".txt"));
       out.precision(17);
       for (std::size_t k = 0; k < d.distances.size(); ++k)
         out << d.dissimilarities[k] << ' ' << d.distances[k] << '\n';
     }
-  }
-
-  testing::ScratchDir scratch_;
-  std::vector<Dataset> sets_;
-  bool ran_ = false;
-  std::string error_;
-};
+  });
+  return b;
+}
 
 // The engine's path: sort the pairs by dissimilarity carrying their positions, mark the tie runs,
 // fit the distances in that order; then back to the original order for the comparison.
@@ -124,17 +108,16 @@ std::vector<float> fitInOriginalOrder(const Dataset& d) {
 class IsotonicReference : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(IsotonicReference, MatchesSklearn) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
-  IsotonicBatch& batch = IsotonicBatch::get();
-  ASSERT_EQ(batch.error(), "");
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
+  ASSERT_EQ(batch().run(Interpreter::Python, kPythonScript), "");
   const Dataset* d = nullptr;
-  for (const auto& s : batch.datasets()) {
+  for (const auto& s : datasets()) {
     if (s.name == GetParam()) d = &s;
   }
   ASSERT_NE(d, nullptr);
-  const auto reference = testing::readNumbers(batch.output(d->name));
+  const auto reference = kvtest::readNumbers(batch() / (d->name + ".out"));
   ASSERT_EQ(reference.size(), d->distances.size());
-  EXPECT_TRUE(testing::valuesNear(fitInOriginalOrder(*d), reference, Tolerance{1e-5, 1e-7}));
+  EXPECT_TRUE(kvtest::valuesNear(fitInOriginalOrder(*d), reference, Tolerance{1e-5, 1e-7}));
 }
 
 std::vector<std::string> datasetNames() {

@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "qorvel_launch.h"
-#include "reference_harness.h"
-#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 using kvtest::QorvelLaunch;
 
 const std::string kProgram = KV_QORVEL_PROGRAM;
@@ -324,9 +328,9 @@ class Batch {
   Batch() : dir_("qorvel-e2e") {
     const fs::path root = dir_.path();
     const std::vector<float> table = testTable();
-    kv::testing::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
-    kv::testing::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables, transposed(table, kVariables, kObjects));
-    kv::testing::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+    kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
+    kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables, transposed(table, kVariables, kObjects));
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
     kvtest::writeFile((root / "exact.dis").string(), exactSemimatrix());
     std::vector<double> exact;
     for (const auto& p : kExactPoints) exact.insert(exact.end(), {p[0], p[1]});
@@ -365,14 +369,14 @@ class Batch {
     }
     kvtest::writeFile((root / "cases.txt").string(), cases);
 
-    if (kv::testing::referenceAvailable(Reference::Python)) {
+    if (kvtest::referenceAvailable(Interpreter::Python)) {
       try {
-        kv::testing::runReference(Reference::Python, kPythonScript, root);
+        kvtest::runReference(Interpreter::Python, kPythonScript, root);
       } catch (const std::exception& e) {
         pythonError_ = e.what();
       }
     }
-    if (kv::testing::referenceAvailable(Reference::R)) {
+    if (kvtest::referenceAvailable(Interpreter::R)) {
       std::string script =
           "suppressMessages(library(vegan))\n"
           "x <- t(as.matrix(read.table('data.dat', skip = 2)))\n"
@@ -390,14 +394,14 @@ class Batch {
                   (how == "euclidean" ? std::string("dist(x)") : "semimatrix('" + how + "')") + ")\n";
       }
       try {
-        kv::testing::runReference(Reference::R, script, root);
+        kvtest::runReference(Interpreter::R, script, root);
       } catch (const std::exception& e) {
         rError_ = e.what();
       }
     }
   }
 
-  kv::testing::ScratchDir dir_;
+  kvtest::ScratchDir dir_;
   std::map<std::string, Outcome> outcomes_;
   std::string pythonError_;
   std::string rError_;
@@ -484,23 +488,23 @@ TEST_P(QorvelRuns, ScoreFileHoldsTheTwoDimensionalSolution) {
 }
 
 TEST_P(QorvelRuns, FinalStressIsTheStressOfTheScoresUnderIsotonicRegression) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   ASSERT_EQ(Batch::get().pythonError(), "");
   const Outcome& o = outcome();
   const std::optional<double> ours = finalStress(o.report, 2);
   ASSERT_TRUE(ours.has_value());
-  const std::vector<double> reference = kv::testing::readNumbers(root() / (std::string(GetParam().name) + ".stress"));
+  const std::vector<double> reference = kvtest::readNumbers(root() / (std::string(GetParam().name) + ".stress"));
   ASSERT_EQ(reference.size(), 1u);
   EXPECT_NEAR(*ours, reference[0], 5e-4);
 }
 
 TEST_P(QorvelRuns, StressIsNoWorseThanMonoMDSFromTheSameStart) {
   if (!GetParam().monoMDS) GTEST_SKIP() << "no monoMDS run for this case";
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   ASSERT_EQ(Batch::get().rError(), "");
   const std::optional<double> ours = finalStress(outcome().report, 2);
   ASSERT_TRUE(ours.has_value());
-  const std::vector<double> theirs = kv::testing::readNumbers(root() / (std::string(GetParam().name) + ".monomds"));
+  const std::vector<double> theirs = kvtest::readNumbers(root() / (std::string(GetParam().name) + ".monomds"));
   ASSERT_EQ(theirs.size(), 1u);
   EXPECT_LE(*ours, theirs[0] + 0.01) << "monoMDS stress " << theirs[0];
 }
@@ -509,14 +513,14 @@ TEST_P(QorvelRuns, StressIsNoWorseThanMonoMDSFromTheSameStart) {
 // value, as (distance, dissimilarity) pairs; the largest dissimilarity falls into the top row and
 // is written as itself.
 TEST_P(QorvelRuns, ShepardFileListsTheCellsOfTheTwoDimensionalFit) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   ASSERT_EQ(Batch::get().pythonError(), "");
   const Outcome& o = outcome();
   ASSERT_TRUE(o.shepard.has_value());
   const std::vector<std::string> s = kvtest::lines(*o.shepard);
   ASSERT_GE(s.size(), 3u);
   EXPECT_EQ(s[0].rfind(" SHEPARD DIAGRAM from ", 0), 0u) << s[0];
-  const std::vector<double> d = kv::testing::readNumbers(root() / (std::string(GetParam().name) + ".dis"));
+  const std::vector<double> d = kvtest::readNumbers(root() / (std::string(GetParam().name) + ".dis"));
   const double largest = *std::max_element(d.begin(), d.end());
   std::size_t at = 1;
   for (int list = 0; list < 2; ++list) {
@@ -558,7 +562,7 @@ TEST(QorvelRunPairs, ExactStartEndsWithSmallGradientAndZeroStress) {
 
 // The saved matrix holds the Euclidean distances of the objects, (8F10.3) a row.
 TEST(QorvelRunPairs, SavedMatrixHoldsTheDissimilarities) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   ASSERT_EQ(Batch::get().pythonError(), "");
   const Outcome& o = outcomeOf("Euclidean35RandomSavedMatrix");
   ASSERT_TRUE(o.savedMatrix.has_value());
@@ -571,8 +575,8 @@ TEST(QorvelRunPairs, SavedMatrixHoldsTheDissimilarities) {
     const auto v = numbersIn(s[i]);
     packed.insert(packed.end(), v.begin(), v.end());
   }
-  const std::vector<double> d = kv::testing::readNumbers(root() / "Euclidean35RandomSavedMatrix.dis");
-  const std::vector<double> expected = kv::testing::packedFromCondensed(kObjects, d);
+  const std::vector<double> d = kvtest::readNumbers(root() / "Euclidean35RandomSavedMatrix.dis");
+  const std::vector<double> expected = kvtest::packedFromCondensed(kObjects, d);
   ASSERT_EQ(packed.size(), expected.size());
   for (std::size_t i = 0; i < packed.size(); ++i) EXPECT_NEAR(packed[i], expected[i], 5e-4) << i;
   // Code 0 names the matrix file in the report but writes none.

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/files.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
 #include "qorvel_launch.h"
-#include "test_support.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include "configuration.h"
 #include "engine_error.h"
 #include "kruskal_stress.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "pair_lists.h"
 #include "scaling_descent.h"
 #include "starting_configuration.h"
-#include "test_support.h"
 #include "uniform_random.h"
 
 namespace kv {
@@ -90,7 +92,7 @@ TEST(StartingConfigurationFile, FaultsNameTheFile) {
   for (const auto& c : cases) {
     kvtest::writeFile(dir / "start.ord", c.text);
     Channel file(dir / "start.ord");
-    const std::string message = kvtest::errorOf([&] { (void)readStartingConfiguration(file, 3, 2); });
+    const std::string message = kvtest::errorOf<kv::EngineError>([&] { (void)readStartingConfiguration(file, 3, 2); });
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
 }

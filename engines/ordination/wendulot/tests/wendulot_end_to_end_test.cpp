@@ -13,13 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 
 const std::string kProgram = KV_WENDULOT_PROGRAM;
 const std::string kTitle = "Test stand: 7 variables on 14 objects";
@@ -261,14 +265,14 @@ struct Expected {
 class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
  public:
   static void SetUpTestSuite() {
-    if (!kv::testing::referenceAvailable(Reference::R)) return;
-    dir_ = new kv::testing::ScratchDir("wendulot-e2e");
+    if (!kvtest::referenceAvailable(Interpreter::R)) return;
+    dir_ = new kvtest::ScratchDir("wendulot-e2e");
     const fs::path root = dir_->path();
     const std::vector<float> table = testTable();
-    kv::testing::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
-    kv::testing::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
+    kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
+    kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
                                transposed(table, kVariables, kObjects));
-    kv::testing::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int j = 1; j <= kObjects; ++j) labels += "Site number " + std::to_string(j) + "\r\n";  // cut to 8
     kvtest::writeFile((root / "objects.lab").string(), labels);
@@ -289,7 +293,7 @@ class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
       script += "run('" + std::string(c.name) + "', " + c.rDissimilarity + ", " + (c.squares ? "TRUE" : "FALSE") +
                 ", " + std::to_string(c.launch.axes) + ")\n";
     }
-    kv::testing::runReference(Reference::R, script, root);
+    kvtest::runReference(Interpreter::R, script, root);
 
     for (const Case& c : kCases) {
       const fs::path runDir = root / c.name;
@@ -298,9 +302,9 @@ class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
         fs::copy_file(root / f, runDir / f);
       outcomes_[c.name] = runIn(runDir, c.launch);
       Expected& ref = references_[c.name];
-      ref.eig = kv::testing::readNumbers(root / (std::string(c.name) + ".eig"));
-      ref.dissimilarities = kv::testing::readNumbers(root / (std::string(c.name) + ".dis"));
-      const std::vector<double> pts = kv::testing::readNumbers(root / (std::string(c.name) + ".pts"));
+      ref.eig = kvtest::readNumbers(root / (std::string(c.name) + ".eig"));
+      ref.dissimilarities = kvtest::readNumbers(root / (std::string(c.name) + ".dis"));
+      const std::vector<double> pts = kvtest::readNumbers(root / (std::string(c.name) + ".pts"));
       for (std::size_t i = 0; i + c.launch.axes <= pts.size(); i += static_cast<std::size_t>(c.launch.axes))
         ref.points.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(i),
                                 pts.begin() + static_cast<std::ptrdiff_t>(i + c.launch.axes));
@@ -313,18 +317,18 @@ class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
 
  protected:
   void SetUp() override {
-    KV_REQUIRE_REFERENCE(Reference::R);
+    KV_REQUIRE_REFERENCE(Interpreter::R);
     ASSERT_NE(dir_, nullptr);
   }
   static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
   static const Expected& reference() { return references_.at(GetParam().name); }
 
-  static kv::testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static std::map<std::string, Outcome> outcomes_;
   static std::map<std::string, Expected> references_;
 };
 
-kv::testing::ScratchDir* WendulotAgainstCmdscale::dir_ = nullptr;
+kvtest::ScratchDir* WendulotAgainstCmdscale::dir_ = nullptr;
 std::map<std::string, Outcome> WendulotAgainstCmdscale::outcomes_;
 std::map<std::string, Expected> WendulotAgainstCmdscale::references_;
 
@@ -457,7 +461,7 @@ TEST_P(WendulotAgainstCmdscale, PrintoutShowsStartingMatrixAndUnscaledEigenvecto
   const Expected& ref = reference();
   const std::int32_t n = kObjects;
   if (start < r.size()) {
-    const std::vector<double> packed = kv::testing::packedFromCondensed(n, ref.dissimilarities);
+    const std::vector<double> packed = kvtest::packedFromCondensed(n, ref.dissimilarities);
     char head[32];
     for (std::int32_t i = 1; i <= n; ++i) {
       std::snprintf(head, sizeof head, "  ROW%3d", i);
@@ -582,7 +586,7 @@ TEST_P(WendulotAgainstCmdscale, SavedMatrixHoldsTheDissimilarities) {
   const std::vector<double> packed = numbersIn(s, 2, s.size());
   ASSERT_EQ(packed.size(), static_cast<std::size_t>(kObjects * (kObjects + 1) / 2));
   // R's dist order (2,1), (3,1), ..., (n,1), (3,2), ... is the order of the pairs (1,2), (1,3), ...
-  const std::vector<double> expected = kv::testing::packedFromCondensed(kObjects, reference().dissimilarities);
+  const std::vector<double> expected = kvtest::packedFromCondensed(kObjects, reference().dissimilarities);
   for (std::size_t i = 0; i < packed.size(); ++i) EXPECT_NEAR(packed[i], expected[i], 5e-4 + 1e-6 * expected[i]) << i;
 }
 

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 
 namespace {
 
@@ -298,22 +299,12 @@ ProgramRun runWendulot(const fs::path& dir, const RunLimits& limits) {
   return r;
 }
 
-// FNV-1a, 64 bits.
-std::uint64_t checksum(const std::string& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 // Every regular file under `dir` (links not followed) by its path relative to `dir`.
 std::map<std::string, std::uint64_t> checksums(const fs::path& dir) {
   std::map<std::string, std::uint64_t> sums;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     if (e.is_regular_file() && !e.is_symlink()) {
-      sums[fs::relative(e.path(), dir).string()] = checksum(kvtest::readFile(e.path().string()));
+      sums[fs::relative(e.path(), dir).string()] = kvtest::fileChecksum(e.path());
     }
   }
   return sums;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/files.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
 #include "partition_files.h"
-#include "test_support.h"
 
 namespace {
 

@@ -1,5 +1,10 @@
 // The k-means series against R kmeans (Lloyd) and sklearn KMeans (lloyd) from the same starting
 // centroids, and the rules of seeds, ties, emptied clusters and the end of the series.
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "multiple_partitions.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "reference_harness.h"
-#include "test_support.h"
 
 namespace {
 
 using kv::MultiplePartitions;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 using Clusters = std::vector<std::int32_t>;
 
 // Object j's p values at j * p.
@@ -90,7 +93,7 @@ std::vector<Step> runSeries(const Data& d, std::int32_t maximum) {
 constexpr std::int32_t kMaximum = 7;
 
 void writeMatrix(const std::filesystem::path& file, std::int32_t rows, std::int32_t cols, const std::vector<float>& v) {
-  kv::testing::writeDataFile(file, "matrix", rows, cols, v);
+  kvtest::writeDataFile(file, "matrix", rows, cols, v);
 }
 
 // One R run and one Python run for the whole series, started once for the binary.
@@ -99,12 +102,12 @@ class AgainstReferences : public ::testing::Test {
   static void SetUpTestSuite() {
     data_ = blobs();
     steps_ = runSeries(data_, kMaximum);
-    dir_ = new kv::testing::ScratchDir("gandem-kmeans");
+    dir_ = new kvtest::ScratchDir("gandem-kmeans");
     writeMatrix(dir_->path() / "x.dat", data_.n, data_.p, data_.values);
     for (const Step& s : steps_) writeMatrix(dir_->path() / ("c0_" + std::to_string(s.k) + ".dat"), s.k, data_.p, s.start);
     const std::string ks = "2:" + std::to_string(steps_.empty() ? 2 : steps_.back().k);
-    if (kv::testing::referenceAvailable(Reference::R)) {
-      kv::testing::runReference(Reference::R,
+    if (kvtest::referenceAvailable(Interpreter::R)) {
+      kvtest::runReference(Interpreter::R,
                                 "x <- as.matrix(read.table('x.dat', skip = 2))\n"
                                 "for (k in " + ks + ") {\n"
                                 "  c0 <- as.matrix(read.table(paste0('c0_', k, '.dat'), skip = 2))\n"
@@ -115,8 +118,8 @@ class AgainstReferences : public ::testing::Test {
                                 dir_->path());
       haveR_ = true;
     }
-    if (kv::testing::referenceAvailable(Reference::Python)) {
-      kv::testing::runReference(Reference::Python,
+    if (kvtest::referenceAvailable(Interpreter::Python)) {
+      kvtest::runReference(Interpreter::Python,
                                 "import numpy as np\n"
                                 "from sklearn.cluster import KMeans\n"
                                 "x = np.loadtxt('x.dat', skiprows=2, ndmin=2)\n"
@@ -142,36 +145,36 @@ class AgainstReferences : public ::testing::Test {
       SCOPED_TRACE(std::string(prefix) + ", K = " + std::to_string(s.k));
       EXPECT_FALSE(s.stalled);
       const std::string k = std::to_string(s.k);
-      const std::vector<double> labels = kv::testing::readNumbers(dir_->path() / (std::string(prefix) + "_labels_" + k + ".txt"));
+      const std::vector<double> labels = kvtest::readNumbers(dir_->path() / (std::string(prefix) + "_labels_" + k + ".txt"));
       ASSERT_EQ(labels.size(), s.membership.size());
       for (std::size_t j = 0; j < labels.size(); ++j)
         ASSERT_EQ(s.membership[j], static_cast<std::int32_t>(labels[j])) << "object " << j + 1;
-      const std::vector<double> centers = kv::testing::readNumbers(dir_->path() / (std::string(prefix) + "_centers_" + k + ".txt"));
-      EXPECT_TRUE(kv::testing::valuesNear(s.centroids, centers, {1e-5, 1e-5}));
+      const std::vector<double> centers = kvtest::readNumbers(dir_->path() / (std::string(prefix) + "_centers_" + k + ".txt"));
+      EXPECT_TRUE(kvtest::valuesNear(s.centroids, centers, {1e-5, 1e-5}));
     }
   }
 
   static Data data_;
   static std::vector<Step> steps_;
-  static kv::testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static bool haveR_;
   static bool havePython_;
 };
 
 Data AgainstReferences::data_;
 std::vector<Step> AgainstReferences::steps_;
-kv::testing::ScratchDir* AgainstReferences::dir_ = nullptr;
+kvtest::ScratchDir* AgainstReferences::dir_ = nullptr;
 bool AgainstReferences::haveR_ = false;
 bool AgainstReferences::havePython_ = false;
 
 TEST_F(AgainstReferences, EveryKMatchesRKmeansLloyd) {
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   ASSERT_TRUE(haveR_);
   compare("r");
 }
 
 TEST_F(AgainstReferences, EveryKMatchesSklearnKMeansLloyd) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   ASSERT_TRUE(havePython_);
   compare("py");
 }

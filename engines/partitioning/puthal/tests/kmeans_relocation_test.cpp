@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "farthest_point_seeds.h"
-#include "reference_harness.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 #include "starting_partition.h"
 #include "uniform_random.h"
 
@@ -22,7 +25,7 @@ namespace {
 
 using kv::KMeansRelocation;
 using kv::MoveSearch;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 using Clusters = std::vector<std::int32_t>;
 
 // Object j's p values at j * p.
@@ -97,8 +100,8 @@ class AgainstReferences : public ::testing::Test {
     starts_.push_back({"farthest5", 5, farthestStart(data_, 5)});
     starts_.push_back({"farthest8", 8, farthestStart(data_, 8)});
     for (std::int32_t k : {3, 5, 7}) starts_.push_back({"random" + std::to_string(k), k, kv::randomPartition(data_.n, k, seed)});
-    dir_ = new kv::testing::ScratchDir("puthal-kmeans");
-    kv::testing::writeDataFile(dir_->path() / "x.dat", "blobs", data_.n, data_.p, data_.values);
+    dir_ = new kvtest::ScratchDir("puthal-kmeans");
+    kvtest::writeDataFile(dir_->path() / "x.dat", "blobs", data_.n, data_.p, data_.values);
     std::string names;
     for (const Start& s : starts_) {
       const Outcome o = relocate(data_, s.k, s.membership);
@@ -118,8 +121,8 @@ class AgainstReferences : public ::testing::Test {
       const Outcome o = relocate(data_, 5, kv::randomPartition(data_.n, 5, seed));
       bestOfTwenty_ = r == 0 ? o.ssq : std::min(bestOfTwenty_, o.ssq);
     }
-    if (kv::testing::referenceAvailable(Reference::R)) {
-      kv::testing::runReference(Reference::R,
+    if (kvtest::referenceAvailable(Interpreter::R)) {
+      kvtest::runReference(Interpreter::R,
                                 "x <- as.matrix(read.table('x.dat', skip = 2))\n"
                                 "for (s in c(" + names + ")) {\n"
                                 "  c0 <- as.matrix(read.table(paste0('c_', s, '.txt')))\n"
@@ -130,8 +133,8 @@ class AgainstReferences : public ::testing::Test {
                                 dir_->path());
       haveR_ = true;
     }
-    if (kv::testing::referenceAvailable(Reference::Python)) {
-      kv::testing::runReference(Reference::Python,
+    if (kvtest::referenceAvailable(Interpreter::Python)) {
+      kvtest::runReference(Interpreter::Python,
                                 "import numpy as np\n"
                                 "from sklearn.cluster import KMeans\n"
                                 "x = np.loadtxt('x.dat', skiprows=2, ndmin=2)\n"
@@ -160,11 +163,11 @@ class AgainstReferences : public ::testing::Test {
       const Outcome& o = outcomes_[i];
       SCOPED_TRACE(prefix + ", start " + s.name);
       EXPECT_FALSE(o.moves.empty());
-      const std::vector<double> labels = kv::testing::readNumbers(dir_->path() / (prefix + "_labels_" + s.name + ".txt"));
+      const std::vector<double> labels = kvtest::readNumbers(dir_->path() / (prefix + "_labels_" + s.name + ".txt"));
       ASSERT_EQ(labels.size(), o.membership.size());
       for (std::size_t j = 0; j < labels.size(); ++j)
         ASSERT_EQ(o.membership[j], static_cast<std::int32_t>(labels[j])) << "object " << j + 1;
-      const std::vector<double> ssq = kv::testing::readNumbers(dir_->path() / (prefix + "_ssq_" + s.name + ".txt"));
+      const std::vector<double> ssq = kvtest::readNumbers(dir_->path() / (prefix + "_ssq_" + s.name + ".txt"));
       ASSERT_EQ(ssq.size(), 1u);
       EXPECT_NEAR(o.ssq, ssq[0], 1e-5 * ssq[0]);
       EXPECT_NEAR(o.running, ssq[0], 1e-5 * ssq[0]);
@@ -175,7 +178,7 @@ class AgainstReferences : public ::testing::Test {
   static std::vector<Start> starts_;
   static std::vector<Outcome> outcomes_;
   static double bestOfTwenty_;
-  static kv::testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static bool haveR_;
   static bool havePython_;
 };
@@ -184,26 +187,26 @@ Data AgainstReferences::data_;
 std::vector<Start> AgainstReferences::starts_;
 std::vector<Outcome> AgainstReferences::outcomes_;
 double AgainstReferences::bestOfTwenty_ = 0.0;
-kv::testing::ScratchDir* AgainstReferences::dir_ = nullptr;
+kvtest::ScratchDir* AgainstReferences::dir_ = nullptr;
 bool AgainstReferences::haveR_ = false;
 bool AgainstReferences::havePython_ = false;
 
 TEST_F(AgainstReferences, FinalPartitionIsStableUnderRKmeansHartiganWong) {
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   ASSERT_TRUE(haveR_);
   compare("r");
 }
 
 TEST_F(AgainstReferences, FinalPartitionIsStableUnderSklearnKMeans) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   ASSERT_TRUE(havePython_);
   compare("py");
 }
 
 TEST_F(AgainstReferences, BestOfTwentyRandomSearchesIsSklearnsBestOfTwenty) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   ASSERT_TRUE(havePython_);
-  const std::vector<double> best = kv::testing::readNumbers(dir_->path() / "py_best.txt");
+  const std::vector<double> best = kvtest::readNumbers(dir_->path() / "py_best.txt");
   ASSERT_EQ(best.size(), 1u);
   EXPECT_NEAR(bestOfTwenty_, best[0], 1e-4 * best[0]);
 }

@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "dorpe_launch.h"
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
@@ -338,18 +342,9 @@ class FirstDivisionBatch {
     static FirstDivisionBatch batch;
     return batch;
   }
-  const kv::testing::ScratchDir& dir() const { return scratch_; }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        kv::testing::runReference(kv::testing::Reference::Python, kFirstDivisionScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+  const kvtest::ReferenceBatch& dir() const { return scratch_; }
+  // The one Python run, on the first case that asks; its outcome serves every later case.
+  const std::string& error() { return scratch_.run(kvtest::Interpreter::Python, kFirstDivisionScript); }
 
  private:
   FirstDivisionBatch() : scratch_("kv-dorpe-first-division") {
@@ -359,14 +354,12 @@ class FirstDivisionBatch {
       std::bernoulli_distribution present(s.density);
       std::vector<float> values(static_cast<std::size_t>(s.variables) * s.objects);
       for (float& v : values) v = present(gen) ? 1.0f + static_cast<float>(gen() % 5) : 0.0f;
-      kv::testing::writeDataFile(scratch_ / (s.name + ".dat"), "Random " + s.name, s.variables, s.objects, values);
+      kvtest::writeDataFile(scratch_ / (s.name + ".dat"), "Random " + s.name, s.variables, s.objects, values);
       list << s.name << '\n';
     }
   }
 
-  kv::testing::ScratchDir scratch_;
-  bool ran_ = false;
-  std::string error_;
+  kvtest::ReferenceBatch scratch_;
 };
 
 struct FirstDivisionCase {
@@ -378,7 +371,7 @@ struct FirstDivisionCase {
 class FirstDivision : public ::testing::TestWithParam<FirstDivisionCase> {};
 
 TEST_P(FirstDivision, MatchesNumpy) {
-  KV_REQUIRE_REFERENCE(kv::testing::Reference::Python);
+  KV_REQUIRE_REFERENCE(kvtest::Interpreter::Python);
   const FirstDivisionCase& c = GetParam();
   FirstDivisionBatch& batch = FirstDivisionBatch::get();
   ASSERT_EQ(batch.error(), "");

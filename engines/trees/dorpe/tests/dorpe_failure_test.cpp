@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "dorpe_launch.h"
-#include "test_support.h"
+#include "kvtest/files.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
 
 namespace {
 

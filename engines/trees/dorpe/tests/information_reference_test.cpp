@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "dividing_variable.h"
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
 #include "presence_sets.h"
-#include "reference_harness.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
+using kvtest::Interpreter;
 
 struct Table {
   double a, b, c, d;
@@ -81,17 +83,8 @@ class InformationBatch {
   const std::vector<Table>& tables() const { return tables_; }
   const std::vector<Cluster>& clusters() const { return clusters_; }
   std::filesystem::path output(const std::string& name) const { return scratch_ / name; }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        testing::runReference(Reference::Python, kPythonScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+  // The one Python run, on the first case that asks; its outcome serves every later case.
+  const std::string& error() { return scratch_.run(Interpreter::Python, kPythonScript); }
 
  private:
   InformationBatch() : scratch_("kv-information-reference") {
@@ -130,18 +123,16 @@ class InformationBatch {
     make("wide_40x60", 40, 60, 0.4);
   }
 
-  testing::ScratchDir scratch_;
+  kvtest::ReferenceBatch scratch_;
   std::vector<Table> tables_;
   std::vector<Cluster> clusters_;
-  bool ran_ = false;
-  std::string error_;
 };
 
 TEST(InformationReference, Info2x2IsHalfTheLogLikelihoodStatistic) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   InformationBatch& batch = InformationBatch::get();
   ASSERT_EQ(batch.error(), "");
-  const std::vector<double> g = testing::readNumbers(batch.output("tables.out"));
+  const std::vector<double> g = kvtest::readNumbers(batch.output("tables.out"));
   ASSERT_EQ(g.size(), batch.tables().size());
   for (std::size_t t = 0; t < g.size(); ++t) {
     const Table& x = batch.tables()[t];
@@ -154,7 +145,7 @@ TEST(InformationReference, Info2x2IsHalfTheLogLikelihoodStatistic) {
 class ScoresReference : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ScoresReference, BothCriteriaMatchNumpy) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   InformationBatch& batch = InformationBatch::get();
   ASSERT_EQ(batch.error(), "");
   const Cluster& c = batch.clusters()[GetParam()];
@@ -170,7 +161,7 @@ TEST_P(ScoresReference, BothCriteriaMatchNumpy) {
   const BitCluster cluster(bits, all);
   for (const auto& [suffix, choice] :
        {std::pair{".mutual", ChooseDividingVariable(cluster)}, std::pair{".fall", ChooseByInformationFall(cluster)}}) {
-    const std::vector<double> reference = testing::readNumbers(batch.output(c.name + suffix));
+    const std::vector<double> reference = kvtest::readNumbers(batch.output(c.name + suffix));
     ASSERT_EQ(reference.size(), choice.scores.size());
     for (std::size_t i = 0; i < reference.size(); ++i) {
       EXPECT_NEAR(choice.scores[i], reference[i], 1e-11 * std::fabs(reference[i]) + 1e-9)

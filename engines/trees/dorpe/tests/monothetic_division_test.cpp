@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "channel.h"
+#include "kvtest/files.h"
+#include "kvtest/scratch_dir.h"
 #include "monothetic_division.h"
 #include "print_dendrogram.h"
-#include "test_support.h"
 #include "tree_file.h"
 
 namespace kv {

@@ -18,13 +18,18 @@
 #include <vector>
 
 #include "keflu_launch.h"
-#include "reference_harness.h"
-#include "test_support.h"
+#include "kvtest/compare.h"
+#include "kvtest/errors.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace kv {
 namespace {
 
-using testing::Reference;
+using kvtest::Interpreter;
 
 constexpr std::int32_t kObjects = 16;
 constexpr std::int32_t kVariables = 7;
@@ -131,7 +136,7 @@ bool near(double ours, double reference) { return std::fabs(ours - reference) <=
 class KefluReference : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testing::ScratchDir("keflu");
+    dir_ = new kvtest::ScratchDir("keflu");
     // Presences with probability 1/2, every object different from the others.
     std::mt19937 random(2511);
     std::vector<float> x(static_cast<std::size_t>(kObjects * kVariables));
@@ -143,7 +148,7 @@ class KefluReference : public ::testing::Test {
       } while (!seen.insert(object).second);
       for (std::int32_t t = 0; t < kVariables; ++t) x[static_cast<std::size_t>(t * kObjects + j)] = static_cast<float>(object[static_cast<std::size_t>(t)]);
     }
-    testing::writeDataFile(*dir_ / "data.dat", "Sixteen objects", kVariables, kObjects, x);
+    kvtest::writeDataFile(*dir_ / "data.dat", "Sixteen objects", kVariables, kObjects, x);
     std::ofstream out(*dir_ / "events.txt");
     for (int criterion = 1; criterion <= 4; ++criterion) {
       keflutest::Launch l;
@@ -169,8 +174,8 @@ class KefluReference : public ::testing::Test {
       r.ok = r.ok && next == rows.size() && rows.size() == static_cast<std::size_t>(kObjects - 1);
     }
     out.close();
-    if (testing::referenceAvailable(Reference::Python)) {
-      std::istringstream in(testing::runReference(Reference::Python, kPython, dir_->path()));
+    if (kvtest::referenceAvailable(Interpreter::Python)) {
+      std::istringstream in(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
       std::string word;
       int criterion = 0, e = 0;
       Check c;
@@ -192,16 +197,16 @@ class KefluReference : public ::testing::Test {
   struct Check {
     double value = 0.0, minimum = 0.0, measure = 0.0, parts = 0.0;
   };
-  static testing::ScratchDir* dir_;
+  static kvtest::ScratchDir* dir_;
   static std::map<int, Run> runs_;
   static std::map<int, std::vector<Check>> checks_;
 };
-testing::ScratchDir* KefluReference::dir_ = nullptr;
+kvtest::ScratchDir* KefluReference::dir_ = nullptr;
 std::map<int, KefluReference::Run> KefluReference::runs_;
 std::map<int, std::vector<KefluReference::Check>> KefluReference::checks_;
 
 TEST_F(KefluReference, EveryFusionMatchesTheDefinitions) {
-  KV_REQUIRE_REFERENCE(Reference::Python);
+  KV_REQUIRE_REFERENCE(Interpreter::Python);
   for (int criterion = 1; criterion <= 4; ++criterion) {
     SCOPED_TRACE("criterion " + std::to_string(criterion));
     const Run& r = runs_.at(criterion);

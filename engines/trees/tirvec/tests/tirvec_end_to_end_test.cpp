@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "kvtest/files.h"
+#include "kvtest/run_program.h"
+#include "kvtest/scratch_dir.h"
+
 
 namespace {
 

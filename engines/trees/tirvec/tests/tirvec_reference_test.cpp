@@ -14,14 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/compare.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratch_dir.h"
 #include "packed_triangle.h"
-#include "reference_harness.h"
 #include "tirvec_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::Reference;
+using kvtest::Interpreter;
 
 struct Case {
   std::string name;
@@ -191,8 +193,8 @@ for (name in cases) {
 class AgainstApe : public testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
-    if (!kv::testing::referenceAvailable(Reference::R)) return;
-    kv::testing::ScratchDir dir("kv-tirvec-ape");
+    if (!kvtest::referenceAvailable(Interpreter::R)) return;
+    kvtest::ScratchDir dir("kv-tirvec-ape");
     std::ofstream list(dir / "cases.txt");
     for (const Case& c : cases()) {
       list << c.name << "\n";
@@ -208,9 +210,9 @@ class AgainstApe : public testing::TestWithParam<Case> {
       ours()[c.name] = std::move(o);
     }
     list.close();
-    kv::testing::runReference(Reference::R, kScript, dir.path());
+    kvtest::runReference(Interpreter::R, kScript, dir.path());
     for (const Case& c : cases()) {
-      const std::vector<double> v = kv::testing::readNumbers(dir / (c.name + ".out"));
+      const std::vector<double> v = kvtest::readNumbers(dir / (c.name + ".out"));
       const auto n = std::size_t(c.n);
       const std::size_t packed = std::size_t(kv::semimatrixLength(c.n));
       ASSERT_EQ(v.size(), 2 + packed + 2 * n);
@@ -236,21 +238,21 @@ class AgainstApe : public testing::TestWithParam<Case> {
 std::vector<float> asFloats(const std::vector<double>& v) { return {v.begin(), v.end()}; }
 
 TEST_P(AgainstApe, TreeLengthsAndLevels) {
-  KV_REQUIRE_REFERENCE(Reference::R);
+  KV_REQUIRE_REFERENCE(Interpreter::R);
   const Case& c = GetParam();
   ASSERT_EQ(theirs().count(c.name), 1u) << "the R run gave no result";
   const Ours& o = ours().at(c.name);
   const Theirs& t = theirs().at(c.name);
-  const kv::testing::Tolerance tolerance{1e-4, 1e-5};
+  const kvtest::Tolerance tolerance{1e-4, 1e-5};
   EXPECT_EQ(t.topology, 0.0) << "the joining's tree differs from ape::nj's";
   EXPECT_NEAR(o.tree.total, t.total, 1e-4 * std::fabs(t.total));
   // Rooting only inserts a node on an edge: the rooted tree's path lengths are the unrooted
   // tree's, for the outgroup always and for the midpoint when no branch is negative.
-  EXPECT_TRUE(kv::testing::packedNear(o.outgroupDistances, t.cophenetic, c.n, tolerance));
-  EXPECT_TRUE(kv::testing::valuesNear(asFloats(o.outgroupLevels), t.outgroupLevels, tolerance));
+  EXPECT_TRUE(kvtest::packedNear(o.outgroupDistances, t.cophenetic, c.n, tolerance));
+  EXPECT_TRUE(kvtest::valuesNear(asFloats(o.outgroupLevels), t.outgroupLevels, tolerance));
   if (!o.negativeLengths) {
-    EXPECT_TRUE(kv::testing::packedNear(o.midpointDistances, t.cophenetic, c.n, tolerance));
-    EXPECT_TRUE(kv::testing::valuesNear(asFloats(o.midpointLevels), t.midpointLevels, tolerance));
+    EXPECT_TRUE(kvtest::packedNear(o.midpointDistances, t.cophenetic, c.n, tolerance));
+    EXPECT_TRUE(kvtest::valuesNear(asFloats(o.midpointLevels), t.midpointLevels, tolerance));
   }
 }
 

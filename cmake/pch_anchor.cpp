@@ -1,0 +1,1 @@
+// Nothing of its own: the object library that carries the test binaries' precompiled header.

@@ -1,0 +1,22 @@
+// Data and semimatrix files as the engines read them, with values a reference reads back exactly.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace kvtest {
+
+// Writes a raw data file: the title line, the counts line "nrow ncol", then nrow rows of ncol
+// values (row t at rows[t * ncol]), CR LF line ends. Every value is written with 17 significant
+// digits: a float reader gets the same float, a double reader its exact value. Reference scripts
+// read it by skipping 2 lines (numpy.loadtxt(skiprows=2), R read.table(skip=2)).
+void writeDataFile(const std::filesystem::path& file, std::string_view title, std::int32_t nrow,
+                   std::int32_t ncol, std::span<const float> rows);
+
+// Writes a semimatrix file: title, n, then the packed lower triangle row by row.
+void writeSemimatrixDataFile(const std::filesystem::path& file, std::string_view title,
+                             std::int32_t n, std::span<const float> packed);
+
+}  // namespace kvtest
