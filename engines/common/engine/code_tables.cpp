@@ -21,6 +21,10 @@ constexpr std::array<std::string_view, 7> kStandardizationNames = {
 constexpr std::array<std::string_view, 6> kFlagNames = {"NOT SAVED", "SAVED", "SAVED",
                                                         "NOT USED",  "USED",  "USED"};
 
+// The starting partitions 0 to 4 of the relocation engines (PUTHAL, FOSKAM).
+constexpr std::array<std::string_view, 5> kStartNames = {"FROM AN INPUT PARTITION", "RANDOM", "FROM INPUT SEEDS",
+                                                         "FROM RANDOM SEEDS", "FARTHEST POINTS AS SEEDS"};
+
 // Ordinal coefficients: SULVI's and RAUNEK's wording for their kinds 0 to 2.
 constexpr std::array<std::string_view, 3> kOrdinalNames = {"GOODMAN-KRUSKAL LAMBDA", "KENDALL TAU",
                                                            "DISCORDANCE BY TOLNEK"};
@@ -44,7 +48,7 @@ constexpr bool allFit(const std::array<std::string_view, N>& names) {
   return true;
 }
 static_assert(allFit(kTieNames) && allFit(kStandardizationNames) && allFit(kFlagNames) &&
-              allFit(kOrdinalNames));
+              allFit(kOrdinalNames) && allFit(kStartNames));
 
 // The catalogue's names by code, 0 to 46, in fields of 30 (the catalogue keeps them that short);
 // codes without a coefficient stay blank and are never shown.
@@ -65,6 +69,7 @@ constexpr auto kStandardizationText = padTable(kStandardizationNames);
 constexpr auto kCoefficientText = coefficientText();
 constexpr auto kFlagText = padTable(kFlagNames);
 constexpr auto kOrdinalText = padTable(kOrdinalNames);
+constexpr auto kStartText = padTable(kStartNames);
 
 template <std::size_t M>
 std::string_view field(const std::array<char, M>& text, std::size_t entry) {
@@ -108,6 +113,11 @@ std::string_view matrixOptionName(std::int32_t option) {
 std::string_view labelsFlagName(std::int32_t flag) {
   if (flag < 0 || flag > 2) undefinedCode("labels flag", flag, "0 to 2");
   return field(kFlagText, static_cast<std::size_t>(flag) + 3);
+}
+
+std::string_view startingPartitionName(std::int32_t start) {
+  if (start < 0 || start > 4) undefinedCode("starting partition", start, "0 to 4");
+  return field(kStartText, static_cast<std::size_t>(start));
 }
 
 }  // namespace kv

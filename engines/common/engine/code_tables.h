@@ -32,4 +32,9 @@ std::string_view ordinalCoefficientName(std::int32_t kind);
 std::string_view matrixOptionName(std::int32_t option);
 std::string_view labelsFlagName(std::int32_t flag);
 
+// The 30-character names of the relocation engines' starting partitions 0 to 4 ("FROM AN INPUT
+// PARTITION", "RANDOM", "FROM INPUT SEEDS", "FROM RANDOM SEEDS", "FARTHEST POINTS AS SEEDS");
+// throws EngineError otherwise.
+std::string_view startingPartitionName(std::int32_t start);
+
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The coefficient dispatch: the packed semimatrix of dissimilarities, read or computed by code.
 #include "coefficient_dispatch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "channel.h"
@@ -9,6 +10,8 @@
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
+#include "memory_need.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -93,6 +96,35 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
   warnRowEnds(frame.console(), data);
   closeDataFile(data);
   return d;
+}
+
+std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32_t nrow, std::int32_t n) {
+  const auto objects = static_cast<std::uint64_t>(n);
+  const auto rows = static_cast<std::uint64_t>(nrow);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(n)), sizeof(float));
+  const std::uint64_t values = arrayBytes(rows, objects);
+  std::uint64_t bytes = 0;
+  switch (findCoefficient(code)->family) {
+    case CoefficientFamily::SemimatrixRead:
+      break;
+    case CoefficientFamily::Binary:
+    case CoefficientFamily::Quantitative:
+      bytes = arrayBytes(values, sizeof(float));
+      if (findCoefficient(code)->needsScratchFile) bytes = addBytes(bytes, arrayBytes(packed, 2));
+      break;
+    case CoefficientFamily::MixedData:
+      bytes = addBytes(arrayBytes(objects, 2 * sizeof(std::int32_t)), code == kCodeGower ? packed : 0);
+      break;
+    case CoefficientFamily::GeneralizedDistance:
+      bytes = addBytes(arrayBytes(values, sizeof(float) + 2 * sizeof(double)),
+                       arrayBytes(arrayBytes(rows, rows), 2 * sizeof(float)));
+      break;
+    case CoefficientFamily::Ordinal:
+      bytes = arrayBytes(values, sizeof(float));
+      break;
+  }
+  if (transpose) bytes = std::max(bytes, arrayBytes(values, 2 * sizeof(float)));
+  return bytes;
 }
 
 std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,

@@ -43,6 +43,13 @@ struct CoefficientRequest {
 std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
                                          const CoefficientRequest& request);
 
+// The bytes the producer of `code`'s dissimilarities holds besides the semimatrix itself (packed
+// float values of n objects): the data rows it reads (or transposes), the pair sums of PENROSE
+// SHAPE, the generalized distance's objects, their images and the covariance matrix with its
+// inverse. Counts from files saturate rather than wrap (memory_need.h). Precondition: a defined
+// code.
+std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32_t nrow, std::int32_t n);
+
 // The entry points of the coefficients computed by other routines (codes 41 to 46).
 std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,
                                             const CoefficientRequest& request);

@@ -13,9 +13,6 @@ constexpr std::string_view kParameterLayout =
     " ' NUMBER OF CLUSTERS =       ',I6/ ' INIT. PARTITION =          ',a30/ ' INPUT PARTITION (IF USED)= ',a30/"
     " ' NUMBER OF SEARCHES =       ',I6/ ' LABELS FOR OBJECTS =      ',a30//)";
 
-constexpr std::string_view kStartNames[] = {"FROM AN INPUT PARTITION       ", "RANDOM                        ",
-                                            "FROM INPUT SEEDS              ", "FROM RANDOM SEEDS             ",
-                                            "FARTHEST POINTS AS SEEDS      "};
 constexpr std::string_view kInputKindNames[] = {"PARTITIONING FROM DISTANCES   ", "DEFINED AS G.MEMB.ARRAYS      ",
                                                 "DEFINED AS OBJ. SEQUENCES     "};
 
@@ -27,10 +24,6 @@ std::string reportPath(std::string_view path) {
 }
 
 }  // namespace
-
-std::string_view startingPartitionName(std::int32_t start) {
-  return start >= 0 && start < 5 ? kStartNames[start] : std::string_view();
-}
 
 std::string_view inputPartitionName(std::int32_t kind) {
   return kind >= 0 && kind < 3 ? kInputKindNames[kind] : std::string_view();

@@ -9,9 +9,8 @@
 
 namespace kv {
 
-// The 30-character names of the starting partitions 0..4 and of the input partition kinds 0..2;
-// empty for any other number.
-std::string_view startingPartitionName(std::int32_t start);
+// The 30-character names of the input partition kinds 0..2 (those of the starting partitions are
+// startingPartitionName of code_tables.h); empty for any other number.
 std::string_view inputPartitionName(std::int32_t kind);
 
 struct PuthalReportHead {

@@ -27,25 +27,6 @@ std::vector<std::int32_t> randomPartition(std::int32_t objects, std::int32_t clu
   return membership;
 }
 
-std::optional<std::vector<std::int32_t>> randomSeeds(std::int32_t objects, std::int32_t clusters,
-                                                     std::int32_t& seed, std::int64_t drawsPerSeed) {
-  assert(clusters >= 1 && clusters <= objects);
-  std::vector<char> taken(static_cast<std::size_t>(objects) + 1, 0);
-  std::vector<std::int32_t> seeds;
-  const auto n = static_cast<float>(objects);
-  for (std::int32_t c = 0; c < clusters; ++c) {
-    std::int32_t j = 0;
-    for (std::int64_t draw = 0;; ++draw) {
-      if (draw == drawsPerSeed) return std::nullopt;
-      j = integerPart(UniformRandom(seed) * n + 0.9999f);
-      if (j >= 1 && j <= objects && taken[static_cast<std::size_t>(j)] == 0) break;
-    }
-    taken[static_cast<std::size_t>(j)] = 1;
-    seeds.push_back(j);
-  }
-  return seeds;
-}
-
 std::vector<std::int32_t> nearestSeedPartition(std::span<const float> values, std::int32_t variables,
                                                std::int32_t objects, std::span<const std::int32_t> seeds) {
   std::vector<std::int32_t> membership(static_cast<std::size_t>(objects), 0);

@@ -45,37 +45,6 @@ std::string trimmedName(std::int32_t code) {
   return name;
 }
 
-// The bytes a coefficient's producer holds besides the semimatrix: the data rows it reads (or
-// transposes), the pair sums of PENROSE SHAPE, the generalized distance's objects, their images
-// and the covariance matrix with its inverse.
-std::uint64_t producerBytes(const ClusteringRun& run, const ClusteringCounts& c, std::uint64_t packed) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const auto nrow = static_cast<std::uint64_t>(c.nrow);
-  const std::uint64_t values = arrayBytes(nrow, n);
-  std::uint64_t bytes = 0;
-  switch (findCoefficient(run.code)->family) {
-    case CoefficientFamily::SemimatrixRead:
-      break;
-    case CoefficientFamily::Binary:
-    case CoefficientFamily::Quantitative:
-      bytes = arrayBytes(values, sizeof(float));
-      if (findCoefficient(run.code)->needsScratchFile) bytes = addBytes(bytes, arrayBytes(packed, 2));
-      break;
-    case CoefficientFamily::MixedData:
-      bytes = addBytes(arrayBytes(n, 2 * sizeof(std::int32_t)), run.code == kCodeGower ? packed : 0);
-      break;
-    case CoefficientFamily::GeneralizedDistance:
-      bytes = addBytes(arrayBytes(values, sizeof(float) + 2 * sizeof(double)),
-                       arrayBytes(arrayBytes(nrow, nrow), 2 * sizeof(float)));
-      break;
-    case CoefficientFamily::Ordinal:
-      bytes = arrayBytes(values, sizeof(float));
-      break;
-  }
-  if (run.transpose == 1) bytes = std::max(bytes, arrayBytes(values, 2 * sizeof(float)));
-  return bytes;
-}
-
 }  // namespace
 
 ClusteringFileNames ClusteringEngine::readFileNames(EngineFrame& frame) { return readClusteringFileNames(frame); }
@@ -150,6 +119,22 @@ ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun&
   return c;
 }
 
+void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,
+                             std::uint64_t engineBytes) {
+  if (run.mixed) {
+    const MixedDataParameters& m = *run.mixed;
+    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
+                                m.ordinalRankDifferenceCount;
+    if (kinded > counts.nrow) {
+      parameterFault(frame.parameters(), run.mixedRecord,
+                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
+                         std::to_string(counts.nrow) + " variables of the data");
+    }
+  }
+  frame.requireMemory(clusteringMemoryNeed(run, counts, engineBytes),
+                      "the classification of " + std::to_string(counts.n) + " objects");
+}
+
 std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCounts& counts,
                                    std::uint64_t engineBytes) {
   const auto n = static_cast<std::uint64_t>(counts.n);
@@ -159,7 +144,7 @@ std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCou
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
                                        6 * sizeof(std::int32_t);
   const std::uint64_t clustering = addBytes(engineBytes, arrayBytes(n, kPerObject));
-  return addBytes(packed, std::max(producerBytes(run, counts, packed), clustering));
+  return addBytes(packed, std::max(coefficientWorkBytes(run.code, run.transpose == 1, counts.nrow, counts.n), clustering));
 }
 
 std::string reportFileName(std::string_view name) {
@@ -204,6 +189,8 @@ bool savesSemimatrix(const ClusteringEngineDescription& description, const Clust
       return run.saveOption == 2 && run.code != kCodeSemimatrixRead;
     case SaveRule::AnyOptionAnyCode:
       return run.saveOption != 0;
+    case SaveRule::OptionTwoAnyCode:
+      return run.saveOption == 2 && run.code >= kCodeSemimatrixRead;
   }
   return false;
 }
@@ -222,20 +209,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   declareClusteringFiles(frame, description, run);
   engine.declareFiles(frame, run);
   const ClusteringCounts counts = previewClusteringInput(frame, run);
-  if (counts.known) {
-    if (run.mixed) {
-      const MixedDataParameters& m = *run.mixed;
-      const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
-                                  m.ordinalRankDifferenceCount;
-      if (kinded > counts.nrow) {
-        parameterFault(frame.parameters(), run.mixedRecord,
-                       "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                           std::to_string(counts.nrow) + " variables of the data");
-      }
-    }
-    frame.requireMemory(clusteringMemoryNeed(run, counts, engine.memoryNeed(counts.n)),
-                        "the classification of " + std::to_string(counts.n) + " objects");
-  }
+  if (counts.known) requireClusteringMemory(frame, run, counts, engine.memoryNeed(counts.n));
   frame.startReport();
 
   Channel& data = frame.channel(kDataChannel);

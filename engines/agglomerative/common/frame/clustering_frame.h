@@ -24,6 +24,8 @@ class EngineFrame;
 enum class SaveRule {
   OptionTwoComputedOnly,  // save option 2, and never for a semimatrix read (code 0)
   AnyOptionAnyCode,       // any save option but 0, a semimatrix read included
+  OptionTwoAnyCode,       // save option 2, a semimatrix read included (never for a negative code,
+                          // which reads no values)
 };
 
 // What differs from one engine to the next in the frame's own steps.
@@ -130,6 +132,11 @@ void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescriptio
 // disagrees with the parameter file, and a stop when it cannot hold the values the counts ask for
 // (checkHolds), so that such counts size nothing. Returns the counts the run will classify.
 ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run);
+// Stops, while the parameter file is intact, when the mixed-data characters outnumber the
+// variables of the data or the run needs more memory than the machine has (clusteringMemoryNeed
+// with the engine's own bytes). Only for counts that are known.
+void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,
+                             std::uint64_t engineBytes);
 // The bytes a run holds at its peak: the packed semimatrix throughout, with either what its
 // producer needs (the data rows, a transposition, a coefficient's work arrays) or what the
 // clustering and the end of the run need (the engine's own arrays, the merge matrix, the labels

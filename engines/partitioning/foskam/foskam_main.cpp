@@ -1,0 +1,448 @@
+// FOSKAM: relocation by the ratio criterion from an input, random or seeded start on
+// dissimilarities read or computed (task 0), or on the disagreement counts of a set of partitions
+// (tasks 1 and 2); repeated random searches, the report and the partition file of the best one.
+#include "foskam_main.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "coefficient_dispatch.h"
+#include "consensus_semimatrix.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "farthest_point_seeds.h"
+#include "foskam_report.h"
+#include "foskam_starts.h"
+#include "format.h"
+#include "memory_need.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
+#include "partition_listing.h"
+#include "partition_records.h"
+#include "random_seeds.h"
+#include "ratio_relocation.h"
+#include "resemblance.h"
+#include "text_fields.h"
+#include "uniform_random.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kFoskamParameterFile;
+
+enum Task : std::int32_t { Distances = 0, MembershipVectors = 1, ObjectSequences = 2 };
+enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
+
+// The disagreement counts are single-precision values: exact up to 2^24 partitions.
+constexpr std::int32_t kMostPartitions = 1 << 24;
+
+struct Parameters {
+  std::int32_t task = 0;
+  std::int32_t detail = 0;
+  std::int32_t rows = 0;
+  std::int32_t objects = 0;
+  std::int32_t code = 0;
+  std::int32_t clusters = 0;
+  std::int32_t start = 0;
+  std::int32_t searches = 0;
+  std::int32_t standardization = 0;
+  std::int32_t matrixOption = 0;
+  std::int32_t labelsFlag = 0;
+  float constant = 0.0f;
+  std::int32_t transpose = 0;
+  float random = 0.0f;
+  std::int32_t partitions = 0;  // consensus tasks
+  std::optional<MixedDataParameters> mixed;
+  std::int64_t countsRecord = 2;
+  std::int64_t mixedRecord = 0;
+  std::string dataFile, labelFile, startFile, matrixFile, partitionFile;
+};
+
+void checkDistanceTask(const Channel& p, const Parameters& q) {
+  const std::int64_t r = q.countsRecord;
+  const std::string code = "coefficient code " + std::to_string(q.code);
+  if (!isDefinedCoefficientCode(q.code)) parameterFault(p, r, code + " is not defined");
+  if (findCoefficient(q.code)->family == CoefficientFamily::Ordinal) {
+    std::string name(coefficientName(q.code));
+    name.erase(name.find_last_not_of(' ') + 1);
+    parameterFault(p, r, code + " (" + name + ") is not offered by FOSKAM");
+  }
+  if (q.code != kCodeSemimatrixRead) {
+    requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
+    if (q.transpose == 0) requireParameterAtLeast(p, r, "number of variables (rows)", q.rows, 1);
+  }
+  if (q.transpose == 0) requireParameterAtLeast(p, r, "number of objects (columns)", q.objects, 1);
+  requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
+  requireParameterIn(p, r, "initial partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "standardization code", q.standardization, 0, 6);
+  requireParameterIn(p, r, "matrix option", q.matrixOption, 0, 2);
+  if (q.start == FarthestPoints && q.clusters < 2) {
+    parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
+  }
+  if (q.mixed) {
+    const MixedDataParameters& m = *q.mixed;
+    const std::int64_t r3 = q.mixedRecord;
+    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
+    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
+    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
+    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
+                            m.ordinalRankDifferenceCount, 0);
+    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
+  }
+}
+
+void checkConsensusTask(const Channel& p, const Parameters& q) {
+  const std::int64_t r = q.countsRecord;
+  requireParameterAtLeast(p, r, "number of objects", q.objects, 1);
+  requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
+  if (const std::string fault = clusterCountFault(q.clusters, q.objects, "number of clusters"); !fault.empty()) {
+    parameterFault(p, r, fault);
+  }
+  requireParameterIn(p, r, "number of partitions", q.partitions, 1, kMostPartitions);
+  requireParameterIn(p, r, "initial partition", q.start, FromFile, FarthestPoints);
+  if (q.start != FromFile && q.start != Random) {
+    std::string name(startingPartitionName(q.start));
+    name.erase(name.find_last_not_of(' ') + 1);
+    parameterFault(p, r,
+                   "a consensus starts from an input partition (0) or at random (1); initial partition " +
+                       std::to_string(q.start) + " (" + name + ") is not offered there");
+  }
+}
+
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.task, &q.detail});
+  requireParameterIn(p, p.recordsDone(), "task", q.task, Distances, ObjectSequences);
+  if (q.task == Distances) {
+    p.readList({&q.rows, &q.objects, &q.code, &q.clusters, &q.start, &q.searches, &q.standardization,
+                &q.matrixOption, &q.labelsFlag, &q.constant, &q.transpose, &q.random});
+    q.countsRecord = p.recordsDone();
+    q.mixed = adjustCoefficientCode(p, q.code, q.transpose);
+    if (q.mixed) q.mixedRecord = p.recordsDone();
+    checkDistanceTask(p, q);
+    q.dataFile = f.readFileName();
+    q.labelFile = f.readFileName();
+    q.startFile = f.readFileName();
+    q.matrixFile = f.readFileName();
+    q.partitionFile = f.readFileName();
+  } else {
+    p.readList({&q.objects, &q.clusters, &q.partitions, &q.start, &q.searches, &q.labelsFlag});
+    q.countsRecord = p.recordsDone();
+    checkConsensusTask(p, q);
+    q.dataFile = f.readFileName();
+    q.labelFile = f.readFileName();
+    q.startFile = f.readFileName();
+    q.partitionFile = f.readFileName();
+  }
+  return q;
+}
+
+void declareFiles(EngineFrame& f, const Parameters& q) {
+  if (q.task == Distances) {
+    f.declareInput(q.code == kCodeSemimatrixRead ? "semimatrix file" : "data file", q.dataFile);
+  } else {
+    f.declareInput("file of input partitions", q.dataFile);
+  }
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
+  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  if (q.task == Distances && q.matrixOption == 2) f.declareOutput("matrix file", q.matrixFile);
+  f.declareOutput("partition file", q.partitionFile);
+}
+
+// The counts the run works with: n objects described by p variables (after a transposition those
+// of the data file, swapped).
+struct RunCounts {
+  std::int32_t rows = 0;
+  std::int32_t n = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's (a console warning when they disagree), and whether it can hold the values the run will
+// read, so that counts no file of its size can fill stop the run before they size any array.
+RunCounts previewData(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const bool semimatrix = q.code == kCodeSemimatrixRead;
+  const std::vector<std::int32_t> fromParameters =
+      semimatrix ? std::vector<std::int32_t>{q.objects} : std::vector<std::int32_t>{q.rows, q.objects};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.rows, q.objects, true};
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.rows, q.objects, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  if (semimatrix) {
+    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
+  } else {
+    preview.checkHolds(std::int64_t{c.rows} * c.n, "data values");
+  }
+  return c;
+}
+
+// The largest arrays alive at once: the semimatrix, and either what its producer holds or the
+// relocation (each object's sum to every cluster, in double) with a few vectors of one value an
+// object (memberships of the search, its start and the best, seeds, sizes, labels).
+std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.n);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+  std::uint64_t input = 0;
+  if (q.task == Distances) {
+    input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.n);
+  } else {
+    input = arrayBytes(n, 2 * sizeof(std::int32_t));
+  }
+  const std::uint64_t relocation =
+      addBytes(arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(q.clusters)), sizeof(double)),
+               arrayBytes(n, 8 * sizeof(std::int32_t) + sizeof(std::string) + kLabelLength));
+  return addBytes(packed, std::max(input, relocation));
+}
+
+// A dissimilarity that is not a finite number leaves every ratio undefined.
+void requireFinite(std::span<const float> d, std::int32_t n) {
+  const UndefinedPairs undefined = findUndefinedPairs(d, n);
+  if (undefined.count == 0) return;
+  const std::string value = std::isnan(undefined.firstValue) ? "NaN"
+                            : undefined.firstValue > 0      ? "Infinity"
+                                                            : "-Infinity";
+  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
+                    std::to_string(undefined.second) + " is " + value + " (" + std::to_string(undefined.count) +
+                    (undefined.count == 1 ? " pair" : " pairs") +
+                    " without a finite value): the objects cannot be partitioned");
+}
+
+// What the input files give before the report starts: the starting partition of a start from a
+// file, the seeds of a start from input seeds.
+struct StartingInput {
+  std::vector<std::int32_t> membership;
+  std::vector<std::int32_t> seeds;
+};
+
+StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
+  StartingInput in;
+  if (q.start != FromFile && q.start != FromSeeds) return in;
+  Channel& file = f.open(kStartingPartitionChannel, q.startFile);
+  if (q.start == FromSeeds) {
+    in.seeds = readSeedFile(file, n, q.clusters).seeds;
+  } else if (q.task == ObjectSequences) {
+    in.membership = readObjectSequence(file, n, q.clusters);
+  } else {
+    in.membership = readMembershipArray(file, n, q.clusters).clusters;
+  }
+  f.close(kStartingPartitionChannel);
+  return in;
+}
+
+// The consensus tasks' input: the file's first line is the title and then the first line of the
+// partitions, read whole once (the counts are the parameter file's).
+struct ConsensusInput {
+  std::string title;
+  std::vector<float> disagreements;
+};
+
+ConsensusInput readConsensusInput(EngineFrame& f, const Parameters& q) {
+  Channel& in = f.open(kDataChannel, q.dataFile);
+  const std::int64_t perPartition =
+      std::int64_t{q.objects} + (q.task == ObjectSequences ? std::int64_t{1} : std::int64_t{0});
+  checkCountFitsFile(in, perPartition * q.partitions, "partition values");
+  f.requireMemory(memoryNeed(q, {0, q.objects, true}), "the consensus of " + std::to_string(q.partitions) +
+                                                           " partitions of " + std::to_string(q.objects) +
+                                                           " objects");
+  ConsensusInput input;
+  input.title = readTitle(in);
+  in.rewind();
+  std::string text;
+  while (!in.atEnd()) {
+    text += in.readRecord();
+    text += '\n';
+  }
+  f.close(kDataChannel);
+  try {
+    input.disagreements =
+        readDisagreementSemimatrix(text, q.task == ObjectSequences ? PartitionForm::ObjectSequences
+                                                                   : PartitionForm::MembershipVectors,
+                                   q.objects, q.clusters, q.partitions);
+  } catch (const PartitionFileError& e) {
+    throw EngineError(q.dataFile + ", record " + std::to_string(e.line()) + ": " + e.reason());
+  }
+  return input;
+}
+
+// The best result of the run: the first search whatever its ratio (a start value of 1000 would
+// leave a run whose ratios are all undefined or at least 1000 with no partition to write), then
+// only a strictly lower single-precision ratio, so the first of equal ones stays.
+struct Best {
+  float ratio = 0.0f;
+  std::int32_t search = 0;
+  std::vector<std::int32_t> membership;
+};
+
+// The order every engine follows: read and check the parameters and inputs, write the report
+// head, compute, write the report blocks and the result file, create the marker last.
+void run(EngineFrame& f) {
+  f.banner({"***   KAL-VOR PROGRAM FOSKAM - ver. Jan. 00  ***", "***     NON-HIERARCHICAL CLUSTERING          ***",
+            "***        BY GLOBAL OPTIMIZATION            ***"});
+  const Parameters q = readParameters(f);
+  // The consensus tasks read no random real: their random partitions start from seed 1.
+  std::int32_t seed = q.task == Distances ? startingSeed(q.random) : 1;
+  declareFiles(f, q);
+
+  FoskamReportHead head;
+  head.task = q.task;
+  head.code = q.code;
+  head.partitions = q.partitions;
+  head.clusters = q.clusters;
+  head.start = q.start;
+  head.searches = q.searches;
+  head.labelsFlag = q.labelsFlag;
+  head.standardization = q.standardization;
+  head.constant = q.task == Distances ? q.constant : 0.0f;
+  head.matrixOption = q.matrixOption;
+  head.dataFile = q.dataFile;
+  head.labelFile = q.labelFile;
+  head.startFile = q.startFile;
+  head.matrixFile = q.matrixFile;
+
+  // Every input but the dissimilarities of task 0 is read and checked before the report starts,
+  // so that a run refused for its input leaves the parameter file as written.
+  Channel& data = f.channel(kDataChannel);
+  std::vector<float> d;
+  std::int32_t n = q.objects;
+  std::int32_t rows = q.rows;
+  if (q.task == Distances) {
+    const RunCounts counts = previewData(f, q);
+    if (counts.known) {
+      if (const std::string fault = clusterCountFault(q.clusters, counts.n, "number of clusters"); !fault.empty()) {
+        parameterFault(f.parameters(), q.countsRecord, fault);
+      }
+      f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.n) + " objects into " +
+                                                 std::to_string(q.clusters) + " clusters");
+    }
+    head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified, rows, n);
+    if (n < 1) throw EngineError(q.dataFile + ": the number of objects must be positive, found " + std::to_string(n));
+    if (const std::string fault = clusterCountFault(q.clusters, n, "number of clusters"); !fault.empty()) {
+      parameterFault(f.parameters(), q.countsRecord, fault);
+    }
+    if (!counts.known) {
+      f.requireMemory(memoryNeed(q, {rows, n, true}), "the partition of " + std::to_string(n) + " objects into " +
+                                                          std::to_string(q.clusters) + " clusters");
+    }
+    // A semimatrix file is read before the report starts, so that one short of values leaves the
+    // parameter file as written; computed dissimilarities follow the head, in the first search.
+    if (q.code == kCodeSemimatrixRead) {
+      d = readSemimatrix(data, n);
+      closeDataFile(data);
+      requireFinite(d, n);
+    }
+  } else {
+    ConsensusInput input = readConsensusInput(f, q);
+    head.title = std::move(input.title);
+    d = std::move(input.disagreements);
+  }
+  head.objects = n;
+  head.variables = q.task == Distances ? rows : 0;
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
+  const StartingInput input = readStartingInput(f, q, n);
+  const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
+
+  f.startReport();
+  writeFoskamHead(f.report(), f.console(), head);
+
+  const bool oneSearch = q.start == FromFile || q.start == FromSeeds || q.start == FarthestPoints;
+  const std::int32_t searches = oneSearch ? 1 : std::max(q.searches, 1);
+  Best best;
+  for (std::int32_t s = 1; s <= searches; ++s) {
+    if (searches >= 2) writeSearchHeading(f.both(), s);
+    if (d.empty()) {
+      // The first search obtains the dissimilarities; later searches use them from memory.
+      CoefficientRequest request;
+      request.code = q.code;
+      request.standardization = q.standardization;
+      request.constant = q.constant;
+      request.nrow = rows;
+      request.ncol = n;
+      request.mixed = q.mixed;
+      d = obtainDissimilarities(f, data, request);
+      if (data.isOpen()) closeDataFile(data);
+    }
+    if (s == 1) {
+      if (q.matrixOption == 2) {
+        writeSemimatrixFile(f.open(kMatrixFileChannel, q.matrixFile), " Matrix from ", head.title, n, d);
+        f.close(kMatrixFileChannel);
+      }
+      requireFinite(d, n);
+    }
+
+    std::vector<std::int32_t> membership;
+    std::vector<std::int32_t> seeds;
+    switch (q.start) {
+      case FromFile: membership = input.membership; break;
+      case Random: membership = randomClusterPartition(n, q.clusters, seed); break;
+      case FromSeeds: seeds = input.seeds; break;
+      case FromRandomSeeds: {
+        // A generator caught in a short cycle (a hand-written random real whose seed is a high
+        // power of two) would draw the same objects for ever.
+        std::optional<std::vector<std::int32_t>> drawn =
+            randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+        if (!drawn) {
+          throw EngineError(std::string(kParameterFile) + ": the random numbers of the random real " +
+                            std::to_string(q.random) + " do not reach " + std::to_string(q.clusters) +
+                            " distinct seed objects; a random real between 0 and 1 does");
+        }
+        seeds = std::move(*drawn);
+        break;
+      }
+      case FarthestPoints:
+        seeds.resize(static_cast<std::size_t>(q.clusters));
+        farthestPointSeedsFromSemimatrix(d, n, seeds);
+        break;
+    }
+    if (!seeds.empty()) {
+      membership = nearestSeedPartition(d, n, seeds);
+      if (q.detail == 1) writeSeedObjects(f.report(), f.console(), seeds);
+    }
+
+    RatioRelocation relocation(d, n, q.clusters, membership);
+    if (q.detail == 1) {
+      writeInitialMembershipVector(f.both(), membership);
+      writeStepTableHeading(f.both(), "RATIO", static_cast<float>(relocation.ratio()));
+    }
+    std::int32_t step = 0;
+    while (const std::optional<RatioMove> move = relocation.step()) {
+      ++step;
+      if (q.detail != 1) continue;
+      writeStepLine(f.both(), step, move->object, move->from, move->to, move->ratio,
+                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
+    }
+    writeFinalMembershipVector(f.both(), relocation.membership());
+    writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
+
+    const auto ratio = static_cast<float>(relocation.ratio());
+    if (best.search == 0 || ratio < best.ratio) best = {ratio, s, relocation.membership()};
+  }
+  if (searches >= 2) writeBestResult(f.both(), best.ratio, best.search);
+
+  // The partition file is complete and closed before the marker.
+  writePartitionFile(f.open(kResultFileChannel, q.partitionFile), PartitionFileStyle::Foskam, head.title,
+                     best.membership);
+  f.close(kResultFileChannel);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int FoskamMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv

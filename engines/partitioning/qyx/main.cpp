@@ -1,0 +1,4 @@
+// Program entry of QYX.
+#include "qyx_main.h"
+
+int main() { return kv::QyxMain(); }

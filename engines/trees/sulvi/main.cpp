@@ -1,0 +1,4 @@
+// Program entry of SULVI.
+#include "sulvi_main.h"
+
+int main() { return kv::SulviMain(); }

@@ -1,0 +1,289 @@
+// SULVI: ordinal hierarchical clustering of raw data, dissimilarities or ranks; report, saved
+// dissimilarities and ranks, dendrogram and sequence files.
+#include "sulvi_main.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channel.h"
+#include "clustering_frame.h"
+#include "code_tables.h"
+#include "coefficient_routines.h"
+#include "data_files.h"
+#include "dendrogram_file.h"
+#include "engine_frame.h"
+#include "format.h"
+#include "merge_matrix.h"
+#include "ordinal_agglomeration.h"
+#include "ordinal_coefficients.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
+#include "print_dendrogram.h"
+#include "rank_dissimilarities.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kSulviParameterFile;
+
+constexpr std::array<std::string_view, 4> kBanner = {
+    "***                                       ***", "*** KAL-VOR PROGRAM SULVI  - ver. Apr 00  ***",
+    "***    ORDINAL HIERARCHICAL CLUSTERING    ***", "***                                       ***"};
+
+constexpr std::string_view kHeaderLayout =
+    "(/a60/  /' INPUT OPTIONS'//' NUMBER OF VARIABLES (ROWS) =        ',I7/"
+    "' NUMBER OF OBJECTS (COLS) =          ',I7/' INPUT OPTION =                      ',A30/"
+    "' COEFFICIENT =                       ',A30/' SEQUENCE OF OBJECTS IN DENDROGRAM = ',A30/"
+    "' SAVE DISSIM. MATRIX =               ',A30/' SAVE RANKS MATRIX =                 ',A30/"
+    "' LABELS FOR OBJECTS =                ',A30/)";
+constexpr std::string_view kCycleHeadLayout =
+    "(/'   CYCLE       CLUSTERS      SIZES    CRITERION           NO. OF TIED PAIRS'/)";
+constexpr std::string_view kFusionLayout = "(i8,4i7,f10.7,I13)";
+// Two objects: the criterion of their fusion has a zero denominator and its fields stay blank.
+constexpr std::string_view kUndefinedFusionLayout = "(i8,4i7)";
+
+enum InputOption : std::int32_t { kRawData = 0, kDissimilarities = 1, kRanks = 2 };
+
+constexpr std::array<std::string_view, 3> kInputNames = {"RAW DATA", "DISTANCES", "RANKS"};
+constexpr std::array<std::string_view, 3> kSaveNames = {"NO SAVE", "DISTANCES SAVED", "RANKS SAVED"};
+
+struct Parameters {
+  std::int64_t countsRecord = 1;
+  std::int64_t optionsRecord = 2;
+  std::int32_t variables = 0;  // rows of the data file, as record 1 gives them
+  std::int32_t objects = 0;    // columns
+  std::int32_t transpose = 0;
+  std::int32_t input = 0;
+  std::int32_t coefficient = 0;
+  std::int32_t saveDissimilarities = 0;
+  std::int32_t sequenceOption = 0;
+  std::int32_t labels = 0;
+  std::int32_t branchOrder = 0;
+  std::int32_t saveRanks = 0;
+  std::string inputFile, dendrogramFile, sequenceFile, labelFile, dissimilarityFile, rankFile;
+
+  bool savesDissimilarities() const { return input == kRawData && saveDissimilarities == 1; }
+  // A file of ranks is not ranked again, so there are no ranks of ours to save.
+  bool savesRanks() const { return input != kRanks && saveRanks == 1; }
+};
+
+// Every value that indexes a name table or chooses a path, before the report starts. The counts
+// only where they size the run: a transposition takes them from the data file. The branch order
+// is not checked: every value has a meaning for the dendrogram printer.
+void checkParameters(const Channel& p, const Parameters& q) {
+  const std::int64_t r1 = q.countsRecord;
+  const std::int64_t r2 = q.optionsRecord;
+  requireParameterIn(p, r2, "input option", q.input, 0, 2);
+  if (q.input == kRawData) {
+    requireParameterIn(p, r2, "ordinal coefficient", q.coefficient, 0, 2);
+    requireParameterIn(p, r1, "transposition flag", q.transpose, 0, 1);
+    // The ordinal coefficients compare the order of pairs of variables.
+    if (q.transpose == 0) requireParameterAtLeast(p, r1, "number of variables (rows)", q.variables, 2);
+  }
+  if (q.transpose == 0) requireParameterAtLeast(p, r1, "number of objects (columns)", q.objects, 2);
+  requireParameterIn(p, r2, "save-dissimilarities flag", q.saveDissimilarities, 0, 1);
+  requireParameterIn(p, r2, "sequence option", q.sequenceOption, 0, 2);
+  requireParameterIn(p, r2, "labels flag", q.labels, 0, 2);
+  requireParameterIn(p, r2, "save-ranks flag", q.saveRanks, -1, 1);
+}
+
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.variables, &q.objects, &q.transpose});
+  q.countsRecord = p.recordsDone();
+  p.readList({&q.input, &q.coefficient, &q.saveDissimilarities, &q.sequenceOption, &q.labels, &q.branchOrder,
+              &q.saveRanks});
+  q.optionsRecord = p.recordsDone();
+  if (q.input > kRawData) q.transpose = 0;
+  checkParameters(p, q);
+  if (q.saveRanks == 0) q.saveRanks = -1;
+  q.inputFile = f.readFileName();
+  q.dendrogramFile = f.readFileName();
+  q.sequenceFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  q.dissimilarityFile = f.readFileName();
+  q.rankFile = f.readFileName();
+  return q;
+}
+
+// The counts the run works with: n objects and, for raw data, p variables (after a
+// transposition those of the data file, swapped).
+struct RunCounts {
+  std::int32_t p = 0;
+  std::int32_t n = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The input looked at before the report starts: its counts record against the parameter file's
+// (a console warning when they disagree), the counts after a transposition, and whether the file
+// can hold what the run will read.
+RunCounts previewInput(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.inputFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const bool raw = q.input == kRawData;
+  const std::vector<std::int32_t> fromParameters =
+      raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
+  const std::string warning = countsWarning(q.inputFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.variables, q.objects, true};
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
+    c = {inFile[1], inFile[0], true};
+    requireTwoObjects(c.n);
+    if (c.p < 2) {
+      throw EngineError("data file '" + q.inputFile + "': its " + std::to_string(inFile[1]) +
+                        " columns become the variables of the transposed data, and the ordinal "
+                        "coefficients need at least two variables");
+    }
+  }
+  if (raw) {
+    preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
+  } else {
+    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
+  }
+  return c;
+}
+
+// The largest arrays alive at once: the semimatrix throughout, beside the data matrix (raw data)
+// or a transposition's copy, then the ranking's sorted values with their positions, then the
+// agglomeration's rank sums between clusters; and per object the cluster state, the merge matrix,
+// the text dendrogram's chart (two lines of up to 90 characters) and a label.
+std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.n);
+  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.n));
+  const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
+  const std::uint64_t data = q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.p), n), sizeof(float)) : 0;
+  const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
+  const std::uint64_t ranking = q.input != kRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
+  const std::uint64_t agglomeration = arrayBytes(pairs, sizeof(double));
+  const std::uint64_t perObject = arrayBytes(n, 16 * sizeof(std::int32_t) + sizeof(MergeRow) + 2 * 90 + 40);
+  return addBytes(addBytes(semimatrix, perObject), std::max({data, transposition, ranking, agglomeration}));
+}
+
+// A name of the tables above as a field of 30 characters (A30 would right-align a shorter one).
+std::string nameField(std::string_view name) {
+  std::string field(name);
+  field.resize(kCodeNameWidth, ' ');
+  return field;
+}
+
+void writeHeader(RecordSink& out, const Parameters& q, std::string_view title) {
+  const std::string input = nameField(kInputNames[static_cast<std::size_t>(q.input)]);
+  const std::string coefficient = nameField(q.input == kRawData ? ordinalCoefficientName(q.coefficient) : "");
+  const std::string dissimilarities = nameField(kSaveNames[static_cast<std::size_t>(q.saveDissimilarities)]);
+  const std::string ranks = nameField(kSaveNames[static_cast<std::size_t>(q.saveRanks + 1)]);
+  writeFormatted(out, kHeaderLayout,
+                 {title, q.variables, q.objects, std::string_view(input), std::string_view(coefficient),
+                  matrixOptionName(q.sequenceOption), std::string_view(dissimilarities), std::string_view(ranks),
+                  labelsFlagName(q.labels)});
+}
+
+void writeFusion(RecordSink& out, std::int32_t t, const OrdinalFusion& f) {
+  if (f.defined) {
+    writeFormatted(out, kFusionLayout, {t, f.first, f.second, f.firstSize, f.secondSize, f.criterion, f.ties});
+  } else {
+    writeFormatted(out, kUndefinedFusionLayout, {t, f.first, f.second, f.firstSize, f.secondSize});
+  }
+}
+
+// Order of a run: read and check the parameters, declare the files and the memory, start the
+// report with the banner and header, read or compute the dissimilarities (saved when asked), rank
+// them (saved when asked), agglomerate (one line per fusion), write the dendrogram file, draw the
+// text dendrogram with the sequence file, create the marker last. The transposed copy
+// NEWDATA.kv$ stays in the directory.
+void run(EngineFrame& f) {
+  const Parameters q = readParameters(f);
+  f.declareInput(q.input == kRawData ? "data file" : "semimatrix file", q.inputFile);
+  if (q.labels != 0) f.declareInput("label file", q.labelFile);
+  f.declareOutput("dendrogram file", q.dendrogramFile);
+  if (q.sequenceOption == 2) f.declareOutput("sequence file", q.sequenceFile);
+  if (q.savesDissimilarities()) f.declareOutput("dissimilarity file", q.dissimilarityFile);
+  if (q.savesRanks()) f.declareOutput("ranked matrix file", q.rankFile);
+  const RunCounts counts = previewInput(f, q);
+  if (counts.known) {
+    f.requireMemory(memoryNeed(q, counts), "the ordinal clustering of " + std::to_string(counts.n) + " objects");
+  }
+  f.startReport();
+
+  for (RecordSink* out : {&f.console(), &f.report()}) {
+    for (const std::string_view line : kBanner) writeListDirected(*out, {line});
+    out->writeRecord("");
+    out->writeRecord("");
+  }
+  Channel& data = f.channel(kDataChannel);
+  data.open(q.inputFile);
+  const std::string title = readTitle(data);
+  data.rewind();
+  writeHeader(f.both(), q, title);
+
+  std::int32_t p = q.variables;
+  std::int32_t n = q.objects;
+  if (q.transpose == 1) TransposeDataFile(data, f.console(), kWarningRowsClassified, p, n);
+  skipTitleAndCounts(data);
+  std::vector<float> d;
+  if (q.input == kRawData) {
+    const DataMatrix x = readDataMatrix(data, p, n);
+    warnRowEnds(f.console(), data);
+    d.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+    ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
+  } else {
+    d = readSemimatrix(data, n);
+  }
+  f.close(kDataChannel);  // NEWDATA.kv$ is kept
+  std::vector<std::string> labels;
+  if (q.labels != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
+
+  if (q.savesDissimilarities()) {
+    writeSemimatrixFile(f.open(kMatrixFileChannel, q.dissimilarityFile), " Matrix from ", title, n, d);
+    f.close(kMatrixFileChannel);
+  }
+  // A constant object has no ordinal coefficient with any other, and two such objects would
+  // make every later criterion undefined.
+  requireFiniteValues(d, n);
+  if (q.input != kRanks) {
+    writeListDirected(f.console(), {std::string_view("ranking distances underway ")});
+    writeListDirected(f.console(), {});
+    RankDissimilarities(n, d);
+  }
+  if (q.savesRanks()) {
+    writeSemimatrixFile(f.open(kMatrixFileChannel, q.rankFile), " Ranks from ", title, n, d, "(8f10.1)");
+    f.close(kMatrixFileChannel);
+  }
+
+  writeFormatted(f.both(), kCycleHeadLayout, {});
+  MergeMatrix merge(n);
+  std::int32_t t = 0;
+  agglomerateOrdinal(d, n, OrdinalSearch::Incremental, [&](const OrdinalFusion& fusion) {
+    ++t;
+    writeFusion(f.both(), t, fusion);
+    RecordFusion(merge, t, fusion.first, fusion.second, fusion.firstSize, fusion.secondSize);
+    merge.level(t) = static_cast<float>(t);
+  });
+  d = {};
+
+  WriteDendrogramFile(merge, title, f.open(kResultFileChannel, q.dendrogramFile));
+  f.close(kResultFileChannel);
+
+  DendrogramPrintOptions print;
+  print.title = title;
+  print.mode = 1;
+  print.branchOrder = q.branchOrder;
+  print.labels = labels;
+  if (q.sequenceOption == 2) print.sequenceFile = &f.open(kResultFileChannel, q.sequenceFile);
+  PrintDendrogram(merge, f.console(), print);
+  f.close(kResultFileChannel);  // every result file is complete before the marker can exist
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int SulviMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv

@@ -1,0 +1,4 @@
+// Program entry of TELIRAB.
+#include "telirab_main.h"
+
+int main() { return kv::TelirabMain(); }
