@@ -1,0 +1,273 @@
+// Canonical correspondence analysis: sums, reduced matrix, normalized axes and scores. Every sum is
+// a float accumulated from 0 in the order the analysis defines (objects in file order, variables in
+// ascending order), except the correlation sums, which are doubles.
+#include "canonical_correspondence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "column_steps.h"
+
+namespace kv {
+
+namespace {
+
+std::size_t at(std::int32_t row, std::int32_t column, std::int32_t ld) {
+  return static_cast<std::size_t>(column) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(row);
+}
+
+}  // namespace
+
+CorrespondenceSums::CorrespondenceSums(std::int32_t objects, std::int32_t left, std::int32_t right)
+    : n_(objects),
+      nl_(left),
+      nr_(right),
+      columnTotals_(static_cast<std::size_t>(left), 0.0f),
+      means_(static_cast<std::size_t>(right), 0.0f),
+      z_(static_cast<std::size_t>(objects) * static_cast<std::size_t>(right), 0.0f),
+      s12_(static_cast<std::size_t>(left) * static_cast<std::size_t>(right), 0.0f),
+      s22_(static_cast<std::size_t>(right) * static_cast<std::size_t>(right), 0.0f) {
+  rowTotals_.reserve(static_cast<std::size_t>(objects));
+}
+
+bool CorrespondenceSums::addObject(std::span<const float> left, std::span<const float> right) {
+  const std::int32_t i = added_++;
+  float total = 0.0f;
+  for (std::int32_t j = 0; j < nl_; ++j) {
+    const float y = left[static_cast<std::size_t>(j)];
+    if (!(y >= 0.0f) || !std::isfinite(y)) {
+      bad_ = {i + 1, j + 1, y};
+      return false;
+    }
+    total = total + y;
+    columnTotals_[static_cast<std::size_t>(j)] = columnTotals_[static_cast<std::size_t>(j)] + y;
+  }
+  for (std::int32_t k = 0; k < nr_; ++k) {
+    const float z = right[static_cast<std::size_t>(k)];
+    if (!std::isfinite(z)) {
+      bad_ = {i + 1, nl_ + k + 1, z};
+      return false;
+    }
+    z_[at(i, k, n_)] = z;
+  }
+  rowTotals_.push_back(total);
+  grandTotal_ = grandTotal_ + total;
+  return true;
+}
+
+void CorrespondenceSums::centre() {
+  for (std::int32_t k = 0; k < nr_; ++k) {
+    float sum = 0.0f;
+    for (std::int32_t i = 0; i < n_; ++i) sum = sum + rowTotals_[static_cast<std::size_t>(i)] * z_[at(i, k, n_)];
+    const float mean = sum / grandTotal_;
+    means_[static_cast<std::size_t>(k)] = mean;
+    for (std::int32_t i = 0; i < n_; ++i) z_[at(i, k, n_)] = z_[at(i, k, n_)] - mean;
+  }
+}
+
+std::vector<std::int32_t> CorrespondenceSums::zeroTotalObjects() const {
+  std::vector<std::int32_t> zero;
+  for (std::size_t i = 0; i < rowTotals_.size(); ++i)
+    if (rowTotals_[i] == 0.0f) zero.push_back(static_cast<std::int32_t>(i) + 1);
+  return zero;
+}
+
+void CorrespondenceSums::addCrossProducts(std::int32_t object, std::span<const float> left) {
+  const auto nl = static_cast<std::size_t>(nl_);
+  for (std::int32_t k = 0; k < nr_; ++k) {
+    detail::addScaled(s12_.data() + static_cast<std::size_t>(k) * nl, left.data(), z_[at(object, k, n_)], nl);
+  }
+}
+
+void CorrespondenceSums::weightedCrossProducts() {
+  std::fill(s22_.begin(), s22_.end(), 0.0f);
+  for (std::int32_t i = 0; i < n_; ++i) {
+    const float r = rowTotals_[static_cast<std::size_t>(i)];
+    for (std::int32_t k = 0; k < nr_; ++k) {
+      const float t = z_[at(i, k, n_)] * r;
+      for (std::int32_t l = 0; l < nr_; ++l) s22_[at(k, l, nr_)] = s22_[at(k, l, nr_)] + t * z_[at(i, l, n_)];
+    }
+  }
+}
+
+std::vector<float> reciprocalTotals(std::span<const float> columnTotals) {
+  std::vector<float> r(columnTotals.size());
+  for (std::size_t j = 0; j < columnTotals.size(); ++j) r[j] = columnTotals[j] != 0.0f ? 1.0f / columnTotals[j] : 0.0f;
+  return r;
+}
+
+std::vector<float> reducedMatrix(const CorrespondenceSums& s, std::span<const float> reciprocals) {
+  const std::int32_t nl = s.left();
+  const std::int32_t nr = s.right();
+  const std::vector<float>& s12 = s.s12();
+  // P = S21 C^-1: the only non-zero term of row k, column m is S21(k, m) / c(m); the zeros the
+  // sum adds leave it as it is, and a sum that starts from 0 has no negative zero.
+  std::vector<float> p(s12.size());
+  for (std::int32_t k = 0; k < nr; ++k)
+    for (std::int32_t m = 0; m < nl; ++m) p[at(m, k, nl)] = 0.0f + s12[at(m, k, nl)] * reciprocals[static_cast<std::size_t>(m)];
+  std::vector<float> reduced(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nr), 0.0f);
+  for (std::int32_t k = 0; k < nr; ++k)
+    for (std::int32_t l = 0; l < nr; ++l) {
+      float sum = 0.0f;
+      for (std::int32_t m = 0; m < nl; ++m) sum = sum + p[at(m, k, nl)] * s12[at(m, l, nl)];
+      reduced[at(k, l, nr)] = sum;
+    }
+  return reduced;
+}
+
+std::vector<float> scaledCrossProducts(const CorrespondenceSums& s, std::span<const float> reciprocals) {
+  const std::int32_t nl = s.left();
+  const std::vector<float>& s12 = s.s12();
+  std::vector<float> scaled(s12.size());
+  for (std::int32_t l = 0; l < s.right(); ++l)
+    for (std::int32_t j = 0; j < nl; ++j)
+      scaled[at(j, l, nl)] = 0.0f + reciprocals[static_cast<std::size_t>(j)] * s12[at(j, l, nl)];
+  return scaled;
+}
+
+CanonicalAxes canonicalAxes(std::span<const float> eigenvalues, std::span<const float> vectors,
+                            std::span<const float> s22, std::int32_t nr) {
+  CanonicalAxes a;
+  const auto n = static_cast<std::size_t>(nr);
+  a.eigenvalues.assign(eigenvalues.begin(), eigenvalues.begin() + static_cast<std::ptrdiff_t>(n));
+  a.weights.assign(vectors.begin(), vectors.begin() + static_cast<std::ptrdiff_t>(n * n));
+  a.roots.resize(n);
+  a.dispersions.resize(n);
+  a.negative.resize(n);
+  a.negligible.resize(n);
+  // d(l) = b(l)' S22 b(l), the diagonal of (B' S22) B with the products' order.
+  for (std::int32_t l = 0; l < nr; ++l) {
+    float d = 0.0f;
+    for (std::int32_t m = 0; m < nr; ++m) {
+      float p = 0.0f;
+      for (std::int32_t q = 0; q < nr; ++q) p = p + a.weights[at(q, l, nr)] * s22[at(q, m, nr)];
+      d = d + p * a.weights[at(m, l, nr)];
+    }
+    a.dispersions[static_cast<std::size_t>(l)] = d;
+  }
+  const float largest = std::max(nr > 0 ? a.eigenvalues[0] : 0.0f, 1.0f);
+  for (std::size_t l = 0; l < n; ++l) {
+    const float lambda = a.eigenvalues[l];
+    a.roots[l] = std::sqrt(std::fabs(lambda));
+    a.negative[l] = lambda < 0.0f;
+    a.negligible[l] = lambda >= 0.0f && lambda <= kNegligibleEigenvalueRatio * largest;
+    if (!a.negative[l] && !a.negligible[l]) ++a.kept;
+  }
+  for (std::int32_t l = 0; l < nr; ++l) {
+    const float d = a.dispersions[static_cast<std::size_t>(l)];
+    if (!(d > 0.0f)) {
+      a.badDispersion = l + 1;
+      break;
+    }
+    const float scale = 1.0f / std::sqrt(d);
+    for (std::int32_t k = 0; k < nr; ++k) a.weights[at(k, l, nr)] = a.weights[at(k, l, nr)] * scale;
+  }
+  return a;
+}
+
+std::vector<float> leftScores(std::span<const float> scaled, const CanonicalAxes& axes, std::int32_t nl,
+                              float& factor) {
+  const auto nr = static_cast<std::int32_t>(axes.eigenvalues.size());
+  std::vector<float> u(static_cast<std::size_t>(nl) * static_cast<std::size_t>(nr));
+  float largest = 0.0f;
+  const std::int32_t decisive = std::min(axes.kept, 2);
+  for (std::int32_t l = 0; l < nr; ++l) {
+    const float rho = axes.roots[static_cast<std::size_t>(l)];
+    for (std::int32_t j = 0; j < nl; ++j) {
+      float sum = 0.0f;
+      for (std::int32_t m = 0; m < nr; ++m) sum = sum + scaled[at(j, m, nl)] * axes.weights[at(m, l, nr)];
+      if (rho != 0.0f) sum = sum / rho;
+      u[at(j, l, nl)] = sum;
+      if (l < decisive) largest = std::max(largest, std::fabs(sum));
+    }
+  }
+  factor = 1.0f;
+  if (largest < 1.0f) factor = 10.0f;
+  if (largest < 0.1f) factor = 100.0f;
+  for (std::int32_t l = 0; l < axes.kept; ++l)
+    for (std::int32_t j = 0; j < nl; ++j) u[at(j, l, nl)] = factor * u[at(j, l, nl)];
+  return u;
+}
+
+std::vector<float> biplotScores(std::span<const float> s22, const CanonicalAxes& axes) {
+  const auto nr = static_cast<std::int32_t>(axes.eigenvalues.size());
+  const std::int32_t kept = axes.kept;
+  std::vector<float> w(static_cast<std::size_t>(nr) * static_cast<std::size_t>(kept));
+  for (std::int32_t k = 0; k < nr; ++k) {
+    float length = 0.0f;
+    for (std::int32_t l = 0; l < kept; ++l) {
+      float sum = 0.0f;
+      for (std::int32_t m = 0; m < nr; ++m) sum = sum + s22[at(k, m, nr)] * axes.weights[at(m, l, nr)];
+      w[at(k, l, nr)] = sum;
+      length = length + sum * sum;
+    }
+    if (length > 0.0f) {
+      const float root = std::sqrt(length);
+      for (std::int32_t l = 0; l < kept; ++l) w[at(k, l, nr)] = w[at(k, l, nr)] / root;
+    }
+  }
+  return w;
+}
+
+ObjectScores objectScores(const CorrespondenceSums& s, std::span<const float> u, const CanonicalAxes& axes,
+                          std::int32_t option, const LeftValues& next) {
+  const std::int32_t n = s.objects();
+  const std::int32_t nl = s.left();
+  const std::int32_t nr = s.right();
+  const std::int32_t kept = axes.kept;
+  const auto kk = static_cast<std::size_t>(kept);
+  // The kept columns of U row by row, so that one object's sums of every axis take one sweep.
+  std::vector<float> rows(static_cast<std::size_t>(nl) * kk);
+  for (std::int32_t j = 0; j < nl; ++j)
+    for (std::size_t l = 0; l < kk; ++l) rows[static_cast<std::size_t>(j) * kk + l] = u[at(j, static_cast<std::int32_t>(l), nl)];
+  std::vector<float> divisor(kk, 1.0f);
+  for (std::size_t l = 0; l < kk; ++l) {
+    if (option == 1) divisor[l] = axes.roots[l];
+    if (option == 2) divisor[l] = axes.eigenvalues[l];
+  }
+
+  ObjectScores out;
+  out.scores.resize(static_cast<std::size_t>(n) * kk);
+  out.correlations.resize(kk);
+  struct Sums {
+    double a = 0, aa = 0, x = 0, xx = 0, ax = 0;
+  };
+  std::vector<Sums> sums(kk);
+  std::vector<float> y(static_cast<std::size_t>(nl));
+  std::vector<float> acc(kk);
+  const std::vector<float>& z = s.centred();
+  for (std::int32_t i = 0; i < n; ++i) {
+    next(y);
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (std::int32_t j = 0; j < nl; ++j) {
+      const float v = y[static_cast<std::size_t>(j)];
+      const float* r = rows.data() + static_cast<std::size_t>(j) * kk;
+      for (std::size_t l = 0; l < kk; ++l) acc[l] = acc[l] + v * r[l];
+    }
+    const float total = s.rowTotals()[static_cast<std::size_t>(i)];
+    for (std::size_t l = 0; l < kk; ++l) {
+      const float a = acc[l] / total / divisor[l];
+      float x = 0.0f;
+      for (std::int32_t k = 0; k < nr; ++k) x = x + z[at(i, k, n)] * axes.weights[at(k, static_cast<std::int32_t>(l), nr)];
+      out.scores[at(i, static_cast<std::int32_t>(l), n)] = option == 3 ? x : a;
+      Sums& t = sums[l];
+      const double da = a;
+      const double dx = x;
+      t.a += da;
+      t.aa += da * da;
+      t.x += dx;
+      t.xx += dx * dx;
+      t.ax += da * dx;
+    }
+  }
+  const double count = n;
+  for (std::size_t l = 0; l < kk; ++l) {
+    const Sums& t = sums[l];
+    const double r = (t.ax - t.x * t.a / count) / std::sqrt((t.aa - t.a * t.a / count) * (t.xx - t.x * t.x / count));
+    out.correlations[l] = static_cast<float>(r);
+  }
+  return out;
+}
+
+}  // namespace kv

@@ -1,0 +1,4 @@
+// Program entry of YUBE.
+#include "yube_main.h"
+
+int main() { return kv::YubeMain(); }
