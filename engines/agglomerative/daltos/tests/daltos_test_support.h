@@ -44,15 +44,15 @@ inline std::vector<float> disagreements(std::int32_t n, const std::vector<std::v
   return d;
 }
 
-struct Run {
+struct RunOutput {
   DaltosResult result;
   MergeMatrix merge;
   // Each line prefixed with its target: "B|" report and window, "W|" window only, "R|" report only.
   std::vector<std::string> lines;
 };
 
-inline Run run(const std::vector<float>& d, std::int32_t n, const DaltosOptions& options) {
-  Run r;
+inline RunOutput run(const std::vector<float>& d, std::int32_t n, const DaltosOptions& options) {
+  RunOutput r;
   r.result = GlobalOptimizationAgglomeration(d, n, options, r.merge, [&](DaltosLineTarget t, std::string_view line) {
     const char* tag = t == DaltosLineTarget::ReportAndWindow ? "B|" : t == DaltosLineTarget::WindowOnly ? "W|" : "R|";
     r.lines.push_back(tag + std::string(line));
