@@ -310,21 +310,20 @@ void run(EngineFrame& f) {
   }
   data.rewind();
   skipTitleAndCounts(data);
+  // Scores of every observation on the first two variates of each set (0 where NR = 1), from the
+  // standardized values as written: the file holds them to the last bit, so reading it back would
+  // give the same floats and only cost a third parse of the data.
   Channel& standardized = f.open(kEngineScratchChannel, kStandardizedDataFile);
   std::vector<FormatItem> items(static_cast<std::size_t>(nv));
-  for (std::int32_t p = 0; p < n; ++p) {
-    readDataRow(data, x);
-    for (std::int32_t j = 0; j < nv; ++j) items[j] = static_cast<float>((x[j] - means[j]) / deviations[j]);
-    writeListDirected(standardized, items);
-  }
-  f.close(kDataChannel);
-  standardized.rewind();
-
-  // Scores of every observation on the first two variates of each set (0 where NR = 1).
   std::vector<float> l1(static_cast<std::size_t>(n)), l2(l1.size()), r1(l1.size()), r2(l1.size());
   std::vector<float> z(static_cast<std::size_t>(nv));
   for (std::int32_t p = 0; p < n; ++p) {
-    standardized.readReals(z);
+    readDataRow(data, x);
+    for (std::int32_t j = 0; j < nv; ++j) {
+      z[j] = static_cast<float>((x[j] - means[j]) / deviations[j]);
+      items[j] = z[j];
+    }
+    writeListDirected(standardized, items);
     double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
     for (std::int32_t i = 0; i < nl; ++i) {
       a1 += static_cast<double>(z[i]) * column(w.left, nl, nr, i, 0);
@@ -339,6 +338,7 @@ void run(EngineFrame& f) {
     r1[p] = static_cast<float>(b1);
     r2[p] = static_cast<float>(b2);
   }
+  f.close(kDataChannel);
   f.close(kEngineScratchChannel);  // kept: the standardized data stay for the user
   writeFormatted(f.both(), kObservationsHeading, {});
   scatter(f, 1, kScatterHeaderFirstAxis, l1, r1, nl);
