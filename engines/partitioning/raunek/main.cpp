@@ -1,0 +1,4 @@
+// Program entry of RAUNEK.
+#include "raunek_main.h"
+
+int main() { return kv::RaunekMain(); }

@@ -1,0 +1,318 @@
+// RAUNEK: ordinal partitioning of raw data, dissimilarities or ranks from a random or given start,
+// repeated random searches, the report and the partition file of the best result.
+#include "raunek_main.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel.h"
+#include "code_tables.h"
+#include "coefficient_routines.h"
+#include "data_files.h"
+#include "engine_frame.h"
+#include "format.h"
+#include "memory_need.h"
+#include "ordinal_coefficients.h"
+#include "packed_triangle.h"
+#include "parameter_checks.h"
+#include "partition_files.h"
+#include "partition_records.h"
+#include "rank_dissimilarities.h"
+#include "rank_relocation.h"
+#include "raunek_report.h"
+#include "resemblance.h"
+#include "uniform_random.h"
+#include "work_files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParameterFile = kRaunekParameterFile;
+
+struct Parameters {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  std::int32_t input = 0;
+  std::int32_t coefficient = 0;
+  std::int32_t clusters = 0;
+  std::int32_t start = 0;
+  std::int32_t searches = 0;
+  std::int32_t labelsFlag = 0;
+  std::int32_t transpose = 0;
+  std::int32_t detail = 0;
+  float random = 0.0f;
+  std::string dataFile, labelFile, startFile, partitionFile;
+};
+
+// Every code that indexes a name table or chooses a path, before the report starts; the counts
+// only where they size the run (a transposition takes them from the data file).
+void checkParameters(const Channel& p, const Parameters& q) {
+  const std::int64_t r = 1;
+  requireParameterIn(p, r, "input option", q.input, kRaunekRawData, kRaunekRanks);
+  requireParameterIn(p, r, "ordinal coefficient", q.coefficient, 0, 2);
+  requireParameterIn(p, r, "initial partition", q.start, kRaunekRandom, kRaunekSequences);
+  requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
+  requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
+  if (q.start == kRaunekRandom) requireParameterAtLeast(p, r, "number of searches", q.searches, 1);
+  if (q.transpose == 0) {
+    // The ordinal coefficients compare the order of pairs of variables.
+    if (q.input == kRaunekRawData) requireParameterAtLeast(p, r, "number of variables", q.variables, 2);
+    requireParameterAtLeast(p, r, "number of objects", q.objects, 3);
+  }
+}
+
+Parameters readParameters(EngineFrame& f) {
+  Channel& p = f.openParameters();
+  Parameters q;
+  p.readList({&q.variables, &q.objects, &q.input, &q.coefficient, &q.clusters, &q.start, &q.searches, &q.labelsFlag,
+              &q.transpose, &q.detail, &q.random});
+  if (q.input >= kRaunekDistances) q.transpose = 0;
+  checkParameters(p, q);
+  q.dataFile = f.readFileName();
+  q.labelFile = f.readFileName();
+  q.startFile = f.readFileName();
+  q.partitionFile = f.readFileName();
+  return q;
+}
+
+// T(k) needs a pair within a cluster and a pair between two: 2 <= K < N. K above N could never
+// fill a random start.
+void requireClusterCount(const Channel& p, std::int32_t clusters, std::int32_t objects) {
+  if (clusters < 2 || clusters >= objects) {
+    parameterFault(p, 1,
+                   "number of clusters " + std::to_string(clusters) + " must be at least 2 and below the " +
+                       std::to_string(objects) +
+                       " objects (T(k) is undefined for one cluster and for one object a cluster)");
+  }
+}
+
+struct RunCounts {
+  std::int32_t variables = 0;
+  std::int32_t objects = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The input looked at before the report starts: its counts against the parameter file's (a
+// console warning when they disagree), the counts after a transposition, and whether the file can
+// hold what the run will read.
+RunCounts previewInput(EngineFrame& f, const Parameters& q) {
+  DataFilePreview preview(q.dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const bool raw = q.input == kRaunekRawData;
+  const std::vector<std::int32_t> fromParameters =
+      raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
+  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
+  if (!warning.empty()) f.console().writeRecord(warning);
+  RunCounts c{q.variables, q.objects, true};
+  if (q.transpose == 1) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  if (raw) {
+    preview.checkHolds(std::int64_t{c.variables} * c.objects, "data values");
+  } else {
+    preview.checkHolds(semimatrixLength(c.objects), "semimatrix values");
+  }
+  return c;
+}
+
+// The largest arrays alive at once: the semimatrix throughout, beside the data (or a
+// transposition's two copies) or the ranking's work arrays or the relocation's rank sums of every
+// object to every cluster; and per object the memberships, sizes and a label.
+std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.objects);
+  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.objects));
+  const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
+  const std::uint64_t data =
+      q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.variables), n), sizeof(float)) : 0;
+  const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
+  const std::uint64_t ranking = q.input != kRaunekRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
+  const std::uint64_t relocation =
+      arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(std::max(q.clusters, 1))), sizeof(double));
+  const std::uint64_t perObject = arrayBytes(n, 8 * sizeof(std::int32_t) + 16);
+  return addBytes(addBytes(semimatrix, perObject), std::max({data, transposition, ranking, relocation}));
+}
+
+// A pair without a finite dissimilarity has no rank: an object whose values are all equal has no
+// Goodman-Kruskal or Kendall coefficient with any other.
+void requireFinitePairs(std::span<const float> d, std::int32_t n, std::string_view dataFile) {
+  const UndefinedPairs undefined = findUndefinedPairs(d, n);
+  if (undefined.count == 0) return;
+  throw EngineError(std::string(dataFile) + ": the dissimilarity of objects " + std::to_string(undefined.first) +
+                    " and " + std::to_string(undefined.second) + " is " +
+                    (undefined.firstValue != undefined.firstValue ? std::string("not a number")
+                                                                  : std::string("not finite")) +
+                    " (" + std::to_string(undefined.count) +
+                    " pairs in all); an object whose values are all equal has no ordinal coefficient");
+}
+
+std::vector<std::int32_t> sizesOf(std::span<const std::int32_t> membership, std::int32_t clusters) {
+  std::vector<std::int32_t> sizes(static_cast<std::size_t>(clusters), 0);
+  for (const std::int32_t c : membership) ++sizes[static_cast<std::size_t>(c - 1)];
+  return sizes;
+}
+
+void writeStartingPartition(EngineFrame& f, std::span<const std::int32_t> membership, std::span<const std::int32_t> sizes) {
+  for (RecordSink* out : {&f.console(), &f.report()}) {
+    out->writeRecord(" INITIAL PARTITION");
+    out->writeRecord("");
+    writeMembershipVector(*out, membership);
+    out->writeRecord("");
+    writeClusterSizes(*out, sizes);
+  }
+}
+
+// The order of a run: read and check the parameters, declare the files and the memory, read every
+// input (the report untouched until then), the report head, the dissimilarities computed and
+// ranked, the searches, the partition file of the best, the marker last.
+void run(EngineFrame& f) {
+  const Parameters q = readParameters(f);
+  const Channel& parameters = f.parameters();
+  std::int32_t seed = startingSeed(q.random);
+  f.declareInput(q.input == kRaunekRawData ? "data file" : "semimatrix file", q.dataFile);
+  if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
+  if (q.start != kRaunekRandom) f.declareInput("initial partition file", q.startFile);
+  f.declareOutput("partition file", q.partitionFile);
+  const RunCounts counts = previewInput(f, q);
+  if (counts.known) {
+    requireClusterCount(parameters, q.clusters, counts.objects);
+    f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.objects) +
+                                               " objects in " + std::to_string(q.clusters) + " clusters");
+  }
+
+  RaunekHead head;
+  head.variables = q.variables;
+  head.objects = q.objects;
+  Channel& data = f.channel(kDataChannel);
+  std::int32_t p = q.variables;
+  std::int32_t n = q.objects;
+  head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified, p, n);
+  if (q.transpose == 1) {
+    if (p < 2) {
+      throw EngineError("data file '" + q.dataFile + "': its " + std::to_string(p) +
+                        " columns become the variables, and the ordinal coefficients need at least two");
+    }
+    requireClusterCount(parameters, q.clusters, n);
+  }
+  DataMatrix x;
+  std::vector<float> d;
+  if (q.input == kRaunekRawData) {
+    x = readDataMatrix(data, p, n);
+    warnRowEnds(f.console(), data);
+  } else {
+    d = readSemimatrix(data, n);
+  }
+  closeDataFile(data);  // NEWDATA.kv$ goes with it
+  std::vector<std::string> labels;
+  if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
+  std::vector<std::int32_t> given;
+  if (q.start != kRaunekRandom) {
+    Channel& file = f.open(kStartingPartitionChannel, q.startFile);
+    given = q.start == kRaunekMembership ? readMembershipArray(file, n, q.clusters).clusters
+                                         : readObjectSequence(file, n, q.clusters);
+    f.close(kStartingPartitionChannel);
+    if (const std::string fault = startFault(given, q.clusters); !fault.empty()) {
+      throw EngineError("initial partition file '" + q.startFile + "': " + fault);
+    }
+  }
+
+  f.startReport();
+  writeRaunekReportTitle(f.report());
+  writeRaunekBanner(f.console());
+  head.input = q.input;
+  head.coefficient = q.coefficient;
+  head.clusters = q.clusters;
+  head.start = q.start;
+  head.labelsFlag = q.labelsFlag;
+  head.searches = q.searches;
+  head.dataFile = q.dataFile;
+  head.labelFile = q.labelFile;
+  head.startFile = q.startFile;
+  head.partitionFile = q.partitionFile;
+  writeRaunekHead(f.both(), f.report(), head);
+
+  if (q.input == kRaunekRawData) {
+    d.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+    ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
+    x = {};
+  }
+  requireFinitePairs(d, n, q.dataFile);
+  if (q.input != kRaunekRanks) {
+    f.console().writeRecord("");
+    writeListDirected(f.console(), {std::string_view(" ranking underway")});
+    RankDissimilarities(n, d);
+  }
+
+  const std::int32_t searches = q.start == kRaunekRandom ? q.searches : 1;
+  const bool detail = q.detail == 1 && searches == 1;
+  float bestCriterion = 0.0f;
+  float lowest = 10.0f;
+  float highest = -10.0f;
+  std::vector<std::int32_t> best;
+  std::vector<std::int32_t> bestSizes;
+  for (std::int32_t s = 1; s <= searches; ++s) {
+    std::vector<std::int32_t> membership = given;
+    if (q.start == kRaunekRandom) {
+      std::optional<std::vector<std::int32_t>> drawn = randomFullPartition(n, q.clusters, seed);
+      if (!drawn) {
+        throw EngineError("1,000 random partitions of " + std::to_string(n) + " objects left one of the " +
+                          std::to_string(q.clusters) + " clusters empty; ask for fewer clusters");
+      }
+      membership = std::move(*drawn);
+    }
+    if (searches == 1) writeStartingPartition(f, membership, sizesOf(membership, q.clusters));
+    f.report().writeRecord("");
+    f.console().writeRecord("");
+
+    RankRelocation relocation(d, n, q.clusters, std::move(membership));
+    if (searches == 1) writeListDirected(f.both(), {std::string_view(" STARTING T(k)="), relocation.criterion()});
+    while (const std::optional<RankMove> move = relocation.step()) {
+      if (detail) writeRelocation(f.both(), move->object, move->from, move->to, move->criterion);
+    }
+    const float t = relocation.criterion();
+    if (searches == 1) {
+      f.console().writeRecord("");
+      f.console().writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
+      writeListDirected(f.console(), {std::string_view("T(k)=  "), t});
+      f.report().writeRecord("");
+      f.report().writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
+      writeListDirected(f.report(), {std::string_view("T(k)=  "), t});
+      f.report().writeRecord("");
+      f.console().writeRecord("");
+    } else {
+      f.both().writeRecord("");
+      writeListDirected(f.both(), {std::string_view(" ITER.:"), s, std::string_view("     MAX. T(k) REACHED="), t});
+      lowest = std::min(lowest, t);
+      highest = std::max(highest, t);
+    }
+    // The first search is kept whatever its T(k), so that a partition is always written.
+    if (s == 1 || t > bestCriterion) {
+      bestCriterion = t;
+      best = relocation.membership();
+      bestSizes = relocation.sizes();
+    }
+    writeFinalPartitionHeading(f.both());
+    ListClusters(f.console(), f.report(), relocation.membership(), labels, q.clusters, q.labelsFlag != 0, searches,
+                 relocation.sizes());
+  }
+  if (searches >= 2) {
+    writeBestResult(f.both(), bestCriterion);
+    ListClusters(f.console(), f.report(), best, labels, q.clusters, q.labelsFlag != 0, 1, bestSizes);
+    writeBounds(f.both(), searches, lowest, highest);
+  }
+
+  // The partition file is complete and closed before the marker can exist.
+  writePartitionFile(f.open(kResultFileChannel, q.partitionFile), PartitionFileStyle::Raunek, head.title, best);
+  f.close(kResultFileChannel);
+  f.writeSuccessMarker();
+}
+
+}  // namespace
+
+int RaunekMain() { return runEngine(kParameterFile, run); }
+
+}  // namespace kv
