@@ -71,6 +71,8 @@ const std::vector<WorkFile>& suiteWorkFiles() {
       {kPairSumFile, "pair-sum scratch file"},
       {kGeneralizedDistanceFile, "generalized-distance scratch file"},
       {kObjectRecordsFile, "scratch file of HASKORIN"},
+      {kSscpScratchFile, "scratch file of BISTELO"},
+      {kMeansScratchFile, "scratch file of BISTELO"},
       {kQorvelParameterFile, "parameter file of QORVEL"},
       {kHaskorinParameterFile, "parameter file of HASKORIN"},
       {kWendulotParameterFile, "parameter file of WENDULOT"},
