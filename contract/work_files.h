@@ -14,6 +14,9 @@ inline constexpr const char* kEigenvalueFileName = "EIGENV.KV$";
 inline constexpr const char* kShepardFileName = "QORVEL.BP$";
 // Grouped data the front-end writes for BISTELO when the groups come from a partition file.
 inline constexpr const char* kGroupedDataFileName = "BISTELO.TM$";
+// BISTELO's scratch files: the sums of squares and products, and the group and grand means.
+inline constexpr const char* kSscpScratchFile = "SSCP.TM$";
+inline constexpr const char* kMeansScratchFile = "MEANS.TM$";
 
 // Engine scratch files, deleted at a normal end.
 inline constexpr const char* kTransposedDataFile = "NEWDATA.kv$";  // the transposed data copy

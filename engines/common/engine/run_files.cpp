@@ -72,6 +72,8 @@ const std::vector<WorkFile>& suiteWorkFiles() {
       {kGeneralizedDistanceFile, "generalized-distance scratch file"},
       {kObjectRecordsFile, "scratch file of HASKORIN"},
       {kStandardizedDataFile, "standardized data file of PELDUAR"},
+      {kSscpScratchFile, "scratch file of BISTELO"},
+      {kMeansScratchFile, "scratch file of BISTELO"},
       {kQorvelParameterFile, "parameter file of QORVEL"},
       {kHaskorinParameterFile, "parameter file of HASKORIN"},
       {kWendulotParameterFile, "parameter file of WENDULOT"},
