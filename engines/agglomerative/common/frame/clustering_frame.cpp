@@ -97,26 +97,10 @@ void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescriptio
 }
 
 ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run) {
-  DataFilePreview preview(run.files.input);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const bool semimatrix = run.code == kCodeSemimatrixRead;
-  const std::vector<std::int32_t> fromParameters =
-      semimatrix ? std::vector<std::int32_t>{run.ncol} : std::vector<std::int32_t>{run.nrow, run.ncol};
-  const std::string warning = countsWarning(run.files.input, inFile, fromParameters, frame.parameters().name(),
-                                            run.transpose == 1);
-  if (!warning.empty()) frame.console().writeRecord(warning);
-  ClusteringCounts c{run.nrow, run.ncol, true};
-  if (run.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {run.nrow, run.ncol, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  requireTwoObjects(c.n);
-  if (semimatrix) {
-    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
-  } else {
-    preview.checkHolds(std::int64_t{c.nrow} * c.n, "data values");
-  }
-  return c;
+  const PreviewedCounts c =
+      previewDataCounts(frame.console(), run.files.input, frame.parameters().name(), run.nrow, run.ncol,
+                        run.transpose == 1, run.code == kCodeSemimatrixRead, requireTwoObjects);
+  return {c.rows, c.columns, c.known};
 }
 
 void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,
