@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 
@@ -87,35 +88,22 @@ inline std::optional<ScoreFile> readScoreFile(const fs::path& p) {
   return s;
 }
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::optional<ScoreFile> objectScores, variableScores;
-  std::optional<std::string> eigenvalues, matrixFile, marker;
+  std::optional<std::string> eigenvalues, matrixFile;
   bool scratchLeft = false, transposedCopyLeft = false;
 };
-
-inline std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
 
 // Runs the program in `dir` on the parameter file's text and collects what the run leaves.
 inline Outcome runHaskorin(const std::string& program, const fs::path& dir, const std::string& parameters,
                            const std::string& objectScoreFile, const std::string& variableScoreFile,
                            const std::string& matrixFile) {
-  kvtest::writeFile((dir / "HASKORIN.KV$").string(), parameters);
-  const kvtest::RunResult r = kvtest::runProgram(program, dir);
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile((dir / "HASKORIN.KV$").string()));
+  kvtest::runEngine(o, program, dir, "HASKORIN.KV$", parameters);
   o.objectScores = readScoreFile(dir / objectScoreFile);
   o.variableScores = readScoreFile(dir / variableScoreFile);
-  o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
-  if (matrixFile != "nothing") o.matrixFile = readIfExists(dir / matrixFile);
-  o.marker = readIfExists(dir / "SUCCES.KV$");
+  o.eigenvalues = kvtest::readIfExists(dir / "EIGENV.KV$");
+  if (matrixFile != "nothing") o.matrixFile = kvtest::readIfExists(dir / matrixFile);
   o.scratchLeft = fs::exists(dir / "T.TMP");
   o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
   return o;

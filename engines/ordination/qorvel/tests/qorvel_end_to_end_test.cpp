@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
@@ -175,21 +176,12 @@ const Case kCases[] = {
 
 // ---- what a run leaves ----
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::optional<std::string> scores;
   std::optional<std::string> shepard;
   std::optional<std::string> savedMatrix;
-  std::optional<std::string> marker;
   bool scratchLeft = false;
 };
-
-std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
 
 std::vector<double> numbersIn(const std::string& line) {
   std::istringstream in(line);
@@ -354,16 +346,11 @@ class Batch {
                             "start3.ord", "start9.ord", "objects.lab"})
         fs::copy_file(root / f, runDir / f);
       const QorvelLaunch& l = c.launch;
-      kvtest::writeFile((runDir / "QORVEL.KV$").string(), kvtest::qorvelParameterFile(l));
-      const kvtest::RunResult r = kvtest::runProgram(kProgram, runDir);
       Outcome& o = outcomes_[c.name];
-      o.status = r.status;
-      o.console = kvtest::lines(r.output);
-      o.report = kvtest::lines(kvtest::readFile((runDir / "QORVEL.KV$").string()));
-      o.scores = readIfExists(runDir / l.scores);
-      o.shepard = readIfExists(runDir / "QORVEL.BP$");
-      if (l.matrix != "nothing") o.savedMatrix = readIfExists(runDir / l.matrix);
-      o.marker = readIfExists(runDir / "SUCCES.KV$");
+      kvtest::runEngine(o, kProgram, runDir, "QORVEL.KV$", kvtest::qorvelParameterFile(l));
+      o.scores = kvtest::readIfExists(runDir / l.scores);
+      o.shepard = kvtest::readIfExists(runDir / "QORVEL.BP$");
+      if (l.matrix != "nothing") o.savedMatrix = kvtest::readIfExists(runDir / l.matrix);
       o.scratchLeft = fs::exists(runDir / "NEWDATA.kv$") || fs::exists(runDir / "gendis.tmp");
       if (o.scores) cases += std::string(c.name) + " " + c.dissimilarities + " " + c.name + "/" + l.scores + "\n";
     }

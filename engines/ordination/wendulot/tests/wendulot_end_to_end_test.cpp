@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
@@ -161,33 +162,19 @@ const Case kCases[] = {
 
 // ---- what a run leaves ----
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::optional<std::string> scores;
   std::optional<std::string> eigenvalues;
   std::optional<std::string> savedMatrix;
-  std::optional<std::string> marker;
   bool transposedCopyLeft = false;
 };
 
-std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
-
 Outcome runIn(const fs::path& dir, const Launch& l) {
-  kvtest::writeFile((dir / "WENDULOT.KV$").string(), parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir);
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile((dir / "WENDULOT.KV$").string()));
-  o.scores = readIfExists(dir / l.scores);
-  o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
-  if (l.matrix != "nothing") o.savedMatrix = readIfExists(dir / l.matrix);
-  o.marker = readIfExists(dir / "SUCCES.KV$");
+  kvtest::runEngine(o, kProgram, dir, "WENDULOT.KV$", parameterFile(l));
+  o.scores = kvtest::readIfExists(dir / l.scores);
+  o.eigenvalues = kvtest::readIfExists(dir / "EIGENV.KV$");
+  if (l.matrix != "nothing") o.savedMatrix = kvtest::readIfExists(dir / l.matrix);
   o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
   return o;
 }

@@ -16,6 +16,7 @@
 #include "partition_files.h"
 #include "ratio_check_script.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -176,13 +177,9 @@ const Case kCases[] = {
      0, false},
 };
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::string partition;
   std::string matrix;
-  bool marker = false;
   bool scratchLeft = false;
 };
 
@@ -205,15 +202,10 @@ Outcome runCase(const Launch& l) {
   kvtest::ScratchDir dir;
   writeInputs(dir);
   // The front-end writes "FOSKAM.kv$"; the engine opens "FOSKAM.KV$" whatever the letter case.
-  kvtest::writeFile(dir / "FOSKAM.kv$", parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "FOSKAM.kv$"));
+  kvtest::runEngine(o, kProgram, dir.path(), "FOSKAM.kv$", parameterFile(l));
   o.partition = kvtest::readFile(dir / l.partition);
   if (l.matrix == 2) o.matrix = kvtest::readFile(dir / l.matrixFile);
-  o.marker = fs::exists(dir.path() / "SUCCES.KV$");
   o.scratchLeft = fs::exists(dir.path() / "NEWDATA.kv$") || fs::exists(dir.path() / "TMP.KV$");
   return o;
 }

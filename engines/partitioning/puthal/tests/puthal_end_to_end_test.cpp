@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -135,12 +136,8 @@ const Case kCases[] = {
      with([](Launch& l) { l.start = 1; l.searches = 2; l.random = " 5.00000000000E-0004"; }), {}, {}, 2, 0, true},
 };
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::string partition;
-  bool marker = false;
   bool scratchLeft = false;
 };
 
@@ -155,14 +152,9 @@ Outcome runCase(const Launch& l) {
   kvtest::writeFile(dir / "seq.par", kSequence);
   kvtest::writeFile(dir / "seeds.psd", kSeeds);
   // The front-end writes "PUTHAL.kv$"; the engine opens "puthal.KV$" whatever the letter case.
-  kvtest::writeFile(dir / "PUTHAL.kv$", parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "PUTHAL.kv$"));
+  kvtest::runEngine(o, kProgram, dir.path(), "PUTHAL.kv$", parameterFile(l));
   o.partition = kvtest::readFile(dir / l.partition);
-  o.marker = fs::exists(dir.path() / "SUCCES.KV$");
   o.scratchLeft = fs::exists(dir.path() / "NEWDATA.kv$");
   return o;
 }
