@@ -83,16 +83,7 @@ void checkParameters(const Channel& c, const Parameters& q) {
   if (q.code != kCodeSemimatrixRead && q.transpose == 0) {
     requireParameterAtLeast(c, r, "number of variables (rows)", q.p, 1);
   }
-  if (q.mixed) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t r2 = q.mixedRecord;
-    requireParameterAtLeast(c, r2, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(c, r2, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(c, r2, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(c, r2, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(c, r2, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (q.mixed) requireMixedDataParameters(c, q.mixedRecord, *q.mixed);
 }
 
 Parameters readParameters(EngineFrame& f) {

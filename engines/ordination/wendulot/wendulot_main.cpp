@@ -79,16 +79,7 @@ void checkParameters(const Channel& p, const Parameters& q) {
   requireParameterAtLeast(p, r, "number of axes requested", q.axesRequested, 1);
   requireParameterIn(p, r, "coordinates flag", q.coordinatesFlag, 0, 2);
   requireParameterIn(p, r, "printout flag", q.printout, 0, 2);
-  if (q.mixed) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t r3 = q.mixedRecord;
-    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
 }
 
 Parameters readParameters(EngineFrame& f) {

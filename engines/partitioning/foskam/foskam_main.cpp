@@ -87,16 +87,7 @@ void checkDistanceTask(const Channel& p, const Parameters& q) {
   if (q.start == FarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
-  if (q.mixed) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t r3 = q.mixedRecord;
-    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
 }
 
 void checkConsensusTask(const Channel& p, const Parameters& q) {

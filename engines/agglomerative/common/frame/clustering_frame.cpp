@@ -75,16 +75,7 @@ void checkClusteringRun(const Channel& p, const ClusteringRun& run) {
   requireParameterIn(p, r, "standardization code", run.standardization, 0, 6);
   requireParameterIn(p, r, "save option", run.saveOption, 0, 2);
   requireParameterIn(p, r, "labels flag", run.labelsFlag, 0, 2);
-  if (run.mixed) {
-    const MixedDataParameters& m = *run.mixed;
-    const std::int64_t r3 = run.mixedRecord;
-    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (run.mixed) requireMixedDataParameters(p, run.mixedRecord, *run.mixed);
 }
 
 void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescription& description,
