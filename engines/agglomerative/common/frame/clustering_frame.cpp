@@ -20,13 +20,14 @@
 #include "text_fields.h"
 
 namespace kv {
-namespace {
 
 std::string valueText(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   return listDirectedRecord({v}).substr(1);
 }
+
+namespace {
 
 CoefficientRequest coefficientRequest(const ClusteringRun& run, std::int32_t nrow, std::int32_t n) {
   CoefficientRequest request;
