@@ -15,6 +15,7 @@
 
 #include "kvtest/engine_run.h"
 #include "kvtest/files.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 
 namespace haskorintest {
@@ -23,23 +24,8 @@ namespace fs = std::filesystem;
 
 // ---- reading what a run leaves ----
 
-// Every token of the line that is a number, whatever stands between them (labels, captions).
-inline std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (std::string token; in >> token;) {
-    char* end = nullptr;
-    const double x = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() && *end == '\0') v.push_back(x);
-  }
-  return v;
-}
-
-inline std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
+using kvtest::findLine;
+using kvtest::numbersIn;
 
 // The numbers of the lines after `from` up to the first empty line.
 inline std::vector<double> blockNumbers(const std::vector<std::string>& lines, std::size_t from) {

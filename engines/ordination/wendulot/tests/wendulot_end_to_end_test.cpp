@@ -17,6 +17,7 @@
 #include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "kvtest/test_data.h"
@@ -196,11 +197,7 @@ std::vector<double> numbersIn(const std::vector<std::string>& lines, std::size_t
   return v;
 }
 
-std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
+using kvtest::findLine;
 
 // The report's numeric blocks.
 struct ReportNumbers {
