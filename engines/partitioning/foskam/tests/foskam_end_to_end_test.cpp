@@ -20,6 +20,7 @@
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "kvtest/test_data.h"
@@ -210,25 +211,9 @@ Outcome runCase(const Launch& l) {
   return o;
 }
 
-int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
+using kvtest::countOf;
 
-// The membership vector of each search: the first non-empty line after each heading.
-std::vector<Clusters> membershipVectors(const std::vector<std::string>& report) {
-  std::vector<Clusters> searches;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report[i] != " GROUP MEMBERSHIP VECTOR FOR FINAL PARTITION") continue;
-    std::size_t at = i + 1;
-    while (at < report.size() && report[at].empty()) ++at;
-    std::istringstream numbers(at < report.size() ? report[at] : "");
-    Clusters m;
-    for (std::int32_t c; numbers >> c;) m.push_back(c);
-    searches.push_back(m);
-  }
-  return searches;
-}
+using kvtest::membershipVectors;
 
 class FoskamRun : public ::testing::TestWithParam<Case> {};
 

@@ -13,6 +13,7 @@
 
 #include "kvtest/engine_run.h"
 #include "kvtest/files.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "partition_files.h"
@@ -159,10 +160,7 @@ Outcome runCase(const Launch& l) {
   return o;
 }
 
-int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
+using kvtest::countOf;
 
 // The sum of squares of a partition of the seven points, in double.
 double sumOfSquares(const Clusters& m) {
@@ -179,20 +177,7 @@ double sumOfSquares(const Clusters& m) {
   return total;
 }
 
-// The membership vector of each run: the first non-empty line after each heading (seven objects).
-std::vector<Clusters> membershipVectors(const std::vector<std::string>& report) {
-  std::vector<Clusters> runs;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report[i] != " GROUP MEMBERSHIP VECTOR FOR FINAL PARTITION") continue;
-    std::size_t at = i + 1;
-    while (at < report.size() && report[at].empty()) ++at;
-    std::istringstream numbers(at < report.size() ? report[at] : "");
-    Clusters m;
-    for (std::int32_t c; numbers >> c;) m.push_back(c);
-    runs.push_back(m);
-  }
-  return runs;
-}
+using kvtest::membershipVectors;
 
 class PuthalRun : public ::testing::TestWithParam<Case> {};
 
