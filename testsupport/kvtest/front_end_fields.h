@@ -1,5 +1,5 @@
 // What the tests of the hierarchical engines share with the front-end: a real as it writes it in a
-// parameter file, and the fusion lines of a report as it reads them.
+// parameter file, the fusion lines of a report and the levels of a dendrogram file as it reads them.
 #pragma once
 
 #include <cmath>
@@ -44,6 +44,14 @@ inline std::vector<FusionLine> fusionLines(const std::vector<std::string>& repor
     for (std::string v; in >> v;) f.values.push_back(std::stod(v));
     out.push_back(f);
   }
+  return out;
+}
+
+// The levels of a dendrogram file's lines: the last number of each fusion record (the records
+// after the title and the object count).
+inline std::vector<double> dendrogramLevels(const std::vector<std::string>& text) {
+  std::vector<double> out;
+  for (std::size_t k = 2; k < text.size(); ++k) out.push_back(std::stod(text[k].substr(text[k].find_last_of(' ') + 1)));
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "govir_launch.h"
 #include "kvtest/engine_run.h"
 #include "kvtest/files.h"
+#include "kvtest/front_end_fields.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 
@@ -43,13 +44,8 @@ class GovirRun : public kvtest::EngineRunTest {
   GovirRun() : EngineRunTest(KV_GOVIR_PROGRAM, govirtest::kParameterFile) {}
 
   void run(const Launch& l) { runOn(l.text()); }
-  // The levels of the dendrogram file (the last number of each fusion record).
-  std::vector<double> levels(const std::string& name) const {
-    std::vector<double> out;
-    const auto text = file(name);
-    for (std::size_t k = 2; k < text.size(); ++k) out.push_back(std::stod(text[k].substr(text[k].find_last_of(' ') + 1)));
-    return out;
-  }
+  // The levels of the dendrogram file.
+  std::vector<double> levels(const std::string& name) const { return kvtest::dendrogramLevels(file(name)); }
 };
 
 TEST_F(GovirRun, ReportAsTheFrontEndReadsIt) {

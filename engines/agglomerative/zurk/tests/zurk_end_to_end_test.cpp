@@ -11,6 +11,7 @@
 #include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
+#include "kvtest/front_end_fields.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -54,13 +55,8 @@ class ZurkRun : public kvtest::EngineRunTest {
   ZurkRun() : EngineRunTest(KV_ZURK_PROGRAM, zurktest::kParameterFile) {}
 
   void run(const Launch& l) { runOn(l.text()); }
-  // The levels of the dendrogram file (the last number of each fusion record).
-  std::vector<double> levels(const std::string& name = "Dendrogram.den") const {
-    std::vector<double> out;
-    const auto text = file(name);
-    for (std::size_t k = 2; k < text.size(); ++k) out.push_back(std::stod(text[k].substr(text[k].find_last_of(' ') + 1)));
-    return out;
-  }
+  // The levels of the dendrogram file.
+  std::vector<double> levels(const std::string& name = "Dendrogram.den") const { return kvtest::dendrogramLevels(file(name)); }
 };
 
 TEST_F(ZurkRun, ReportAsTheFrontEndReadsIt) {

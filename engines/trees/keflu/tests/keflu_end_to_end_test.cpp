@@ -14,6 +14,7 @@
 #include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
+#include "kvtest/front_end_fields.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -49,12 +50,8 @@ class KefluRun : public kvtest::EngineRunTest {
   static bool inOrder(const std::vector<std::string>& text, const std::vector<std::string>& block) {
     return std::search(text.begin(), text.end(), block.begin(), block.end()) != text.end();
   }
-  std::vector<double> levels() const {
-    std::vector<double> out;
-    const auto text = file("Dendrogram.den");
-    for (std::size_t k = 2; k < text.size(); ++k) out.push_back(std::stod(text[k].substr(text[k].find_last_of(' ') + 1)));
-    return out;
-  }
+  // The levels of the dendrogram file.
+  std::vector<double> levels() const { return kvtest::dendrogramLevels(file("Dendrogram.den")); }
 };
 
 TEST_F(KefluRun, ReportAsTheFrontEndReadsIt) {
