@@ -70,14 +70,6 @@ std::vector<float> abundanceTable() {
   return v;
 }
 
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
-}
-
 // ---- HASKORIN.KV$ as the front-end writes it for its three correspondence analyses ----
 
 struct Launch {
@@ -180,7 +172,7 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
     const std::vector<float> counts = countTable();
     kvtest::writeDataFile(root / "counts.dat", kTitle, kObjects, kVariables, counts);
     kvtest::writeDataFile(root / "species.dat", kTitle, kVariables, kObjects,
-                               transposed(counts, kObjects, kVariables));
+                          kvtest::transposed(counts, kObjects, kVariables));
     kvtest::writeDataFile(root / "cover.dat", kAbundanceTitle, kAbundanceObjects, kAbundanceVariables,
                                abundanceTable());
     std::string labels = std::to_string(kObjects) + "\r\n";

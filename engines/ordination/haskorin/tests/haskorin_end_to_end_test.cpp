@@ -76,14 +76,6 @@ std::vector<float> largeMeanTable() {
   return v;
 }
 
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
-}
-
 // ---- HASKORIN.KV$ as the front-end writes it ----
 
 struct Launch {
@@ -222,7 +214,7 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
     const std::vector<float> table = testTable();
     kvtest::writeDataFile(root / "objects.dat", kTitle, kObjects, kVariables, table);
     kvtest::writeDataFile(root / "variables.dat", kTitle, kVariables, kObjects,
-                               transposed(table, kObjects, kVariables));
+                          kvtest::transposed(table, kObjects, kVariables));
     kvtest::writeDataFile(root / "large.dat", kLargeTitle, kLargeObjects, kLargeVariables, largeMeanTable());
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int i = 0; i < kObjects; ++i) labels += std::string("Site ") + static_cast<char>('A' + i) + " of the stand\r\n";

@@ -51,28 +51,6 @@ std::vector<float> testTable() {
   return v;
 }
 
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
-}
-
-// City-block distances of the objects (integers, so with many ties), packed lower triangle with
-// its diagonal, row by row.
-std::vector<float> cityBlockSemimatrix(const std::vector<float>& rows) {
-  std::vector<float> d;
-  for (std::int32_t i = 0; i < kObjects; ++i)
-    for (std::int32_t j = 0; j <= i; ++j) {
-      double s = 0;
-      for (std::int32_t t = 0; t < kVariables; ++t)
-        s += std::fabs(rows[static_cast<std::size_t>(t) * kObjects + i] - rows[static_cast<std::size_t>(t) * kObjects + j]);
-      d.push_back(static_cast<float>(s));
-    }
-  return d;
-}
-
 // Six points whose distances all differ, and their Euclidean semimatrix: a start that fits it
 // exactly.
 const double kExactPoints[][2] = {{0.0, 0.0}, {1.1, 0.2}, {0.3, 2.3}, {3.1, 1.4}, {1.7, 4.5}, {5.3, 2.9}};
@@ -321,8 +299,10 @@ class Batch {
     const fs::path root = dir_.path();
     const std::vector<float> table = testTable();
     kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
-    kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables, transposed(table, kVariables, kObjects));
-    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+    kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
+                          kvtest::transposed(table, kVariables, kObjects));
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects,
+                                    kvtest::cityBlockSemimatrix(table, kVariables, kObjects));
     kvtest::writeFile((root / "exact.dis").string(), exactSemimatrix());
     std::vector<double> exact;
     for (const auto& p : kExactPoints) exact.insert(exact.end(), {p[0], p[1]});

@@ -96,27 +96,6 @@ std::vector<float> testTable() {
   return v;
 }
 
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
-}
-
-// City-block distances of the objects, packed lower triangle with diagonal, row by row.
-std::vector<float> cityBlockSemimatrix(const std::vector<float>& rows) {
-  std::vector<float> d;
-  for (std::int32_t i = 0; i < kObjects; ++i)
-    for (std::int32_t j = 0; j <= i; ++j) {
-      double s = 0;
-      for (std::int32_t t = 0; t < kVariables; ++t)
-        s += std::fabs(rows[static_cast<std::size_t>(t) * kObjects + i] - rows[static_cast<std::size_t>(t) * kObjects + j]);
-      d.push_back(static_cast<float>(s));
-    }
-  return d;
-}
-
 // ---- the cases ----
 
 struct Case {
@@ -255,8 +234,9 @@ class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
     const std::vector<float> table = testTable();
     kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
     kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
-                               transposed(table, kVariables, kObjects));
-    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+                          kvtest::transposed(table, kVariables, kObjects));
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects,
+                                    kvtest::cityBlockSemimatrix(table, kVariables, kObjects));
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int j = 1; j <= kObjects; ++j) labels += "Site number " + std::to_string(j) + "\r\n";  // cut to 8
     kvtest::writeFile((root / "objects.lab").string(), labels);
