@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,18 @@ std::optional<std::string> readIfExists(const std::filesystem::path& file);
 // with what the run left.
 void runEngine(EngineOutcome& out, const std::filesystem::path& program, const std::filesystem::path& dir,
                std::string_view parameterFile, std::string_view parameters);
+
+// A row of an engine's table of runs that must stop: the parameter file as given, an input file
+// written for the case, and what the run must say.
+struct FailureCase {
+  const char* name;
+  std::string parameters;  // the parameter file as the front-end writes it ("" for none)
+  const char* file;        // an input file written for the case ("" for none)
+  const char* contents;
+  const char* message;     // a text the console must show
+  bool parametersKept;     // the stop comes before the parameter file becomes the report
+  friend void PrintTo(const FailureCase& f, std::ostream* os) { *os << f.name; }
+};
 
 // What every stopped engine run shows: a status other than 0, no success marker in `dir`, at least
 // three console lines with " STOP " the last but one, and `message` somewhere on the console. Called

@@ -27,15 +27,7 @@ const char* const kData =
     "  0.0  1.5  1.0  5.0  2.0\r\n"
     "  2.0  2.0  0.5  1.0  6.0\r\n";
 
-struct Failure {
-  const char* name;
-  const char* parameters;   // WENDULOT.KV$ as the front-end writes it
-  const char* file;         // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;      // a text the console must show
-  bool parametersKept;      // the stop comes before the parameter file becomes the report
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"MissingDataFile",

@@ -42,15 +42,7 @@ std::string consensus(const char* head, const char* data = "parts.txt", const ch
 #define REC(code, k, start, save, labels) \
   "         1         5" code "         " k start "         1    0" save labels "  2.00000000000000E+0000   0"
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // FOSKAM.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"TaskOutOfRange", " 3 0\r\n 5 2 2 1 1 0\r\nparts.txt\r\nnothing\r\nnothing\r\nout.par\r\n", "", "", "task 3", true},

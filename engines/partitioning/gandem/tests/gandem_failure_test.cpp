@@ -19,15 +19,7 @@ const std::string kProgram = KV_GANDEM_PROGRAM;
 
 const char* const kData = "Five objects\r\n         2         5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1.0 5.0 2.0\r\n";
 
-struct Failure {
-  const char* name;
-  const char* parameters;  // gandem.KV$ as the front-end writes it
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;     // the stop comes before the parameter file becomes the report
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     // Every object at the centroid of all: no seed for a second cluster, nothing to mark complete.
@@ -82,7 +74,7 @@ TEST_P(GandemFailure, EndsWithMessageAndNoMarker) {
   kvtest::ScratchDir dir;
   kvtest::writeFile(dir / "data.dat", kData);
   if (*f.file) kvtest::writeFile(dir / f.file, f.contents);
-  if (*f.parameters) kvtest::writeFile(dir / "gandem.KV$", f.parameters);
+  if (!f.parameters.empty()) kvtest::writeFile(dir / "gandem.KV$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));

@@ -28,15 +28,7 @@ std::string launch(const char* record, const char* labels = "nothing", const cha
   return std::string(record) + " 4.71100000000E-0001\r\n" + data + "\r\n" + labels + "\r\n" + start + "\r\nout.par\r\n0\r\n";
 }
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // PUTHAL.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"MoreClustersThanObjects", launch("         2         5    6    4 1          1  0  0  0"), "", "",

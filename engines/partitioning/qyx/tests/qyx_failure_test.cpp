@@ -30,15 +30,7 @@ std::string launch(const char* record, const char* labels = "nothing", const cha
   return std::string(record) + "\r\n" + data + "\r\n" + labels + "\r\nout.ord\r\n 0 \r\n";
 }
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // QYX.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"FuzzinessOne", launch("         5         2         2  1.00000000000000E+0000     0  0.0E+0000   0  0"), "", "",

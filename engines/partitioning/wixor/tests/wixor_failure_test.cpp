@@ -34,15 +34,7 @@ std::string launch(const char* code, const char* flags = "  0  1", const char* d
          data + "\r\n" + partition + "\r\nSelectedObjects.dat\r\nClSelObjects.lab\r\n0\r\n";
 }
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // WIXOR.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"CodeZero", launch("   0"), "", "", "wixor.KV$, record 1: coefficient code 0 has no formula in WIXOR", true},
