@@ -36,11 +36,6 @@ constexpr std::int32_t kAbundanceVariables = 6;
 
 // ---- the tables ----
 
-std::uint32_t nextState(std::uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
 // Plots as rows: each species peaks somewhere along the gradient, plus a little noise, so that the
 // inertias are distinct; some counts are 0, no margin is.
 std::vector<float> countTable() {

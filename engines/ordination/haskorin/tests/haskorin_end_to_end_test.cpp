@@ -39,11 +39,6 @@ constexpr std::int32_t kLargeVariables = 4;
 
 // ---- the data ----
 
-std::uint32_t nextState(std::uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
 // Objects as rows: five correlated variables of different scales, every one with some variance.
 std::vector<float> testTable() {
   std::vector<float> v;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,14 @@
 namespace haskorintest {
 
 namespace fs = std::filesystem;
+
+// ---- the test tables ----
+
+// A linear congruential generator for the tables' noise: the same tables on every machine.
+inline std::uint32_t nextState(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
 
 // ---- reading what a run leaves ----
 
