@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "kvtest/files.h"
@@ -89,6 +90,20 @@ const std::string& ReferenceBatch::output(Interpreter kind) const {
   static const std::string none;
   const auto it = runs_.find(kind);
   return it != runs_.end() ? it->second.output : none;
+}
+
+ReferenceTable parseReferenceTable(const std::string& text) {
+  ReferenceTable table;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string first, second;
+    if (!(fields >> first >> second)) continue;
+    std::vector<double>& v = table[first + " " + second];
+    for (double value; fields >> value;) v.push_back(value);
+  }
+  return table;
 }
 
 }  // namespace kvtest

@@ -2,6 +2,7 @@
 #include "kvtest/test_data.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,26 @@ void writeSemimatrixDataFile(const fs::path& file, std::string_view title, std::
     out << "\r\n";
   }
   if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<float> transposed(std::span<const float> rows, std::int32_t nrow, std::int32_t ncol) {
+  std::vector<float> t(rows.size());
+  for (std::int32_t i = 0; i < nrow; ++i)
+    for (std::int32_t j = 0; j < ncol; ++j)
+      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
+  return t;
+}
+
+std::vector<float> cityBlockSemimatrix(std::span<const float> rows, std::int32_t variables, std::int32_t objects) {
+  std::vector<float> d;
+  for (std::int32_t i = 0; i < objects; ++i)
+    for (std::int32_t j = 0; j <= i; ++j) {
+      double s = 0;
+      for (std::int32_t t = 0; t < variables; ++t)
+        s += std::fabs(rows[static_cast<std::size_t>(t) * objects + i] - rows[static_cast<std::size_t>(t) * objects + j]);
+      d.push_back(static_cast<float>(s));
+    }
+  return d;
 }
 
 }  // namespace kvtest

@@ -35,6 +35,11 @@ RunResult runScript(Interpreter kind, const std::filesystem::path& script,
 std::string runReference(Interpreter kind, std::string_view script,
                          const std::filesystem::path& workDir);
 
+// A reference's output read as a table: each line "first second values..." gives the values under
+// the key "first second" (lines with fewer than two words are skipped).
+using ReferenceTable = std::map<std::string, std::vector<double>>;
+ReferenceTable parseReferenceTable(const std::string& text);
+
 // The inputs of a batch of cases in one scratch folder and one reference run per interpreter over
 // all of them. A test keeps its batch in a function-local static, so that the run happens on the
 // first case that needs it and its outcome serves every case until the binary ends:

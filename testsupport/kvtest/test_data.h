@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kvtest {
 
@@ -18,5 +19,12 @@ void writeDataFile(const std::filesystem::path& file, std::string_view title, st
 // Writes a semimatrix file: title, n, then the packed lower triangle row by row.
 void writeSemimatrixDataFile(const std::filesystem::path& file, std::string_view title,
                              std::int32_t n, std::span<const float> packed);
+
+// The ncol x nrow matrix of an nrow x ncol one, both row by row (element (i, j) at i * ncol + j).
+std::vector<float> transposed(std::span<const float> rows, std::int32_t nrow, std::int32_t ncol);
+
+// City-block distances of the objects of a variables x objects matrix (variable t's values at
+// t * objects), packed lower triangle with its diagonal, row by row.
+std::vector<float> cityBlockSemimatrix(std::span<const float> rows, std::int32_t variables, std::int32_t objects);
 
 }  // namespace kvtest

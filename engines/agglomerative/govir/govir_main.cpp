@@ -37,12 +37,6 @@ constexpr std::string_view kInputOptionsLayout =
 constexpr std::string_view kCopheneticLayout = "(//' COPHENETIC CORRELATION =', F10.4//)";
 constexpr std::int32_t kTieListDepth = 25;
 
-std::string realText(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  return listDirectedRecord({v}).substr(1);
-}
-
 class Govir : public ClusteringEngine {
  public:
   ClusteringRun readParameters(Channel& p) override {
@@ -64,11 +58,11 @@ class Govir : public ClusteringEngine {
     // number would make every value after the first fusion one.
     const bool flexible = strategy_ == static_cast<std::int32_t>(SortingStrategy::FlexibleUpgma);
     if ((flexible || strategy_ == static_cast<std::int32_t>(SortingStrategy::BetaFlexible)) && !std::isfinite(beta_)) {
-      parameterFault(p, run.optionsRecord, "beta " + realText(beta_) + " is not a finite number");
+      parameterFault(p, run.optionsRecord, "beta " + valueText(beta_) + " is not a finite number");
     }
     if (flexible && !(beta_ < 1.0f)) {
       parameterFault(p, run.optionsRecord,
-                     "beta " + realText(beta_) + " must be below 1 for strategy 8 (FLEXIBLE UPGMA), which divides by 1 - beta");
+                     "beta " + valueText(beta_) + " must be below 1 for strategy 8 (FLEXIBLE UPGMA), which divides by 1 - beta");
     }
     return run;
   }

@@ -38,12 +38,6 @@ constexpr std::string_view kFusionAlgorithmNames[] = {"RECIPROCAL NEAREST NEIGHB
                                                       "CLOSEST PAIRS                           "};
 constexpr std::int32_t kTieListDepth = 100;
 
-std::string realText(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  return listDirectedRecord({v}).substr(1);
-}
-
 class Zurk : public ClusteringEngine {
  public:
   ClusteringRun readParameters(Channel& p) override {
@@ -65,7 +59,7 @@ class Zurk : public ClusteringEngine {
     // Lambda weighs every heterogeneity of strategy 1: one that is no number would make every value
     // after the first fusion one.
     if (strategy_ == 1 && !std::isfinite(lambda_)) {
-      parameterFault(p, run.optionsRecord, "lambda " + realText(lambda_) + " is not a finite number");
+      parameterFault(p, run.optionsRecord, "lambda " + valueText(lambda_) + " is not a finite number");
     }
     // Suboptimal fusion fuses the next larger value of a sweep: closest pairs only.
     if (ties_ == 2) algorithm_ = 1;

@@ -96,6 +96,29 @@ std::string countsWarning(std::string_view dataName, std::span<const std::int32_
          counts(parameterCounts) + "; THOSE OF " + (fileCountsUsed ? data : parameters) + " ARE USED";
 }
 
+PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile, std::string_view parameterFileName,
+                                  std::int32_t rows, std::int32_t columns, bool transposed, bool semimatrix,
+                                  void (*checkObjects)(std::int32_t)) {
+  DataFilePreview preview(dataFile);
+  const std::vector<std::int32_t>& inFile = preview.counts();
+  const std::vector<std::int32_t> fromParameters =
+      semimatrix ? std::vector<std::int32_t>{columns} : std::vector<std::int32_t>{rows, columns};
+  const std::string warning = countsWarning(dataFile, inFile, fromParameters, parameterFileName, transposed);
+  if (!warning.empty()) console.writeRecord(warning);
+  PreviewedCounts c{rows, columns, true};
+  if (transposed) {
+    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {rows, columns, false};
+    c = {inFile[1], inFile[0], true};
+  }
+  if (checkObjects != nullptr) checkObjects(c.columns);
+  if (semimatrix) {
+    preview.checkHolds(semimatrixLength(c.columns), "semimatrix values");
+  } else {
+    preview.checkHolds(std::int64_t{c.rows} * c.columns, "data values");
+  }
+  return c;
+}
+
 void warnRowEnds(RecordSink& console, const Channel& data) {
   // After a transposition the rows were read from the data file, not from the copy on the channel.
   Channel::Leftovers left = data.leftovers();

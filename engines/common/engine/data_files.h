@@ -64,6 +64,23 @@ std::string countsWarning(std::string_view dataName, std::span<const std::int32_
                           std::span<const std::int32_t> parameterCounts, std::string_view parameterFileName,
                           bool fileCountsUsed);
 
+// The counts a run works with once its data file has been previewed: `rows` (variables) by
+// `columns` (objects); after a transposition the data file's own counts, swapped.
+struct PreviewedCounts {
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
+};
+
+// The data file looked at before the report starts: its counts record against the parameter
+// file's `rows` and `columns` (the order `columns` alone for a semimatrix), a console warning when
+// they disagree, and whether it can hold the values the run will read, so that counts no file of
+// its size can fill stop the run before they size any array. `checkObjects`, when given, judges
+// the object count the run will use before the file is measured.
+PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile, std::string_view parameterFileName,
+                                  std::int32_t rows, std::int32_t columns, bool transposed, bool semimatrix = false,
+                                  void (*checkObjects)(std::int32_t) = nullptr);
+
 // One console warning when data rows read from `data` did not end at a line end (a decimal comma
 // read as two values, a line with too many or too few values): how many, and the first record.
 // On a transposed copy, the rows TransposeDataFile read from the data file.

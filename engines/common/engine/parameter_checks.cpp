@@ -2,6 +2,7 @@
 #include "parameter_checks.h"
 
 #include "channel.h"
+#include "mixed_data_parameters.h"
 #include "engine_error.h"
 
 namespace kv {
@@ -23,6 +24,16 @@ void requireParameterAtLeast(const Channel& parameters, std::int64_t record, std
   if (value >= least) return;
   parameterFault(parameters, record,
                  std::string(parameter) + " " + std::to_string(value) + " must be at least " + std::to_string(least));
+}
+
+void requireMixedDataParameters(const Channel& parameters, std::int64_t record, const MixedDataParameters& m) {
+  requireParameterAtLeast(parameters, record, "number of binary characters", m.binaryCount, 0);
+  requireParameterAtLeast(parameters, record, "number of multistate characters", m.multistateCount, 0);
+  requireParameterAtLeast(parameters, record, "number of ordinal characters (interchange measure)",
+                          m.ordinalInterchangeCount, 0);
+  requireParameterAtLeast(parameters, record, "number of ordinal characters (relative rank difference)",
+                          m.ordinalRankDifferenceCount, 0);
+  requireParameterIn(parameters, record, "double-zero flag", m.doubleZeros, 0, 2);
 }
 
 }  // namespace kv

@@ -90,19 +90,9 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
   const bool transposed = q.transpose != 1;
-  const std::string warning =
-      countsWarning(q.dataFile, inFile, std::vector<std::int32_t>{q.nrow, q.ncol}, kParameterFile, transposed);
-  if (!warning.empty()) f.console().writeRecord(warning);
-  RunCounts c{q.nrow, q.ncol, true};
-  if (transposed) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.nrow, q.ncol, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  preview.checkHolds(std::int64_t{c.objects} * c.variables, "data values");
-  return c;
+  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
+  return {c.rows, c.columns, c.known};
 }
 
 // The largest arrays alive at once: the transposed copy's matrix while it is written; otherwise

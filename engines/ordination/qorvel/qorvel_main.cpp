@@ -83,16 +83,7 @@ void checkParameters(const Channel& c, const Parameters& q) {
   if (q.code != kCodeSemimatrixRead && q.transpose == 0) {
     requireParameterAtLeast(c, r, "number of variables (rows)", q.p, 1);
   }
-  if (q.mixed) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t r2 = q.mixedRecord;
-    requireParameterAtLeast(c, r2, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(c, r2, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(c, r2, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(c, r2, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(c, r2, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (q.mixed) requireMixedDataParameters(c, q.mixedRecord, *q.mixed);
 }
 
 Parameters readParameters(EngineFrame& f) {
@@ -129,25 +120,9 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  RunCounts c{q.p, q.n, true};
-  const bool semimatrix = q.code == kCodeSemimatrixRead;
-  const std::vector<std::int32_t> fromParameters =
-      semimatrix ? std::vector<std::int32_t>{q.n} : std::vector<std::int32_t>{q.p, q.n};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.p, q.n, false};
-    c = {inFile[1], inFile[0], true};
-    checkObjectCount(c.n);
-  }
-  if (semimatrix) {
-    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
-  } else {
-    preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
-  }
-  return c;
+  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.p, q.n, q.transpose == 1,
+                                              q.code == kCodeSemimatrixRead, checkObjectCount);
+  return {c.rows, c.columns, c.known};
 }
 
 // The largest arrays alive at once: the packed semimatrix with the data rows (and a coefficient's

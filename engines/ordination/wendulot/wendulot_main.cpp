@@ -79,16 +79,7 @@ void checkParameters(const Channel& p, const Parameters& q) {
   requireParameterAtLeast(p, r, "number of axes requested", q.axesRequested, 1);
   requireParameterIn(p, r, "coordinates flag", q.coordinatesFlag, 0, 2);
   requireParameterIn(p, r, "printout flag", q.printout, 0, 2);
-  if (q.mixed) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t r3 = q.mixedRecord;
-    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
 }
 
 Parameters readParameters(EngineFrame& f) {
@@ -130,24 +121,9 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  RunCounts c{q.nrow, q.ncol, true};
-  const bool semimatrix = q.code == kCodeSemimatrixRead;
-  const std::vector<std::int32_t> fromParameters =
-      semimatrix ? std::vector<std::int32_t>{q.ncol} : std::vector<std::int32_t>{q.nrow, q.ncol};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.nrow, q.ncol, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  if (semimatrix) {
-    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
-  } else {
-    preview.checkHolds(std::int64_t{c.nrow} * c.n, "data values");
-  }
-  return c;
+  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.nrow, q.ncol, q.transpose == 1,
+                                              q.code == kCodeSemimatrixRead);
+  return {c.rows, c.columns, c.known};
 }
 
 // The largest arrays alive at once: the packed semimatrix throughout, with either the data rows

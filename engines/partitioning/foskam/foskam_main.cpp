@@ -87,16 +87,7 @@ void checkDistanceTask(const Channel& p, const Parameters& q) {
   if (q.start == FarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
-  if (q.mixed) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t r3 = q.mixedRecord;
-    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
 }
 
 void checkConsensusTask(const Channel& p, const Parameters& q) {
@@ -171,24 +162,9 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const bool semimatrix = q.code == kCodeSemimatrixRead;
-  const std::vector<std::int32_t> fromParameters =
-      semimatrix ? std::vector<std::int32_t>{q.objects} : std::vector<std::int32_t>{q.rows, q.objects};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
-  RunCounts c{q.rows, q.objects, true};
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.rows, q.objects, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  if (semimatrix) {
-    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
-  } else {
-    preview.checkHolds(std::int64_t{c.rows} * c.n, "data values");
-  }
-  return c;
+  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.rows, q.objects,
+                                              q.transpose == 1, q.code == kCodeSemimatrixRead);
+  return {c.rows, c.columns, c.known};
 }
 
 // The largest arrays alive at once: the semimatrix, and either what its producer holds or the

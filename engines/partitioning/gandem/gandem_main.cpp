@@ -65,18 +65,9 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  RunCounts c{q.variables, q.objects, true};
-  const std::int32_t fromParameters[] = {q.variables, q.objects};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
-  return c;
+  const PreviewedCounts c =
+      previewDataCounts(f.console(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
+  return {c.rows, c.columns, c.known};
 }
 
 // The largest arrays alive at once: the data matrix and the series' variable-major copy of it

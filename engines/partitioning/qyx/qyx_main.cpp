@@ -92,18 +92,9 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const std::int32_t fromParameters[] = {q.variables, q.objects};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
-  RunCounts c{q.objects, q.variables, true};
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.objects, q.variables, false};
-    c = {inFile[0], inFile[1], true};
-  }
-  preview.checkHolds(std::int64_t{c.objects} * c.variables, "data values");
-  return c;
+  const PreviewedCounts c =
+      previewDataCounts(f.console(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
+  return {c.columns, c.rows, c.known};
 }
 
 // The largest arrays alive at once: the data, with either the transposition's copy or, during

@@ -88,20 +88,9 @@ struct Counts {
 };
 
 Counts previewData(EngineFrame& frame, const Parameters& r) {
-  DataFilePreview preview(r.data);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const std::vector<std::int32_t> fromParameters{r.p, r.n};
-  const std::string warning =
-      countsWarning(r.data, inFile, fromParameters, frame.parameters().name(), r.transpose == 1);
-  if (!warning.empty()) frame.console().writeRecord(warning);
-  Counts c{r.p, r.n, true};
-  if (r.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {r.p, r.n, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  requireTwoObjects(c.n);
-  preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
-  return c;
+  const PreviewedCounts c = previewDataCounts(frame.console(), r.data, frame.parameters().name(), r.p, r.n,
+                                              r.transpose == 1, false, requireTwoObjects);
+  return {c.rows, c.columns, c.known};
 }
 
 // The semimatrix, the statistics, the driver's work, a data row, and the merge matrix, labels and

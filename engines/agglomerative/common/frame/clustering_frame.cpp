@@ -20,13 +20,14 @@
 #include "text_fields.h"
 
 namespace kv {
-namespace {
 
 std::string valueText(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   return listDirectedRecord({v}).substr(1);
 }
+
+namespace {
 
 CoefficientRequest coefficientRequest(const ClusteringRun& run, std::int32_t nrow, std::int32_t n) {
   CoefficientRequest request;
@@ -75,16 +76,7 @@ void checkClusteringRun(const Channel& p, const ClusteringRun& run) {
   requireParameterIn(p, r, "standardization code", run.standardization, 0, 6);
   requireParameterIn(p, r, "save option", run.saveOption, 0, 2);
   requireParameterIn(p, r, "labels flag", run.labelsFlag, 0, 2);
-  if (run.mixed) {
-    const MixedDataParameters& m = *run.mixed;
-    const std::int64_t r3 = run.mixedRecord;
-    requireParameterAtLeast(p, r3, "number of binary characters", m.binaryCount, 0);
-    requireParameterAtLeast(p, r3, "number of multistate characters", m.multistateCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (interchange measure)", m.ordinalInterchangeCount, 0);
-    requireParameterAtLeast(p, r3, "number of ordinal characters (relative rank difference)",
-                            m.ordinalRankDifferenceCount, 0);
-    requireParameterIn(p, r3, "double-zero flag", m.doubleZeros, 0, 2);
-  }
+  if (run.mixed) requireMixedDataParameters(p, run.mixedRecord, *run.mixed);
 }
 
 void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescription& description,
@@ -97,26 +89,10 @@ void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescriptio
 }
 
 ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run) {
-  DataFilePreview preview(run.files.input);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const bool semimatrix = run.code == kCodeSemimatrixRead;
-  const std::vector<std::int32_t> fromParameters =
-      semimatrix ? std::vector<std::int32_t>{run.ncol} : std::vector<std::int32_t>{run.nrow, run.ncol};
-  const std::string warning = countsWarning(run.files.input, inFile, fromParameters, frame.parameters().name(),
-                                            run.transpose == 1);
-  if (!warning.empty()) frame.console().writeRecord(warning);
-  ClusteringCounts c{run.nrow, run.ncol, true};
-  if (run.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {run.nrow, run.ncol, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  requireTwoObjects(c.n);
-  if (semimatrix) {
-    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
-  } else {
-    preview.checkHolds(std::int64_t{c.nrow} * c.n, "data values");
-  }
-  return c;
+  const PreviewedCounts c =
+      previewDataCounts(frame.console(), run.files.input, frame.parameters().name(), run.nrow, run.ncol,
+                        run.transpose == 1, run.code == kCodeSemimatrixRead, requireTwoObjects);
+  return {c.rows, c.columns, c.known};
 }
 
 void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,

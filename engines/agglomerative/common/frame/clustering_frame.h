@@ -151,6 +151,8 @@ void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription
 std::string reportFileName(std::string_view name);
 // Stops when fewer than two objects are to be classified.
 void requireTwoObjects(std::int32_t n);
+// A real as the stop messages show it: list-directed, or "NaN", "Infinity", "-Infinity".
+std::string valueText(float v);
 // Stops, naming the first pair, when a pair value is not a finite number.
 void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n);
 // Whether the description's save rule writes the semimatrix file.

@@ -5,17 +5,12 @@
 # hclust(dist(x)) (squared distances for centroid) on the same data, in the same run, each on one
 # core. The references time their computation only (reading the file left out).
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/GOVIR"
-if [ ! -x "$program" ]; then echo "govir_vs_linkage: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine GOVIR
 python=/usr/bin/python3
 have_python=1; "$python" -c 'import scipy' 2>/dev/null || have_python=0
 have_r=1; command -v Rscript >/dev/null || have_r=0
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 variables=10
 
 write_data() {  # objects file
@@ -28,20 +23,6 @@ with open(path, "w", newline="") as f:
     for _ in range(variables):
         f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
 PY
-}
-
-# Seconds of the fastest of `runs` runs of a command.
-best_of() {
-  local runs=$1 best="" t0 t1 t
-  shift
-  for _ in $(seq "$runs"); do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
 }
 
 printf '%-8s %-9s %10s %12s %10s %10s\n' objects strategy "GOVIR s" "scipy s" "R s" "scipy/GOVIR"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "govir_launch.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
+#include "kvtest/front_end_fields.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 
@@ -37,38 +39,13 @@ std::string equidistant(int n) {
   return s;
 }
 
-class GovirRun : public ::testing::Test {
+class GovirRun : public kvtest::EngineRunTest {
  protected:
-  kvtest::ScratchDir dir;
-  kvtest::RunResult result;
-  std::vector<std::string> console;
+  GovirRun() : EngineRunTest(KV_GOVIR_PROGRAM, govirtest::kParameterFile) {}
 
-  void run(const Launch& l) {
-    writeFile(dir / govirtest::kParameterFile, l.text());
-    result = kvtest::runProgram(KV_GOVIR_PROGRAM, dir.path());
-    console = lines(result.output);
-  }
-  bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
-  std::vector<std::string> file(const std::string& name) const { return lines(readFile(dir / name)); }
-  std::vector<std::string> report() const { return file(govirtest::kParameterFile); }
-  static bool has(const std::vector<std::string>& text, const std::string& line) {
-    return std::find(text.begin(), text.end(), line) != text.end();
-  }
-  static bool contains(const std::vector<std::string>& text, const std::string& part) {
-    return std::any_of(text.begin(), text.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
-  }
-  // The levels of the dendrogram file (the last number of each fusion record).
-  std::vector<double> levels(const std::string& name) const {
-    std::vector<double> out;
-    const auto text = file(name);
-    for (std::size_t k = 2; k < text.size(); ++k) out.push_back(std::stod(text[k].substr(text[k].find_last_of(' ') + 1)));
-    return out;
-  }
-  void expectSuccess() {
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(exists("SUCCES.KV$"));
-  }
-  static std::string padded(const std::string& s) { return s + std::string(100 - s.size(), ' '); }
+  void run(const Launch& l) { runOn(l.text()); }
+  // The levels of the dendrogram file.
+  std::vector<double> levels(const std::string& name) const { return kvtest::dendrogramLevels(file(name)); }
 };
 
 TEST_F(GovirRun, ReportAsTheFrontEndReadsIt) {

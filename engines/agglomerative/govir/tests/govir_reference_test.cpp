@@ -95,21 +95,7 @@ out("flexible", "correlation", cor(as.vector(cophenetic(as.hclust(a))), as.vecto
 
 std::vector<double> widened(const std::vector<float>& v) { return {v.begin(), v.end()}; }
 
-using Table = std::map<std::string, std::vector<double>>;  // "method what" -> values
-
-Table parse(const std::string& text) {
-  Table table;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string method, what;
-    if (!(fields >> method >> what)) continue;
-    std::vector<double>& v = table[method + " " + what];
-    for (double value; fields >> value;) v.push_back(value);
-  }
-  return table;
-}
+using Table = kvtest::ReferenceTable;  // "method what" -> values
 
 // A GOVIR run read back: the dendrogram file's merge matrix and levels, the report's correlation.
 struct GovirResult {
@@ -126,9 +112,11 @@ class GovirReference : public ::testing::Test {
     const std::vector<float> x = points();
     kvtest::writeDataFile(*dir_ / "data.dat", "Thirty points", kVariables, kObjects, x);
     if (kvtest::referenceAvailable(Interpreter::Python)) {
-      python_ = parse(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
+      python_ = kvtest::parseReferenceTable(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
     }
-    if (kvtest::referenceAvailable(Interpreter::R)) r_ = parse(kvtest::runReference(Interpreter::R, kR, dir_->path()));
+    if (kvtest::referenceAvailable(Interpreter::R)) {
+      r_ = kvtest::parseReferenceTable(kvtest::runReference(Interpreter::R, kR, dir_->path()));
+    }
   }
   static void TearDownTestSuite() {
     delete dir_;

@@ -1,27 +1,15 @@
-// Test helper: ZURK's parameter file as the hierarchical front-end writes it.
+// Test helper: ZURK's parameter file as the hierarchical front-end writes it, and its report's
+// fusion lines.
 #pragma once
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "kvtest/front_end_fields.h"
 
 namespace zurktest {
 
-// A real in the front-end's ten-character exponent form with two significant digits:
-// 2.0 is " 2.0E+0000", -0.25 is "-2.5E-0001".
-inline std::string exponentField(double x) {
-  if (x == 0.0) return " 0.0E+0000";
-  int e = static_cast<int>(std::floor(std::log10(std::fabs(x))));
-  double m = std::fabs(x) / std::pow(10.0, e);
-  if (std::round(m * 10.0) >= 100.0) {
-    m /= 10.0;
-    ++e;
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%c%.1fE%c%04d", x < 0 ? '-' : ' ', m, e < 0 ? '-' : '+', std::abs(e));
-  return buffer;
-}
+using kvtest::exponentField;
 
 // The record layout of the front-end: the method code minus 8 as the strategy, the fusion
 // algorithm always written as " 0 " (reciprocal nearest neighbours); `algorithm` 1 stands for a
@@ -48,33 +36,7 @@ struct Launch {
 // The name the front-end gives the file; the engine finds it in this letter case.
 inline constexpr const char* kParameterFile = "ZURK.kv$";
 
-}  // namespace zurktest
-
-#include <sstream>
-#include <vector>
-
-namespace zurktest {
-
-// One fusion line of the report: the fusion number, the two clusters and their sizes, and the
-// values after them (the heterogeneity, then the change for strategies 5 to 8; none on the lines
-// of a tie group).
-struct FusionLine {
-  int k = 0, p = 0, q = 0, sizeP = 0, sizeQ = 0;
-  std::vector<double> values;
-};
-
-// The fusion lines of a report: "K  p AND q  np AND nq  values...".
-inline std::vector<FusionLine> fusionLines(const std::vector<std::string>& report) {
-  std::vector<FusionLine> out;
-  for (const std::string& line : report) {
-    std::istringstream in(line);
-    FusionLine f;
-    std::string and1, and2;
-    if (!(in >> f.k >> f.p >> and1 >> f.q >> f.sizeP >> and2 >> f.sizeQ) || and1 != "AND" || and2 != "AND") continue;
-    for (std::string v; in >> v;) f.values.push_back(std::stod(v));
-    out.push_back(f);
-  }
-  return out;
-}
+using kvtest::FusionLine;
+using kvtest::fusionLines;
 
 }  // namespace zurktest

@@ -3,18 +3,13 @@
 # of the variables, all eigenvalues and eigenvectors, two axes, report and files) on a 2,000 x 200
 # table of counts against R ca::ca on the same table, in the same run, each on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/HASKORIN"
-if [ ! -x "$program" ]; then echo "haskorin_vs_ca: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine HASKORIN
 if ! command -v Rscript >/dev/null; then echo "haskorin_vs_ca: Rscript not installed; skipped"; exit 0; fi
 if ! Rscript --vanilla -e 'quit(status = !requireNamespace("ca", quietly = TRUE))' >/dev/null 2>&1; then
   echo "haskorin_vs_ca: R package ca not installed (./kv test installs r-cran-ca); skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 objects=2000
 variables=200
 
@@ -36,19 +31,6 @@ with open(path, "w", newline="") as f:
         f.write(" ".join(str(v) for v in row) + "\r\n")
 PY
 
-# Seconds of the fastest of three runs of a command.
-best_of_three() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
 run_haskorin() {
   printf '%10d%10d  4  0    2 \r\n   0  0  0  0  1  1  1\r\nbench.dat\r\nobjscores\r\nvarscores\r\nnothing\r\nnothing\r\nnothing\r\n0\r\n' \
     "$objects" "$variables" > "$work/HASKORIN.KV\$"
@@ -56,7 +38,7 @@ run_haskorin() {
   [ -f "$work/SUCCES.KV\$" ] || { echo "HASKORIN did not complete" >&2; exit 1; }
   rm -f "$work/SUCCES.KV\$"
 }
-ours=$(best_of_three run_haskorin)
+ours=$(best_of 3 run_haskorin)
 # R times ca::ca alone and with the reading of the file, best of three, one thread.
 read -r theirs theirs_read < <(cd "$work" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
   x <- as.matrix(read.table("bench.dat", skip = 2))

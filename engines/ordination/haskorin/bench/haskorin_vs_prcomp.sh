@@ -3,15 +3,10 @@
 # components, report and files) on 2,000 and 5,000 objects x 200 variables against R
 # prcomp(x, scale. = TRUE) on the same data, in the same run, each on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/HASKORIN"
-if [ ! -x "$program" ]; then echo "haskorin_vs_prcomp: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine HASKORIN
 if ! command -v Rscript >/dev/null; then echo "haskorin_vs_prcomp: Rscript not installed; skipped"; exit 0; fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 variables=200
 
 # Correlated measurements, the objects as rows of the data file.
@@ -29,19 +24,6 @@ with open(path, "w", newline="") as f:
 PY
 }
 
-# Seconds of the fastest of three runs of a command.
-best_of_three() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
 printf '%-10s %14s %20s %20s %8s\n' objects "HASKORIN s" "R prcomp s" "R read+prcomp s" ratio
 for n in 2000 5000; do
   dir="$work/n$n"
@@ -54,7 +36,7 @@ for n in 2000 5000; do
     [ -f "$dir/SUCCES.KV\$" ] || { echo "HASKORIN did not complete on $n objects" >&2; exit 1; }
     rm -f "$dir/SUCCES.KV\$"
   }
-  ours=$(best_of_three run_haskorin)
+  ours=$(best_of 3 run_haskorin)
   # R times its computation alone and with the reading of the file, best of three, one thread.
   read -r theirs theirs_read < <(cd "$dir" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
     x <- as.matrix(read.table("bench.dat", skip = 2))

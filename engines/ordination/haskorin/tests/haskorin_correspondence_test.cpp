@@ -36,11 +36,6 @@ constexpr std::int32_t kAbundanceVariables = 6;
 
 // ---- the tables ----
 
-std::uint32_t nextState(std::uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
 // Plots as rows: each species peaks somewhere along the gradient, plus a little noise, so that the
 // inertias are distinct; some counts are 0, no margin is.
 std::vector<float> countTable() {
@@ -68,14 +63,6 @@ std::vector<float> abundanceTable() {
       v.push_back(base * 2.5f + static_cast<float>(nextState(state) % 100) / 8.0f + 0.25f);
     }
   return v;
-}
-
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
 }
 
 // ---- HASKORIN.KV$ as the front-end writes it for its three correspondence analyses ----
@@ -180,7 +167,7 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
     const std::vector<float> counts = countTable();
     kvtest::writeDataFile(root / "counts.dat", kTitle, kObjects, kVariables, counts);
     kvtest::writeDataFile(root / "species.dat", kTitle, kVariables, kObjects,
-                               transposed(counts, kObjects, kVariables));
+                          kvtest::transposed(counts, kObjects, kVariables));
     kvtest::writeDataFile(root / "cover.dat", kAbundanceTitle, kAbundanceObjects, kAbundanceVariables,
                                abundanceTable());
     std::string labels = std::to_string(kObjects) + "\r\n";

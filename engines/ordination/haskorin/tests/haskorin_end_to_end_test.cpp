@@ -39,11 +39,6 @@ constexpr std::int32_t kLargeVariables = 4;
 
 // ---- the data ----
 
-std::uint32_t nextState(std::uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
 // Objects as rows: five correlated variables of different scales, every one with some variance.
 std::vector<float> testTable() {
   std::vector<float> v;
@@ -74,14 +69,6 @@ std::vector<float> largeMeanTable() {
     v.push_back(10001.0f + static_cast<float>(nextState(state) % 1000) / 700.0f);
   }
   return v;
-}
-
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
 }
 
 // ---- HASKORIN.KV$ as the front-end writes it ----
@@ -222,7 +209,7 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
     const std::vector<float> table = testTable();
     kvtest::writeDataFile(root / "objects.dat", kTitle, kObjects, kVariables, table);
     kvtest::writeDataFile(root / "variables.dat", kTitle, kVariables, kObjects,
-                               transposed(table, kObjects, kVariables));
+                          kvtest::transposed(table, kObjects, kVariables));
     kvtest::writeDataFile(root / "large.dat", kLargeTitle, kLargeObjects, kLargeVariables, largeMeanTable());
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int i = 0; i < kObjects; ++i) labels += std::string("Site ") + static_cast<char>('A' + i) + " of the stand\r\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -222,16 +223,10 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
   kvtest::writeFile(dir / "HASKORIN.KV$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "EIGENV.KV$"));
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
   EXPECT_EQ(console.back(), " ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "HASKORIN.KV$"), f.parameters);
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,32 +14,27 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 
 namespace haskorintest {
 
 namespace fs = std::filesystem;
 
+// ---- the test tables ----
+
+// A linear congruential generator for the tables' noise: the same tables on every machine.
+inline std::uint32_t nextState(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
 // ---- reading what a run leaves ----
 
-// Every token of the line that is a number, whatever stands between them (labels, captions).
-inline std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (std::string token; in >> token;) {
-    char* end = nullptr;
-    const double x = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() && *end == '\0') v.push_back(x);
-  }
-  return v;
-}
-
-inline std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
+using kvtest::findLine;
+using kvtest::numbersIn;
 
 // The numbers of the lines after `from` up to the first empty line.
 inline std::vector<double> blockNumbers(const std::vector<std::string>& lines, std::size_t from) {
@@ -87,35 +83,22 @@ inline std::optional<ScoreFile> readScoreFile(const fs::path& p) {
   return s;
 }
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::optional<ScoreFile> objectScores, variableScores;
-  std::optional<std::string> eigenvalues, matrixFile, marker;
+  std::optional<std::string> eigenvalues, matrixFile;
   bool scratchLeft = false, transposedCopyLeft = false;
 };
-
-inline std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
 
 // Runs the program in `dir` on the parameter file's text and collects what the run leaves.
 inline Outcome runHaskorin(const std::string& program, const fs::path& dir, const std::string& parameters,
                            const std::string& objectScoreFile, const std::string& variableScoreFile,
                            const std::string& matrixFile) {
-  kvtest::writeFile((dir / "HASKORIN.KV$").string(), parameters);
-  const kvtest::RunResult r = kvtest::runProgram(program, dir);
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile((dir / "HASKORIN.KV$").string()));
+  kvtest::runEngine(o, program, dir, "HASKORIN.KV$", parameters);
   o.objectScores = readScoreFile(dir / objectScoreFile);
   o.variableScores = readScoreFile(dir / variableScoreFile);
-  o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
-  if (matrixFile != "nothing") o.matrixFile = readIfExists(dir / matrixFile);
-  o.marker = readIfExists(dir / "SUCCES.KV$");
+  o.eigenvalues = kvtest::readIfExists(dir / "EIGENV.KV$");
+  if (matrixFile != "nothing") o.matrixFile = kvtest::readIfExists(dir / matrixFile);
   o.scratchLeft = fs::exists(dir / "T.TMP");
   o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
   return o;

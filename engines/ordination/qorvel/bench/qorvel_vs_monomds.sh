@@ -6,17 +6,12 @@
 # coordinates, and the objects' gradient positions with noise (as from an earlier ordination); the
 # stresses show whether both ended at a solution of the same quality.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/QORVEL"
-if [ ! -x "$program" ]; then echo "qorvel_vs_monomds: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine QORVEL
 if ! command -v Rscript >/dev/null || ! Rscript -e 'suppressMessages(library(vegan))' >/dev/null 2>&1; then
   echo "qorvel_vs_monomds: Rscript with vegan not installed; skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 variables=30
 
 # Abundance-like data along a gradient (rows are the variables, columns the objects, as QORVEL

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
@@ -48,28 +49,6 @@ std::vector<float> testTable() {
       v[static_cast<std::size_t>(t * kObjects + j)] = static_cast<float>(std::clamp(trend + noise, 0, 4));
     }
   return v;
-}
-
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
-}
-
-// City-block distances of the objects (integers, so with many ties), packed lower triangle with
-// its diagonal, row by row.
-std::vector<float> cityBlockSemimatrix(const std::vector<float>& rows) {
-  std::vector<float> d;
-  for (std::int32_t i = 0; i < kObjects; ++i)
-    for (std::int32_t j = 0; j <= i; ++j) {
-      double s = 0;
-      for (std::int32_t t = 0; t < kVariables; ++t)
-        s += std::fabs(rows[static_cast<std::size_t>(t) * kObjects + i] - rows[static_cast<std::size_t>(t) * kObjects + j]);
-      d.push_back(static_cast<float>(s));
-    }
-  return d;
 }
 
 // Six points whose distances all differ, and their Euclidean semimatrix: a start that fits it
@@ -175,21 +154,12 @@ const Case kCases[] = {
 
 // ---- what a run leaves ----
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::optional<std::string> scores;
   std::optional<std::string> shepard;
   std::optional<std::string> savedMatrix;
-  std::optional<std::string> marker;
   bool scratchLeft = false;
 };
-
-std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
 
 std::vector<double> numbersIn(const std::string& line) {
   std::istringstream in(line);
@@ -329,8 +299,10 @@ class Batch {
     const fs::path root = dir_.path();
     const std::vector<float> table = testTable();
     kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
-    kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables, transposed(table, kVariables, kObjects));
-    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+    kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
+                          kvtest::transposed(table, kVariables, kObjects));
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects,
+                                    kvtest::cityBlockSemimatrix(table, kVariables, kObjects));
     kvtest::writeFile((root / "exact.dis").string(), exactSemimatrix());
     std::vector<double> exact;
     for (const auto& p : kExactPoints) exact.insert(exact.end(), {p[0], p[1]});
@@ -354,16 +326,11 @@ class Batch {
                             "start3.ord", "start9.ord", "objects.lab"})
         fs::copy_file(root / f, runDir / f);
       const QorvelLaunch& l = c.launch;
-      kvtest::writeFile((runDir / "QORVEL.KV$").string(), kvtest::qorvelParameterFile(l));
-      const kvtest::RunResult r = kvtest::runProgram(kProgram, runDir);
       Outcome& o = outcomes_[c.name];
-      o.status = r.status;
-      o.console = kvtest::lines(r.output);
-      o.report = kvtest::lines(kvtest::readFile((runDir / "QORVEL.KV$").string()));
-      o.scores = readIfExists(runDir / l.scores);
-      o.shepard = readIfExists(runDir / "QORVEL.BP$");
-      if (l.matrix != "nothing") o.savedMatrix = readIfExists(runDir / l.matrix);
-      o.marker = readIfExists(runDir / "SUCCES.KV$");
+      kvtest::runEngine(o, kProgram, runDir, "QORVEL.KV$", kvtest::qorvelParameterFile(l));
+      o.scores = kvtest::readIfExists(runDir / l.scores);
+      o.shepard = kvtest::readIfExists(runDir / "QORVEL.BP$");
+      if (l.matrix != "nothing") o.savedMatrix = kvtest::readIfExists(runDir / l.matrix);
       o.scratchLeft = fs::exists(runDir / "NEWDATA.kv$") || fs::exists(runDir / "gendis.tmp");
       if (o.scores) cases += std::string(c.name) + " " + c.dissimilarities + " " + c.name + "/" + l.scores + "\n";
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -130,17 +131,10 @@ TEST_P(QorvelFailure, EndsWithMessageAndNoMarker) {
   kvtest::writeFile(dir / "QORVEL.KV$", parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "QORVEL.BP$"));
   EXPECT_FALSE(fs::exists(dir.path() / "objscores"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  EXPECT_EQ(console.back(), " ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
+  EXPECT_EQ(kvtest::lines(r.output).back(), " ");
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "QORVEL.KV$"), parameters);
   }

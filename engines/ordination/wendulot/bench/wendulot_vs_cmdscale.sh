@@ -3,15 +3,10 @@
 # eigenvectors, report and files) on 500 and 1,000 objects against R cmdscale(dist(x), eig = TRUE)
 # on the same data, in the same run, each on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/WENDULOT"
-if [ ! -x "$program" ]; then echo "wendulot_vs_cmdscale: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine WENDULOT
 if ! command -v Rscript >/dev/null; then echo "wendulot_vs_cmdscale: Rscript not installed; skipped"; exit 0; fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 variables=30
 
 # Abundance-like data, rows are the variables and columns the objects, as WENDULOT reads them.
@@ -27,19 +22,6 @@ with open(path, "w", newline="") as f:
 PY
 }
 
-# Seconds of the fastest of three runs of a command.
-best_of_three() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
 printf '%-10s %16s %22s %8s\n' objects "WENDULOT s" "R cmdscale s" ratio
 for n in 500 1000; do
   dir="$work/n$n"
@@ -52,7 +34,7 @@ for n in 500 1000; do
     [ -f "$dir/SUCCES.KV\$" ] || { echo "WENDULOT did not complete on $n objects" >&2; exit 1; }
     rm -f "$dir/SUCCES.KV\$"
   }
-  ours=$(best_of_three run_wendulot)
+  ours=$(best_of 3 run_wendulot)
   # R times its own computation (reading the file is left out), best of three, one thread.
   theirs=$(cd "$dir" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
     x <- t(as.matrix(read.table("bench.dat", skip = 2)))

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "kvtest/test_data.h"
@@ -94,27 +96,6 @@ std::vector<float> testTable() {
   return v;
 }
 
-std::vector<float> transposed(const std::vector<float>& rows, std::int32_t nrow, std::int32_t ncol) {
-  std::vector<float> t(rows.size());
-  for (std::int32_t i = 0; i < nrow; ++i)
-    for (std::int32_t j = 0; j < ncol; ++j)
-      t[static_cast<std::size_t>(j) * nrow + i] = rows[static_cast<std::size_t>(i) * ncol + j];
-  return t;
-}
-
-// City-block distances of the objects, packed lower triangle with diagonal, row by row.
-std::vector<float> cityBlockSemimatrix(const std::vector<float>& rows) {
-  std::vector<float> d;
-  for (std::int32_t i = 0; i < kObjects; ++i)
-    for (std::int32_t j = 0; j <= i; ++j) {
-      double s = 0;
-      for (std::int32_t t = 0; t < kVariables; ++t)
-        s += std::fabs(rows[static_cast<std::size_t>(t) * kObjects + i] - rows[static_cast<std::size_t>(t) * kObjects + j]);
-      d.push_back(static_cast<float>(s));
-    }
-  return d;
-}
-
 // ---- the cases ----
 
 struct Case {
@@ -161,33 +142,19 @@ const Case kCases[] = {
 
 // ---- what a run leaves ----
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::optional<std::string> scores;
   std::optional<std::string> eigenvalues;
   std::optional<std::string> savedMatrix;
-  std::optional<std::string> marker;
   bool transposedCopyLeft = false;
 };
 
-std::optional<std::string> readIfExists(const fs::path& p) {
-  if (!fs::exists(p)) return std::nullopt;
-  return kvtest::readFile(p.string());
-}
-
 Outcome runIn(const fs::path& dir, const Launch& l) {
-  kvtest::writeFile((dir / "WENDULOT.KV$").string(), parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir);
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile((dir / "WENDULOT.KV$").string()));
-  o.scores = readIfExists(dir / l.scores);
-  o.eigenvalues = readIfExists(dir / "EIGENV.KV$");
-  if (l.matrix != "nothing") o.savedMatrix = readIfExists(dir / l.matrix);
-  o.marker = readIfExists(dir / "SUCCES.KV$");
+  kvtest::runEngine(o, kProgram, dir, "WENDULOT.KV$", parameterFile(l));
+  o.scores = kvtest::readIfExists(dir / l.scores);
+  o.eigenvalues = kvtest::readIfExists(dir / "EIGENV.KV$");
+  if (l.matrix != "nothing") o.savedMatrix = kvtest::readIfExists(dir / l.matrix);
   o.transposedCopyLeft = fs::exists(dir / "NEWDATA.kv$");
   return o;
 }
@@ -209,11 +176,7 @@ std::vector<double> numbersIn(const std::vector<std::string>& lines, std::size_t
   return v;
 }
 
-std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
+using kvtest::findLine;
 
 // The report's numeric blocks.
 struct ReportNumbers {
@@ -271,8 +234,9 @@ class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
     const std::vector<float> table = testTable();
     kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
     kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
-                               transposed(table, kVariables, kObjects));
-    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlockSemimatrix(table));
+                          kvtest::transposed(table, kVariables, kObjects));
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects,
+                                    kvtest::cityBlockSemimatrix(table, kVariables, kObjects));
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int j = 1; j <= kObjects; ++j) labels += "Site number " + std::to_string(j) + "\r\n";  // cut to 8
     kvtest::writeFile((root / "objects.lab").string(), labels);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -26,15 +27,7 @@ const char* const kData =
     "  0.0  1.5  1.0  5.0  2.0\r\n"
     "  2.0  2.0  0.5  1.0  6.0\r\n";
 
-struct Failure {
-  const char* name;
-  const char* parameters;   // WENDULOT.KV$ as the front-end writes it
-  const char* file;         // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;      // a text the console must show
-  bool parametersKept;      // the stop comes before the parameter file becomes the report
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"MissingDataFile",
@@ -82,15 +75,8 @@ TEST_P(WendulotFailure, EndsWithMessageAndNoMarker) {
   kvtest::writeFile(dir / "WENDULOT.KV$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  EXPECT_EQ(console.back(), " ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
+  EXPECT_EQ(kvtest::lines(r.output).back(), " ");
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "WENDULOT.KV$"), f.parameters);
   }

@@ -5,18 +5,12 @@
 # for 1,000 and 3,000 objects. pam's time is its own computation only (the file read and as.dist
 # left out); the adjusted Rand index of the two partitions is shown for context.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/FOSKAM"
-if [ ! -x "$program" ]; then echo "foskam_vs_pam: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine FOSKAM
 if ! command -v Rscript >/dev/null || ! Rscript -e 'library(cluster)' >/dev/null 2>&1; then
   echo "foskam_vs_pam: R cluster not installed; skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 printf '%-8s %10s %10s %8s   %s\n' objects "FOSKAM s" "pam s" ratio "adjusted Rand"
 for objects in 1000 3000; do

@@ -16,9 +16,11 @@
 #include "partition_files.h"
 #include "ratio_check_script.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "kvtest/test_data.h"
@@ -176,13 +178,9 @@ const Case kCases[] = {
      0, false},
 };
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::string partition;
   std::string matrix;
-  bool marker = false;
   bool scratchLeft = false;
 };
 
@@ -205,38 +203,17 @@ Outcome runCase(const Launch& l) {
   kvtest::ScratchDir dir;
   writeInputs(dir);
   // The front-end writes "FOSKAM.kv$"; the engine opens "FOSKAM.KV$" whatever the letter case.
-  kvtest::writeFile(dir / "FOSKAM.kv$", parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "FOSKAM.kv$"));
+  kvtest::runEngine(o, kProgram, dir.path(), "FOSKAM.kv$", parameterFile(l));
   o.partition = kvtest::readFile(dir / l.partition);
   if (l.matrix == 2) o.matrix = kvtest::readFile(dir / l.matrixFile);
-  o.marker = fs::exists(dir.path() / "SUCCES.KV$");
   o.scratchLeft = fs::exists(dir.path() / "NEWDATA.kv$") || fs::exists(dir.path() / "TMP.KV$");
   return o;
 }
 
-int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
+using kvtest::countOf;
 
-// The membership vector of each search: the first non-empty line after each heading.
-std::vector<Clusters> membershipVectors(const std::vector<std::string>& report) {
-  std::vector<Clusters> searches;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report[i] != " GROUP MEMBERSHIP VECTOR FOR FINAL PARTITION") continue;
-    std::size_t at = i + 1;
-    while (at < report.size() && report[at].empty()) ++at;
-    std::istringstream numbers(at < report.size() ? report[at] : "");
-    Clusters m;
-    for (std::int32_t c; numbers >> c;) m.push_back(c);
-    searches.push_back(m);
-  }
-  return searches;
-}
+using kvtest::membershipVectors;
 
 class FoskamRun : public ::testing::TestWithParam<Case> {};
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -41,15 +42,7 @@ std::string consensus(const char* head, const char* data = "parts.txt", const ch
 #define REC(code, k, start, save, labels) \
   "         1         5" code "         " k start "         1    0" save labels "  2.00000000000000E+0000   0"
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // FOSKAM.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"TaskOutOfRange", " 3 0\r\n 5 2 2 1 1 0\r\nparts.txt\r\nnothing\r\nnothing\r\nout.par\r\n", "", "", "task 3", true},
@@ -104,15 +97,8 @@ TEST_P(FoskamFailure, EndsWithMessageAndNoMarker) {
   if (!f.parameters.empty()) kvtest::writeFile(dir / "FOSKAM.kv$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "out.par"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "FOSKAM.kv$"), f.parameters);
   }

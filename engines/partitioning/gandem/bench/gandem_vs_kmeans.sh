@@ -4,15 +4,10 @@
 # same centroids for every K (rebuilt from GANDEM's seeds and partitions), each on one core. R's
 # partitions are compared with GANDEM's on the way.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/GANDEM"
-if [ ! -x "$program" ]; then echo "gandem_vs_kmeans: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine GANDEM
 if ! command -v Rscript >/dev/null; then echo "gandem_vs_kmeans: Rscript not installed; skipped"; exit 0; fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 objects=100000
 variables=10
 maximum=10

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -97,12 +98,8 @@ const Case kCases[] = {
      {Clusters{2, 1, 2, 1}}, false, false, true},
 };
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::string partitions;
-  bool marker = false;
   bool scratchLeft = false;
 };
 
@@ -113,14 +110,9 @@ Outcome runCase(const Launch& l) {
   kvtest::writeFile(dir / "points.lab", kLabels);
   kvtest::writeFile(dir / "two.dat", kTwoPoints);
   // The front-end writes "GANDEM.kv$"; the engine opens "gandem.KV$" whatever the letter case.
-  kvtest::writeFile(dir / "GANDEM.kv$", parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "GANDEM.kv$"));
+  kvtest::runEngine(o, kProgram, dir.path(), "GANDEM.kv$", parameterFile(l));
   o.partitions = kvtest::readFile(dir / l.partition);
-  o.marker = fs::exists(dir.path() / "SUCCES.KV$");
   o.scratchLeft = fs::exists(dir.path() / "NEWDATA.kv$");
   return o;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -18,15 +19,7 @@ const std::string kProgram = KV_GANDEM_PROGRAM;
 
 const char* const kData = "Five objects\r\n         2         5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1.0 5.0 2.0\r\n";
 
-struct Failure {
-  const char* name;
-  const char* parameters;  // gandem.KV$ as the front-end writes it
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;     // the stop comes before the parameter file becomes the report
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     // Every object at the centroid of all: no seed for a second cluster, nothing to mark complete.
@@ -81,17 +74,10 @@ TEST_P(GandemFailure, EndsWithMessageAndNoMarker) {
   kvtest::ScratchDir dir;
   kvtest::writeFile(dir / "data.dat", kData);
   if (*f.file) kvtest::writeFile(dir / f.file, f.contents);
-  if (*f.parameters) kvtest::writeFile(dir / "gandem.KV$", f.parameters);
+  if (!f.parameters.empty()) kvtest::writeFile(dir / "gandem.KV$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "gandem.KV$"), f.parameters);
     EXPECT_FALSE(fs::exists(dir.path() / "out.par"));

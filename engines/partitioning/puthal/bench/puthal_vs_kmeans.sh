@@ -4,16 +4,11 @@
 # (Hartigan-Wong) and sklearn KMeans(n_init = 1) started from the same seed objects, each on one
 # core, for 10,000 and 100,000 objects. The sums of squares of the three partitions are shown.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/PUTHAL"
-if [ ! -x "$program" ]; then echo "puthal_vs_kmeans: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine PUTHAL
 if ! command -v Rscript >/dev/null; then echo "puthal_vs_kmeans: Rscript not installed; skipped"; exit 0; fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 variables=10
 clusters=10
 

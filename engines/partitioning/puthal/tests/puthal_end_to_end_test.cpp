@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "partition_files.h"
@@ -135,12 +137,8 @@ const Case kCases[] = {
      with([](Launch& l) { l.start = 1; l.searches = 2; l.random = " 5.00000000000E-0004"; }), {}, {}, 2, 0, true},
 };
 
-struct Outcome {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Outcome : kvtest::EngineOutcome {
   std::string partition;
-  bool marker = false;
   bool scratchLeft = false;
 };
 
@@ -155,22 +153,14 @@ Outcome runCase(const Launch& l) {
   kvtest::writeFile(dir / "seq.par", kSequence);
   kvtest::writeFile(dir / "seeds.psd", kSeeds);
   // The front-end writes "PUTHAL.kv$"; the engine opens "puthal.KV$" whatever the letter case.
-  kvtest::writeFile(dir / "PUTHAL.kv$", parameterFile(l));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Outcome o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "PUTHAL.kv$"));
+  kvtest::runEngine(o, kProgram, dir.path(), "PUTHAL.kv$", parameterFile(l));
   o.partition = kvtest::readFile(dir / l.partition);
-  o.marker = fs::exists(dir.path() / "SUCCES.KV$");
   o.scratchLeft = fs::exists(dir.path() / "NEWDATA.kv$");
   return o;
 }
 
-int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
+using kvtest::countOf;
 
 // The sum of squares of a partition of the seven points, in double.
 double sumOfSquares(const Clusters& m) {
@@ -187,20 +177,7 @@ double sumOfSquares(const Clusters& m) {
   return total;
 }
 
-// The membership vector of each run: the first non-empty line after each heading (seven objects).
-std::vector<Clusters> membershipVectors(const std::vector<std::string>& report) {
-  std::vector<Clusters> runs;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report[i] != " GROUP MEMBERSHIP VECTOR FOR FINAL PARTITION") continue;
-    std::size_t at = i + 1;
-    while (at < report.size() && report[at].empty()) ++at;
-    std::istringstream numbers(at < report.size() ? report[at] : "");
-    Clusters m;
-    for (std::int32_t c; numbers >> c;) m.push_back(c);
-    runs.push_back(m);
-  }
-  return runs;
-}
+using kvtest::membershipVectors;
 
 class PuthalRun : public ::testing::TestWithParam<Case> {};
 

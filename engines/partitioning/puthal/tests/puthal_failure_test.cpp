@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -27,15 +28,7 @@ std::string launch(const char* record, const char* labels = "nothing", const cha
   return std::string(record) + " 4.71100000000E-0001\r\n" + data + "\r\n" + labels + "\r\n" + start + "\r\nout.par\r\n0\r\n";
 }
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // PUTHAL.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"MoreClustersThanObjects", launch("         2         5    6    4 1          1  0  0  0"), "", "",
@@ -85,15 +78,8 @@ TEST_P(PuthalFailure, EndsWithMessageAndNoMarker) {
   if (!f.parameters.empty()) kvtest::writeFile(dir / "PUTHAL.kv$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "out.par"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "PUTHAL.kv$"), f.parameters);
   }

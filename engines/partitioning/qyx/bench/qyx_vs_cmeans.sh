@@ -4,19 +4,14 @@
 # e1071::cmeans from the same starting centroids for 50 iterations, and on 2,000 objects against
 # cluster::fanny (squared Euclidean, the same objective), each on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/QYX"
-if [ ! -x "$program" ]; then echo "qyx_vs_cmeans: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine QYX
 if ! command -v Rscript >/dev/null; then echo "qyx_vs_cmeans: Rscript not installed; skipped"; exit 0; fi
 if ! Rscript -e 'quit(status = !requireNamespace("e1071", quietly = TRUE))' 2>/dev/null; then
   echo "qyx_vs_cmeans: R package e1071 not installed (./kv test installs it); skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 variables=10
 clusters=5
 

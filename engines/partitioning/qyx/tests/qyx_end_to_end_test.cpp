@@ -19,6 +19,7 @@
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "kvtest/test_data.h"
@@ -91,10 +92,7 @@ struct Outcome {
   std::map<std::string, double> reference;  // numpy's comparisons, by name
 };
 
-int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
+using kvtest::countOf;
 
 std::size_t indexOf(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -29,15 +30,7 @@ std::string launch(const char* record, const char* labels = "nothing", const cha
   return std::string(record) + "\r\n" + data + "\r\n" + labels + "\r\nout.ord\r\n 0 \r\n";
 }
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // QYX.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"FuzzinessOne", launch("         5         2         2  1.00000000000000E+0000     0  0.0E+0000   0  0"), "", "",
@@ -101,16 +94,9 @@ TEST_P(QyxFailure, EndsWithMessageAndNoMarker) {
   if (!f.parameters.empty()) kvtest::writeFile(dir / "QYX.kv$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "out.ord"));
   EXPECT_FALSE(fs::exists(dir.path() / "NEWDATA.kv$"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "QYX.kv$"), f.parameters);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -33,15 +34,7 @@ std::string launch(const char* code, const char* flags = "  0  1", const char* d
          data + "\r\n" + partition + "\r\nSelectedObjects.dat\r\nClSelObjects.lab\r\n0\r\n";
 }
 
-struct Failure {
-  const char* name;
-  std::string parameters;  // WIXOR.kv$ ("" for none)
-  const char* file;        // an input file written for the case ("" for none)
-  const char* contents;
-  const char* message;     // a text the console must show
-  bool parametersKept;
-  friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
-};
+using Failure = kvtest::FailureCase;
 
 const Failure kFailures[] = {
     {"CodeZero", launch("   0"), "", "", "wixor.KV$, record 1: coefficient code 0 has no formula in WIXOR", true},
@@ -77,18 +70,11 @@ TEST_P(WixorFailure, EndsWithMessageAndNoResults) {
   if (!f.parameters.empty()) kvtest::writeFile(dir / "WIXOR.kv$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "out.par"));
   EXPECT_FALSE(fs::exists(dir.path() / "SelectedObjects.dat"));
   EXPECT_FALSE(fs::exists(dir.path() / "ClSelObjects.lab"));
   EXPECT_EQ(kvtest::readFile(dir / "data.dat"), kData);
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "WIXOR.kv$"), f.parameters);
   }

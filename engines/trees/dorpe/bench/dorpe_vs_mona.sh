@@ -4,15 +4,10 @@
 # files) under both criteria, and R cluster::mona on the same data, which divides monothetically
 # by another criterion (association sums) and down to single objects.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/DORPE"
-if [ ! -x "$program" ]; then echo "dorpe_vs_mona: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine DORPE
 if ! command -v Rscript >/dev/null; then echo "dorpe_vs_mona: Rscript not installed; skipped"; exit 0; fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 objects=2000
 variables=300
 

@@ -15,6 +15,7 @@
 
 #include "dorpe_launch.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
@@ -50,25 +51,16 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-struct Output {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
+struct Output : kvtest::EngineOutcome {
   std::string tree;
   std::string sequence;
-  bool marked = false;
 };
 
 Output runDorpe(const kvtest::ScratchDir& dir, const kvtest::DorpeLaunch& launch) {
-  kvtest::writeFile(dir / "dorpe.KV$", kvtest::dorpeParameterFile(launch));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Output o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "dorpe.KV$"));
+  kvtest::runEngine(o, kProgram, dir.path(), "dorpe.KV$", kvtest::dorpeParameterFile(launch));
   o.tree = kvtest::readFile(dir / launch.tree);
   if (launch.sequenceFile != "nothing") o.sequence = kvtest::readFile(dir / launch.sequenceFile);
-  o.marked = fs::exists(dir.path() / "SUCCES.KV$");
   return o;
 }
 
@@ -91,7 +83,7 @@ TEST(DorpeRun, ReportOfTheInformationFall) {
   kvtest::writeFile(dir / "eight.lab", kVariableLabels);
   const Output o = runDorpe(dir, eightObjects());
   ASSERT_EQ(o.status, 0);
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   const std::string blank8(8, ' ');
   const std::vector<std::string> expected = {
       " ***   KAL-VOR PROGRAM DORPE - ver. March 00 ***",
@@ -201,7 +193,7 @@ TEST(DorpeRun, MutualInformationWithObjectLabels) {
   l.objectLabelFile = "sites.lab";
   const Output o = runDorpe(dir, l);
   ASSERT_EQ(o.status, 0);
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   EXPECT_FALSE(fs::exists(dir.path() / "never.seq"));
   const auto has = [&o](const std::string& line) {
     return std::find(o.report.begin(), o.report.end(), line) != o.report.end();
@@ -246,7 +238,7 @@ TEST(DorpeRun, IdenticalObjectsJoinAtLevelZero) {
   l.sequenceFile = "alike.seq";
   const Output o = runDorpe(dir, l);
   ASSERT_EQ(o.status, 0);
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   const auto block = std::find(o.report.begin(), o.report.end(), "                           ATTRIBUTE");
   ASSERT_NE(block, o.report.end());
   ASSERT_LT(block + 4, o.report.end());
@@ -280,7 +272,7 @@ TEST(DorpeRun, TransposedDataKeepTheParameterCountsInTheHeader) {
   l.transpose = 1;
   const Output o = runDorpe(rows, l);
   ASSERT_EQ(o.status, 0);
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   EXPECT_FALSE(fs::exists(rows.path() / "NEWDATA.kv$"));
   EXPECT_NE(std::find(o.report.begin(), o.report.end(), " NUMBER OF VARIABLES (ROWS) =          8"), o.report.end());
   EXPECT_NE(std::find(o.report.begin(), o.report.end(), " NUMBER OF OBJECTS (COLS) =            4"), o.report.end());

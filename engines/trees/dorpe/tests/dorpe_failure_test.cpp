@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dorpe_launch.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -106,14 +107,7 @@ TEST_P(DorpeFailure, EndsWithMessageAndNoMarker) {
   kvtest::writeFile(dir / "dorpe.KV$", parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "dorpe.KV$"), parameters);
     EXPECT_FALSE(fs::exists(dir.path() / "tree.den"));

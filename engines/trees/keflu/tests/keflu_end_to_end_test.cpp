@@ -11,8 +11,10 @@
 
 #include "keflu_launch.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
+#include "kvtest/front_end_fields.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -40,40 +42,16 @@ std::string diagonal(int n) {
   return s;
 }
 
-class KefluRun : public ::testing::Test {
+class KefluRun : public kvtest::EngineRunTest {
  protected:
-  kvtest::ScratchDir dir;
-  kvtest::RunResult result;
-  std::vector<std::string> console;
+  KefluRun() : EngineRunTest(KV_KEFLU_PROGRAM, keflutest::kParameterFile) {}
 
-  void run(const Launch& l) {
-    writeFile(dir / keflutest::kParameterFile, l.text());
-    result = kvtest::runProgram(KV_KEFLU_PROGRAM, dir.path());
-    console = lines(result.output);
-  }
-  bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
-  std::vector<std::string> file(const std::string& name) const { return lines(readFile(dir / name)); }
-  std::vector<std::string> report() const { return file(keflutest::kParameterFile); }
-  static bool has(const std::vector<std::string>& text, const std::string& line) {
-    return std::find(text.begin(), text.end(), line) != text.end();
-  }
-  static bool contains(const std::vector<std::string>& text, const std::string& part) {
-    return std::any_of(text.begin(), text.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
-  }
+  void run(const Launch& l) { runOn(l.text()); }
   static bool inOrder(const std::vector<std::string>& text, const std::vector<std::string>& block) {
     return std::search(text.begin(), text.end(), block.begin(), block.end()) != text.end();
   }
-  std::vector<double> levels() const {
-    std::vector<double> out;
-    const auto text = file("Dendrogram.den");
-    for (std::size_t k = 2; k < text.size(); ++k) out.push_back(std::stod(text[k].substr(text[k].find_last_of(' ') + 1)));
-    return out;
-  }
-  void expectSuccess() {
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(exists("SUCCES.KV$"));
-  }
-  static std::string padded(const std::string& s) { return s + std::string(100 - s.size(), ' '); }
+  // The levels of the dendrogram file.
+  std::vector<double> levels() const { return kvtest::dendrogramLevels(file("Dendrogram.den")); }
 };
 
 TEST_F(KefluRun, ReportAsTheFrontEndReadsIt) {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdio>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "kvtest/front_end_fields.h"
 
 namespace keflutest {
 
@@ -29,24 +29,7 @@ struct Launch {
 // The name the front-end gives the file; the engine finds it in this letter case.
 inline constexpr const char* kParameterFile = "KEFLU.kv$";
 
-// A fusion line of the report: "K  p AND q  np AND nq  values..." (no values on the lines of a
-// tie group of several fusions).
-struct FusionLine {
-  int k = 0, p = 0, q = 0, sizeP = 0, sizeQ = 0;
-  std::vector<double> values;
-};
-
-inline std::vector<FusionLine> fusionLines(const std::vector<std::string>& report) {
-  std::vector<FusionLine> out;
-  for (const std::string& line : report) {
-    std::istringstream in(line);
-    FusionLine f;
-    std::string and1, and2;
-    if (!(in >> f.k >> f.p >> and1 >> f.q >> f.sizeP >> and2 >> f.sizeQ) || and1 != "AND" || and2 != "AND") continue;
-    for (std::string v; in >> v;) f.values.push_back(std::stod(v));
-    out.push_back(f);
-  }
-  return out;
-}
+using kvtest::FusionLine;
+using kvtest::fusionLines;
 
 }  // namespace keflutest

@@ -10,6 +10,7 @@
 
 #include "sulvi_launch.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -39,21 +40,11 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-struct Output {
-  int status = -1;
-  std::vector<std::string> console;
-  std::vector<std::string> report;
-  bool marked = false;
-};
+using Output = kvtest::EngineOutcome;
 
 Output runSulvi(const kvtest::ScratchDir& dir, const kvtest::SulviLaunch& launch) {
-  kvtest::writeFile(dir / "SULVI.KV$", kvtest::sulviParameterFile(launch));
-  const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
   Output o;
-  o.status = r.status;
-  o.console = kvtest::lines(r.output);
-  o.report = kvtest::lines(kvtest::readFile(dir / "SULVI.KV$"));
-  o.marked = fs::exists(dir.path() / "SUCCES.KV$");
+  kvtest::runEngine(o, kProgram, dir.path(), "SULVI.KV$", kvtest::sulviParameterFile(launch));
   return o;
 }
 
@@ -88,7 +79,7 @@ TEST(SulviRun, DissimilaritiesOfFourSites) {
   l.matrixFile = "never.dis";
   const Output o = runSulvi(dir, l);
   ASSERT_EQ(o.status, 0) << kvtest::readFile(dir / "SULVI.KV$");
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   EXPECT_FALSE(fs::exists(dir.path() / "never.dis"));
   const std::vector<std::string> expected = {
       " ***                                       ***",
@@ -151,7 +142,7 @@ TEST(SulviRun, RanksReadAreUsedAsTheyStand) {
   l.rankFile = "never.rnk";
   const Output o = runSulvi(dir, l);
   ASSERT_EQ(o.status, 0) << kvtest::readFile(dir / "SULVI.KV$");
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   EXPECT_FALSE(fs::exists(dir.path() / "never.dis"));
   EXPECT_FALSE(fs::exists(dir.path() / "never.rnk"));
   EXPECT_FALSE(has(o.console, " ranking distances underway "));
@@ -198,7 +189,7 @@ TEST(SulviRun, TwoObjectsGiveOneFusionWithoutCriterion) {
   l.data = "two.dis";
   const Output o = runSulvi(dir, l);
   ASSERT_EQ(o.status, 0) << kvtest::readFile(dir / "SULVI.KV$");
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   EXPECT_EQ(o.report.back(), "       1      1      2      1      1");
   EXPECT_EQ(kvtest::readFile(dir / "tree.den"), "Dendrogram from " + padded("Two", 100) + "\r\n 2\r\n 1 2 1 1 1\r\n");
   EXPECT_TRUE(has(o.console, "   Min. level= 0.1000E+01"));
@@ -242,7 +233,7 @@ TEST(SulviRun, RawDataTransposedWithLabels) {
   l.transpose = 1;
   const Output o = runSulvi(dir, l);
   ASSERT_EQ(o.status, 0) << kvtest::readFile(dir / "SULVI.KV$");
-  EXPECT_TRUE(o.marked);
+  EXPECT_TRUE(o.marker);
   EXPECT_TRUE(fs::exists(dir.path() / "NEWDATA.kv$"));
   EXPECT_TRUE(has(o.report, " NUMBER OF VARIABLES (ROWS) =              5"));
   EXPECT_TRUE(has(o.report, " NUMBER OF OBJECTS (COLS) =                4"));

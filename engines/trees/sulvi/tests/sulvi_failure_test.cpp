@@ -9,6 +9,7 @@
 
 #include "sulvi_launch.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -120,14 +121,7 @@ TEST_P(SulviFailure, EndsWithMessageAndNoMarker) {
   kvtest::writeFile(dir / "SULVI.KV$", parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
-  EXPECT_NE(r.status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
-  const std::vector<std::string> console = kvtest::lines(r.output);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 2], " STOP ");
-  const bool said = std::any_of(console.begin(), console.end(),
-                                [&](const std::string& l) { return l.find(f.message) != std::string::npos; });
-  EXPECT_TRUE(said) << "the console does not say \"" << f.message << "\":\n" << r.output;
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   if (f.parametersKept) {
     EXPECT_EQ(kvtest::readFile(dir / "SULVI.KV$"), parameters);
     EXPECT_FALSE(fs::exists(dir.path() / "tree.den"));

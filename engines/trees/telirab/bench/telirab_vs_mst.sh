@@ -7,17 +7,11 @@
 # objects, a quarter of an hour for 2,000): it runs on 500 objects, and on the larger sizes once
 # when KV_BENCH_APE=1.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/TELIRAB"
-if [ ! -x "$program" ]; then echo "telirab_vs_mst: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine TELIRAB
 python=/usr/bin/python3
 if ! "$python" -c 'import scipy' 2>/dev/null; then echo "telirab_vs_mst: scipy missing (./kv test installs it)"; exit 0; fi
 have_r=1; Rscript --vanilla -e 'suppressPackageStartupMessages(library(ape))' >/dev/null 2>&1 || have_r=0
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 # The Euclidean distances of random points in ten dimensions, as a semimatrix file.
 write_matrix() {  # objects file
@@ -33,20 +27,6 @@ with open(path, "w", newline="") as f:
     for i in range(n):
         f.write(" ".join("%.4f" % v for v in d[i, : i + 1]) + "\r\n")
 PY
-}
-
-# Seconds of the fastest of `runs` runs of a command.
-best_of() {
-  local runs=$1 best="" t0 t1 t
-  shift
-  for _ in $(seq "$runs"); do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
 }
 
 printf '%-8s %10s %12s %10s %15s\n' objects "TELIRAB s" "scipy s" "ape s" "faster/TELIRAB"

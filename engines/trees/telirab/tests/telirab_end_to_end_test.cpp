@@ -14,6 +14,7 @@
 
 #include "telirab_launch.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -52,26 +53,11 @@ std::string labelledStepLine(int step, int i, const char* li, int j, const char*
   return b;
 }
 
-class TelirabRun : public ::testing::Test {
+class TelirabRun : public kvtest::EngineRunTest {
  protected:
-  kvtest::ScratchDir dir;
-  kvtest::RunResult result;
-  std::vector<std::string> console;
+  TelirabRun() : EngineRunTest(KV_TELIRAB_PROGRAM, telirabtest::kParameterFile) {}
 
-  void run(const Launch& l) {
-    writeFile(dir / telirabtest::kParameterFile, l.text());
-    result = kvtest::runProgram(KV_TELIRAB_PROGRAM, dir.path());
-    console = lines(result.output);
-  }
-  bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
-  std::vector<std::string> file(const std::string& name) const { return lines(readFile(dir / name)); }
-  std::vector<std::string> report() const { return file(telirabtest::kParameterFile); }
-  static bool has(const std::vector<std::string>& text, const std::string& line) {
-    return std::find(text.begin(), text.end(), line) != text.end();
-  }
-  static bool contains(const std::vector<std::string>& text, const std::string& part) {
-    return std::any_of(text.begin(), text.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
-  }
+  void run(const Launch& l) { runOn(l.text()); }
   // Each line of `expected` in order (others may lie between).
   static ::testing::AssertionResult inOrder(const std::vector<std::string>& text, const std::vector<std::string>& expected) {
     auto from = text.begin();

@@ -11,22 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "kvtest/front_end_fields.h"
+
 namespace telirabtest {
 
-// A real in the front-end's ten-character exponent form with two significant digits:
-// 2.0 is " 2.0E+0000".
-inline std::string exponentField(double x) {
-  if (x == 0.0) return " 0.0E+0000";
-  int e = static_cast<int>(std::floor(std::log10(std::fabs(x))));
-  double m = std::fabs(x) / std::pow(10.0, e);
-  if (std::round(m * 10.0) >= 100.0) {
-    m /= 10.0;
-    ++e;
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%c%.1fE%c%04d", x < 0 ? '-' : ' ', m, e < 0 ? '-' : '+', std::abs(e));
-  return buffer;
-}
+using kvtest::exponentField;
 
 struct Launch {
   int rows = 2, columns = 4, transpose = 0;

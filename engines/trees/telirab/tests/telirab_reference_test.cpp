@@ -86,21 +86,7 @@ m[upper.tri(m)] <- t(m)[upper.tri(m)]
 report("matrix", as.dist(m))
 )R";
 
-using Table = std::map<std::string, std::vector<double>>;  // "set what" -> values
-
-Table parse(const std::string& text) {
-  Table table;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string set, what;
-    if (!(fields >> set >> what)) continue;
-    std::vector<double>& v = table[set + " " + what];
-    for (double value; fields >> value;) v.push_back(value);
-  }
-  return table;
-}
+using Table = kvtest::ReferenceTable;  // "set what" -> values
 
 // A TELIRAB run read back: the edges of the spanning-tree file and the lengths of the step lines.
 struct Tree {
@@ -139,9 +125,11 @@ class TelirabReference : public ::testing::Test {
     trees_["matrix"] = runTelirab(l);
 
     if (kvtest::referenceAvailable(Interpreter::Python)) {
-      python_ = parse(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
+      python_ = kvtest::parseReferenceTable(kvtest::runReference(Interpreter::Python, kPython, dir_->path()));
     }
-    if (kvtest::referenceAvailable(Interpreter::R)) r_ = parse(kvtest::runReference(Interpreter::R, kR, dir_->path()));
+    if (kvtest::referenceAvailable(Interpreter::R)) {
+      r_ = kvtest::parseReferenceTable(kvtest::runReference(Interpreter::R, kR, dir_->path()));
+    }
   }
   static void TearDownTestSuite() {
     delete dir_;

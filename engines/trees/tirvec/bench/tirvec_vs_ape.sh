@@ -4,17 +4,11 @@
 # same dissimilarities, each on one core. scikit-bio's nj is not compared: it is not packaged for
 # this system.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/TIRVEC"
-if [ ! -x "$program" ]; then echo "tirvec_vs_ape: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine TIRVEC
 if ! command -v Rscript >/dev/null || ! Rscript -e 'library(ape)' >/dev/null 2>&1; then
   echo "tirvec_vs_ape: R with ape not installed; skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 # Euclidean distances of random points in 10 dimensions, as a semimatrix file.
 write_semimatrix() {  # objects file
@@ -30,19 +24,6 @@ with open(path, "w", newline="") as f:
 PY
 }
 
-# Seconds of the fastest of three runs of a command.
-best_of_three() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
 printf '%-10s %16s %16s %14s %10s\n' objects "TIRVEC unrooted" "TIRVEC midpoint" "R ape::nj s" "ratio"
 for n in 500 1000 2000; do
   dir="$work/n$n"
@@ -55,8 +36,8 @@ for n in 500 1000 2000; do
     [ -f "$dir/SUCCES.KV\$" ] || { echo "TIRVEC did not complete on $n objects" >&2; exit 1; }
     rm -f "$dir/SUCCES.KV\$"
   }
-  unrooted=$(best_of_three run_tirvec 0)
-  midpoint=$(best_of_three run_tirvec 1)
+  unrooted=$(best_of 3 run_tirvec 0)
+  midpoint=$(best_of 3 run_tirvec 1)
   # R times nj alone (reading the file is left out), best of three.
   theirs=$(cd "$dir" && OMP_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
     suppressPackageStartupMessages(library(ape))

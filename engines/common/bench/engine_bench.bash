@@ -1,0 +1,29 @@
+# Sourced by the engines' side-by-side benchmark scripts (never run on its own; ./kv bench runs
+# only *.sh): the program under test, one pinned core, a scratch folder, and timing by best run.
+
+# bench_engine NAME: `build` (KV_BUILD_DIR, else the tree's build/) and `program` (its bin/NAME);
+# a script whose program is not built says so and ends with status 0. Then `pin` (core 0 when
+# taskset is there) and `work`, a scratch folder removed when the script ends.
+bench_engine() {
+  build="${KV_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/build}"
+  program="$build/bin/$1"
+  if [ ! -x "$program" ]; then echo "$(basename "$0" .sh): $program not built"; exit 0; fi
+  pin=()
+  command -v taskset >/dev/null && pin=(taskset -c 0)
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+}
+
+# best_of RUNS COMMAND...: the seconds of the fastest of RUNS runs of the command (its output dropped).
+best_of() {
+  local runs=$1 best="" t0 t1 t
+  shift
+  for _ in $(seq "$runs"); do
+    t0=$(date +%s.%N)
+    "$@" >/dev/null
+    t1=$(date +%s.%N)
+    t=$(echo "$t1 - $t0" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  echo "$best"
+}
