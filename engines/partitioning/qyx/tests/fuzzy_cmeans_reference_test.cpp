@@ -140,13 +140,11 @@ const std::map<std::string, Result>& runs() {
       out[c.name] = std::move(r);
     }
     if (kvtest::referenceAvailable(Interpreter::Python)) {
-      std::istringstream lines(kvtest::runReference(Interpreter::Python, kScript, work.path()));
-      for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string name, what;
-        words >> name >> what;
-        std::vector<double>& values = out[name].reference[what];
-        for (double v; words >> v;) values.push_back(v);
+      // Lines "case quantity values...": the key is the case name and the quantity.
+      const std::string output = kvtest::runReference(Interpreter::Python, kScript, work.path());
+      for (auto& [key, values] : kvtest::parseReferenceTable(output)) {
+        const std::size_t blank = key.find(' ');
+        out[key.substr(0, blank)].reference[key.substr(blank + 1)] = std::move(values);
       }
     }
     return out;
