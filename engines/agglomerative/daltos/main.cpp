@@ -1,0 +1,4 @@
+// Program entry of DALTOS.
+#include "daltos_main.h"
+
+int main() { return kv::DaltosMain(); }
