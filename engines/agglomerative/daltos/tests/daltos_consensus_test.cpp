@@ -174,7 +174,8 @@ ConsensusLaunch classLists() {
 ConsensusLaunch classNumbers() { return ConsensusLaunch{}; }
 
 const kvtest::FailureCase kRefusals[] = {
-    {"MissingPartitionFile", classNumbers().text(), "other.txt", "1 1 2 2 3 3\r\n", "parts.txt", true},
+    {"MissingPartitionFile", classNumbers().text(), "other.txt", "1 1 2 2 3 3\r\n",
+     "partition file 'parts.txt' does not exist", true},
     {"ShortBlock", classNumbers().text(), "parts.txt", "1 1 2 2 3 3\r\n1 1 1 2 2 2\r\n1 2 1 2\r\n",
      "parts.txt, record 4: end of file after 4 of 6 values: partition 3, class number of object 5 missing", true},
     {"ObjectListedTwice", classLists().text(), "parts.txt", "1 2 3 4 5 6\r\n6\r\n1 2 3 3 5 6\r\n6\r\n",

@@ -124,6 +124,7 @@ const CodeCase kCodeCases[] = {
     {"SemimatrixRead", 0, "", &kLineMatrix, "DISTANCE MATRIX READ"},
     {"EuclideanDistance", 35, "", &kLine, "EUCLIDEAN DISTANCE"},
     {"GowerOnOneIntervalCharacter", 41, "    0    0    0    0  0", &kLine, "GOWER"},
+    {"GeneralizedDistance", 43, "", &kLine, "GENERALIZED DISTANCE"},
     {"GeneralizedDistanceAsTheFrontEndWritesIt", 50, "", &kLine, "GENERALIZED DISTANCE"},
 };
 
@@ -340,6 +341,7 @@ Launch withTies(Launch l, int ties) {
 }
 
 const std::string kEquidistant = equidistant(36);
+const std::string kEquidistant31 = equidistant(31);
 const std::string kConstant = "Constant\r\n3 3\r\n1 5 2\r\n1 6 4\r\n1 7 9\r\n";
 
 const kvtest::FailureCase kStopCases[] = {
@@ -349,6 +351,8 @@ const kvtest::FailureCase kStopCases[] = {
     {"NoHierarchyToPrint", onMatrix(2).text(), "in.dat", "Two\r\n2\r\n0\r\n4 0\r\n",
      "               THERE IS NO HIERARCHY TO PRINT", false},
     {"TooManyTiedObjects", onMatrix(36).text(), "in.dat", kEquidistant.c_str(), " TOO MANY TIED OBJECTS", false},
+    // 31 tied classes: within the limit of 35, beyond the 30 rows of the tie table.
+    {"TieTableFull", onMatrix(31).text(), "in.dat", kEquidistant31.c_str(), " too many tied objects", false},
     {"NegativeMode", textWithFirstLine(onMatrix(3), " -1 "), "in.dat", kLineMatrix.c_str(),
      "DALTOS.KV$, record 1: mode -1 must be at least 0", true},
     {"OrdinalCode", onData(44, 1, 3).text(), "in.dat", kLine.c_str(), "DALTOS.KV$, record 2: coefficient code 44", true},
