@@ -54,7 +54,10 @@ std::vector<std::int32_t> readClassList(FreeFormatCursor& cursor, std::int32_t n
                                          std::to_string(listed + size) + ", beyond the " + std::to_string(n) +
                                          " objects");
     }
-    for (std::int64_t at = listed; at < listed + size; ++at) classes[static_cast<std::size_t>(list[static_cast<std::size_t>(at)] - 1)] = t;
+    for (std::int64_t at = listed; at < listed + size; ++at) {
+      const std::int32_t object = list[static_cast<std::size_t>(at)];
+      classes[static_cast<std::size_t>(object - 1)] = t;
+    }
     listed += size;
   }
   return classes;
@@ -75,7 +78,8 @@ void countAgreements(std::vector<float>& d, std::span<const std::int32_t> classe
     std::size_t end = start;
     while (end < order.size() && classes[static_cast<std::size_t>(order[end] - 1)] == c) ++end;
     for (std::size_t a = start; a < end; ++a)
-      for (std::size_t b = start; b <= a; ++b) d[static_cast<std::size_t>(SemimatrixPosition(order[a], order[b]) - 1)] -= 1.0f;
+      for (std::size_t b = start; b <= a; ++b)
+        d[static_cast<std::size_t>(SemimatrixPosition(order[a], order[b]) - 1)] -= 1.0f;
     start = end;
   }
 }
