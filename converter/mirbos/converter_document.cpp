@@ -201,6 +201,7 @@ void ConverterDocument::openDataFile() {
     return;
   }
   undoText_.clear();
+  hasUndo_ = false;
   modified_ = false;
 }
 
@@ -235,7 +236,10 @@ std::string ConverterDocument::copy(const CellRect& rect) const { return copyBlo
 
 std::string ConverterDocument::cut(const CellRect& rect) {
   std::string block = copyBlock(grid_, rect);
-  undoText_ = block;
+  // The record ends with the last cell's text, as a paste's record does, so that the undo
+  // writes every cell of the rectangle and none beyond it.
+  undoText_ = block.substr(0, block.size() - 2);
+  hasUndo_ = true;
   undoCol_ = rect.left;
   undoRow_ = rect.top;
   for (int r = rect.top; r <= rect.bottom; ++r) {
@@ -249,6 +253,7 @@ void ConverterDocument::paste(std::string_view clipboardText, int col, int row) 
   const std::string_view text = limitPasteText(clipboardText);
   if (text.empty() || !grid_.isDataCell(col, row)) return;
   undoText_.clear();
+  hasUndo_ = true;
   undoCol_ = col;
   undoRow_ = row;
   pasteBlock(grid_, text, col, row, &undoText_);
@@ -256,14 +261,17 @@ void ConverterDocument::paste(std::string_view clipboardText, int col, int row) 
 }
 
 void ConverterDocument::undo() {
-  if (undoText_.empty()) return;
-  pasteBlock(grid_, undoText_, undoCol_, undoRow_, nullptr);
+  if (!hasUndo_) return;
+  // The record's last text is a cell's old text even after a final line end (an empty one).
+  pasteBlock(grid_, undoText_, undoCol_, undoRow_, nullptr, LastToken::Restored);
   undoText_.clear();
+  hasUndo_ = false;
   modified_ = true;
 }
 
 void ConverterDocument::beginEdit(int col, int row) {
   undoText_ = grid_.cell(col, row);
+  hasUndo_ = true;
   undoCol_ = col;
   undoRow_ = row;
 }

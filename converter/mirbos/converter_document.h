@@ -22,7 +22,9 @@ class ConverterDocument {
   const CellGrid& grid() const { return grid_; }
   const std::string& title() const { return title_; }
   bool modified() const { return modified_; }
-  // The undo record: a block in clipboard form and the cell it is pasted back at.
+  // The undo record: a block in clipboard form and the cell it is pasted back at. A record is
+  // kept apart from its text, so that the one empty cell an edit or paste changed is one too.
+  bool canUndo() const { return hasUndo_; }
   const std::string& undoText() const { return undoText_; }
   int undoColumn() const { return undoCol_; }
   int undoRow() const { return undoRow_; }
@@ -72,6 +74,7 @@ class ConverterDocument {
   CellGrid grid_;
   std::string title_;
   std::string undoText_;
+  bool hasUndo_ = false;
   int undoCol_ = 0;
   int undoRow_ = 0;
   bool modified_ = false;

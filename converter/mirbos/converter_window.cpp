@@ -77,7 +77,7 @@ ConverterWindow::ConverterWindow(frontend::WidgetDialogs& dialogs, WorkbookLocal
   grid_->verticalHeader()->setFont(fixed);
   grid_->onEditBegin = [this](const QModelIndex& index) {
     document_.beginEdit(index.column() + 1, index.row() + 1);
-    undo_->setEnabled(!document_.undoText().empty());
+    undo_->setEnabled(document_.canUndo());
   };
   grid_->onKeyBeforeMove = [this](QKeyEvent* event) { return growByKey(event); };
 
@@ -93,6 +93,12 @@ ConverterWindow::ConverterWindow(frontend::WidgetDialogs& dialogs, WorkbookLocal
   grid_->setCurrentIndex(model_->index(0, 0));
   resize(720, 480);
   showDocument();
+}
+
+// The grid goes first: an in-place edit still open stores its text while the document exists.
+ConverterWindow::~ConverterWindow() {
+  delete grid_;
+  delete model_;
 }
 
 QAction* ConverterWindow::addAction(QMenu* menu, const char* objectName, const QString& text,
@@ -189,7 +195,7 @@ void ConverterWindow::showDocument() {
   model_->refresh();
   const QString title = QString::fromStdString(document_.title());
   if (title_->text() != title) title_->setText(title);
-  undo_->setEnabled(!document_.undoText().empty());
+  undo_->setEnabled(document_.canUndo());
   if (!grid_->currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
     grid_->setCurrentIndex(model_->index(0, 0));
 }
@@ -256,7 +262,7 @@ void ConverterWindow::Exit1Click() { close(); }
 void ConverterWindow::Edit1Click() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   paste_->setEnabled(data && data->hasText());
-  undo_->setEnabled(!document_.undoText().empty());
+  undo_->setEnabled(document_.canUndo());
 }
 
 void ConverterWindow::Undo1Click() {

@@ -34,6 +34,7 @@ class ConverterWindow final : public QMainWindow {
   Q_OBJECT
  public:
   ConverterWindow(frontend::WidgetDialogs& dialogs, WorkbookLocale locale, QWidget* parent = nullptr);
+  ~ConverterWindow() override;
 
   ConverterDocument& document() { return document_; }
   GridView* grid() const { return grid_; }

@@ -37,7 +37,7 @@ std::string_view limitPasteText(std::string_view text) {
   return text;
 }
 
-void pasteBlock(CellGrid& grid, std::string_view text, int col, int row, std::string* undo) {
+void pasteBlock(CellGrid& grid, std::string_view text, int col, int row, std::string* undo, LastToken lastToken) {
   int x = col;
   int y = row;
   std::string token;
@@ -62,7 +62,7 @@ void pasteBlock(CellGrid& grid, std::string_view text, int col, int row, std::st
     }
   }
   if (undo) undo->append(grid.cell(x, y));
-  if (last != '\n') grid.setCell(x, y, std::move(token));
+  if (last != '\n' || lastToken == LastToken::Restored) grid.setCell(x, y, std::move(token));
 }
 
 }  // namespace kv::mirbos

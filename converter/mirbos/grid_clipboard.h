@@ -22,6 +22,11 @@ std::string_view limitPasteText(std::string_view text);
 // its edge. Every token is stored trimmed of blanks, the last one (when the text does not end in
 // LF) as it stands. When `undo` is given it receives the old texts of the cells visited, in the
 // same block form, so that pasting it at (col, row) puts them back.
-void pasteBlock(CellGrid& grid, std::string_view text, int col, int row, std::string* undo);
+enum class LastToken {
+  Pasted,    // a text that ends in LF leaves the cell after it alone
+  Restored,  // an undo record: its last text, empty after a final LF, is the cell's old one too
+};
+void pasteBlock(CellGrid& grid, std::string_view text, int col, int row, std::string* undo,
+                LastToken last = LastToken::Pasted);
 
 }  // namespace kv::mirbos

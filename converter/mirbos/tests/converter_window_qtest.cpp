@@ -75,6 +75,7 @@ class ConverterWindowTest : public QObject {
     QVERIFY(editor);
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the view stores the text after the editor saw the key
   }
   void openDat(const QByteArray& bytes, const QString& message = {}) {
     write(QStringLiteral("in.dat"), bytes);
@@ -190,7 +191,7 @@ class ConverterWindowTest : public QObject {
   }
 
   void copyCutAndDeleteMoveBlocks() {
-    paste(QStringLiteral("1\t2\t3\n4\t5\t6"), 1, 1);
+    paste(QStringLiteral("1\t2\t3\n4\t5\t6\n7\t8\t9"), 1, 1);
     select(2, 1, 3, 2);
     trigger("Copy1");
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\t3\r\n5\t6\r\n"));
@@ -203,6 +204,7 @@ class ConverterWindowTest : public QObject {
     trigger("Undo1");
     QCOMPARE(cell(1, 2), QStringLiteral("4"));
     QCOMPARE(cell(2, 2), QStringLiteral("5"));
+    QCOMPARE(cell(1, 3), QStringLiteral("7"));  // the row below stays as it was
     select(3, 1, 3, 2);
     trigger("Cut1");
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3\r\n6\r\n"));
@@ -211,6 +213,10 @@ class ConverterWindowTest : public QObject {
     trigger("Paste1");
     QCOMPARE(cell(4, 3), QStringLiteral("3"));
     QCOMPARE(cell(4, 4), QStringLiteral("6"));
+    trigger("Undo1");
+    QCOMPARE(cell(4, 3), QString());
+    QCOMPARE(cell(4, 4), QString());
+    QCOMPARE(cell(3, 3), QStringLiteral("9"));
   }
 
   void editMenuEnablesPasteAndUndo() {
@@ -234,6 +240,11 @@ class ConverterWindowTest : public QObject {
     QVERIFY(window().document().modified());
     trigger("Undo1");
     QCOMPARE(cell(2, 2), QStringLiteral("before"));
+    // An edit of an empty cell is undone as well: the record is the one empty text.
+    edit(3, 3, QStringLiteral("typed"));
+    QVERIFY(action("Undo1")->isEnabled());
+    trigger("Undo1");
+    QCOMPARE(cell(3, 3), QString());
   }
 
   void arrowKeysGrowTheGridAtItsEdge() {
@@ -407,7 +418,7 @@ class ConverterWindowTest : public QObject {
     paste(QStringLiteral("kept"), 1, 1);
     dialogs_->expectQuestion(QStringLiteral("File has been modified! Really open new?"), Answer::Yes)
         .expectOpenFile(QStringLiteral("Open XLS"), path(QStringLiteral("text.xls")))
-        .expectMessage(QStringLiteral("File is not a Excel Workbook"));
+        .expectMessage(QStringLiteral("File is not a Excel file"));
     trigger("Open1");
     QCOMPARE(cell(1, 1), QStringLiteral("kept"));
   }
