@@ -232,9 +232,24 @@ bool ConverterWindow::growByKey(QKeyEvent* event) {
   return true;
 }
 
+void ConverterWindow::fitColumns() {
+  // Widths come from the first rows and the first columns only, so that a large sheet opens
+  // as fast as a small one; a long text keeps its cell from taking the whole window.
+  constexpr int kFittedColumns = 100;
+  constexpr int kMinimumWidth = 64;
+  constexpr int kMaximumWidth = 320;
+  grid_->verticalHeader()->setResizeContentsPrecision(200);
+  const int columns = std::min(model_->columnCount(), kFittedColumns);
+  for (int c = 0; c < columns; ++c) {
+    // The cells decide, not the header: its number is right-aligned and shows in any width.
+    grid_->setColumnWidth(c, std::clamp(grid_->contentWidth(c) + 4, kMinimumWidth, kMaximumWidth));
+  }
+}
+
 void ConverterWindow::Open1Click() {
   document_.openWorkbook();
   showDocument();
+  fitColumns();
 }
 
 void ConverterWindow::Save1Click() {
@@ -245,6 +260,7 @@ void ConverterWindow::Save1Click() {
 void ConverterWindow::OpenDAT1Click() {
   document_.openDataFile();
   showDocument();
+  fitColumns();
 }
 
 void ConverterWindow::SaveDAT1Click() {

@@ -24,6 +24,8 @@ class GridView final : public QTableView {
   using QTableView::edit;
   std::function<void(const QModelIndex&)> onEditBegin;
   std::function<bool(QKeyEvent*)> onKeyBeforeMove;  // true: the grid grew
+  // The width the cells of a column ask for, the header left out.
+  int contentWidth(int column) const { return sizeHintForColumn(column); }
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -63,6 +65,8 @@ class ConverterWindow final : public QMainWindow {
   // Shows the document again after a command: the grid, the title and the Undo item.
   void showDocument();
   bool growByKey(QKeyEvent* event);
+  // After an open: the first columns as wide as their texts, within bounds.
+  void fitColumns();
 
   frontend::WidgetDialogs& dialogs_;
   ConverterDocument document_;
