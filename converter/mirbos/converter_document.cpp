@@ -118,8 +118,14 @@ std::optional<std::string> ConverterDocument::fileToSave(const frontend::FileQue
                                                          const std::string& extension) {
   auto name = dialogs_.saveFileName(question);
   if (!name) return std::nullopt;
-  // A name typed without an extension gets the kind's own.
-  if (!std::filesystem::path(*name).has_extension()) *name += extension;
+  // A name typed without an extension gets the kind's own. The dialog asked about replacing
+  // the name as typed, so a file of the longer name is asked about here.
+  if (!std::filesystem::path(*name).has_extension()) {
+    *name += extension;
+    if (std::filesystem::exists(*name) &&
+        dialogs_.askQuestion(*name + " already exists.\nDo you want to replace it?", false) != frontend::Answer::Yes)
+      return std::nullopt;
+  }
   return name;
 }
 

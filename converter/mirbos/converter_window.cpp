@@ -142,6 +142,11 @@ void ConverterWindow::createMenus() {
   // The shortcuts act while the grid has the focus and no in-place editor takes the keys.
   for (QAction* a : {undo_, copy, paste_, cut}) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   grid_->addActions({undo_, copy, paste_, cut});
+  // Paste follows the clipboard between two openings of the menu too, so that its key works.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    paste_->setEnabled(data && data->hasText());
+  });
 }
 
 QWidget* ConverterWindow::createTopPanel() {

@@ -354,7 +354,7 @@ class ConverterWindowTest : public QObject {
     expected.replace("TRUE", "true");
     QCOMPARE(read(QStringLiteral("first.dat")), expected);
     openDatFrom(QStringLiteral("first.dat"));
-    dialogs_->expectSaveFile(QStringLiteral("Save XLS"), path(QStringLiteral("book")));
+    dialogs_->expectSaveFile(QStringLiteral("Save XLS"), path(QStringLiteral("book.xls")));
     trigger("Save1");
     QVERIFY(QFileInfo::exists(path(QStringLiteral("book.xls"))));
     trigger("Close1");
@@ -421,6 +421,21 @@ class ConverterWindowTest : public QObject {
         .expectMessage(QStringLiteral("File is not a Excel file"));
     trigger("Open1");
     QCOMPARE(cell(1, 1), QStringLiteral("kept"));
+  }
+
+  void savedNameGetsTheKindsExtension() {
+    paste(QStringLiteral("1"), 1, 1);
+    saveDat(QStringLiteral("plain"));
+    QCOMPARE(read(QStringLiteral("plain.dat")), QByteArray("\r\n   1 1\r\n1 \r\n"));
+    // The file of the longer name is not replaced unasked.
+    const QString longer = path(QStringLiteral("plain.dat"));
+    dialogs_->expectSaveFile(QStringLiteral("Save XLS"), path(QStringLiteral("plain.xls")))
+        .expectSaveFile(QStringLiteral("Save DAT"), path(QStringLiteral("plain")))
+        .expectQuestion(longer + QStringLiteral(" already exists.\nDo you want to replace it?"), Answer::No);
+    trigger("Save1");
+    paste(QStringLiteral("2"), 1, 1);
+    trigger("SaveDAT1");
+    QCOMPARE(read(QStringLiteral("plain.dat")), QByteArray("\r\n   1 1\r\n1 \r\n"));
   }
 
   void programStartsFromTheProgramDirectory() {
