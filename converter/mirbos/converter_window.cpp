@@ -225,7 +225,7 @@ CellRect ConverterWindow::selectedRect() const {
 
 bool ConverterWindow::growByKey(QKeyEvent* event) {
   const QModelIndex current = grid_->currentIndex();
-  if (!current.isValid() || event->modifiers() != Qt::NoModifier) return false;
+  if (!current.isValid() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   if (event->key() == Qt::Key_Down && current.row() == model_->rowCount() - 1) {
     document_.addRow();
   } else if (event->key() == Qt::Key_Right && current.column() == model_->columnCount() - 1) {
