@@ -1,5 +1,6 @@
 // Pondrevi with the example data and labels open, saved as a picture: run under xvfb-run.
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -7,8 +8,10 @@
 
 #include "dialog_watchdog.h"
 #include "recording_runner.h"
-#include "scripted_dialogs.h"
 #include "pondrevi_window.h"
+#include "scripted_dialogs.h"
+#include "tirvec_dialog.h"
+#include "tree_symbol_dialog.h"
 
 using namespace kv::frontend;
 
@@ -45,7 +48,23 @@ int main(int argc, char** argv) {
   for (int y = 0; y < image.height() && !varied; y += 7) {
     for (int x = 0; x < image.width() && !varied; x += 7) varied = image.pixel(x, y) != image.pixel(0, 0);
   }
-  if (!varied || !image.save(QString::fromLocal8Bit(argv[1]))) return 1;
+  const QString output = QString::fromLocal8Bit(argv[1]);
+  if (!varied || !image.save(output)) return 1;
   std::printf("saved %s (%dx%d)\n", argv[1], image.width(), image.height());
+
+  // Beside it: the main form with a division method chosen, and the two dialogs of Pondrevi's own.
+  QString stem = output;
+  stem.chop(4);
+  window.MethodItemClick(21);
+  QTest::qWait(100);
+  if (!window.grab().save(stem + QStringLiteral("_division.png"))) return 1;
+  for (QDialog* d : std::initializer_list<QDialog*>{&window.tirvecDialog(), &window.treeSymbolDialog()}) {
+    d->show();
+    if (!QTest::qWaitForWindowExposed(d)) return 1;
+    QTest::qWait(100);
+    const bool saved = d->grab().save(stem + QStringLiteral("_") + d->objectName() + QStringLiteral(".png"));
+    d->hide();
+    if (!saved) return 1;
+  }
   return 0;
 }
