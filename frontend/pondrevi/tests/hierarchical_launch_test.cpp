@@ -85,6 +85,19 @@ const std::vector<Golden>& goldens() {
        lines({"         5        12  1", "5", "  35  0    0  0  0  2  0  2.0E+0000 -2.5E-0001", "five.dat", "five.den", "",
               "rows.lab", "  ", "0"}),
        "five.den"},
+      // Reals that two significant digits would not bring back to the engine's single precision
+      // widen their field.
+      {"GovirWideReals",
+       [] {
+         HierarchicalLaunch l = meadow(8);
+         l.standardizationCode = 3;
+         l.standardizationConstant = 2.718;
+         l.flexibleParameter = 0.125;
+         return l;
+       },
+       lines({"         9        12  0", "8", "  35  0    3  0  0  0  0  2.718E+0000  1.25E-0001", "meadow.dat",
+              "dendrogram", "", "nothing", "  ", "0"}),
+       "dendrogram"},
       {"GovirGowerSequenceMatrix",
        [] {
          HierarchicalLaunch l = meadow(2);

@@ -58,13 +58,11 @@ int main(int argc, char** argv) {
   window.MethodItemClick(21);
   QTest::qWait(100);
   if (!window.grab().save(stem + QStringLiteral("_division.png"))) return 1;
+  window.treeSymbolDialog().load(window.hierarchical().symbolSizeText);
   for (QDialog* d : std::initializer_list<QDialog*>{&window.tirvecDialog(), &window.treeSymbolDialog()}) {
-    d->show();
-    if (!QTest::qWaitForWindowExposed(d)) return 1;
-    QTest::qWait(100);
-    const bool saved = d->grab().save(stem + QStringLiteral("_") + d->objectName() + QStringLiteral(".png"));
-    d->hide();
-    if (!saved) return 1;
+    // A widget draws itself into the picture without being shown.
+    d->adjustSize();
+    if (!d->grab().save(stem + QStringLiteral("_") + d->objectName() + QStringLiteral(".png"))) return 1;
   }
   return 0;
 }
