@@ -20,6 +20,9 @@ struct FrontEndProfile {
   // parameter file.
   std::vector<std::string> temporaryFiles;
   bool detailedOutputOption = true;  // "Detailed output list" in "General Options"
+  // Whether the last parameter file (the last run's report) is deleted on a change of input,
+  // method or choice only while "Delete temporary files" is ticked; otherwise always.
+  bool lastParameterFileTemporary = false;
   // Widths of status panels 0 and 1 while a dissimilarity matrix is open: wide enough to push
   // the standardization panel out of sight.
   std::array<int, 2> matrixStatusPanelWidths{430, 1240};

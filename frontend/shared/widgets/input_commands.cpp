@@ -21,6 +21,7 @@ const char* const kLabelFilter = "KAL-VOR label files (*.lab)|*.LAB|Text file (*
 }  // namespace
 
 void FrontEndWindow::deleteLastParameterFile() {
+  if (profile_.lastParameterFileTemporary && !genOpt_->deleteTemporaryFiles()) return;
   if (!state_.lastParameterFile.empty()) deleteIfExists(state_.lastParameterFile);
 }
 
