@@ -125,7 +125,16 @@ void ScreeWindow::showScree(const std::string& title, const std::vector<ScreeBar
   chart1_->model().title.text = tr("Scree plot for ") + withoutTrailingBlanks(title);
   BarSeries& series = this->bars();
   series.clear();
-  for (const ScreeBar& b : bars) series.add(b.position, b.height, colour);
+  std::int32_t highest = 0;
+  for (const ScreeBar& b : bars) {
+    series.add(b.position, b.height, colour);
+    highest = std::max(highest, b.height);
+  }
+  // The value above the highest bar needs room below the chart's top.
+  ChartAxis& left = chart1_->model().leftAxis;
+  left.automatic = highest == 0;
+  left.minimum = 0;
+  left.maximum = highest * 1.12;
   chart1_->update();
   updateToggleCaption();
   show();
