@@ -2,6 +2,9 @@
 // disables, the summary window with the last parameter file, the scree bars and the Shepard
 // lists with the fitted-values toggle, and the plot kinds the scattergram and biplot buttons ask for.
 #include <QLabel>
+#include <QProcess>
+#include <QTextStream>
+#include <cmath>
 #include <QPlainTextEdit>
 #include <QPrinter>
 
@@ -280,6 +283,57 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
   void screePrintRectangle() {
     // 95% of a 4800-pixel width from the offsets, the height in Chart1's shape.
     QCOMPARE(screePrintRect({100, 120}, 4800, {455, 300}), QRect(QPoint(100, 120), QSize(4460, 2940)));
+  }
+
+  // The scree and Shepard diagrams of what the real engines write, run as the README runs them.
+  void diagramsOfTheRealEngines() {
+    const QString bin = qEnvironmentVariable("KV_BIN_DIR");
+    const QString examples = qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/examples/");
+    if (!QFile::exists(bin + QStringLiteral("/WENDULOT")) || !QFile::exists(bin + QStringLiteral("/QORVEL"))) {
+      QSKIP("the engines are not built");
+    }
+    for (const char* name : {"meadow.dat", "meadow.lab"}) {
+      QVERIFY(QFile::copy(examples + QString::fromLatin1(name), path(QString::fromLatin1(name))));
+    }
+    const auto run = [&](const char* engine, const QByteArray& parameters) {
+      write(QString::fromLatin1(engine) + QStringLiteral(".KV$"), parameters);
+      QProcess process;
+      process.setWorkingDirectory(dir_->path());
+      process.start(bin + QLatin1Char('/') + QString::fromLatin1(engine), {});
+      return process.waitForFinished(60000) && process.exitCode() == 0;
+    };
+    QVERIFY(run("WENDULOT", "  22\r\n         9        12  0    0  2  2     2  2.0E+0000    2  0\r\n"
+                            "meadow.dat\r\nmeadow.ord\r\nmeadow.lab\r\nmeadow.dis\r\n0\r\n"));
+    state().methodCode = 0;
+    window_->ScreeButton1Click();
+    // Bars as the file's percentages round, half to even, those below one half left out.
+    QTextStream eigen(read(QStringLiteral("EIGENV.KV$")));
+    int count = 0;
+    eigen >> count;
+    QList<QPointF> expected;
+    for (int k = 1; k <= count; ++k) {
+      double v = 0;
+      eigen >> v;
+      if (std::nearbyint(v) >= 1) expected << QPointF(k, std::nearbyint(v));
+    }
+    QList<QPointF> drawn;
+    for (const ChartBar& b : scree().bars().bars) drawn << QPointF(b.x, b.value);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(drawn, expected);
+
+    QVERIFY(run("QORVEL", "        12         9  22   0  0  2  3  0 2.0E+0000  0 4.13700000000E-0001\r\n"
+                          "meadow.dat\r\nmeadow.ord\r\nnothing\r\nnothing\r\nmeadow.lab\r\n0\r\n"));
+    state().methodCode = 7;
+    window_->ScreeButton1Click();
+    const QList<QByteArray> lines = read(QStringLiteral("QORVEL.BP$")).split('\n');
+    const int distances = lines.value(1).trimmed().toInt();
+    QVERIFY(distances > 0);
+    const int fitted = lines.value(2 + distances).trimmed().toInt();
+    QCOMPARE(scree().dataPoints().points.size(), std::size_t(distances));
+    QCOMPARE(scree().fittedPoints().points.size(), std::size_t(fitted));
+    const QList<QByteArray> first = lines.value(2).simplified().split(' ');
+    QCOMPARE(scree().dataPoints().points[0].x, first.value(0).toDouble());
+    QCOMPARE(scree().dataPoints().points[0].y, first.value(1).toDouble());
   }
 
   void objectScattergramKinds_data() {
