@@ -49,6 +49,15 @@ std::vector<std::int32_t> PartitionGroups::members(std::int32_t group) const {
   return objects;
 }
 
+std::vector<std::vector<std::int32_t>> PartitionGroups::allMembers() const {
+  std::vector<std::vector<std::int32_t>> all(clusterNumber.size());
+  for (std::size_t i = 1; i < groupOf.size(); ++i) {
+    const std::int32_t group = groupOf[i];
+    if (group >= 1 && group <= count()) all[static_cast<std::size_t>(group - 1)].push_back(static_cast<std::int32_t>(i));
+  }
+  return all;
+}
+
 PartitionRead readPartitionGroups(const std::string& text, std::int32_t n) {
   FreeFormatText in(text);
   std::int32_t m = 0;

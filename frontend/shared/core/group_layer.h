@@ -37,6 +37,8 @@ struct PartitionGroups {
   std::int32_t count() const { return static_cast<std::int32_t>(clusterNumber.size()); }
   // The objects of group (1..count()) in file order.
   std::vector<std::int32_t> members(std::int32_t group) const;
+  // The objects of every group in one pass: group U's at index U - 1.
+  std::vector<std::vector<std::int32_t>> allMembers() const;
 };
 
 // A partition file's text for a plot of n objects: the count on the first line (the rest of that

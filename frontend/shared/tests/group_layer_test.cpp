@@ -133,6 +133,7 @@ TEST(PartitionGroups, MembersInFileOrder) {
   ASSERT_TRUE(r.groups);
   EXPECT_EQ(r.groups->members(1), (std::vector<std::int32_t>{2, 4, 6}));
   EXPECT_EQ(r.groups->members(2), (std::vector<std::int32_t>{1, 3, 5}));
+  EXPECT_EQ(r.groups->allMembers(), (std::vector<std::vector<std::int32_t>>{{2, 4, 6}, {1, 3, 5}}));
 }
 
 TEST(LineAngle, DegreesFromStraightDown) {

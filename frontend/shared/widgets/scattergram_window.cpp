@@ -308,6 +308,7 @@ bool ScattergramWindow::AdisplayClick() {
   std::vector<std::int32_t> order;  // the objects in the order Series1 takes them
   std::vector<QColor> groupColour;
   std::optional<PartitionGroups> partition;
+  std::vector<std::vector<std::int32_t>> members;  // of each partition group
   groups_.clear();
   if (rq.polygonOverlay && pm.kind == PlotKind::Objects) {
     const std::optional<std::string> text = readPlotFile(st.programDirectory, rq.partitionOverlayFile);
@@ -321,11 +322,12 @@ bool ScattergramWindow::AdisplayClick() {
       return false;
     }
     partition = std::move(read.groups);
+    members = partition->allMembers();
     for (std::int32_t ref : groupColours(partition->count(), g.colour(ColourRole::Background), randomRed_)) {
       groupColour.push_back(colourFromRef(ref));
     }
     for (std::int32_t u = 1; u <= partition->count(); ++u) {
-      for (std::int32_t i : partition->members(u)) {
+      for (std::int32_t i : members[static_cast<std::size_t>(u - 1)]) {
         order.push_back(i);
         colourOf[static_cast<std::size_t>(i)] = groupColour[static_cast<std::size_t>(u - 1)];
       }
@@ -424,8 +426,8 @@ bool ScattergramWindow::AdisplayClick() {
       edges.penWidth = g.lineWidth;
       edges.headWidth = edges.headLength = 1;
       if (!st.circlesShown) continue;
-      const std::vector<std::int32_t> members = partition->members(u);
-      addPolygonEdges(edges, convexPolygonWalk(members, xs, ys), xs, ys, groupColour[static_cast<std::size_t>(u - 1)]);
+      const std::vector<std::int32_t>& group = members[static_cast<std::size_t>(u - 1)];
+      addPolygonEdges(edges, convexPolygonWalk(group, xs, ys), xs, ys, groupColour[static_cast<std::size_t>(u - 1)]);
     }
   }
 
