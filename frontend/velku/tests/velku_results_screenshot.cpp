@@ -1,5 +1,6 @@
-// Pictures of Velku's result windows on a virtual X display: the scree and Shepard diagrams, a
-// canonical-variates plot with its circles and a convex-polygon overlay. Run under xvfb-run.
+// Pictures of Velku's result windows on a virtual X display: the summary, the scree and Shepard
+// diagrams, a canonical-variates plot with its circles and a convex-polygon overlay. Run under
+// xvfb-run.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "scattergram_window.h"
 #include "scree_window.h"
 #include "scripted_dialogs.h"
+#include "summary_window.h"
 #include "velku_window.h"
 
 using namespace kv::frontend;
@@ -78,6 +80,19 @@ int main(int argc, char** argv) {
   MainFormState& st = window.state();
   st.title = "Meadow sites, 12 sites by 9 species";
   if (!writeFile(at("SUCCES.KV$"), "")) return 1;
+
+  // The report of the run in the summary window.
+  writeFile(at("WENDULOT.kv$"),
+            " PRINCIPAL COORDINATES ANALYSIS\r\n Meadow sites, 12 sites by 9 species\r\n\r\n"
+            "   Axis   Eigenvalue   Percent   Cumulative\r\n"
+            "      1     2.812300     41.52        41.52\r\n"
+            "      2     1.524000     22.50        64.02\r\n"
+            "      3     0.913100     13.48        77.50\r\n STOP \r\n");
+  st.lastParameterFile = at("WENDULOT.kv$").toStdString();
+  window.SummaryButton1Click();
+  window.summaryWindow().resize(560, 360);
+  if (!savePicture(window.summaryWindow(), out + QStringLiteral("summary.png"))) return 1;
+  window.summaryWindow().close();
 
   // A principal coordinates run: eight eigenvalues as percentages, the last below one half.
   st.methodCode = 0;
