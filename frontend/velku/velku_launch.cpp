@@ -349,6 +349,7 @@ void VelkuWindow::showLaunchedMethod(const OrdinationLaunchPlan& plan) {
       s.variableLabelling = l.variableLabelFile != kNoFile ? 0 : 1;
       break;
   }
+  checkLabellingItems();
 }
 
 }  // namespace kv::frontend

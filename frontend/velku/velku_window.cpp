@@ -12,9 +12,13 @@
 
 #include <random>
 
+#include "plot_canvas.h"
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"
 #include "save_files_dialog.h"
+#include "scattergram_window.h"
+#include "scree_window.h"
+#include "summary_window.h"
 #include "tool_icons.h"
 #include "velku_profile.h"
 #include "warning_dialog.h"
@@ -33,10 +37,20 @@ VelkuWindow::VelkuWindow(std::string programDirectory, WidgetDialogs& dialogs, P
   addTrailingButtons();
   setSidePanel(createSidePanel());
   createOptionDialogs();
+  createPlotWindows();
+  connectPlotCommands();
   setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr(kNoStandardizationAtStart));
   resize(900, 600);
   FormCreate();
+  checkLabellingItems();
   coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);  // non-metric scaling offers it
+}
+
+VelkuWindow::~VelkuWindow() {
+  // The chart window refers to the canvas, which goes before the window's children do.
+  delete chart_;
+  delete scree_;
+  delete summary_;
 }
 
 void VelkuWindow::createMethodMenus() {
@@ -207,6 +221,8 @@ void VelkuWindow::createGraphicsMenu() {
     addPlotFromFileCommand(item);
     addPlotFromFileCommand(button);
   }
+  menu->addSeparator();
+  createLabellingMenus(menu);
   // The tool bar puts the joint plot and the triplot before the two-set diagram.
   menu->addSeparator();
   addGraphicsSettingsCommands(menu);

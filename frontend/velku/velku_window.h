@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "front_end_window.h"
@@ -13,14 +14,19 @@ class QPushButton;
 
 namespace kv::frontend {
 
+class PlotCanvas;
 class RadioChoiceDialog;
 class SaveFilesDialog;
+class ScattergramWindow;
+class ScreeWindow;
+class SummaryWindow;
 class WarningDialog;
 
 class VelkuWindow final : public FrontEndWindow {
   Q_OBJECT
  public:
   VelkuWindow(std::string programDirectory, WidgetDialogs& dialogs, ProgramRunner& runner, QWidget* parent = nullptr);
+  ~VelkuWindow() override;
 
   // Every method item runs this with its method code (WendulotClick ... SpherizedClick).
   void MethodItemClick(std::int32_t code);
@@ -44,6 +50,46 @@ class VelkuWindow final : public FrontEndWindow {
   RadioChoiceDialog& initialCoordinatesDialog() const { return *initialCoordinates_; }
   RadioChoiceDialog& correspondenceOptionsDialog() const { return *yubeOptions_; }
   WarningDialog& warningDialog() const { return *warning_; }
+
+  // The plot windows: the hidden canvas, the chart window, the summary and the scree window.
+  PlotCanvas& canvas() const { return *canvas_; }
+  ScattergramWindow& chartWindow() const { return *chart_; }
+  SummaryWindow& summaryWindow() const { return *summary_; }
+  ScreeWindow& screeWindow() const { return *scree_; }
+
+  // The result commands of the last run (velku_results.cpp).
+  void SummaryButton1Click();
+  void ScreeButton1Click();
+  void GraphButton1Click();
+  void Varscatter1Click();
+  void BiplotScatter1Click();
+  // Clears the plot kinds before every plot and resets the chart window's circle items.
+  void ResetPlotFlags();
+
+  // Plots from files, labelling and the rotating plot (velku_plots.cpp).
+  void Drawminsptree1Click();
+  void DrawfortwoClick();
+  void DRAWPelduarObjClick();
+  void DrawBISTELO1Click();
+  void Drawbiplot1Click();
+  void Drawjointplot1Click();
+  void Drawtriplot1Click();
+  void DrawBISTELObiplot1Click();
+  void Convexpolygons1Click();
+  void Minimumspanningtree1Click();
+  void RotaPlotClick();
+  void BiplotSpeedButton1Click();
+  void JointSpeedButton1Click();
+  void TriplotSpeedButton1Click();
+  // Asks for the four files of a biplot; biplotCancelled() tells whether the user gave up.
+  void DrawBiplotFromFiles();
+  bool biplotCancelled() const { return biplotCancelled_; }
+  void Horizontal1Click();
+  void Vertical1Click();
+  void Notused1Click();
+  void Number1Click();
+  void Textlabel1Click();
+  void Symbol1Click();
 
  protected:
   void inputOpened(InputKind kind) override;
@@ -69,6 +115,23 @@ class VelkuWindow final : public FrontEndWindow {
   void showLaunchedMethod(const OrdinationLaunchPlan& plan);
   QPushButton* resultButton(const char* name) const;
 
+  void createPlotWindows();
+  void connectPlotCommands();
+  void createLabellingMenus(QMenu* graphics);
+  // The check marks of both labelling submenus from the main form's modes.
+  void checkLabellingItems();
+  // The success check of a result command: true when the last run left its marker.
+  bool lastRunSucceeded(const char* button);
+  // Shows the plot the canvas read, when it could be read.
+  void showScattergram();
+  void showBiplot();
+  void setPlottedAxes12();
+  // The score-file step of the plots from one file.
+  void scoreFileStep(const char* title, bool variables);
+  void runBiplotFromFiles(bool joint, bool triplot, bool canonicalVariates);
+  void setObjectLabelling(std::int32_t mode);
+  void setVariableLabelling(std::int32_t mode);
+
   QMenu* methodMenu_ = nullptr;
   QList<QAction*> methodItems_;       // indexed by method code
   QList<QAction*> methodParentItems_;
@@ -82,6 +145,11 @@ class VelkuWindow final : public FrontEndWindow {
   SaveFilesDialog* saveFiles_ = nullptr;
   QLineEdit* axesEdit_ = nullptr;
   std::function<double()> randomReal_;
+  std::unique_ptr<PlotCanvas> canvas_;
+  ScattergramWindow* chart_ = nullptr;
+  SummaryWindow* summary_ = nullptr;
+  ScreeWindow* scree_ = nullptr;
+  bool biplotCancelled_ = false;
 };
 
 }  // namespace kv::frontend

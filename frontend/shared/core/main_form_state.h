@@ -58,6 +58,9 @@ struct MainFormState {
   // The Shepard diagram offers its regression line after a non-metric scaling launch.
   bool regressionLineOffered = false;
   bool regressionLine = false;
+  // The Shepard diagram's fitted values hidden: set and cleared only by its toggle button, so it
+  // holds for every later diagram until the program ends.
+  bool fittedValuesHidden = false;
   bool circlesShown = true;
   bool confidenceCircles = true;
   std::int32_t utilityStandardization = 1;

@@ -57,9 +57,15 @@ const char* readHead(FreeFormatText& in, bool groups, ScoreHead& head) {
     if (const char* fault = countFault(head.n, head.p)) return fault;
     if (!textHolds(in, head.groups)) return kInputFileError;
     head.sizes.resize(static_cast<std::size_t>(head.groups));
+    std::int64_t sum = 0;
     for (std::int32_t& size : head.sizes) {
       if (in.readInt(size) != Status::Ok) return kInputFileError;
+      if (size < 0) return kGroupSizesMissing;
+      sum += size;
     }
+    // The groups take consecutive rows: sizes that do not cover the n objects exactly would send
+    // a group past the last row.
+    if (sum != head.n) return kGroupSizesMissing;
     return nullptr;
   }
   if (!readInts(in, {&head.n, &head.p})) return kInputFileError;

@@ -35,6 +35,8 @@ struct PlotMenus {
   bool objectItemsEnabled = true;    // "Object label font", "Labeling objects"
   bool variableItemsEnabled = true;  // "Variable label font", "Labeling variables"
   bool canvasItemsEnabled = false;   // "Symbol font for objects", "Axis color", "Scaling axes"
+  bool objectTextLabelEnabled = true;    // "Text label" under "Labeling objects"
+  bool variableTextLabelEnabled = true;  // "Text label" under "Labeling variables"
   std::int32_t objectLabelling = 1;  // the checked labelling item: 0 text, 1 number, 2 symbol
   std::int32_t variableLabelling = 1;
   bool notProportional = false;      // "Not proportional" checked, else "Proportional"
@@ -71,6 +73,11 @@ class PlotCanvas {
   // "New axes...": asks until both axes lie in 1..p, stores them as the plotted axes, then
   // renders again. Closing the dialog without "OK" keeps the axes the plot had.
   void Newaxes1Click(const AskNewAxes& ask);
+  // The plot commands enable "Text label" for objects or variables when a label file was given.
+  void setTextLabelItemEnabled(bool objects, bool enabled) {
+    (objects ? menus_.objectTextLabelEnabled : menus_.variableTextLabelEnabled) = enabled;
+    notifyMenus();
+  }
   // "Line width/Scaling" after the main form's line width command.
   void LinewidthScaling1Click() { Resizetofit1Click(); }
 

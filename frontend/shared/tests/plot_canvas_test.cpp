@@ -152,6 +152,10 @@ const RefusedCase kRefusedCases[] = {
     {"CanonicalZeroGroups", true, "CVA\n 4 2 0\n", "nothing", "", kGroupSizesMissing},
     {"CanonicalMoreGroupsThanObjects", true, "CVA\n 2 2 3 1 1 1\n", "nothing", "", kGroupSizesMissing},
     {"CanonicalSizeUnreadable", true, "CVA\n 4 2 2 3 x\n", "nothing", "", kInputFileError},
+    // The groups take consecutive rows: sizes must cover the n objects exactly.
+    {"CanonicalNegativeSize", true, "CVA\n 4 2 2 5 -1\n 1 2 3 4 5 6 7 8\n 1 1\n", "nothing", "", kGroupSizesMissing},
+    {"CanonicalSizesShortOfN", true, "CVA\n 4 2 2 1 1\n 1 2 3 4 5 6 7 8\n 1 1\n", "nothing", "", kGroupSizesMissing},
+    {"CanonicalSizesBeyondN", true, "CVA\n 4 2 2 3 3\n 1 2 3 4 5 6 7 8\n 1 1\n", "nothing", "", kGroupSizesMissing},
     {"PlainOneAxis", false, "One axis\n 3 1\n 1\n 2\n 3\n", "nothing", "", kOneDimension},
     {"PlainNoObjects", false, "Empty\n 0 2\n", "nothing", "", kBadInputParameters},
     {"PlainCountsUnreadable", false, "Title\n three 2\n", "nothing", "", kInputFileError},

@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "chart_export.h"
 #include "front_end_window.h"
 #include "general_options_dialog.h"
+#include "group_overlay.h"
 #include "input_files.h"
 #include "kv_chart.h"
 #include "new_axes_dialog.h"
@@ -29,7 +31,6 @@ namespace kv::frontend {
 
 namespace {
 
-constexpr double kIsodensityRadius = 2.45;
 constexpr int kMaxSymbolSize = 1000;  // a settings file's size beyond this would overflow pixel sums
 
 QString withoutTrailingBlanks(const std::string& text) {
@@ -133,7 +134,20 @@ ScattergramWindow::ScattergramWindow(FrontEndWindow& mainForm, PlotCanvas& canva
   chart_->setAfterDraw([this](QPainter& p, const ChartMapping& map) { cucc(p, map); });
   canvas_.menusChanged = [this] { applyCanvasMenus(); };
   applyCanvasMenus();
+  randomRed_ = [this] { return std::uniform_int_distribution<int>(0, 254)(mainForm_.state().randomGenerator); };
 }
+
+void ScattergramWindow::resetCircleItems() {
+  MainFormState& st = mainForm_.state();
+  st.circlesShown = true;
+  st.confidenceCircles = true;
+  item("Circle")->setText(tr("Remove circles"));
+  item("Circle")->setEnabled(false);
+  item("IsoConf")->setText(tr("Show isodensity circles"));
+  item("IsoConf")->setEnabled(false);
+}
+
+void ScattergramWindow::setCircleCaption(const QString& caption) { item("Circle")->setText(caption); }
 
 ScattergramWindow::~ScattergramWindow() { canvas_.menusChanged = nullptr; }
 
@@ -224,6 +238,8 @@ void ScattergramWindow::applyCanvasMenus() {
   if (m.objectLabelling >= 0 && m.objectLabelling <= 2) item(objects[m.objectLabelling])->setChecked(true);
   if (m.variableLabelling >= 0 && m.variableLabelling <= 2) item(variables[m.variableLabelling])->setChecked(true);
   item(m.notProportional ? "Notproportional1" : "Proportional1")->setChecked(true);
+  item("Textlabel1")->setEnabled(m.objectTextLabelEnabled);
+  item("Textlabel2")->setEnabled(m.variableTextLabelEnabled);
 }
 
 void ScattergramWindow::checkLabelling() {
@@ -282,8 +298,66 @@ bool ScattergramWindow::AdisplayClick() {
     if (st.objectLabelling == 1) return QString::number(i);
     return QString();
   };
+  // The group layer: objects coloured by canonical-variates group or by partition cluster.
+  std::vector<double> xs(static_cast<std::size_t>(pm.n) + 1, 0.0), ys(xs.size(), 0.0);
+  for (std::int32_t i = 1; i <= pm.n; ++i) {
+    xs[static_cast<std::size_t>(i)] = pm.x(i);
+    ys[static_cast<std::size_t>(i)] = pm.y(i);
+  }
+  std::vector<QColor> colourOf(xs.size(), objectColour);
+  std::vector<std::int32_t> order;  // the objects in the order Series1 takes them
+  std::vector<QColor> groupColour;
+  std::optional<PartitionGroups> partition;
+  std::vector<std::vector<std::int32_t>> members;  // of each partition group
+  groups_.clear();
+  if (rq.polygonOverlay && pm.kind == PlotKind::Objects) {
+    const std::optional<std::string> text = readPlotFile(st.programDirectory, rq.partitionOverlayFile);
+    if (!text) {
+      dialogs_.showMessage(cannotOpenMessage(rq.partitionOverlayFile));
+      return false;
+    }
+    PartitionRead read = readPartitionGroups(*text, pm.n);
+    if (!read.groups) {
+      dialogs_.showMessage(read.error);
+      return false;
+    }
+    partition = std::move(read.groups);
+    members = partition->allMembers();
+    for (std::int32_t ref : groupColours(partition->count(), g.colour(ColourRole::Background), randomRed_)) {
+      groupColour.push_back(colourFromRef(ref));
+    }
+    for (std::int32_t u = 1; u <= partition->count(); ++u) {
+      for (std::int32_t i : members[static_cast<std::size_t>(u - 1)]) {
+        order.push_back(i);
+        colourOf[static_cast<std::size_t>(i)] = groupColour[static_cast<std::size_t>(u - 1)];
+      }
+    }
+    item("Circle")->setEnabled(true);
+  } else {
+    for (std::int32_t i = 1; i <= pm.n; ++i) order.push_back(i);
+  }
+  if (rq.canonicalVariates && pm.kind != PlotKind::Variables && !partition) {
+    const std::vector<std::int32_t>& sizes = rq.groupSizes;
+    const auto count = static_cast<std::int32_t>(sizes.size());
+    for (std::int32_t ref : groupColours(count, g.colour(ColourRole::Background), randomRed_)) {
+      groupColour.push_back(colourFromRef(ref));
+    }
+    std::size_t row = 1;
+    for (std::int32_t u = 1; u <= count; ++u) {
+      for (std::int32_t k = 0; k < sizes[static_cast<std::size_t>(u - 1)] && row < colourOf.size(); ++k, ++row) {
+        colourOf[row] = groupColour[static_cast<std::size_t>(u - 1)];
+      }
+    }
+    const std::vector<GroupCentre> centres = consecutiveGroupCentres(sizes, xs, ys);
+    for (std::int32_t u = 1; u <= count; ++u) {
+      const GroupCentre& c = centres[static_cast<std::size_t>(u - 1)];
+      if (c.valid) groups_.push_back({groupColour[static_cast<std::size_t>(u - 1)], c.x, c.y, u});
+      if (groupCircleRadius(true, pm.groupRadii, u) > 0) item("Circle")->setEnabled(true);
+    }
+    item("IsoConf")->setEnabled(true);
+  }
   const auto addObjects = [&] {
-    for (std::int32_t i = 1; i <= pm.n; ++i) s1.add(pm.x(i), pm.y(i), objectColour, objectMark(i));
+    for (std::int32_t i : order) s1.add(pm.x(i), pm.y(i), colourOf[static_cast<std::size_t>(i)], objectMark(i));
   };
 
   switch (pm.kind) {
@@ -346,6 +420,17 @@ bool ScattergramWindow::AdisplayClick() {
     }
   }
 
+  if (partition) {
+    for (std::int32_t u = 1; u <= partition->count(); ++u) {
+      ArrowSeries& edges = m.addArrowSeries();
+      edges.penWidth = g.lineWidth;
+      edges.headWidth = edges.headLength = 1;
+      if (!st.circlesShown) continue;
+      const std::vector<std::int32_t>& group = members[static_cast<std::size_t>(u - 1)];
+      addPolygonEdges(edges, convexPolygonWalk(group, xs, ys), xs, ys, groupColour[static_cast<std::size_t>(u - 1)]);
+    }
+  }
+
   if (rq.treeOverlay) {
     const std::optional<std::string> text = readPlotFile(st.programDirectory, rq.treeOverlayFile);
     if (!text) {
@@ -397,13 +482,10 @@ void ScattergramWindow::cucc(QPainter& painter, const ChartMapping& map) const {
   if (!st.plot.canonicalVariates || !st.circlesShown) return;
   const std::vector<double>& radii = canvas_.model().groupRadii;
   for (std::size_t k = 0; k < groups_.size(); ++k) {
-    double r = kIsodensityRadius;
-    if (st.confidenceCircles) r = k + 1 < radii.size() ? radii[k + 1] : 0.0;
     const GroupCircle& c = groups_[k];
-    painter.setPen(QPen(c.colour, std::max(0, st.graphics.lineWidth)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(QPointF(map.xToPixel(c.centreX - r), map.yToPixel(c.centreY + r)),
-                               QPointF(map.xToPixel(c.centreX + r), map.yToPixel(c.centreY - r))));
+    const std::int32_t group = c.group > 0 ? c.group : static_cast<std::int32_t>(k + 1);
+    drawGroupCircle(painter, map, c.centreX, c.centreY, groupCircleRadius(st.confidenceCircles, radii, group), c.colour,
+                    st.graphics.lineWidth);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart_model.h"
+#include "group_layer.h"
 #include "plot_canvas.h"
 
 class QAction;
@@ -58,8 +59,17 @@ class ScattergramWindow final : public QWidget {
     QColor colour;
     double centreX = 0;
     double centreY = 0;
+    std::int32_t group = 0;  // the group whose radius is drawn (0: the circle's place in the list)
   };
   void setGroupCircles(std::vector<GroupCircle> groups) { groups_ = std::move(groups); }
+  const std::vector<GroupCircle>& groupCircles() const { return groups_; }
+  // The red component of a group colour past the table; by default from the main form's generator.
+  void setRandomRed(RandomRed source) { randomRed_ = std::move(source); }
+  // What a new plot starts from: circles shown, confidence radii, both items captioned for circles
+  // and disabled.
+  void resetCircleItems();
+  // The caption of the Circle item ("Remove polygons" for the polygon overlay).
+  void setCircleCaption(const QString& caption);
 
  public slots:
   // "Alternative display": rebuilds every series from the plot model and shows the window. False
@@ -133,6 +143,7 @@ class ScattergramWindow final : public QWidget {
   NewAxesDialog* newAxes_ = nullptr;
   std::vector<Series*> series_;  // Series1 .. Series5 of the chart's model
   std::vector<GroupCircle> groups_;
+  RandomRed randomRed_;
 };
 
 }  // namespace kv::frontend
