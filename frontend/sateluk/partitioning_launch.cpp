@@ -9,14 +9,13 @@
 #include "coefficient_codes.h"
 #include "parameter_fields.h"
 #include "partition_files.h"
+#include "selection_menus.h"
 
 namespace kv::frontend {
 
 namespace {
 
 constexpr const char* kEngines[] = {"PUTHAL", "GANDEM", "WIXOR", "FOSKAM", "QYX", "RAUNEK"};
-
-bool semimatrix(const PartitioningLaunch& l) { return l.coefficientCode == kCodeSemimatrixRead; }
 
 // RAUNEK numbers its three ordinal coefficients from 0.
 std::int32_t ordinalCoefficient(const PartitioningLaunch& l) {
