@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "dialog_watchdog.h"
+#include "general_options_dialog.h"
 #include "radio_group_box.h"
 #include "recording_runner.h"
 #include "save_files_dialog.h"

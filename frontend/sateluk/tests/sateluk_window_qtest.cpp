@@ -72,9 +72,8 @@ class SatelukWindowTest : public QObject {
     window_ = std::make_unique<SatelukWindow>(dir_->path().toStdString(), *dialogs_, *runner_);
     return *window_;
   }
-  QAction* action(const char* name) const {
-    return window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-  }
+  // Items are children of the window; group items (submenus) are children of their menus.
+  QAction* action(const char* name) const { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
   void trigger(const char* name) {
     QAction* a = action(name);
     QVERIFY2(a, name);
