@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,6 +25,28 @@
 #include "value_prompts.h"
 
 namespace kv::frontend {
+
+namespace {
+
+// The ternary plot's tool button: a triangle holding the points of three-cluster memberships,
+// drawn in the colours of the shared tool icons.
+QIcon ternaryIcon() {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(200, 50, 40), 1.4));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(21.5, 20), QPointF(2.5, 20)}));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 110, 200));
+  for (const QPointF& pt : {QPointF(12, 9), QPointF(8, 16), QPointF(15.5, 15), QPointF(11.5, 13.5)}) {
+    p.drawEllipse(pt, 1.8, 1.8);
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 SatelukWindow::SatelukWindow(std::string programDirectory, WidgetDialogs& dialogs, ProgramRunner& runner,
                              QWidget* parent)
@@ -68,19 +92,19 @@ void SatelukWindow::createGraphicsMenu() {
     const char* caption;
     const char* button;
     const char* hint;
-    ToolIcon icon;
+    std::optional<ToolIcon> icon;  // none: the ternary plot's own
   } plots[] = {
       {"Drawminsptree1", "Draw f&uzzy cl. as scattergram...", "MinSpeedButton1", "Draw fuzzy cl. as scattergram",
        ToolIcon::Scatter},
       {"Convexpolygons1", "Superimpose convex &polygons...", "Polygon", "Superimpose convex polygons",
        ToolIcon::Polygons},
-      {"Triangle1", "Draw t&ernary plot...", "TriangSpeed2", "Draw ternary plot", ToolIcon::Triplot},
+      {"Triangle1", "Draw t&ernary plot...", "TriangSpeed2", "Draw ternary plot", std::nullopt},
   };
   for (const auto& p : plots) {
     QAction* item = newAction(p.item, tr(p.caption));
     menu->addAction(item);
     QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(toolIcon(p.icon));
+    button->setIcon(p.icon ? toolIcon(*p.icon) : ternaryIcon());
     addPlotFromFileCommand(item);
     addPlotFromFileCommand(button);
   }

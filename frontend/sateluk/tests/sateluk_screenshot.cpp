@@ -1,4 +1,5 @@
-// Sateluk with the example data and labels open, saved as a picture: run under xvfb-run.
+// Sateluk with the example data and labels open, and its "Initialization" dialog, saved as
+// pictures: run under xvfb-run.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "dialog_watchdog.h"
+#include "initialization_dialog.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
 #include "sateluk_window.h"
@@ -48,5 +50,14 @@ int main(int argc, char** argv) {
   }
   if (!varied || !image.save(QString::fromLocal8Bit(argv[1]))) return 1;
   std::printf("saved %s (%dx%d)\n", argv[1], image.width(), image.height());
+
+  // The "Initialization" dialog as the launch of k-means or global optimization shows it, beside
+  // the main picture.
+  InitializationDialog& start = window.initializationDialog();
+  start.showOrdinalGroup(false);
+  QString startPicture = QString::fromLocal8Bit(argv[1]);
+  startPicture.replace(QStringLiteral(".png"), QStringLiteral("_initialization.png"));
+  if (!start.grab().toImage().save(startPicture)) return 1;
+  std::printf("saved %s\n", qPrintable(startPicture));
   return 0;
 }
