@@ -229,7 +229,8 @@ void SatelukWindow::checkMethod(std::int32_t code) {
 }
 
 void SatelukWindow::UpdateCoefficientMenus() {
-  const SatelukMenuChanges c = satelukCoefficientMenuChanges(state().methodCode, state().input(), state().coefficientCode);
+  const MainFormState& s = state();
+  const SatelukMenuChanges c = satelukCoefficientMenuChanges(s.methodCode, s.input(), s.coefficientCode);
   applyMenuChanges(c.menus);
   if (c.weightedAndGeneralized) {
     coefficientItem(20)->setEnabled(*c.weightedAndGeneralized);

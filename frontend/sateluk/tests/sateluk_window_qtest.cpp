@@ -345,7 +345,9 @@ class SatelukWindowTest : public QObject {
       QVERIFY2(!action(name)->isEnabled(), name);
     }
     trigger("CloseButton1");
-    for (const char* name : {"Drawminsptree1", "Convexpolygons1", "Triangle1"}) QVERIFY2(action(name)->isEnabled(), name);
+    for (const char* name : {"Drawminsptree1", "Convexpolygons1", "Triangle1"}) {
+      QVERIFY2(action(name)->isEnabled(), name);
+    }
   }
 };
 
