@@ -52,23 +52,37 @@ DendrogramCut cutDendrogram(const DendrogramFile& dendrogram, std::int32_t k) {
     }
   }
 
-  // cluster[j] is object j's cluster number; members[c] lists the objects numbered c.
-  std::vector<std::int32_t> cluster(static_cast<std::size_t>(n) + 1);
+  // The objects of one cluster number form one group. A fusion joins the group numbered b to the
+  // group of object a, which keeps its number; the smaller group's objects move, so a chain of
+  // fusions that each take in a large cluster under a new number costs n log n moves, not n^2.
+  std::vector<std::int32_t> groupOf(static_cast<std::size_t>(n) + 1);     // object -> group
+  std::vector<std::int32_t> numbered(static_cast<std::size_t>(n) + 1);    // number -> group, 0 for none
+  std::vector<std::int32_t> numberOf(static_cast<std::size_t>(n) + 1);    // group -> number
   std::vector<std::vector<std::int32_t>> members(static_cast<std::size_t>(n) + 1);
   for (std::int32_t j = 1; j <= n; ++j) {
-    cluster[static_cast<std::size_t>(j)] = j;
-    members[static_cast<std::size_t>(j)] = {j};
+    const auto u = static_cast<std::size_t>(j);
+    groupOf[u] = numbered[u] = numberOf[u] = j;
+    members[u] = {j};
   }
   const std::int64_t applied = std::max<std::int64_t>(0, std::int64_t{n} - k);
   for (std::int64_t i = 0; i < applied && i < static_cast<std::int64_t>(fusions.size()); ++i) {
     const FusionRecord& f = fusions[static_cast<std::size_t>(i)];
-    const std::int32_t target = cluster[static_cast<std::size_t>(f.a)];
-    if (target == f.b) continue;
-    auto& from = members[static_cast<std::size_t>(f.b)];
-    auto& to = members[static_cast<std::size_t>(target)];
-    for (const std::int32_t j : from) cluster[static_cast<std::size_t>(j)] = target;
+    std::int32_t keep = groupOf[static_cast<std::size_t>(f.a)];
+    std::int32_t take = numbered[static_cast<std::size_t>(f.b)];
+    if (take == 0 || take == keep) continue;  // no objects numbered b, or a is among them
+    const std::int32_t number = numberOf[static_cast<std::size_t>(keep)];
+    numbered[static_cast<std::size_t>(f.b)] = 0;
+    if (members[static_cast<std::size_t>(keep)].size() < members[static_cast<std::size_t>(take)].size()) {
+      std::swap(keep, take);
+    }
+    auto& from = members[static_cast<std::size_t>(take)];
+    auto& to = members[static_cast<std::size_t>(keep)];
+    for (const std::int32_t j : from) groupOf[static_cast<std::size_t>(j)] = keep;
     to.insert(to.end(), from.begin(), from.end());
     from.clear();
+    from.shrink_to_fit();
+    numberOf[static_cast<std::size_t>(keep)] = number;
+    numbered[static_cast<std::size_t>(number)] = keep;
   }
 
   DendrogramCut cut;
@@ -81,7 +95,8 @@ DendrogramCut cutDendrogram(const DendrogramFile& dendrogram, std::int32_t k) {
   std::int32_t next = 0;
   cut.clusters.reserve(static_cast<std::size_t>(n));
   for (std::int32_t j = 1; j <= n; ++j) {
-    std::int32_t& number = renumbered[static_cast<std::size_t>(cluster[static_cast<std::size_t>(j)])];
+    const std::int32_t group = groupOf[static_cast<std::size_t>(j)];
+    std::int32_t& number = renumbered[static_cast<std::size_t>(numberOf[static_cast<std::size_t>(group)])];
     if (number == 0) number = ++next;
     cut.clusters.push_back(number);
   }
