@@ -29,6 +29,13 @@ struct FrontEndProfile {
   // Widths of the status panels that ResetCoefficientMenus sets for a coefficient that takes no
   // standardization (an empty width leaves that panel as it is).
   std::array<std::optional<int>, 3> coefficientOnlyPanelWidths{430, 2240, 0};
+  // "Con&vert full dist. matrix": the filters of its open and save dialogs.
+  std::string fullMatrixOpenFilter =
+      "KAL-VOR data files (*.dat,*.dta)|*.DAT;*.DTA|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
+  std::string semimatrixSaveFilter =
+      "KAL-VOR dis. mtx files (*.dis)|*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
+  // The caption of the Utilities item that cuts a dendrogram (PardendClick).
+  std::string partitionFromDendrogramCaption = "Partition &from a dendrogram";
 };
 
 }  // namespace kv::frontend

@@ -5,9 +5,6 @@
 
 namespace kv::frontend {
 
-namespace {
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(const std::string& s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
@@ -44,8 +41,6 @@ bool isValidUtf8(const std::string& s) {
   }
   return true;
 }
-
-}  // namespace
 
 std::uint32_t codePointFromCp1252(unsigned char c) {
   static constexpr std::uint16_t kHigh[32] = {

@@ -10,6 +10,9 @@ namespace kv::frontend {
 // the rest of the code page equals Latin-1).
 std::uint32_t codePointFromCp1252(unsigned char byte);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const std::string& bytes);
+
 // Titles and labels of data files written by older tools are Windows-1252; files written here are
 // UTF-8. Valid UTF-8 is returned unchanged, anything else is read byte by byte as Windows-1252.
 std::string utf8FromFileText(const std::string& bytes);

@@ -180,6 +180,7 @@ void FrontEndWindow::createShared() {
   mixedDialog_ = new MixedDataDialog(this);
   symbolDialog_ = new SymbolDefinitionDialog(state_.graphics, dialogs_, this);
   printerScaling_ = new PrinterScalingDialog(this);
+  createUtilityCommands();
 }
 
 QMenu* FrontEndWindow::createFileMenu() {
@@ -202,6 +203,8 @@ QMenu* FrontEndWindow::createUtilitiesMenu() {
   menu->setObjectName(QStringLiteral("Utilities1"));
   menu->addActions(dataUtilities_);
   menu->addAction(findAction("Importdistancefromfullformat1"));
+  menu->addAction(findAction("Pardend"));
+  menu->addAction(findAction("Editor1"));
   menu->addSeparator();
   menu->addAction(findAction("DataGridcolor1"));
   menu->addAction(findAction("Generaloptions1"));

@@ -4,13 +4,16 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "front_end_profile.h"
 #include "main_form_state.h"
 #include "program_runner.h"
+#include "resampling.h"
 #include "selection_menus.h"
 #include "widget_dialogs.h"
 
@@ -27,10 +30,13 @@ namespace kv::frontend {
 class DataGridModel;
 class GeneralOptionsDialog;
 class MixedDataDialog;
+class DataSetsDialog;
 class PrinterScalingDialog;
+class RadioChoiceDialog;
 class RadioGroupBox;
 class StatusPanels;
 class SymbolDefinitionDialog;
+class TextEditorWindow;
 
 // Handlers keep the names of the commands they serve (Open1Click, ...) and every menu item,
 // tool button and control carries its command's name as object name, so tests find them.
@@ -52,6 +58,13 @@ class FrontEndWindow : public QMainWindow {
   bool RunProgram(const std::string& fileName, const std::string& directory);
   // The one printer of the program, as "Printer set&up..." left it; every print command uses it.
   QPrinter& printer();
+
+  // Where the resampling utilities draw their indexes; by default the main form's generator.
+  void setRandomIndexSource(RandomIndex source) { randomIndex_ = std::move(source); }
+  // The "Utilities" dialog (TForm6), the count dialog (TDatasetno) and the text editor (TForm3).
+  RadioChoiceDialog& utilitiesDialog() const { return *utilitiesDialog_; }
+  DataSetsDialog& dataSetsDialog() const { return *dataSetsDialog_; }
+  TextEditorWindow& textEditor() const { return *textEditor_; }
 
  public slots:
   void Open1Click();
@@ -98,6 +111,25 @@ class FrontEndWindow : public QMainWindow {
   virtual void Linewidth1Click();
   void Topologyshown1Click();
   void Actualbranchlengths1Click();
+
+  // The data utilities of the Utilities menu (utility_commands.cpp): every question and check
+  // first, then one file written whole, then "Done".
+  void Datastandardization1Click();
+  void Transposedata1Click();
+  void Doublepermutedata1Click();
+  void Bootstrapdataforrows1Click();
+  void Bootstrapdataforcolumns1Click();
+  void Permuteeachrow1Click();
+  void Permuteeachcolumn1Click();
+  void Randomsampleofrows1Click();
+  void Randomsampleofcolumns1Click();
+  void Distmatrixconversion1Click();
+  void Importdistancefromfullformat1Click();
+  // "Partition &from a dendrogram".
+  void PardendClick();
+  // "Text &Editor" and the tool button "Edit text file".
+  void Editor1Click();
+  void EditButton1Click();
 
  public:
   // Every item of the two menus runs one of these with its row.
@@ -184,6 +216,22 @@ class FrontEndWindow : public QMainWindow {
   void setDataUtilities(bool enabled);
   QAction* findAction(const char* name) const;
 
+  // The utilities' dialogs and connections (utility_commands.cpp).
+  void createUtilityCommands();
+  // The count dialog with label and text until "OK" brings a whole number; nullopt when it is
+  // closed otherwise.
+  struct CountAnswer {
+    std::int32_t value = 0;
+    std::string text;
+  };
+  std::optional<CountAnswer> askCount(const QString& label, std::string text);
+  bool askNumberOfDataSets();
+  std::optional<std::int32_t> askSampleSize(bool rows);
+  // The save dialog, then the data sets one after another in one file, then "Done".
+  void writeDataSets(const char* saveTitle, const std::string& titleRest, const std::function<DataMatrix()>& dataSet);
+  // Writes a file the user keeps, whole or not at all; a failure is shown. True when written.
+  bool saveUserFile(const std::string& path, const std::string& text);
+
   FrontEndProfile profile_;
   MainFormState state_;
   WidgetDialogs& dialogs_;
@@ -208,6 +256,13 @@ class FrontEndWindow : public QMainWindow {
   MixedDataDialog* mixedDialog_ = nullptr;
   SymbolDefinitionDialog* symbolDialog_ = nullptr;
   PrinterScalingDialog* printerScaling_ = nullptr;
+  RadioChoiceDialog* utilitiesDialog_ = nullptr;
+  DataSetsDialog* dataSetsDialog_ = nullptr;
+  TextEditorWindow* textEditor_ = nullptr;
+  RandomIndex randomIndex_;
+  std::string numberOfDataSetsText_ = "1";
+  // The number of clusters of the last dendrogram cut: a cancelled prompt keeps it.
+  std::int32_t dendrogramClusters_ = 2;
 };
 
 }  // namespace kv::frontend
