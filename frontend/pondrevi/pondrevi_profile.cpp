@@ -61,6 +61,10 @@ FrontEndProfile pondreviProfile() {
   p.lastParameterFileTemporary = true;
   p.matrixStatusPanelWidths = {430, 1520};
   p.coefficientOnlyPanelWidths = {430, 1520, std::nullopt};
+  p.fullMatrixOpenFilter =
+      "KAL-VOR data or dis. files (*.dat,*.dta,*.dis)|*.DAT;*.DTA;*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
+  p.semimatrixSaveFilter = "KAL-VOR dis. files (*.dis)|*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
+  p.partitionFromDendrogramCaption = "Partition &from dendrogram...";
   return p;
 }
 

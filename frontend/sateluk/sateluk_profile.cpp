@@ -74,6 +74,8 @@ FrontEndProfile satelukProfile() {
   // after a coefficient that takes no standardization.
   p.matrixStatusPanelWidths = {430, 2243};
   p.coefficientOnlyPanelWidths = {430, 2243, std::nullopt};
+  p.fullMatrixOpenFilter =
+      "KAL-VOR data or dis. files (*.dat,*.dta,*.dis)|*.DAT;*.DTA;*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
   return p;
 }
 

@@ -63,6 +63,11 @@ class PondreviWindowTest : public QObject {
       QVERIFY2(t.action(name)->isEnabled(), name);
     }
     QCOMPARE(t.action("AdditiveTreeButton1")->toolTip(), QStringLiteral("Draw rooted additive tree from file"));
+    QCOMPARE(t.action("Pardend")->text(), QStringLiteral("Partition &from dendrogram..."));
+    QCOMPARE(t.window->profile().fullMatrixOpenFilter,
+             std::string("KAL-VOR data or dis. files (*.dat,*.dta,*.dis)|*.DAT;*.DTA;*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"));
+    QCOMPARE(t.window->profile().semimatrixSaveFilter,
+             std::string("KAL-VOR dis. files (*.dis)|*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"));
   }
 
   void settingsDefaultsWrittenAtExit() {

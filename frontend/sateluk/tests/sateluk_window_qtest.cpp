@@ -133,6 +133,8 @@ class SatelukWindowTest : public QObject {
     QCOMPARE(w.state().coefficientCode, 35);
     QCOMPARE(w.state().standardizationConstant, 2.0);
     QCOMPARE(w.sateluk().promptValue, 2.0);
+    QCOMPARE(w.profile().fullMatrixOpenFilter,
+             std::string("KAL-VOR data or dis. files (*.dat,*.dta,*.dis)|*.DAT;*.DTA;*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"));
     QCOMPARE(w.sateluk().clusters, 3);
     QCOMPARE(w.sateluk().searches, 3);
     QCOMPARE(w.sateluk().maximumClusters, 4);
