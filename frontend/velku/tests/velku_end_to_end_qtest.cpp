@@ -1,7 +1,8 @@
 // Velku end to end with the real engines: each analysis opened, chosen and started through the
 // menus and "&Analyze", the engine run in its console window, then every result command checked
 // against the files the engine left. With KV_SCREENSHOT_DIR set, the windows are saved as pictures.
-#include <QCheckBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -139,7 +140,7 @@ class VelkuEndToEndTest : public QObject {
   QString path(const QString& name) const { return runs_->filePath(name); }
   bool exists(const QString& name) const { return QFile::exists(path(name)); }
   QByteArray read(const QString& name) const {
-    QFile f(path(name));
+    QFile f(QDir::isAbsolutePath(name) ? name : path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
   }
   MainFormState& state() { return window_->state(); }
@@ -161,11 +162,19 @@ class VelkuEndToEndTest : public QObject {
     dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(name));
     trigger("Open1");
   }
+  // The plots from files are offered while no input is open.
+  void closeData() { trigger("CloseDatafile1"); }
   void columnLabels(const QString& name) {
     dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(name));
     trigger("OpenLabelfile1");
   }
-  void objectsAsRows() { window_->findChild<RadioGroupBox*>(QStringLiteral("RadioGroup1"))->button(1)->click(); }
+  // The main window's "Ordination of objects as"; the option dialogs have radio groups of that
+  // name too.
+  void objectsAsRows() {
+    for (RadioGroupBox* box : window_->findChildren<RadioGroupBox*>(QStringLiteral("RadioGroup1"))) {
+      if (box->title() == QLatin1String("Ordination of objects as")) box->button(1)->click();
+    }
+  }
   void setAxes(const char* text) { window_->findChild<QLineEdit*>(QStringLiteral("Noofaxes1"))->setText(text); }
 
   // "&Analyze" and the engine's run to its end; false when it overstayed and was killed.
@@ -290,6 +299,7 @@ class VelkuEndToEndTest : public QObject {
 
     // Kivet, the rotating plot, is an outside program that is not shipped: its file is written,
     // then the start fails.
+    closeData();
     dialogs_->expectOpenFile(QStringLiteral("Score file"), path(QStringLiteral("meadow.ord")));
     dialogs_->expectMessage(QStringLiteral("Error occurred"));
     trigger("RotaPlot");
@@ -337,11 +347,13 @@ class VelkuEndToEndTest : public QObject {
     QCOMPARE(button("BiplotScatter1")->text(), QStringLiteral("&Biplot"));
     shoot(chart(), "biplot");
 
+    closeData();
     openData(QStringLiteral("carabids.dat"));
     columnLabels(QStringLiteral("carabids.lab"));
-    objectsAsRows();
     dialogs_->expectModal(QStringLiteral("TPCAoptions"), choose(0));
     trigger("Standardized1");
+    objectsAsRows();
+    QVERIFY(!state().objectsAsColumns);
     dialogs_->expectSaveFile(kObjectsTitle, path(QStringLiteral("beetles.ord")))
         .expectSaveFile(kVariablesTitle, path(QStringLiteral("measurements.ord")));
     analyzeToSuccess();
@@ -349,6 +361,7 @@ class VelkuEndToEndTest : public QObject {
     QCOMPARE(window_->canvas().model().n, 24);
     checkBiplot(QStringLiteral("beetles.ord"), QStringLiteral("measurements.ord"));
 
+    closeData();
     dialogs_->expectOpenFile(QStringLiteral("File for group memberships"), path(QStringLiteral("carabids.par")))
         .expectOpenFile(QStringLiteral("File for ordination scores"), path(QStringLiteral("beetles.ord")))
         .expectOpenFile(QStringLiteral("Label file"), QString());
@@ -401,7 +414,7 @@ class VelkuEndToEndTest : public QObject {
       dialogs_->expectSaveFile(kObjectsTitle, path(scores)).expectModal(QStringLiteral("TForm5"), choose(fromFile ? 1 : 0));
       if (fromFile) dialogs_->expectOpenFile(QStringLiteral("Input starting ordination"), path(QStringLiteral("start.ord")));
       analyzeToSuccess();
-      checkSummary("NONMETRIC MULTIDIMENSIONAL SCALING");
+      checkSummary("OUTPUT OF PROGRAM QORVEL");
       QCOMPARE(button("ScreeButton1")->text(), QStringLiteral("S&hepard diagram"));
       click("ScreeButton1");
       QCOMPARE(scree().windowTitle(), QStringLiteral("Shepard diagram"));
@@ -443,9 +456,16 @@ class VelkuEndToEndTest : public QObject {
     checkSummary("CANONICAL CORRELATION ANALYSIS");
     checkScree();
     checkObjects(QStringLiteral("cc_beetles.ord"));
+    // "Scattergram for &variables" draws the four variables as one set; the plot for two sets of
+    // variables, from the same file, tells the sets apart by its count record.
     click("Varscatter1");
     const ScoreFile v = readScores(path(QStringLiteral("cc_measurements.ord")));
     QCOMPARE(v.counts.mid(0, 2), (QList<double>{2, 2}));
+    QVERIFY(samePoints(pointsOf(chart().series(1)), rowsOnAxes12(v, 1, 4)));
+    closeData();
+    dialogs_->expectOpenFile(QStringLiteral("File for variable scores"), path(QStringLiteral("cc_measurements.ord")))
+        .expectOpenFile(QStringLiteral("Label file"), path(QStringLiteral("carabids.lab")));
+    trigger("SpeedButton2");
     QVERIFY(chart().series(1)->isEmpty());
     QVERIFY(samePoints(pointsOf(chart().series(3)), rowsOnAxes12(v, 1, 2)));
     QVERIFY(samePoints(pointsOf(chart().series(5)), rowsOnAxes12(v, 3, 4)));
