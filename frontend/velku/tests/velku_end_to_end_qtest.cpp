@@ -217,6 +217,7 @@ class VelkuEndToEndTest : public QObject {
     QVERIFY(!expected.isEmpty());
     QCOMPARE(drawn, expected);
     QVERIFY(scree().isVisible());
+    QVERIFY(!scree().findChild<QPushButton*>(QStringLiteral("Button4"))->isVisible());  // nothing to hide
   }
   // The object scattergram shows the score file's rows on axes 1 and 2.
   void checkObjects(const QString& scoreFile, bool canonicalVariates = false) {
@@ -429,6 +430,7 @@ class VelkuEndToEndTest : public QObject {
       for (const ChartPoint& pt : scree().dataPoints().points) drawn << QPointF(pt.x, pt.y);
       QCOMPARE(drawn, expected);
       QVERIFY(!scree().fittedPoints().points.empty());
+      QVERIFY(scree().findChild<QPushButton*>(QStringLiteral("Button4"))->isVisible());
       if (!fromFile) shoot(scree(), "shepard");
       checkObjects(scores);
     }
