@@ -33,8 +33,9 @@ const QString kAborted = QStringLiteral("Sorry. Program was aborted or no output
 const QString kObjectsTitle = QStringLiteral("Output file for object coordinates");
 const QString kVariablesTitle = QStringLiteral("Output file for variable coordinates");
 const char* const kResultButtons[] = {"GraphButton1", "Varscatter1", "BiplotScatter1", "SummaryButton1", "ScreeButton1"};
-// Every engine a run here starts, and TELIRAB for the spanning tree drawn over an ordination.
-const QStringList kPrograms = {"WENDULOT", "HASKORIN", "QORVEL", "PELDUAR", "YUBE", "BISTELO", "TELIRAB"};
+// Every engine a run here starts, TELIRAB for the spanning tree drawn over an ordination.
+// Mirbos is the converter that "E&xcel import/export" starts.
+const QStringList kPrograms = {"WENDULOT", "HASKORIN", "QORVEL", "PELDUAR", "YUBE", "BISTELO", "TELIRAB", "Mirbos"};
 // A run of these small files takes well under a second; the bound only catches a run that hangs.
 constexpr int kRunBoundMs = 60000;
 
@@ -562,6 +563,20 @@ class VelkuEndToEndTest : public QObject {
     for (const char* name : kResultButtons) QVERIFY2(!button(name)->isEnabled(), name);
     QVERIFY(!window_->summaryWindow().isVisible() && !chart().isVisible() && !scree().isVisible());
     QVERIFY(read(QStringLiteral("HASKORIN.kv$")).contains("ZERO VARIANCE"));
+  }
+
+  // The converter starts in the program directory and runs on its own; Velku does not wait for it.
+  // A window program never ends by itself, so the bounded wait ends it by its id and fails.
+  void converterStartsAndIsEndedByTheBound() {
+    trigger("Excelimportexport1");
+    const qint64 pid = runs_->runner().lastProcessId();
+    QVERIFY(pid > 0);
+    QVERIFY(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath(),
+             QFileInfo(runs_->directory()).canonicalFilePath());
+    const RunOutcome outcome = runs_->waitForLastRun(500);
+    QVERIFY(!outcome.ended);
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
   }
 
   // Redundancy analysis runs the outside program QUM, which is not shipped: its parameter file is
