@@ -171,6 +171,7 @@ void ConsoleWindow::engineFinished(int exitCode, QProcess::ExitStatus status) {
   waitingLines_ += assembler_.feed(engine_.readAll());
   waitingLines_ += assembler_.finish();
   showWaitingLines();
+  exitStatus_ = status == QProcess::CrashExit ? 128 + exitCode : exitCode;
   if (closing_) return;  // stopped by closing the window: nothing to report
   if (status == QProcess::CrashExit) {
     // On a crash QProcess reports the number of the signal that ended the engine.
@@ -188,6 +189,7 @@ void ConsoleWindow::engineFinished(int exitCode, QProcess::ExitStatus status) {
 
 void ConsoleWindow::engineFailed(QProcess::ProcessError error) {
   if (error != QProcess::FailedToStart) return;  // crashes and pipe errors end in finished()
+  exitStatus_ = 127;
   const QFileInfo info(engineProgram_);
   QString reason;
   if (!info.exists())

@@ -8,6 +8,10 @@
 // KVCONSOLE's working directory (never looked up on PATH). The engine is started with an argument
 // list (no shell), no arguments of its own, the same working directory and environment, its
 // standard input empty and its standard output and error merged into the window.
+//
+// Tests that drive a front-end with real engines set KVCONSOLE_CLOSE_AT_END in the environment:
+// KVCONSOLE then closes its window as soon as the engine has ended, without the save question,
+// and exits with the engine's status (see `exitStatus`). Users never set it.
 #pragma once
 
 #include <QMainWindow>
@@ -46,6 +50,9 @@ class ConsoleWindow : public QMainWindow {
   QStringList lines() const;
   // The file the pane was last saved to; empty before the first save.
   QString savedFile() const { return savedFile_; }
+  // How the engine ended, as a shell reports it: its exit code, 128 plus the signal that ended
+  // it, or 127 when it could not be started; -1 while it has not ended.
+  int exitStatus() const { return exitStatus_; }
 
   // Writes the pane to `path` as a text file, CR LF after each line, replacing the file only
   // once the whole text is written.
@@ -88,6 +95,7 @@ class ConsoleWindow : public QMainWindow {
   bool followEnd_ = true;  // the pane shows the newest line
   QString savedFile_;
   bool closing_ = false;
+  int exitStatus_ = -1;
 };
 
 }  // namespace kv

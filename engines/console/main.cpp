@@ -1,6 +1,7 @@
 // KVCONSOLE: the console window in which an engine runs (usage: KVCONSOLE ENGINE-PROGRAM).
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -20,6 +21,14 @@ int main(int argc, char* argv[]) {
   kv::QtConsoleDialogs dialogs;
   kv::ConsoleWindow window(args.at(1), QDir::currentPath(), dialogs);
   window.show();
+  if (qEnvironmentVariableIsSet("KVCONSOLE_CLOSE_AT_END")) {
+    // Set by the tests that run a front-end with real engines, which wait for this process: no
+    // question keeps it open after the engine, and its status is the engine's. The exit is
+    // queued, since an engine that cannot start reports it before the event loop runs.
+    QObject::connect(&window, &kv::ConsoleWindow::engineEnded, &app, [&window] {
+      QTimer::singleShot(0, qApp, [&window] { QApplication::exit(window.exitStatus()); });
+    });
+  }
   window.startEngine();
   return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "launch_files.h"
 #include "radio_choice_dialog.h"
 #include "save_files_dialog.h"
+#include "scree_window.h"
 #include "selection_menus.h"
 #include "value_prompts.h"
 #include "velku_window.h"
@@ -313,6 +314,8 @@ void VelkuWindow::showLaunchedMethod(const OrdinationLaunchPlan& plan) {
   s.twoSets = false;
   s.regressionLineOffered = l.method == 7;
   s.regressionLine = false;
+  // The fitted values of a Shepard diagram can be hidden; a scree plot has none to hide.
+  if (auto* toggle = scree_->findChild<QPushButton*>(QStringLiteral("Button4"))) toggle->setVisible(s.regressionLineOffered);
   resultButton("GraphButton1")->setText(tr("&Scattergram for objects"));
   resultButton("ScreeButton1")->setText(l.method == 7 ? tr("S&hepard diagram") : tr("S&cree plot"));
   if (plan.axesText) axesEdit_->setText(QString::fromStdString(*plan.axesText));

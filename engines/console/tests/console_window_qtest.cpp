@@ -76,6 +76,8 @@ class ConsoleWindowTest : public QObject {
   void engineEndings();
   void closingWhileRunningEndsEngine();
   void programWithoutArgumentShowsUsage();
+  void closeAtEndExitsWithTheEngineStatus_data();
+  void closeAtEndExitsWithTheEngineStatus();
 
  private:
   // Writes an executable fake engine named `name` into the scratch folder.
@@ -571,6 +573,34 @@ void ConsoleWindowTest::programWithoutArgumentShowsUsage() {
   QVERIFY(process.waitForFinished(15000));
   QCOMPARE(process.exitCode(), 2);
   QVERIFY(process.readAllStandardError().contains("usage: KVCONSOLE ENGINE-PROGRAM"));
+}
+
+void ConsoleWindowTest::closeAtEndExitsWithTheEngineStatus_data() {
+  QTest::addColumn<QByteArray>("body");
+  QTest::addColumn<int>("status");
+  QTest::newRow("normal end") << QByteArray("echo ' REPORT'\n") + kStopTail << 0;
+  QTest::newRow("error stop") << QByteArray("echo ' NO DATA'\n") + kStopTail + "exit 3\n" << 3;
+  QTest::newRow("killed") << QByteArray("echo ' STARTED'\nkill -9 $$\n") << 128 + 9;
+  QTest::newRow("cannot start") << QByteArray() << 127;
+}
+
+// The switch the front-end tests set: no save question, the engine's status as KVCONSOLE's own.
+void ConsoleWindowTest::closeAtEndExitsWithTheEngineStatus() {
+  QFETCH(QByteArray, body);
+  QFETCH(int, status);
+  const QString program = qEnvironmentVariable("KV_BIN_DIR") + "/KVCONSOLE";
+  if (!QFile::exists(program)) QSKIP("KVCONSOLE not built beside the tests");
+  const QString engine = body.isEmpty() ? path("MISSING") : writeEngine("ENGINE", body);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KVCONSOLE_CLOSE_AT_END", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir_->path());
+  process.start(program, {engine});
+  QVERIFY(process.waitForFinished(15000));
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), status);
 }
 
 QTEST_MAIN(ConsoleWindowTest)

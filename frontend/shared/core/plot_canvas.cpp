@@ -84,6 +84,19 @@ bool readRows(FreeFormatText& in, PlotModel& model, std::int32_t first, std::int
   return true;
 }
 
+// The confidence radii after a canonical-variates file's rows. Only spherized scores carry them:
+// a file that ends after its rows leaves every radius 0 (no confidence circles); a value that is
+// there but not a number is an error.
+bool readGroupRadii(FreeFormatText& in, PlotModel& model, std::int32_t groups) {
+  model.groupRadii.assign(static_cast<std::size_t>(groups) + 1, 0.0);
+  for (std::int32_t g = 1; g <= groups; ++g) {
+    const FreeFormatText::Status status = in.readReal(model.groupRadii[static_cast<std::size_t>(g)]);
+    if (status == FreeFormatText::Status::End && g == 1) return true;
+    if (status != FreeFormatText::Status::Ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string cannotOpenMessage(const std::string& path) { return "Cannot open file \"" + path + "\"."; }
@@ -180,20 +193,14 @@ bool PlotCanvas::ReadScoreFile(PlotModel& next) {
   }
   if (axisCountShown) axisCountShown(head.p);
 
-  const std::int64_t values = std::int64_t{head.n} * head.p + (request.canonicalVariates ? head.groups : 0);
-  if (!textHolds(in, values)) return ReportInputFileError();
+  if (!textHolds(in, std::int64_t{head.n} * head.p)) return ReportInputFileError();
   next.n = head.n;
   next.nv = 0;
   next.resize(head.n, head.p);
   next.ranges = PlotRange{};
   takePlottedAxes(next);
   if (!readRows(in, next, 1, next.n, next.ranges)) return ReportInputFileError();
-  if (request.canonicalVariates) {
-    next.groupRadii.assign(static_cast<std::size_t>(head.groups) + 1, 0.0);
-    for (std::int32_t g = 1; g <= head.groups; ++g) {
-      if (in.readReal(next.groupRadii[static_cast<std::size_t>(g)]) != Status::Ok) return ReportInputFileError();
-    }
-  }
+  if (request.canonicalVariates && !readGroupRadii(in, next, head.groups)) return ReportInputFileError();
 
   next.labels.assign(static_cast<std::size_t>(next.n) + 3, std::string());
   return !next.labelsRead || readLabels(request.plottedLabelFile, next, 1, next.n);
@@ -229,20 +236,14 @@ bool PlotCanvas::ReadBiplotFiles(PlotModel& next) {
   // Both files fill rows of one matrix: axes that differ would misplace every value.
   if (vp != head.p) return ReportInputFileError();
 
-  const std::int64_t objectValues = std::int64_t{head.n} * head.p + (request.canonicalVariates ? head.groups : 0);
-  if (!textHolds(in, objectValues) || !textHolds(vin, std::int64_t{nv} * vp)) return ReportInputFileError();
+  if (!textHolds(in, std::int64_t{head.n} * head.p) || !textHolds(vin, std::int64_t{nv} * vp)) return ReportInputFileError();
   next.n = head.n;
   next.nv = nv;
   next.resize(head.n + nv, head.p);
   next.objectRanges = PlotRange{};
   takePlottedAxes(next);
   if (!readRows(in, next, 1, next.n, next.objectRanges)) return ReportInputFileError();
-  if (request.canonicalVariates) {
-    next.groupRadii.assign(static_cast<std::size_t>(head.groups) + 1, 0.0);
-    for (std::int32_t g = 1; g <= head.groups; ++g) {
-      if (in.readReal(next.groupRadii[static_cast<std::size_t>(g)]) != Status::Ok) return ReportInputFileError();
-    }
-  }
+  if (request.canonicalVariates && !readGroupRadii(in, next, head.groups)) return ReportInputFileError();
   next.ranges = PlotRange{};
   if (!readRows(vin, next, next.n + 1, nv, next.ranges)) return ReportInputFileError();
 

@@ -98,6 +98,9 @@ const ReadCase kReadCases[] = {
     {"CanonicalSizesOnTheNextLine", true, false,
      "CVA\n 4 3 2 3\n 1\n 1 2 3  4 5 6  7 8 9  1 1 1\n 2 3\n", 4, 3, {1, 7, 1, 8}, {1, 1, 1}, 0, 0, {3, 1},
      {0, 2, 3}},
+    // Non-spherized scores end after the rows, as BISTELO writes them: no confidence circles.
+    {"CanonicalNonSpherizedWithoutRadii", true, false, "CVA\r\n 3 2 2 2 1\r\n 1 1 2 1 -1 -1\r\n", 3, 2,
+     {-1, 2, -1, 1}, {-1, -1}, 0, 0, {2, 1}, {0, 0, 0}},
 };
 
 class ScoreFileReads : public PlotCanvasTest, public testing::WithParamInterface<ReadCase> {};
@@ -155,6 +158,7 @@ const RefusedCase kRefusedCases[] = {
     // The groups take consecutive rows: sizes must cover the n objects exactly.
     {"CanonicalNegativeSize", true, "CVA\n 4 2 2 5 -1\n 1 2 3 4 5 6 7 8\n 1 1\n", "nothing", "", kGroupSizesMissing},
     {"CanonicalSizesShortOfN", true, "CVA\n 4 2 2 1 1\n 1 2 3 4 5 6 7 8\n 1 1\n", "nothing", "", kGroupSizesMissing},
+    {"CanonicalRadiusNotANumber", true, "CVA\n 4 2 2 2 2\n 1 2 3 4 5 6 7 8\n 1 x\n", "nothing", "", kInputFileError},
     {"CanonicalSizesBeyondN", true, "CVA\n 4 2 2 3 3\n 1 2 3 4 5 6 7 8\n 1 1\n", "nothing", "", kGroupSizesMissing},
     {"PlainOneAxis", false, "One axis\n 3 1\n 1\n 2\n 3\n", "nothing", "", kOneDimension},
     {"PlainNoObjects", false, "Empty\n 0 2\n", "nothing", "", kBadInputParameters},

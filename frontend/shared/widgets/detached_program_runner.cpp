@@ -22,17 +22,28 @@ QString executableIn(const std::string& directory, const std::string& fileName) 
 
 }  // namespace
 
+bool DetachedProgramRunner::start(const QString& program, const QStringList& arguments,
+                                  const std::string& directory) {
+  lastProcessId_ = 0;
+  qint64 pid = 0;
+  if (!QProcess::startDetached(program, arguments, QString::fromStdString(directory), &pid)) return false;
+  lastProcessId_ = pid;
+  return true;
+}
+
 bool DetachedProgramRunner::runProgram(const std::string& fileName, const std::string& directory) {
   const QString program = executableIn(directory, fileName);
+  lastProcessId_ = 0;
   if (program.isEmpty()) return false;
-  return QProcess::startDetached(program, {}, QString::fromStdString(directory));
+  return start(program, {}, directory);
 }
 
 bool DetachedProgramRunner::runEngine(const std::string& engineName, const std::string& directory) {
   const QString host = executableIn(directory, kConsoleHost);
   const QString engine = executableIn(directory, engineName);
+  lastProcessId_ = 0;
   if (host.isEmpty() || engine.isEmpty()) return false;
-  return QProcess::startDetached(host, {engine}, QString::fromStdString(directory));
+  return start(host, {engine}, directory);
 }
 
 bool DetachedProgramRunner::openDocument(const std::string& path) {

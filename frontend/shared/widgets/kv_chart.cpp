@@ -315,7 +315,13 @@ void drawAxes(QPainter& p, const ChartModel& m, const Layout& l, const ChartMapp
   }
 }
 
-void drawSeries(QPainter& p, const ChartModel& m, const ChartMapping& map) {
+// Shapes are drawn clipped to the plot, marks afterwards without that clip: a label of a point
+// near the edge may reach into the panel, as long as its point lies within the axes.
+enum class SeriesPass { Shapes, Marks };
+
+void drawSeries(QPainter& p, const ChartModel& m, const ChartMapping& map, SeriesPass pass, const QRectF& plot) {
+  const bool shapes = pass == SeriesPass::Shapes;
+  const auto markable = [&](const QPoint& at) { return !shapes && plot.adjusted(-1, -1, 1, 1).contains(QPointF(at)); };
   int barSeriesCount = 0;
   for (const auto& s : m.series()) barSeriesCount += s->visible && s->kind() == SeriesKind::Bar;
   int barIndex = 0;
@@ -348,8 +354,8 @@ void drawSeries(QPainter& p, const ChartModel& m, const ChartMapping& map) {
         for (const ChartArrow& arrow : a.arrows) {
           const auto from = map.pos(arrow.x0, arrow.y0), to = map.pos(arrow.x1, arrow.y1);
           if (!from || !to) continue;
-          drawArrow(p, a, *from, *to, arrow.colour);
-          if (a.marksVisible) drawMark(p, marks, arrow.mark, to->x(), to->y() - 2, false, wall);
+          if (shapes) drawArrow(p, a, *from, *to, arrow.colour);
+          if (a.marksVisible && markable(*to)) drawMark(p, marks, arrow.mark, to->x(), to->y() - 2, false, wall);
         }
         break;
       }
@@ -364,10 +370,12 @@ void drawSeries(QPainter& p, const ChartModel& m, const ChartMapping& map) {
           const double top = map.yToPixel(bar.value), base = map.yToPixel(0);
           const QRect r(QPoint(roundPixel(left), roundPixel(std::min(top, base))),
                         QPoint(roundPixel(left + each) - 1, roundPixel(std::max(top, base))));
-          p.setPen(b.outline.isValid() ? QPen(b.outline, 0) : QPen(Qt::NoPen));
-          p.setBrush(bar.colour);
-          p.drawRect(r.adjusted(0, 0, -1, -1));
-          if (b.marksVisible) {
+          if (shapes) {
+            p.setPen(b.outline.isValid() ? QPen(b.outline, 0) : QPen(Qt::NoPen));
+            p.setBrush(bar.colour);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+          }
+          if (b.marksVisible && markable(QPoint(roundPixel(left + each / 2), roundPixel(map.yToPixel(bar.value))))) {
             const QString text = bar.mark.isEmpty() ? QString::number(bar.value, 'g', QLocale::FloatingPointShortest) : bar.mark;
             const bool below = bar.value < 0;
             drawMark(p, marks, text, left + each / 2, below ? r.bottom() + 2 : r.top() - 2, below, wall);
@@ -382,8 +390,8 @@ void drawSeries(QPainter& p, const ChartModel& m, const ChartMapping& map) {
         for (const ChartPoint& pt : ps.points) {
           const auto c = map.pos(pt.x, pt.y);
           if (!c) continue;
-          if (ps.pointerVisible) drawPointer(p, ps, *c, pt.colour);
-          if (ps.marksVisible) {
+          if (shapes && ps.pointerVisible) drawPointer(p, ps, *c, pt.colour);
+          if (ps.marksVisible && markable(*c)) {
             const int above = ps.pointerVisible ? ps.height : 0;
             drawMark(p, marks, pt.mark, c->x(), c->y() - above - ps.markDistance, false, wall);
           }
@@ -451,11 +459,18 @@ void KvChart::render(QPainter& painter, const QRect& rect) const {
     painter.save();
     // One pixel beyond the axes, so that a pointer at the range's end is drawn whole.
     painter.setClipRect(l.plot.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
-    drawSeries(painter, model_, map);
+    drawSeries(painter, model_, map, SeriesPass::Shapes, l.plot);
+    painter.restore();
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    drawSeries(painter, model_, map, SeriesPass::Marks, l.plot);
     painter.restore();
   }
-  const QString title = visibleText(model_.title);
+  QString title = visibleText(model_.title);
   if (!title.isEmpty()) {
+    // A chart made narrow for proportional axes can be narrower than a long title: its end gives
+    // way to an ellipsis rather than both ends being cut off at the chart's edges.
+    title = QFontMetricsF(l.title).elidedText(title, Qt::ElideRight, l.area.width());
     painter.setFont(l.title);
     painter.setPen(model_.title.colour);
     const double top = l.area.top() + l.area.height() * model_.marginTop / 100.0;
