@@ -65,10 +65,6 @@ class SatelukLaunchTest : public QObject, public WindowFixture<SatelukWindow> {
 
  public:
   QLineEdit* clusters() const { return window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit2")); }
-  void analyze() {
-    QVERIFY(button("GoButton1")->isEnabled());
-    button("GoButton1")->click();
-  }
   // 4 variables (rows) of 10 objects (columns).
   void openData() {
     write(QStringLiteral("data.dat"), dataText(4, 10));

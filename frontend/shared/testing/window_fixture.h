@@ -78,6 +78,11 @@ class WindowFixture {
     a->trigger();
   }
   void succeeded() { write(QStringLiteral("SUCCES.KV$"), ""); }
+  // Presses "&Analyze", which must be enabled.
+  void analyze() {
+    QVERIFY(button("GoButton1")->isEnabled());
+    button("GoButton1")->click();
+  }
 };
 
 }  // namespace kv::frontend

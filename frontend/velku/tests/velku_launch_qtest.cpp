@@ -72,10 +72,6 @@ class VelkuLaunchTest : public QObject, public WindowFixture<VelkuWindow> {
 
  public:
   QLineEdit* axes() const { return window_->findChild<QLineEdit*>(QStringLiteral("Noofaxes1")); }
-  void analyze() {
-    QVERIFY(button("GoButton1")->isEnabled());
-    button("GoButton1")->click();
-  }
 
   void openData(const QByteArray& text, const QString& name = QStringLiteral("data.dat")) {
     write(name, text);
