@@ -97,6 +97,27 @@ function(kv_add_qttests dir)
   endforeach()
 endfunction()
 
+# kv_add_screenshot(NAME src [LIBS lib...] [ARGS arg...]): a program that draws windows and saves
+# them as pictures, run under xvfb-run (where it is installed) with ARGS on a virtual X display.
+# It finds the program folder and the sources through KV_BIN_DIR and KV_SOURCE_DIR; the pictures
+# go to the build's screenshots/ folder.
+function(kv_add_screenshot name source)
+  cmake_parse_arguments(ARG "" "" "LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvfronttesting Qt6::Test)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TEST_BIN_DIR})
+  find_program(KV_XVFB_RUN xvfb-run)
+  if(NOT KV_XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${name}> ${ARG_ARGS}
+           WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=xcb")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
+endfunction()
+
 # kv_add_benchmark(NAME src... [LIBS lib...] [OWN_MAIN]): a Google Benchmark binary that
 # `./kv bench` runs. OWN_MAIN: the source has its own main (a window benchmark whose application
 # object must end before main returns).

@@ -72,4 +72,13 @@ std::vector<float> cityBlockSemimatrix(std::span<const float> rows, std::int32_t
   return d;
 }
 
+std::string equidistantSemimatrix(int n) {
+  std::string s = "Equidistant\r\n" + std::to_string(n) + "\r\n";
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j < i; ++j) s += "1 ";
+    s += "0\r\n";
+  }
+  return s;
+}
+
 }  // namespace kvtest

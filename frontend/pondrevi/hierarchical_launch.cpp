@@ -4,34 +4,19 @@
 #include "coefficient_codes.h"
 #include "hierarchical_methods.h"
 #include "parameter_fields.h"
-#include "selection_menus.h"
+#include "parameter_records.h"
 
 namespace kv::frontend {
 
 namespace {
 
-// The mixed-data record of the coefficient codes 41 and 42.
-std::string mixedRecord(const HierarchicalLaunch& l) {
-  if (!isMixedDataCode(l.coefficientCode)) return {};
-  const MixedDataParameters& m = l.mixed;
-  return ParameterRecord()
-      .i(m.binaryCount, 5)
-      .i(m.multistateCount, 5)
-      .i(m.ordinalInterchangeCount, 5)
-      .i(m.ordinalRankDifferenceCount, 5)
-      .i(m.doubleZeros, 3)
-      .line();
-}
+std::string mixedRecord(const HierarchicalLaunch& l) { return mixedDataRecord(l.coefficientCode, l.mixed); }
 
 std::string counts(const HierarchicalLaunch& l) {
   return ParameterRecord().i(l.rows, 10).i(l.columns, 10).i(l.transposition, 3).line();
 }
 
-std::string names(const HierarchicalLaunch& l) {
-  std::string text;
-  for (const std::string& n : hierarchicalParameterNames(l)) text += textLine(n);
-  return text;
-}
+std::string names(const HierarchicalLaunch& l) { return nameLines(hierarchicalParameterNames(l)); }
 
 // GOVIR and ZURK share their records; ZURK adds its fusion algorithm, reciprocal nearest
 // neighbours (0), before the branch order.
@@ -137,7 +122,7 @@ std::string hierarchicalEngine(std::int32_t method) {
   return m ? m->engine : "";
 }
 
-std::string hierarchicalParameterFileName(std::int32_t method) { return hierarchicalEngine(method) + ".kv$"; }
+std::string hierarchicalParameterFileName(std::int32_t method) { return parameterFileName(hierarchicalEngine(method)); }
 
 std::vector<std::string> hierarchicalParameterNames(const HierarchicalLaunch& l) {
   if (isKefluMethod(l.method)) return {l.dataFile, l.treeFile, l.sequenceFile, l.labelFile};

@@ -175,8 +175,7 @@ void PondreviWindow::startLaunch(const HierarchicalLaunch& l) {
   hier_.rankedMatrixFile = l.rankedMatrixFile;
   hier_.inputType = l.inputType;
   if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(std::string("The file ") + kSuccessMarker + " of the last run could not be deleted from " +
-                          directory + ".");
+    dialogs().showMessage(successMarkerKeptMessage(directory));
     return;
   }
   if (!runner().runEngine(engine, directory)) {

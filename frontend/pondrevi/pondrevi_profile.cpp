@@ -1,13 +1,11 @@
 // What makes the shared front-end skeleton into Pondrevi: titles, settings lines, work files.
 #include "pondrevi_profile.h"
 
+#include "settings_lines.h"
+
 namespace kv::frontend {
 
 namespace {
-
-constexpr int f(FontRole r) { return static_cast<int>(r); }
-constexpr int c(ColourRole r) { return static_cast<int>(r); }
-constexpr int s(SymbolRole r) { return static_cast<int>(r); }
 
 using F = SettingField;
 using FR = FontRole;
@@ -15,38 +13,32 @@ using FR = FontRole;
 // Pondrevi.Ini: 30 lines in this order. The label font is the object label font, the symbol
 // font (which no command edits: read at start, written back at exit) the object symbol font, the
 // tree symbol the object symbol.
-const SettingsLayout kPondreviLayout = {
-    {F::FontCharSet, f(FR::Title), "1"},
-    {F::FontCharSet, f(FR::AxisCaption), "1"},
-    {F::FontCharSet, f(FR::ObjectLabel), "1"},
-    {F::Colour, c(ColourRole::Background), "16777215"},
-    {F::FontColour, f(FR::Title), "0"},
-    {F::FontColour, f(FR::AxisCaption), "0"},
-    {F::FontColour, f(FR::ObjectLabel), "0"},
-    {F::Colour, c(ColourRole::Tree), "0"},
-    {F::Colour, c(ColourRole::Axes), "0"},
-    {F::FontName, f(FR::Title), "Times New Roman"},
-    {F::FontName, f(FR::AxisCaption), "Times New Roman"},
-    {F::FontName, f(FR::ObjectLabel), "Times New Roman"},
-    {F::FontSize, f(FR::Title), "10"},
-    {F::FontSize, f(FR::AxisCaption), "10"},
-    {F::FontSize, f(FR::ObjectLabel), "10"},
-    {F::FontColour, f(FR::ObjectSymbol), "0"},
-    {F::FontCharSet, f(FR::ObjectSymbol), "1"},
-    {F::FontName, f(FR::ObjectSymbol), "Times New Roman"},
-    {F::FontSize, f(FR::ObjectSymbol), "10"},
-    {F::LineWidth, 0, "1"},
-    {F::PrinterLineWidth, 0, "3"},
-    {F::PrinterPercent, 0, "100"},
-    {F::SymbolSize, s(SymbolRole::Objects), "3"},
-    {F::SymbolShape, s(SymbolRole::Objects), "0"},
-    {F::SymbolFill, s(SymbolRole::Objects), "0"},
-    {F::SymbolColour, s(SymbolRole::Objects), "0"},
-    {F::FontStyle, f(FR::Title), "N"},
-    {F::FontStyle, f(FR::ObjectLabel), "N"},
-    {F::FontStyle, f(FR::ObjectSymbol), "N"},
-    {F::FontStyle, f(FR::AxisCaption), "N"},
-};
+const SettingsLayout kPondreviLayout = joinedLayout({
+    {
+        settingsLine(F::FontCharSet, FR::Title, "1"),
+        settingsLine(F::FontCharSet, FR::AxisCaption, "1"),
+        settingsLine(F::FontCharSet, FR::ObjectLabel, "1"),
+        settingsLine(F::Colour, ColourRole::Background, "16777215"),
+        settingsLine(F::FontColour, FR::Title, "0"),
+        settingsLine(F::FontColour, FR::AxisCaption, "0"),
+        settingsLine(F::FontColour, FR::ObjectLabel, "0"),
+        settingsLine(F::Colour, ColourRole::Tree, "0"),
+        settingsLine(F::Colour, ColourRole::Axes, "0"),
+        settingsLine(F::FontName, FR::Title, "Times New Roman"),
+        settingsLine(F::FontName, FR::AxisCaption, "Times New Roman"),
+        settingsLine(F::FontName, FR::ObjectLabel, "Times New Roman"),
+        settingsLine(F::FontSize, FR::Title, "10"),
+        settingsLine(F::FontSize, FR::AxisCaption, "10"),
+        settingsLine(F::FontSize, FR::ObjectLabel, "10"),
+        settingsLine(F::FontColour, FR::ObjectSymbol, "0"),
+        settingsLine(F::FontCharSet, FR::ObjectSymbol, "1"),
+        settingsLine(F::FontName, FR::ObjectSymbol, "Times New Roman"),
+        settingsLine(F::FontSize, FR::ObjectSymbol, "10"),
+    },
+    lineWidthLines(),
+    symbolLines({kObjectSymbolDefaults}),
+    fontStyleLines({FR::Title, FR::ObjectLabel, FR::ObjectSymbol, FR::AxisCaption}),
+});
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 
 #include "coefficient_codes.h"
 #include "parameter_fields.h"
+#include "parameter_records.h"
 #include "partition_files.h"
-#include "selection_menus.h"
 
 namespace kv::frontend {
 
@@ -22,10 +22,17 @@ std::int32_t ordinalCoefficient(const PartitioningLaunch& l) {
   return l.coefficientCode > kCodeSemimatrixRead ? l.coefficientCode - 60 : 0;
 }
 
+// The counts that open the first record of every engine but QYX.
+ParameterRecord counts(const PartitioningLaunch& l) {
+  ParameterRecord r;
+  r.i(l.rowCount, 10).i(l.columnCount, 10);
+  return r;
+}
+
+std::string names(const PartitioningLaunch& l) { return nameLines(partitioningParameterNames(l)); }
+
 std::string puthal(const PartitioningLaunch& l) {
-  return ParameterRecord()
-             .i(l.rowCount, 10)
-             .i(l.columnCount, 10)
+  return counts(l)
              .i(l.clusters, 5)
              .i(l.start, 5)
              .add(" 1 ")  // the starting partition, when read, is a group membership array
@@ -35,26 +42,21 @@ std::string puthal(const PartitioningLaunch& l) {
              .i(l.detailedOutput, 3)
              .e(l.randomReal, 20)
              .line() +
-         textLine(l.inputFile) + textLine(l.objectLabelFile) + textLine(l.startFile) +
-         textLine(l.classificationFile) + textLine("0");
+         names(l) + textLine("0");
 }
 
 std::string gandem(const PartitioningLaunch& l) {
-  return ParameterRecord()
-             .i(l.rowCount, 10)
-             .i(l.columnCount, 10)
+  return counts(l)
              .i(l.maximumClusters, 6)
              .i(l.objectLabelFlag, 3)
              .i(l.transposition, 3)
              .i(l.detailedOutput, 3)
              .line() +
-         textLine(l.inputFile) + textLine(l.objectLabelFile) + textLine(l.classificationFile) + textLine("0");
+         names(l) + textLine("0");
 }
 
 std::string wixor(const PartitioningLaunch& l) {
-  return ParameterRecord()
-             .i(l.rowCount, 10)
-             .i(l.columnCount, 10)
+  return counts(l)
              .i(l.coefficientCode, 4)
              .blank()
              .e(l.radius, 23)
@@ -63,15 +65,12 @@ std::string wixor(const PartitioningLaunch& l) {
              .i(l.detailedOutput, 3)
              .e(l.randomReal, 20)
              .line() +
-         textLine(l.inputFile) + textLine(l.classificationFile) + textLine(l.reducedDataFile) +
-         textLine(l.seedLabelFile) + textLine("0");
+         names(l) + textLine("0");
 }
 
 std::string foskam(const PartitioningLaunch& l) {
   std::string text = ParameterRecord().add(" 0 ").i(l.detailedOutput, 4).line();
-  text += ParameterRecord()
-              .i(l.rowCount, 10)
-              .i(l.columnCount, 10)
+  text += counts(l)
               .i(l.coefficientCode, 5)
               .i(l.clusters, 10)
               .i(l.start, 5)
@@ -85,19 +84,9 @@ std::string foskam(const PartitioningLaunch& l) {
               .i(l.transposition, 3)
               .e(l.randomReal, 20)
               .line();
-  if (isMixedDataCode(l.coefficientCode)) {
-    const MixedDataParameters& m = l.mixed;
-    text += ParameterRecord()
-                .i(m.binaryCount, 5)
-                .i(m.multistateCount, 5)
-                .i(m.ordinalInterchangeCount, 5)
-                .i(m.ordinalRankDifferenceCount, 5)
-                .i(m.doubleZeros, 3)
-                .line();
-  }
+  text += mixedDataRecord(l.coefficientCode, l.mixed);
   // No closing "0": the classification file is FOSKAM's last name.
-  return text + textLine(l.inputFile) + textLine(l.objectLabelFile) + textLine(l.startFile) +
-         textLine(l.savedMatrixFile) + textLine(l.classificationFile);
+  return text + names(l);
 }
 
 std::string qyx(const PartitioningLaunch& l) {
@@ -115,13 +104,11 @@ std::string qyx(const PartitioningLaunch& l) {
              .i(l.objectLabelFlag, 3)
              .i(l.transposition, 3)
              .line() +
-         textLine(l.inputFile) + textLine(l.objectLabelFile) + textLine(l.classificationFile) + textLine(" 0 ");
+         names(l) + textLine(" 0 ");
 }
 
 std::string raunek(const PartitioningLaunch& l) {
-  return ParameterRecord()
-             .i(l.rowCount, 10)
-             .i(l.columnCount, 10)
+  return counts(l)
              .i(l.inputKind, 5)
              .i(ordinalCoefficient(l), 10)
              .i(l.clusters, 6)
@@ -132,8 +119,7 @@ std::string raunek(const PartitioningLaunch& l) {
              .i(l.detailedOutput, 3)
              .e(l.randomReal, 20)
              .line() +
-         textLine(l.inputFile) + textLine(l.objectLabelFile) + textLine(l.startFile) +
-         textLine(l.classificationFile) + textLine("0");
+         names(l) + textLine("0");
 }
 
 std::string inFile(const std::string& path, const PartitionFileError& e) { return path + ", " + e.what(); }
@@ -171,7 +157,7 @@ std::string partitioningEngine(std::int32_t method) {
   return kEngines[method - 1];
 }
 
-std::string partitioningParameterFileName(std::int32_t method) { return partitioningEngine(method) + ".kv$"; }
+std::string partitioningParameterFileName(std::int32_t method) { return parameterFileName(partitioningEngine(method)); }
 
 std::string partitioningParameterFile(const PartitioningLaunch& launch) {
   switch (launch.method) {

@@ -256,8 +256,7 @@ void SatelukWindow::startLaunch(const PartitioningLaunchPlan& plan) {
   sateluk_.classificationFile = l.classificationFile;
   state().objectLabelFile = l.objectLabelFile;
   if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(std::string("The file ") + kSuccessMarker + " of the last run could not be deleted from " +
-                          directory + ".");
+    dialogs().showMessage(successMarkerKeptMessage(directory));
     return;
   }
   if (!runner().runEngine(engine, directory)) {

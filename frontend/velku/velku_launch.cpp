@@ -283,8 +283,7 @@ void VelkuWindow::startLaunch(const OrdinationLaunchPlan& plan) {
   state().lastParameterFile = parameterFile;
   showLaunchedMethod(plan);
   if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(std::string("The file ") + kSuccessMarker + " of the last run could not be deleted from " +
-                          directory + ".");
+    dialogs().showMessage(successMarkerKeptMessage(directory));
     return;
   }
   // The redundancy program is an outside program, not an engine of the suite.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +27,9 @@ std::vector<float> transposed(std::span<const float> rows, std::int32_t nrow, st
 // City-block distances of the objects of a variables x objects matrix (variable t's values at
 // t * objects), packed lower triangle with its diagonal, row by row.
 std::vector<float> cityBlockSemimatrix(std::span<const float> rows, std::int32_t variables, std::int32_t objects);
+
+// The text of a semimatrix file of n objects, every pair at 1: the title "Equidistant", n, then
+// the rows of the lower triangle. Every pair ties.
+std::string equidistantSemimatrix(int n);
 
 }  // namespace kvtest

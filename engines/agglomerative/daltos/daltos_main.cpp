@@ -23,7 +23,6 @@
 #include "parameter_checks.h"
 #include "partition_files.h"
 #include "partition_set.h"
-#include "print_dendrogram.h"
 #include "text_fields.h"
 #include "work_files.h"
 
@@ -145,14 +144,7 @@ void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, std::vector<fl
   const ClusteringRun& run = d.run;
   WriteDendrogramFile(merge, title, frame.open(kResultFileChannel, run.files.dendrogram));
   frame.close(kResultFileChannel);
-  DendrogramPrintOptions print;
-  print.title = title;
-  print.mode = 2;
-  print.branchOrder = run.branchOrder;
-  print.labels = labels;
-  if (run.sequenceOption == 2) print.sequenceFile = &frame.open(kResultFileChannel, run.files.sequence);
-  PrintDendrogram(merge, frame.console(), print);
-  frame.close(kResultFileChannel);
+  printClusteringDendrogram(frame, merge, run, title, labels, 2);
   frame.writeSuccessMarker();
 }
 
@@ -199,19 +191,8 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   std::vector<std::string> labels;
   if (run.labelsFlag != 0) labels = readLabelFile(frame.channel(kLabelChannel), run.files.labels, n);
 
-  CoefficientRequest request;
-  request.code = run.code;
-  request.standardization = run.standardization;
-  request.constant = run.constant;
-  request.nrow = nrow;
-  request.ncol = n;
-  request.mixed = run.mixed;
-  std::vector<float> values = obtainDissimilarities(frame, data, request);
-  if (run.code == kCodeSemimatrixRead) closeDataFile(data);
-  if (savesSemimatrix(kDescription, run)) {
-    writeSemimatrixFile(frame.open(kMatrixFileChannel, run.files.semimatrix), " Matrix from ", title, n, values);
-    frame.close(kMatrixFileChannel);
-  }
+  std::vector<float> values =
+      clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(kDescription, run));
   // A value that is no number would make T, and with it every criterion, no number.
   requireFiniteValues(values, n);
   agglomerateAndFinish(frame, d, values, n, title, labels);

@@ -158,19 +158,7 @@ void runTelirab(EngineFrame& frame, const SpanningTreeEngineDescription& descrip
     tree = readGivenTree(data, n);
     closeDataFile(data);
   } else {
-    CoefficientRequest request;
-    request.code = run.code;
-    request.standardization = run.standardization;
-    request.constant = run.constant;
-    request.nrow = nrow;
-    request.ncol = n;
-    request.mixed = run.mixed;
-    std::vector<float> d = obtainDissimilarities(frame, data, request);
-    if (run.code == kCodeSemimatrixRead) closeDataFile(data);
-    if (savesSemimatrix(description, run)) {
-      writeSemimatrixFile(frame.open(kMatrixFileChannel, run.files.semimatrix), " Matrix from ", title, n, d);
-      frame.close(kMatrixFileChannel);
-    }
+    std::vector<float> d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
     requireFiniteValues(d, n);
     tree = BuildSpanningTree(d, n);
     std::vector<float>().swap(d);

@@ -1,10 +1,8 @@
 // Pondrevi with the example data and labels open, saved as a picture: run under xvfb-run.
 #include <QApplication>
 #include <QDialog>
-#include <QImage>
 #include <QPixmap>
 #include <QTest>
-#include <cstdio>
 
 #include "dialog_watchdog.h"
 #include "recording_runner.h"
@@ -12,48 +10,28 @@
 #include "scripted_dialogs.h"
 #include "tirvec_dialog.h"
 #include "tree_symbol_dialog.h"
+#include "window_pictures.h"
 
 using namespace kv::frontend;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("KAL-VOR Pondrevi"));
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: pondrevi_screenshot OUTPUT.png\n");
-    return 2;
-  }
-  const QString examples = qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/examples/");
-  const QString programDirectory = qEnvironmentVariable("KV_BIN_DIR");
+  const std::optional<QString> output = pictureOutput(argc, argv, "pondrevi_screenshot OUTPUT.png");
+  if (!output) return 2;
   ScriptedDialogs dialogs;
   RecordingRunner runner;
   DialogWatchdog watchdog;
-  dialogs.expectOpenFile(QStringLiteral("Open file for raw data"), examples + QStringLiteral("sites.dat"))
-      .expectOpenFile(QStringLiteral("Label file for columns"), examples + QStringLiteral("sites.lab"))
-      .expectOpenFile(QStringLiteral("Open labelfile for rows"), examples + QStringLiteral("species.lab"));
-  PondreviWindow window(programDirectory.toStdString(), dialogs, runner);
-  window.resize(1000, 560);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  window.Open1Click();
-  window.OpenLabelfile1Click();
-  window.OpenLabelfileforrows1Click();
+  expectExampleFiles(dialogs);
+  PondreviWindow window(pictureProgramDirectory().toStdString(), dialogs, runner);
+  if (!showForPicture(window, {1000, 560})) return 1;
+  openExampleFiles(window);
   QTest::qWait(300);
   const QImage image = window.grab().toImage();
-  if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(dialogs.report()));
-    return 1;
-  }
-  // A blank picture means nothing was drawn.
-  bool varied = false;
-  for (int y = 0; y < image.height() && !varied; y += 7) {
-    for (int x = 0; x < image.width() && !varied; x += 7) varied = image.pixel(x, y) != image.pixel(0, 0);
-  }
-  const QString output = QString::fromLocal8Bit(argv[1]);
-  if (!varied || !image.save(output)) return 1;
-  std::printf("saved %s (%dx%d)\n", argv[1], image.width(), image.height());
+  if (!dialogsPlayed(dialogs, watchdog) || !savePicture(image, *output)) return 1;
 
   // Beside it: the main form with a division method chosen, and the two dialogs of Pondrevi's own.
-  QString stem = output;
+  QString stem = *output;
   stem.chop(4);
   window.MethodItemClick(21);
   QTest::qWait(100);

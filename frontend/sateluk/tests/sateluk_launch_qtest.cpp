@@ -15,13 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "dialog_watchdog.h"
 #include "general_options_dialog.h"
 #include "radio_group_box.h"
-#include "recording_runner.h"
 #include "save_files_dialog.h"
 #include "sateluk_window.h"
 #include "scripted_dialogs.h"
+#include "window_fixture.h"
 
 using namespace kv::frontend;
 
@@ -61,39 +60,11 @@ std::function<int(QDialog&)> startWith(int item) {
 
 }  // namespace
 
-class SatelukLaunchTest : public QObject {
+class SatelukLaunchTest : public QObject, public WindowFixture<SatelukWindow> {
   Q_OBJECT
 
  public:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<RecordingRunner> runner_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<SatelukWindow> window_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
-  void write(const QString& name, const QByteArray& text) {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-  }
-  MainFormState& state() { return window_->state(); }
-  void trigger(const char* name) {
-    auto* a = window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
-  QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
   QLineEdit* clusters() const { return window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit2")); }
-  void analyze() {
-    QVERIFY(button("GoButton1")->isEnabled());
-    button("GoButton1")->click();
-  }
   // 4 variables (rows) of 10 objects (columns).
   void openData() {
     write(QStringLiteral("data.dat"), dataText(4, 10));
@@ -157,20 +128,11 @@ class SatelukLaunchTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    runner_ = std::make_unique<RecordingRunner>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
-    window_ = std::make_unique<SatelukWindow>(dir_->path().toStdString(), *dialogs_, *runner_);
+    start();
     window_->setRandomRealSource([] { return 0.5; });
   }
 
-  void cleanup() {
-    window_.reset();
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-  }
+  void cleanup() { finish(); }
 
   // K-means, "Randomly generated", 3 clusters, 4 rows and 10 columns, objects as columns, no
   // labels, no detailed output, "Resulting classification" unticked.

@@ -14,14 +14,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "dialog_watchdog.h"
 #include "initialization_dialog.h"
 #include "radio_group_box.h"
-#include "recording_runner.h"
 #include "save_files_dialog.h"
-#include "scripted_dialogs.h"
 #include "status_panels.h"
 #include "sateluk_window.h"
+#include "window_fixture.h"
 
 using namespace kv::frontend;
 
@@ -48,38 +46,10 @@ QByteArray dataText(int rows, int columns) {
 
 }  // namespace
 
-class SatelukWindowTest : public QObject {
+class SatelukWindowTest : public QObject, public WindowFixture<SatelukWindow> {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<RecordingRunner> runner_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<SatelukWindow> window_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
-  void write(const QString& name, const QByteArray& text) {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  SatelukWindow& start() {
-    window_ = std::make_unique<SatelukWindow>(dir_->path().toStdString(), *dialogs_, *runner_);
-    return *window_;
-  }
-  // Items are children of the window; group items (submenus) are children of their menus.
-  QAction* action(const char* name) const { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
-  void trigger(const char* name) {
-    QAction* a = action(name);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
   QString status(int panel) const { return window_->findChild<StatusPanels*>()->panel(panel)->text(); }
   QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
   QStringList checkedMethods() const {
@@ -109,21 +79,15 @@ class SatelukWindowTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    runner_ = std::make_unique<RecordingRunner>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
+    startFolder();
+    // Items are children of the window; group items (submenus) are children of their menus.
+    actionSearch_ = Qt::FindChildrenRecursively;
   }
 
-  void cleanup() {
-    window_.reset();
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-  }
+  void cleanup() { finish(); }
 
   void startValues() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     QCOMPARE(w.windowTitle(), QStringLiteral("KAL-VOR Nonhierarchical clustering"));
     QCOMPARE(w.state().methodCode, 4);
     QCOMPARE(checkedMethods(), QStringList{"Globaloptimization1"});
@@ -161,7 +125,7 @@ class SatelukWindowTest : public QObject {
 
   // The Graphics menu in Sateluk's order: no variable label font; the triangle colour.
   void graphicsMenu() {
-    start();
+    openWindow();
     QStringList captions;
     for (QAction* a : window_->findChild<QMenu*>(QStringLiteral("Graphics1"))->actions()) {
       if (!a->isSeparator()) captions << a->text();
@@ -178,7 +142,7 @@ class SatelukWindowTest : public QObject {
   }
 
   void startWithoutSettingsWritesTheDefaultsOnExit() {
-    start();
+    openWindow();
     trigger("Exit1");
     QCOMPARE(QString::fromLatin1(read(QStringLiteral("Sateluk.Ini"))), kDefaultLines.join("\r\n") + "\r\n");
   }
@@ -193,7 +157,7 @@ class SatelukWindowTest : public QObject {
     lines[10] = QStringLiteral("65280");  // the triangle colour
     lines[31] = QStringLiteral("5");      // the symbol size
     write(QStringLiteral("Sateluk.Ini"), (lines.join("\r\n") + "\r\n").toLatin1());
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     QCOMPARE(w.state().graphics.colour(ColourRole::Arrows), 65280);
     QCOMPARE(w.state().graphics.symbol(SymbolRole::Objects).size, 5);
     trigger("Exit1");
@@ -203,7 +167,7 @@ class SatelukWindowTest : public QObject {
   // Quick clustering after Bray-Curtis: Euclidean distance, "No standarization" shown, while the
   // standardization code stays.
   void quickClusteringResetsTheCoefficient() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     openData();
     trigger("Percentagedifference1");
     QCOMPARE(w.state().coefficientCode, 22);
@@ -226,7 +190,7 @@ class SatelukWindowTest : public QObject {
   }
 
   void ordinalClusteringTakesGoodmanKruskal() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     openData();
     trigger("Ordinalclustering1");
     QCOMPARE(w.state().coefficientCode, 60);
@@ -246,7 +210,7 @@ class SatelukWindowTest : public QObject {
   // Only global optimization and ordinal clustering take a semimatrix; a method that cannot
   // gives way to global optimization.
   void semimatrixOffersTwoMethods() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     openData();
     trigger("Fuzzyclustering1");
     trigger("CloseDatafile1");
@@ -275,7 +239,7 @@ class SatelukWindowTest : public QObject {
   // The cluster edit and the matrix box follow the method; every choice deletes the last
   // parameter file and switches the result buttons off.
   void methodChoiceUpdatesTheSaveBoxes() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     openData();
     auto* edit = w.findChild<QLineEdit*>(QStringLiteral("MaskEdit2"));
     const std::pair<const char*, bool> clusters[] = {{"Kmeansclustering1", true},   {"Multiplepartitioning1", false},
@@ -302,7 +266,7 @@ class SatelukWindowTest : public QObject {
 
   // The transformation prompts show the standardization constant; a cancel keeps it.
   void transformationConstants() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     openData();
     trigger("Percentagedifference1");
     dialogs_->expectPrompt(QStringLiteral("Run parameter window"), QStringLiteral("10"));
@@ -324,7 +288,7 @@ class SatelukWindowTest : public QObject {
 
   // The one-kind symbol dialog stores the object symbol.
   void symbolDefinition() {
-    SatelukWindow& w = start();
+    SatelukWindow& w = openWindow();
     dialogs_->expectModal("TSymboldef", [](QDialog& d) {
       d.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("6"));
       d.findChild<RadioGroupBox*>(QStringLiteral("RadioGroup1"))->button(2)->click();
@@ -340,7 +304,7 @@ class SatelukWindowTest : public QObject {
 
   // The plots from files go with an input open and come back when it closes.
   void plotCommandsFollowTheInput() {
-    start();
+    openWindow();
     openData();
     for (const char* name : {"Drawminsptree1", "Convexpolygons1", "Triangle1", "MinSpeedButton1", "TriangSpeed2",
                              "Polygon"}) {

@@ -71,4 +71,9 @@ bool removeSuccessMarker(const std::string& programDirectory) {
   return true;
 }
 
+std::string successMarkerKeptMessage(const std::string& programDirectory) {
+  return std::string("The file ") + kSuccessMarker + " of the last run could not be deleted from " + programDirectory +
+         ".";
+}
+
 }  // namespace kv::frontend

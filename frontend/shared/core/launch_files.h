@@ -28,5 +28,7 @@ void writeWorkFiles(const std::vector<WorkFile>& files);
 // Deletes the success marker of the last run, in every letter case, from the program directory.
 // False when one of them is still there afterwards.
 bool removeSuccessMarker(const std::string& programDirectory);
+// The message when it is: "The file SUCCES.KV$ of the last run could not be deleted from DIR."
+std::string successMarkerKeptMessage(const std::string& programDirectory);
 
 }  // namespace kv::frontend

@@ -8,28 +8,14 @@
 #include "input_files.h"
 #include "ordination_methods.h"
 #include "parameter_fields.h"
+#include "parameter_records.h"
 #include "selection_menus.h"
 
 namespace kv::frontend {
 
 namespace {
 
-// The mixed-data record of the coefficient codes 41 and 42.
-std::string mixedRecord(const MixedDataParameters& m) {
-  return ParameterRecord()
-      .i(m.binaryCount, 5)
-      .i(m.multistateCount, 5)
-      .i(m.ordinalInterchangeCount, 5)
-      .i(m.ordinalRankDifferenceCount, 5)
-      .i(m.doubleZeros, 3)
-      .line();
-}
-
-std::string names(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& n : names) text += textLine(n);
-  return text;
-}
+std::string names(const OrdinationLaunch& l) { return nameLines(ordinationParameterNames(l)); }
 
 std::string wendulot(const OrdinationLaunch& l) {
   std::string text = ParameterRecord().i(l.coefficientCode, 4).line();
@@ -47,8 +33,8 @@ std::string wendulot(const OrdinationLaunch& l) {
               .i(l.objectScoreFlag, 5)
               .i(l.printout, 3)
               .line();
-  if (isMixedDataCode(l.coefficientCode)) text += mixedRecord(l.mixed);
-  return text + names(ordinationParameterNames(l)) + textLine("0");
+  text += mixedDataRecord(l.coefficientCode, l.mixed);
+  return text + names(l) + textLine("0");
 }
 
 std::string haskorin(const OrdinationLaunch& l) {
@@ -70,7 +56,7 @@ std::string haskorin(const OrdinationLaunch& l) {
               .i(l.objectScoreOption, 3)
               .i(l.transposition, 3)
               .line();
-  return text + names(ordinationParameterNames(l)) + textLine("0");
+  return text + names(l) + textLine("0");
 }
 
 // QORVEL numbers the ordinal coefficients 44 to 46; the menus' 60 to 62 never reach an engine.
@@ -93,8 +79,8 @@ std::string qorvel(const OrdinationLaunch& l) {
                          .i(l.transposition, 3)
                          .e(l.randomReal, 20)
                          .line();
-  if (isMixedDataCode(l.coefficientCode)) text += mixedRecord(l.mixed);
-  return text + names(ordinationParameterNames(l)) + textLine("0");
+  text += mixedDataRecord(l.coefficientCode, l.mixed);
+  return text + names(l) + textLine("0");
 }
 
 // PELDUAR, the redundancy program and YUBE share the head of their first record.
@@ -106,17 +92,17 @@ ParameterRecord twoSetCounts(const OrdinationLaunch& l) {
 
 std::string pelduar(const OrdinationLaunch& l) {
   return twoSetCounts(l).i(l.matrixFlag, 3).i(l.variableLabelFlag, 3).i(l.objectLabelFlag, 3).line() +
-         names(ordinationParameterNames(l));
+         names(l);
 }
 
 std::string redundancy(const OrdinationLaunch& l) {
   return twoSetCounts(l).i(l.matrixFlag, 3).i(l.variableLabelFlag, 3).i(l.objectLabelFlag, 3).i(l.axes, 3).line() +
-         names(ordinationParameterNames(l));
+         names(l);
 }
 
 std::string yube(const OrdinationLaunch& l) {
   return twoSetCounts(l).i(l.scoreOption, 3).i(l.variableLabelFlag, 3).i(l.objectLabelFlag, 3).i(l.axes, 3).line() +
-         names(ordinationParameterNames(l)) + textLine("0");
+         names(l) + textLine("0");
 }
 
 std::string bistelo(const OrdinationLaunch& l) {
@@ -128,7 +114,7 @@ std::string bistelo(const OrdinationLaunch& l) {
              .i(l.variableLabelFlag, 3)
              .i(l.objectLabelFlag, 3)
              .line() +
-         names(ordinationParameterNames(l)) + textLine("0");
+         names(l) + textLine("0");
 }
 
 // The counts line of a raw data file as a text of its own, so that no read runs past it.
@@ -156,7 +142,7 @@ CountsLine readCountsLine(FreeFormatText& file) {
 
 std::string ordinationEngine(std::int32_t method) { return ordinationMethod(method).engine; }
 
-std::string ordinationParameterFileName(std::int32_t method) { return ordinationEngine(method) + ".kv$"; }
+std::string ordinationParameterFileName(std::int32_t method) { return parameterFileName(ordinationEngine(method)); }
 
 std::vector<std::string> ordinationParameterNames(const OrdinationLaunch& l) {
   switch (l.method) {

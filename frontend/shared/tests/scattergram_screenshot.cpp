@@ -1,7 +1,6 @@
 // Pictures of the scattergram chart window from fixture files, a biplot and a spanning-tree
 // overlay, drawn on a virtual X display: run under xvfb-run.
 #include <QApplication>
-#include <QImage>
 #include <QTest>
 #include <cstdio>
 
@@ -10,6 +9,7 @@
 #include "recording_runner.h"
 #include "scattergram_window.h"
 #include "scripted_dialogs.h"
+#include "window_pictures.h"
 
 using namespace kv::frontend;
 
@@ -29,19 +29,7 @@ void startSettings(GraphicsSettings& g) {
 }
 
 // The window as the screen shows it, saved; false when nothing was drawn or it was not saved.
-bool savePicture(ScattergramWindow& window, const QString& path) {
-  if (!QTest::qWaitForWindowExposed(&window)) return false;
-  QTest::qWait(200);
-  const QImage image = window.grab().toImage();
-  bool varied = false;
-  for (int y = 0; y < image.height() && !varied; y += 5) {
-    for (int x = 0; x < image.width() && !varied; x += 5) varied = image.pixel(x, y) != image.pixel(0, 0);
-  }
-  if (!varied || !image.save(path)) return false;
-  std::printf("saved %s (%dx%d), caption \"%s\"\n", qPrintable(path), image.width(), image.height(),
-              qPrintable(window.windowTitle()));
-  return true;
-}
+bool savePicture(ScattergramWindow& window, const QString& path) { return saveWindowPicture(window, path, 200); }
 
 }  // namespace
 

@@ -17,12 +17,11 @@
 #include <functional>
 #include <memory>
 
-#include "dialog_watchdog.h"
 #include "general_options_dialog.h"
 #include "radio_group_box.h"
-#include "recording_runner.h"
 #include "save_files_dialog.h"
 #include "scripted_dialogs.h"
+#include "window_fixture.h"
 #include "velku_window.h"
 
 using namespace kv::frontend;
@@ -68,39 +67,11 @@ std::function<int(QDialog&)> choose(int index) {
 
 }  // namespace
 
-class VelkuLaunchTest : public QObject {
+class VelkuLaunchTest : public QObject, public WindowFixture<VelkuWindow> {
   Q_OBJECT
 
  public:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<RecordingRunner> runner_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<VelkuWindow> window_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
-  void write(const QString& name, const QByteArray& text) {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-  }
-  MainFormState& state() { return window_->state(); }
-  void trigger(const char* name) {
-    auto* a = window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
-  QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
   QLineEdit* axes() const { return window_->findChild<QLineEdit*>(QStringLiteral("Noofaxes1")); }
-  void analyze() {
-    QVERIFY(button("GoButton1")->isEnabled());
-    button("GoButton1")->click();
-  }
 
   void openData(const QByteArray& text, const QString& name = QStringLiteral("data.dat")) {
     write(name, text);
@@ -185,20 +156,11 @@ class VelkuLaunchTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    runner_ = std::make_unique<RecordingRunner>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
-    window_ = std::make_unique<VelkuWindow>(dir_->path().toStdString(), *dialogs_, *runner_);
+    start();
     window_->setRandomRealSource([] { return 0.5; });
   }
 
-  void cleanup() {
-    window_.reset();
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-  }
+  void cleanup() { finish(); }
 
   // Principal coordinates, Euclidean distance, 10 objects as the columns of a 5 x 10 data file,
   // no labels, no saved files, 2 axes, no transformation.

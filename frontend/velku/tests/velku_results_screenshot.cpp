@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "scripted_dialogs.h"
 #include "summary_window.h"
 #include "velku_window.h"
+#include "window_pictures.h"
 
 using namespace kv::frontend;
 
@@ -29,19 +29,7 @@ bool writeFile(const QString& path, const QByteArray& text) {
 }
 
 // The window as the screen shows it, saved; false when nothing was drawn or it was not saved.
-bool savePicture(QWidget& window, const QString& path) {
-  if (!QTest::qWaitForWindowExposed(&window)) return false;
-  QTest::qWait(250);
-  const QImage image = window.grab().toImage();
-  bool varied = false;
-  for (int y = 0; y < image.height() && !varied; y += 5) {
-    for (int x = 0; x < image.width() && !varied; x += 5) varied = image.pixel(x, y) != image.pixel(0, 0);
-  }
-  if (!varied || !image.save(path)) return false;
-  std::printf("saved %s (%dx%d), caption \"%s\"\n", qPrintable(path), image.width(), image.height(),
-              qPrintable(window.windowTitle()));
-  return true;
-}
+bool savePicture(QWidget& window, const QString& path) { return saveWindowPicture(window, path, 250); }
 
 // Three groups of eight objects around their own centres, on two axes.
 struct Groups {
@@ -151,9 +139,5 @@ int main(int argc, char** argv) {
   chart.Resizetofit1Click();
   if (!savePicture(chart, out + QStringLiteral("polygons.png"))) return 1;
 
-  if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(dialogs.report()));
-    return 1;
-  }
-  return 0;
+  return dialogsPlayed(dialogs, watchdog) ? 0 : 1;
 }

@@ -1,52 +1,28 @@
 // Velku with the example data and labels open, saved as a picture: run under xvfb-run.
 #include <QApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QTest>
-#include <QTimer>
-#include <cstdio>
 
 #include "dialog_watchdog.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
 #include "velku_window.h"
+#include "window_pictures.h"
 
 using namespace kv::frontend;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("KAL-VOR Velku"));
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: velku_screenshot OUTPUT.png\n");
-    return 2;
-  }
-  const QString examples = qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/examples/");
-  const QString programDirectory = qEnvironmentVariable("KV_BIN_DIR");
+  const std::optional<QString> output = pictureOutput(argc, argv, "velku_screenshot OUTPUT.png");
+  if (!output) return 2;
   ScriptedDialogs dialogs;
   RecordingRunner runner;
   DialogWatchdog watchdog;
-  dialogs.expectOpenFile(QStringLiteral("Open file for raw data"), examples + QStringLiteral("sites.dat"))
-      .expectOpenFile(QStringLiteral("Label file for columns"), examples + QStringLiteral("sites.lab"))
-      .expectOpenFile(QStringLiteral("Open labelfile for rows"), examples + QStringLiteral("species.lab"));
-  VelkuWindow window(programDirectory.toStdString(), dialogs, runner);
-  window.resize(1000, 560);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  window.Open1Click();
-  window.OpenLabelfile1Click();
-  window.OpenLabelfileforrows1Click();
+  expectExampleFiles(dialogs);
+  VelkuWindow window(pictureProgramDirectory().toStdString(), dialogs, runner);
+  if (!showForPicture(window, {1000, 560})) return 1;
+  openExampleFiles(window);
   QTest::qWait(300);
   const QImage image = window.grab().toImage();
-  if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(dialogs.report()));
-    return 1;
-  }
-  // A blank picture means nothing was drawn.
-  bool varied = false;
-  for (int y = 0; y < image.height() && !varied; y += 7) {
-    for (int x = 0; x < image.width() && !varied; x += 7) varied = image.pixel(x, y) != image.pixel(0, 0);
-  }
-  if (!varied || !image.save(QString::fromLocal8Bit(argv[1]))) return 1;
-  std::printf("saved %s (%dx%d)\n", argv[1], image.width(), image.height());
-  return 0;
+  return dialogsPlayed(dialogs, watchdog) && savePicture(image, *output) ? 0 : 1;
 }

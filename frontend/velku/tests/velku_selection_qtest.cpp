@@ -14,13 +14,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "dialog_watchdog.h"
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"
-#include "recording_runner.h"
-#include "scripted_dialogs.h"
 #include "status_panels.h"
 #include "velku_window.h"
+#include "window_fixture.h"
 
 using namespace kv::frontend;
 
@@ -46,44 +44,21 @@ int setEdit(QDialog& d, const char* name, const QString& text) {
 
 }  // namespace
 
-class VelkuSelectionTest : public QObject {
+class VelkuSelectionTest : public QObject, public WindowFixture<VelkuWindow> {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<RecordingRunner> runner_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<VelkuWindow> window_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
-  void write(const QString& name, const QByteArray& text) {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  MainFormState& state() { return window_->state(); }
-  QAction* action(const char* name) const {
-    return window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-  }
   // Group and submenu items are the menus' own actions.
   QAction* menuItem(const char* name) const {
     auto* menu = window_->findChild<QMenu*>(QString::fromLatin1(name));
     return menu ? menu->menuAction() : nullptr;
   }
   bool menuEnabled(const char* name) const { return window_->findChild<QMenu*>(QString::fromLatin1(name))->isEnabled(); }
-  void trigger(const char* name) {
-    QAction* a = action(name);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
   QString status(int panel) const {
     return window_->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))->text();
   }
   int panelWidth(int panel) const { return window_->findChild<StatusPanels*>()->panelWidth(panel); }
   RadioGroupBox* objectsAs() const { return window_->findChild<RadioGroupBox*>(QStringLiteral("RadioGroup1")); }
-  void start() { window_ = std::make_unique<VelkuWindow>(dir_->path().toStdString(), *dialogs_, *runner_); }
   // 10 variables (rows) at 3 sites (columns).
   void openData() {
     write(QStringLiteral("data.dat"), "ten variables\n10 3\n1 2 3\n4 5 6\n7 8 9\n1 0 1\n0 1 0\n2 2 2\n3 1 3\n"
@@ -117,20 +92,9 @@ class VelkuSelectionTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    runner_ = std::make_unique<RecordingRunner>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
-    start();
-  }
+  void init() { start(); }
 
-  void cleanup() {
-    window_.reset();
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-  }
+  void cleanup() { finish(); }
 
   void startState() {
     QCOMPARE(status(0), QStringLiteral("Principal coordinates analysis"));

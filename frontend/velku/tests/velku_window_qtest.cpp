@@ -17,11 +17,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "dialog_watchdog.h"
-#include "recording_runner.h"
-#include "scripted_dialogs.h"
 #include "status_panels.h"
 #include "velku_window.h"
+#include "window_fixture.h"
 
 using namespace kv::frontend;
 
@@ -55,37 +53,10 @@ int untick(QDialog& dialog, const char* box) {
 
 }  // namespace
 
-class VelkuWindowTest : public QObject {
+class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<RecordingRunner> runner_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<VelkuWindow> window_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
-  void write(const QString& name, const QByteArray& text) {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  VelkuWindow& start() {
-    window_ = std::make_unique<VelkuWindow>(dir_->path().toStdString(), *dialogs_, *runner_);
-    return *window_;
-  }
-  QAction* action(const char* name) const { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
-  void trigger(const char* name) {
-    QAction* a = action(name);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
   QTableView* grid() const { return window_->findChild<QTableView*>(QStringLiteral("Datagrid")); }
   QString cell(int row, int column) const {
     return grid()->model()->index(row, column).data().toString();
@@ -129,21 +100,15 @@ class VelkuWindowTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    runner_ = std::make_unique<RecordingRunner>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
+    startFolder();
+    // Items are children of the window; group items (submenus) are children of their menus.
+    actionSearch_ = Qt::FindChildrenRecursively;
   }
 
-  void cleanup() {
-    window_.reset();
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-  }
+  void cleanup() { finish(); }
 
   void startWithoutSettingsWritesTheDefaultsOnExit() {
-    start();
+    openWindow();
     QCOMPARE(window_->windowTitle(), QStringLiteral("KAL-VOR Vesk - Ordination"));
     QCOMPARE(window_->state().coefficientCode, 35);
     QVERIFY(action("Wendulot")->isChecked());
@@ -168,7 +133,7 @@ class VelkuWindowTest : public QObject {
     lines[43] = stored;  // title font style
     lines[47] = stored;  // variable label font style
     write(QStringLiteral("Velku.Ini"), (lines.join("\r\n") + "\r\n").toLatin1());
-    start();
+    openWindow();
     const GraphicsSettings& g = window_->state().graphics;
     QCOMPARE(int(g.font(FontRole::Title).style), bits);
     QCOMPARE(int(g.font(FontRole::VariableLabel).style), bits);
@@ -187,7 +152,7 @@ class VelkuWindowTest : public QObject {
     lines[4] = "12632256";  // plot background: light grey
     lines[5] = "grey";     // garbled panel colour
     write(QStringLiteral("Velku.Ini"), lines.join("\r\n").toLatin1());
-    start();
+    openWindow();
     QCOMPARE(window_->state().graphics.colour(ColourRole::Background), 12632256);
     QCOMPARE(window_->state().graphics.colour(ColourRole::Panel), 8421504);
     trigger("Exit1");
@@ -199,7 +164,7 @@ class VelkuWindowTest : public QObject {
   void frameCloseWritesAndDeletesNothing() {
     write(QStringLiteral("SUCCES.KV$"), "");
     write(QStringLiteral("WENDULOT.KV$"), "report");
-    start();
+    openWindow();
     window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
     window_->close();
     QVERIFY(!QFile::exists(path(QStringLiteral("Velku.Ini"))));
@@ -220,7 +185,7 @@ class VelkuWindowTest : public QObject {
     QFETCH(bool, saveSettings);
     // The engines write capitals; the front-end names the file "Eigenv.kv$".
     for (const char* name : {"SUCCES.KV$", "WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
-    start();
+    openWindow();
     window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
     if (!deleteTemporary || !saveSettings) {
       dialogs_->expectModal("TGenOpt", [=](QDialog& d) {
@@ -238,7 +203,7 @@ class VelkuWindowTest : public QObject {
   }
 
   void openRawDataFillsTheGrid() {
-    start();
+    openWindow();
     openData("Three species at four sites\r\n3 4 2 2\r\n1.5 0 2 3\r\n4 5 6 7.125\r\n-1 22 100.004 9\r\n");
     QCOMPARE(dialogs_->lastFilter(),
              std::string("KAL-VOR data files (*.dat,*.dta)|*.DAT;*.DTA|Text file (*.txt)|*.TXT|Any file (*.*)|*.*"));
@@ -275,7 +240,7 @@ class VelkuWindowTest : public QObject {
   }
 
   void openSemimatrixShowsTheFullSquare() {
-    start();
+    openWindow();
     openMatrix("Three sites\n3\n9\n1.5 9\n2 3.25 9\n");
     QCOMPARE(window_->state().input(), InputKind::SemiMatrix);
     QCOMPARE(window_->state().columnCount, 3);
@@ -325,7 +290,7 @@ class VelkuWindowTest : public QObject {
   }
 
   void toolBarButtonsInTheirOrder() {
-    start();
+    openWindow();
     QStringList hints;
     for (QAction* a : window_->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->actions()) {
       if (!a->isSeparator()) hints << a->toolTip();
@@ -359,7 +324,7 @@ class VelkuWindowTest : public QObject {
     QFETCH(bool, semimatrix);
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
-    start();
+    openWindow();
     if (semimatrix) {
       openMatrix(text, message);
     } else {
@@ -381,7 +346,7 @@ class VelkuWindowTest : public QObject {
   void labelFileCounts() {
     QFETCH(QByteArray, labels);
     QFETCH(bool, accepted);
-    start();
+    openWindow();
     openData("t\n2 8\n1 2 3 4 5 6 7 8\n8 7 6 5 4 3 2 1\n");
     write(QStringLiteral("sites.lab"), labels);
     dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("sites.lab")));
@@ -400,7 +365,7 @@ class VelkuWindowTest : public QObject {
   }
 
   void semimatrixLabelsNameRowsAndColumns() {
-    start();
+    openWindow();
     openMatrix("t\n2\n0\n4 0\n");
     write(QStringLiteral("two.lab"), "2\nOak\nAsh\n");
     dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("two.lab")));
@@ -410,7 +375,7 @@ class VelkuWindowTest : public QObject {
   }
 
   void closeInputReturnsToNoInput() {
-    start();
+    openWindow();
     openData("t\n1 3\n1 2 3\n");
     write(QStringLiteral("three.lab"), "3\nx\ny\nz\n");
     dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("three.lab")));
@@ -425,14 +390,14 @@ class VelkuWindowTest : public QObject {
   }
 
   void cancelledOpenChangesNothing() {
-    start();
+    openWindow();
     dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), QString());
     trigger("DataButton1");
     expectNoInput();
   }
 
   void gridStaysHiddenWhenUnticked() {
-    start();
+    openWindow();
     dialogs_->expectModal("TGenOpt", [](QDialog& d) { return untick(d, "DataGridShow"); });
     trigger("Generaloptions1");
     openData("t\n2 2\n1 2\n3 4\n");
@@ -453,7 +418,7 @@ class VelkuWindowTest : public QObject {
   void excelImportExport() {
     QFETCH(bool, starts);
     runner_->succeed = starts;
-    start();
+    openWindow();
     if (!starts) dialogs_->expectMessage(QStringLiteral("Error occurred"));
     trigger("Excelimportexport1");
     QCOMPARE(runner_->calls.size(), std::size_t(1));
@@ -463,7 +428,7 @@ class VelkuWindowTest : public QObject {
 
   void aboutBoxShowsTheTextOfTheRtfFile() {
     write(QStringLiteral("KVABOUT.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b KAL-VOR\\b0\\par Version 1}");
-    start();
+    openWindow();
     QString shown;
     dialogs_->expectModal("Taboutbox", [&](QDialog& d) {
       shown = d.findChild<QPlainTextEdit*>()->toPlainText();
@@ -474,13 +439,13 @@ class VelkuWindowTest : public QObject {
   }
 
   void aboutWithoutItsFileSaysSo() {
-    start();
+    openWindow();
     dialogs_->expectMessage(QStringLiteral("Cannot open file \"%1\".").arg(path(QStringLiteral("KVABOUT.rtf"))));
     trigger("About2");
   }
 
   void helpOpensTheHelpFileOrExplains() {
-    start();
+    openWindow();
     dialogs_->expectMessage(QStringLiteral("The help file KALVOR.HLP is not in the program folder %1/.").arg(dir_->path()));
     trigger("SpeedButton1");
     write(QStringLiteral("kalvor.hlp"), "help");
@@ -491,13 +456,13 @@ class VelkuWindowTest : public QObject {
   }
 
   void printerSetupAsksThroughTheInterface() {
-    start();
+    openWindow();
     dialogs_->expectPrinterSetup(true);
     trigger("Printersetup1");
   }
 
   void dataGridColourAsksForAColour() {
-    start();
+    openWindow();
     openData("t\n1 1\n1\n");
     dialogs_->expectColour(0x00C0FFFF);  // light yellow as a colour reference
     trigger("DataGridcolor1");

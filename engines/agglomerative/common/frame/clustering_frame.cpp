@@ -171,6 +171,29 @@ bool savesSemimatrix(const ClusteringEngineDescription& description, const Clust
   return false;
 }
 
+std::vector<float> clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
+                                        std::int32_t nrow, std::int32_t n, std::string_view title, bool save) {
+  std::vector<float> d = obtainDissimilarities(frame, data, coefficientRequest(run, nrow, n));
+  if (run.code == kCodeSemimatrixRead) closeDataFile(data);
+  if (save) {
+    writeSemimatrixFile(frame.open(kMatrixFileChannel, run.files.semimatrix), " Matrix from ", title, n, d);
+    frame.close(kMatrixFileChannel);
+  }
+  return d;
+}
+
+void printClusteringDendrogram(EngineFrame& frame, MergeMatrix& merge, const ClusteringRun& run,
+                               std::string_view title, std::span<const std::string> labels, std::int32_t mode) {
+  DendrogramPrintOptions print;
+  print.title = title;
+  print.mode = mode;
+  print.branchOrder = run.branchOrder;
+  print.labels = labels;
+  if (run.sequenceOption == 2) print.sequenceFile = &frame.open(kResultFileChannel, run.files.sequence);
+  PrintDendrogram(merge, frame.console(), print);
+  frame.close(kResultFileChannel);
+}
+
 void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& description,
                         ClusteringEngine& engine) {
   const auto bannerTo = [&description](RecordSink& out) {
@@ -209,13 +232,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   std::vector<std::string> labels;
   if (run.labelsFlag != 0) labels = readLabelFile(frame.channel(kLabelChannel), run.files.labels, n);
 
-  std::vector<float> d = obtainDissimilarities(frame, data, coefficientRequest(run, nrow, n));
-  if (read) closeDataFile(data);
-  if (savesSemimatrix(description, run)) {
-    writeSemimatrixFile(frame.open(kMatrixFileChannel, run.files.semimatrix), " Matrix from ", title,
-                        n, d);
-    frame.close(kMatrixFileChannel);
-  }
+  std::vector<float> d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
   engine.prepare(d, n);
   requireFiniteValues(d, n);
 
@@ -224,14 +241,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   frame.close(kResultFileChannel);
   engine.afterDendrogram(frame, merge, d);
 
-  DendrogramPrintOptions print;
-  print.title = title;
-  print.mode = 1;
-  print.branchOrder = run.branchOrder;
-  print.labels = labels;
-  if (run.sequenceOption == 2) print.sequenceFile = &frame.open(kResultFileChannel, run.files.sequence);
-  PrintDendrogram(merge, frame.console(), print);
-  frame.close(kResultFileChannel);
+  printClusteringDendrogram(frame, merge, run, title, labels, 1);
   frame.writeSuccessMarker();
 }
 

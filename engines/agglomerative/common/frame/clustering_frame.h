@@ -157,6 +157,15 @@ std::string valueText(float v);
 void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n);
 // Whether the description's save rule writes the semimatrix file.
 bool savesSemimatrix(const ClusteringEngineDescription& description, const ClusteringRun& run);
+// The semimatrix of n objects: read from the open data file (which is then closed) or computed
+// from its nrow rows with the run's coefficient; written to the semimatrix file when save is set.
+std::vector<float> clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
+                                        std::int32_t nrow, std::int32_t n, std::string_view title, bool save);
+// The text dendrogram in the given print mode to the window, with the sequence file when the
+// sequence option is 2; every result file is closed afterwards. The branch order's swaps stay in
+// merge.
+void printClusteringDendrogram(EngineFrame& frame, MergeMatrix& merge, const ClusteringRun& run,
+                               std::string_view title, std::span<const std::string> labels, std::int32_t mode);
 
 // A whole run: banner; parameters and names, checked; files declared, input previewed, memory
 // required (each stops the run with the parameter file untouched); report from here; input (transposed when asked);

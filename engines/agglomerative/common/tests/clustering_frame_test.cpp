@@ -10,6 +10,7 @@
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
@@ -206,15 +207,6 @@ struct StopCase {
   std::string fragment = "";           // a text the window shows within a line
 };
 
-std::string equidistant(int n) {
-  std::string s = "Equidistant\r\n" + std::to_string(n) + "\r\n";
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j < i; ++j) s += "1 ";
-    s += "0\r\n";
-  }
-  return s;
-}
-
 std::string repeated(const std::string& s, int times) {
   std::string out;
   out.reserve(s.size() * static_cast<std::size_t>(times));
@@ -223,8 +215,9 @@ std::string repeated(const std::string& s, int times) {
 }
 
 const StopCase kStopCases[] = {
-    {"TooManyTiedObjects", equidistant(27), 0, 27, 1, 0, "TOO MANY TIED OBJECTS", ""},
-    {"TooManyTiedObjectsTexts", equidistant(27), 0, 27, 1, 0, "     RUN THE PROGRAM WITHOUT TIE BREAKS", ""},
+    {"TooManyTiedObjects", kvtest::equidistantSemimatrix(27), 0, 27, 1, 0, "TOO MANY TIED OBJECTS", ""},
+    {"TooManyTiedObjectsTexts", kvtest::equidistantSemimatrix(27), 0, 27, 1, 0,
+     "     RUN THE PROGRAM WITHOUT TIE BREAKS", ""},
     {"UndefinedPairFromAConstantObject", "Constant\r\n3 3\r\n1 5 2\r\n1 6 4\r\n1 7 9\r\n", 21, 3, 0, 0,
      "the dissimilarity of objects 1 and 2 is NaN (2 pairs without a finite value): the objects cannot be classified", ""},
     {"OneObject", "One\r\n1\r\n0\r\n", 0, 1, 0, 0, "number of objects 1: a classification needs at least two objects",

@@ -18,6 +18,7 @@
 namespace {
 
 using daltostest::ConsensusLaunch;
+using daltostest::field;
 using kvtest::Interpreter;
 using kvtest::readFile;
 using kvtest::writeFile;
@@ -106,8 +107,6 @@ TEST_P(DaltosConsensusCounts, SavedCountsAreTheDisagreementsOfThePartitions) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DaltosConsensusCounts, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-std::string field(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
 
 TEST_F(DaltosConsensus, ReportHeadAndFileLines) {
   writeFile(dir / "parts.txt", kCases[0].file);

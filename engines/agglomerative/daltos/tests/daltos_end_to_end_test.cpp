@@ -12,9 +12,11 @@
 #include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/front_end_fields.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
+using daltostest::field;
 using daltostest::Launch;
 using kvtest::readFile;
 using kvtest::writeFile;
@@ -31,17 +33,6 @@ const std::string kLineFusion = "    1     1     2     1     1   0.400000       
 
 // Four objects whose two smallest pairs (1,2) and (2,3) tie at 1: d(1,3) = 3, the pairs with 4 at 5.
 const std::string kChain = "Chain\r\n4\r\n0\r\n1 0\r\n3 1 0\r\n5 5 5 0\r\n";
-
-std::string equidistant(int n) {
-  std::string s = "Equidistant\r\n" + std::to_string(n) + "\r\n";
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j < i; ++j) s += "1 ";
-    s += "0\r\n";
-  }
-  return s;
-}
-
-std::string field(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
 
 class DaltosRun : public kvtest::EngineRunTest {
  protected:
@@ -340,8 +331,8 @@ Launch withTies(Launch l, int ties) {
   return l;
 }
 
-const std::string kEquidistant = equidistant(36);
-const std::string kEquidistant31 = equidistant(31);
+const std::string kEquidistant = kvtest::equidistantSemimatrix(36);
+const std::string kEquidistant31 = kvtest::equidistantSemimatrix(31);
 const std::string kConstant = "Constant\r\n3 3\r\n1 5 2\r\n1 6 4\r\n1 7 9\r\n";
 
 const kvtest::FailureCase kStopCases[] = {

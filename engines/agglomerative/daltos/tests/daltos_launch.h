@@ -12,6 +12,9 @@ namespace daltostest {
 // The name the front-end gives the file.
 inline constexpr const char* kParameterFile = "DALTOS.kv$";
 
+// An option's text as the report head writes it, padded to 30 characters.
+inline std::string field(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
+
 // Mode 0: " 0 ", the eleven values, the mixed-data line of codes 41 and 42, five names and "0".
 struct Launch {
   int code = 35, rows = 1, columns = 3, sequence = 0, standardization = 0, save = 0, ties = 0, labels = 0;

@@ -13,6 +13,7 @@
 #include "kvtest/front_end_fields.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
+#include "kvtest/test_data.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ const std::string kLineMatrix = "Three on a line\r\n3\r\n0\r\n1 0\r\n3 2 0\r\n";
 const std::string kChain = "Chain\r\n3\r\n0\r\n1 0\r\n3 1 0\r\n";
 // Four points in the plane: (0,0), (3,0), (0,4), (10,10).
 const std::string kPoints = "Four points\r\n2 4\r\n0 3 0 10\r\n0 0 4 10\r\n";
-
-std::string equidistant(int n) {
-  std::string s = "Equidistant\r\n" + std::to_string(n) + "\r\n";
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j < i; ++j) s += "1 ";
-    s += "0\r\n";
-  }
-  return s;
-}
 
 class GovirRun : public kvtest::EngineRunTest {
  protected:
@@ -336,7 +328,7 @@ struct StopCase {
 };
 
 const StopCase kStopCases[] = {
-    {"TooManyTiedObjects", equidistant(27), 0, 27, 3, 1, 0.0, "TOO MANY TIED OBJECTS", false},
+    {"TooManyTiedObjects", kvtest::equidistantSemimatrix(27), 0, 27, 3, 1, 0.0, "TOO MANY TIED OBJECTS", false},
     {"UndefinedPair", "Constant\r\n3 3\r\n1 5 2\r\n1 6 4\r\n1 7 9\r\n", 21, 3, 3, 0, 0.0,
      "the dissimilarity of objects 1 and 2 is NaN (2 pairs without a finite value): the objects cannot be classified",
      false},

@@ -1,0 +1,69 @@
+// What the screenshot programs share: example data, the script's check and pictures saved.
+#include "window_pictures.h"
+
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+
+#include "dialog_watchdog.h"
+#include "scripted_dialogs.h"
+
+namespace kv::frontend {
+
+std::optional<QString> pictureOutput(int argc, char** argv, const char* usage) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return std::nullopt;
+  }
+  return QString::fromLocal8Bit(argv[1]);
+}
+
+QString pictureProgramDirectory() { return qEnvironmentVariable("KV_BIN_DIR"); }
+
+QString pictureExamplesDirectory() { return qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/examples/"); }
+
+void expectExampleFiles(ScriptedDialogs& dialogs) {
+  const QString examples = pictureExamplesDirectory();
+  dialogs.expectOpenFile(QStringLiteral("Open file for raw data"), examples + QStringLiteral("sites.dat"))
+      .expectOpenFile(QStringLiteral("Label file for columns"), examples + QStringLiteral("sites.lab"))
+      .expectOpenFile(QStringLiteral("Open labelfile for rows"), examples + QStringLiteral("species.lab"));
+}
+
+bool showForPicture(QWidget& window, QSize size) {
+  window.resize(size);
+  window.show();
+  return QTest::qWaitForWindowExposed(&window);
+}
+
+bool dialogsPlayed(const ScriptedDialogs& dialogs, const DialogWatchdog& watchdog) {
+  if (dialogs.finished() && watchdog.closed().isEmpty()) return true;
+  std::fprintf(stderr, "%s\n", qPrintable(dialogs.report()));
+  return false;
+}
+
+bool pictureDrawn(const QImage& image) {
+  for (int y = 0; y < image.height(); y += 5) {
+    for (int x = 0; x < image.width(); x += 5) {
+      if (image.pixel(x, y) != image.pixel(0, 0)) return true;
+    }
+  }
+  return false;
+}
+
+bool savePicture(const QImage& image, const QString& path) {
+  if (!pictureDrawn(image) || !image.save(path)) return false;
+  std::printf("saved %s (%dx%d)\n", qPrintable(path), image.width(), image.height());
+  return true;
+}
+
+bool saveWindowPicture(QWidget& window, const QString& path, int settleMs) {
+  if (!QTest::qWaitForWindowExposed(&window)) return false;
+  QTest::qWait(settleMs);
+  const QImage image = window.grab().toImage();
+  if (!pictureDrawn(image) || !image.save(path)) return false;
+  std::printf("saved %s (%dx%d), caption \"%s\"\n", qPrintable(path), image.width(), image.height(),
+              qPrintable(window.windowTitle()));
+  return true;
+}
+
+}  // namespace kv::frontend

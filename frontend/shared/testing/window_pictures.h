@@ -1,0 +1,54 @@
+// What the screenshot programs share: the example data opened through scripted dialogs, the
+// check that the script ran as written, and pictures saved only when something was drawn.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kv::frontend {
+
+class DialogWatchdog;
+class ScriptedDialogs;
+
+// argv[1], the output; nullopt after "usage: USAGE" on standard error when it is missing.
+std::optional<QString> pictureOutput(int argc, char** argv, const char* usage);
+
+// The program folder (KV_BIN_DIR) and the examples folder (KV_SOURCE_DIR/examples/) that the
+// screenshot tests are given.
+QString pictureProgramDirectory();
+QString pictureExamplesDirectory();
+
+// Scripts the three opens of the examples' sites.dat with its column and row labels.
+void expectExampleFiles(ScriptedDialogs& dialogs);
+
+// The opens that expectExampleFiles answers, on a front-end main window.
+template <class FrontEndWindow>
+void openExampleFiles(FrontEndWindow& window) {
+  window.Open1Click();
+  window.OpenLabelfile1Click();
+  window.OpenLabelfileforrows1Click();
+}
+
+// Resizes and shows the window; false when it is never exposed.
+bool showForPicture(QWidget& window, QSize size);
+
+// True when every scripted dialog was played and no real one had to be closed; otherwise the
+// script's report goes to standard error.
+bool dialogsPlayed(const ScriptedDialogs& dialogs, const DialogWatchdog& watchdog);
+
+// False for a blank picture, which means nothing was drawn.
+bool pictureDrawn(const QImage& image);
+
+// Saves a picture that is not blank and prints "saved PATH (WxH)"; false when it is blank or
+// could not be saved.
+bool savePicture(const QImage& image, const QString& path);
+
+// The window as the screen shows it once it is exposed and settleMs have passed, saved as
+// savePicture does, with its caption in the line printed.
+bool saveWindowPicture(QWidget& window, const QString& path, int settleMs = 200);
+
+}  // namespace kv::frontend
