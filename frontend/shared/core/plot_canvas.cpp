@@ -162,7 +162,9 @@ bool PlotCanvas::ReadScoreFile(PlotModel& next) {
   replaceTitle(*title);
 
   ScoreHead head;
-  if (const char* fault = readHead(in, request.canonicalVariates, head)) return ReportInputFileError(fault);
+  if (const char* fault = readHead(in, request.canonicalVariates, head)) {
+    return ReportInputFileError(fault == kInputFileError ? form_.badCounts : fault);
+  }
   if (request.twoSetFile) {
     FreeFormatText again(*text);
     again.skipLine();
@@ -181,7 +183,7 @@ bool PlotCanvas::ReadScoreFile(PlotModel& next) {
   if (axisCountShown) axisCountShown(head.p);
 
   const std::int64_t values = std::int64_t{head.n} * head.p + (request.canonicalVariates ? head.groups : 0);
-  if (!textHolds(in, values)) return ReportInputFileError();
+  if (!textHolds(in, values)) return ReportInputFileError(form_.badCounts);
   next.n = head.n;
   next.nv = 0;
   next.resize(head.n, head.p);
@@ -329,10 +331,13 @@ void PlotCanvas::RenderScattergramBitmap() {
   const PlotRange& r = model_.ranges;
   const double width = r.maxX - r.minX, height = r.maxY - r.minY;
   if (!(height > 0) || !(width > 0)) {
-    ReportInputFileError(kZeroRange);
-    return;
+    if (!form_.zeroRangeShown) {
+      ReportInputFileError(kZeroRange);
+      return;
+    }
+  } else {
+    model_.aspectRatio = width / height;
   }
-  model_.aspectRatio = width / height;
   model_.renderReady = true;
   Resizetofit1Click();
 }
@@ -349,10 +354,14 @@ void PlotCanvas::RenderPlot() {
   const bool scaled = state_.plot.biplot && !state_.jointPlot;
   const std::string scale = scaled ? scaleFactorText(model_.scaleFactor) : std::string();
   menus_.canvasCaption = "Scattergram.  " + scale;
-  menus_.chartCaption = "Scattergram. " + scale;
+  menus_.chartCaption = form_.chartCaption ? form_.chartCaption() : "Scattergram. " + scale;
   // A joint plot's variables share the objects' scale.
   if (state_.plot.biplot && state_.jointPlot) model_.scaleFactor = 1;
   notifyMenus();
+  if (form_.zeroRangeShown) {
+    const PlotRange& r = model_.ranges;
+    if (!(r.maxX - r.minX > 0) || !(r.maxY - r.minY > 0)) dialogs_.showMessage(form_.zeroRangeShown);
+  }
 }
 
 void PlotCanvas::Newaxes1Click(const AskNewAxes& ask) {
