@@ -2,6 +2,7 @@
 // plots from files with their messages, the ternary plot's positions and frame, the convex
 // polygons of a partition, the summary, and the chart window's menu.
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -250,6 +251,14 @@ class SatelukPlotsTest : public QObject {
     QCOMPARE(buttonsOn(), QStringList({"GraphButton1", "TerButton1", "SummaryButton1"}));
   }
 
+  // The engine has not written its file yet.
+  void ternaryButtonBeforeTheFileExists() {
+    fuzzyRun(QStringLiteral("3"));
+    dialogs_->expectMessage("Cannot open file \"" + path(QStringLiteral("FuzPart.ord")) + "\".");
+    button("TerButton1")->click();
+    QVERIFY(!chart().isVisible());
+  }
+
   void ternaryButtonOffForTwoClusters() {
     fuzzyRun(QStringLiteral("2"));
     QCOMPARE(buttonsOn(), QStringList({"GraphButton1", "SummaryButton1"}));
@@ -358,6 +367,19 @@ class SatelukPlotsTest : public QObject {
     fromFile("MinSpeedButton1", QStringLiteral("flat.ord"), QString(), QStringLiteral(" An axis with zero range"));
     QVERIFY(chart().isVisible());
     QCOMPARE(points(1).points.size(), std::size_t{3});
+  }
+
+  // "Symbol definitions" is the one-kind dialog of the main form, then the chart is drawn again.
+  void symbolDefinitionsRedisplay() {
+    write(QStringLiteral("fuzzy.ord"), kMemberships);
+    fromFile("MinSpeedButton1", QStringLiteral("fuzzy.ord"), QString());
+    dialogs_->expectModal(QStringLiteral("TSymboldef"), [](QDialog& d) {
+      d.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("6"));
+      return int(QDialog::Accepted);
+    });
+    chartItem("Symbolfont1")->trigger();
+    QCOMPARE(state().graphics.symbol(SymbolRole::Objects).size, 6);
+    QCOMPARE(points(1).width, 6);
   }
 
   void cancelledFileDrawsNothing() {
