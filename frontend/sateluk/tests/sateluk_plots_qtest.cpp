@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -59,6 +62,19 @@ QByteArray scores(int n) {
   }
   return text;
 }
+
+// Starts an engine of the program folder and waits for it, so that a launch leaves its results.
+class WaitingRunner final : public ProgramRunner {
+ public:
+  bool runProgram(const std::string&, const std::string&) override { return false; }
+  bool openDocument(const std::string&) override { return false; }
+  bool runEngine(const std::string& engineName, const std::string& directory) override {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(directory));
+    process.start(qEnvironmentVariable("KV_BIN_DIR") + QLatin1Char('/') + QString::fromStdString(engineName), {});
+    return process.waitForFinished(60000) && process.exitCode() == 0;
+  }
+};
 
 }  // namespace
 
@@ -454,6 +470,72 @@ class SatelukPlotsTest : public QObject {
     write(QStringLiteral("bad.par"), partition);
     polygons(QStringLiteral("bad.par"), message);
     QVERIFY(!chart().isVisible());
+  }
+
+  // QYX run on the example sites through "&Analyze": both plots show the weights it wrote, with
+  // the sites' names, and the summary its report.
+  void plotsOfARealFuzzyRun() {
+    if (!QFile::exists(qEnvironmentVariable("KV_BIN_DIR") + QStringLiteral("/QYX"))) QSKIP("QYX is not built");
+    const QString examples = qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/examples/");
+    for (const char* name : {"sites.dat", "sites.lab"}) {
+      QVERIFY(QFile::copy(examples + QString::fromLatin1(name), path(QString::fromLatin1(name))));
+    }
+    WaitingRunner engines;
+    window_ = std::make_unique<SatelukWindow>(dir_->path().toStdString(), *dialogs_, engines);
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(QStringLiteral("sites.dat")))
+        .expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("sites.lab")))
+        .expectSaveFile(QStringLiteral("Output file for classification"), path(QStringLiteral("FuzPart.ord")))
+        .expectPrompt(QStringLiteral("Run parameter window"), QStringLiteral("1.5"));
+    trigger("Open1");
+    trigger("OpenLabelfile1");
+    trigger("Fuzzyclustering1");
+    window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(QStringLiteral("3"));
+    button("GoButton1")->click();
+    QVERIFY(QFile::exists(path(QStringLiteral("SUCCES.KV$"))));
+
+    // The weights as the file holds them, read here on their own.
+    QFile file(path(QStringLiteral("FuzPart.ord")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextStream in(&file);
+    in.readLine();
+    int n = 0, k = 0;
+    in >> n >> k;
+    QCOMPARE(n, 10);
+    QCOMPARE(k, 3);
+    std::vector<std::array<double, 3>> weights(10);
+    for (auto& row : weights) in >> row[0] >> row[1] >> row[2];
+
+    button("GraphButton1")->click();
+    chart().Textlabel1Click();
+    const std::vector<ChartPoint>& p = points(1).points;
+    QCOMPARE(p.size(), std::size_t{10});
+    for (std::size_t i = 0; i < 10; ++i) {
+      QCOMPARE(p[i].x, weights[i][0]);
+      QCOMPARE(p[i].y, weights[i][1]);
+    }
+    QCOMPARE(p[0].mark, QStringLiteral("Bog N1"));
+
+    button("TerButton1")->click();
+    for (std::size_t i = 0; i < 10; ++i) {
+      const auto [u1, u2, u3] = weights[i];
+      const double y = 1.225 * u1, a = (1.225 - y) * 1.1546;
+      const double x = u2 + u3 > 0 ? (std::sqrt(2.0) - a) / 2 + a * u3 / (u2 + u3) : kHalfRootTwo;
+      QVERIFY(std::abs(points(1).points[i].x - x) < 1e-12);
+      QVERIFY(std::abs(points(1).points[i].y - y) < 1e-12);
+    }
+    QCOMPARE(points(1).points[0].mark, QStringLiteral("Bog N1"));
+
+    button("SummaryButton1")->click();
+    QFile report(path(QStringLiteral("QYX.kv$")));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QStringList reportLines;
+    for (const QByteArray& line : report.readAll().split('\n')) {
+      if (!line.trimmed().isEmpty()) reportLines << QString::fromLatin1(line.trimmed());
+    }
+    QVERIFY(reportLines.size() > 10);  // the engine's report, not the parameter file
+    const QString shown = window_->summaryWindow().text().toPlainText();
+    for (const QString& line : {reportLines.first(), reportLines.last()}) QVERIFY2(shown.contains(line), qPrintable(line));
+    window_.reset();  // before the runner it refers to
   }
 
   void summaryOfTheRun() {
