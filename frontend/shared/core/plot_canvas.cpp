@@ -165,6 +165,8 @@ bool PlotCanvas::ReadScoreFile(PlotModel& next) {
   if (const char* fault = readHead(in, request.canonicalVariates, head)) {
     return ReportInputFileError(fault == kInputFileError ? form_.badCounts : fault);
   }
+  // Counts beyond what the file can hold are refused before they size anything.
+  if (!textHolds(in, std::int64_t{head.n} * head.p)) return ReportInputFileError(form_.badCounts);
   if (request.twoSetFile) {
     FreeFormatText again(*text);
     again.skipLine();
@@ -183,7 +185,7 @@ bool PlotCanvas::ReadScoreFile(PlotModel& next) {
   if (axisCountShown) axisCountShown(head.p);
 
   const std::int64_t values = std::int64_t{head.n} * head.p + (request.canonicalVariates ? head.groups : 0);
-  if (!textHolds(in, values)) return ReportInputFileError(form_.badCounts);
+  if (!textHolds(in, values)) return ReportInputFileError();
   next.n = head.n;
   next.nv = 0;
   next.resize(head.n, head.p);
