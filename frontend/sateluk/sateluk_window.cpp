@@ -17,10 +17,13 @@
 #include "initialization_dialog.h"
 #include "object_symbol_dialog.h"
 #include "partitioning_methods.h"
+#include "plot_canvas.h"
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"
 #include "sateluk_profile.h"
 #include "save_files_dialog.h"
+#include "scattergram_window.h"
+#include "summary_window.h"
 #include "tool_icons.h"
 #include "value_prompts.h"
 
@@ -61,11 +64,19 @@ SatelukWindow::SatelukWindow(std::string programDirectory, WidgetDialogs& dialog
   addTrailingButtons();
   setSidePanel(createSidePanel());
   createDialogs();
+  createPlotWindows();
+  connectPlotCommands();
   setStatusTexts(tr("Global optimization"), tr("Euclidean distance"), tr(kNoStandardizationAtStart));
   resize(900, 600);
   FormCreate();
   state().methodCode = kGlobalOptimization;
   checkMethod(kGlobalOptimization);
+}
+
+SatelukWindow::~SatelukWindow() {
+  // The chart window refers to the canvas, which goes before the window's children do.
+  delete chart_;
+  delete summary_;
 }
 
 void SatelukWindow::createMethodMenu() {
@@ -143,7 +154,7 @@ void SatelukWindow::createGraphicsMenu() {
     exclusive->addAction(a);
     labelling->addAction(a);
     const std::int32_t mode = m.mode;
-    connect(a, &QAction::triggered, this, [this, mode] { state().objectLabelling = mode; });
+    connect(a, &QAction::triggered, this, [this, mode] { setObjectLabelling(mode); });
   }
   QMenu* scaling = findChild<QMenu*>(QStringLiteral("Scalingaxes1"));
   menu->insertMenu(scaling->menuAction(), labelling);

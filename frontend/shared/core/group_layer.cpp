@@ -63,7 +63,7 @@ PartitionRead readPartitionGroups(const std::string& text, std::int32_t n) {
   std::int32_t m = 0;
   if (in.readInt(m) != FreeFormatText::Status::Ok) return {std::nullopt, kInputFileError};
   in.skipLine();
-  if (m != n) return {std::nullopt, kDifferentObjectCounts};
+  if (m != n) return {std::nullopt, kDifferentObjectCounts, m};
   if (n < 0 || static_cast<std::uint64_t>(n) > (in.remaining() + 1) / 2) return {std::nullopt, kInputFileError};
   std::vector<std::int32_t> number(static_cast<std::size_t>(n) + 1, 0);
   std::vector<char> present(static_cast<std::size_t>(n) + 1, 0);
@@ -86,7 +86,7 @@ PartitionRead readPartitionGroups(const std::string& text, std::int32_t n) {
   for (std::int32_t i = 1; i <= n; ++i) {
     groups.groupOf[static_cast<std::size_t>(i)] = groupOfNumber[static_cast<std::size_t>(number[static_cast<std::size_t>(i)])];
   }
-  return {std::move(groups), {}};
+  return {std::move(groups), {}, m};
 }
 
 double LineAngleDegrees(double ax, double ay, double bx, double by) {

@@ -48,6 +48,7 @@ struct PartitionGroups {
 struct PartitionRead {
   std::optional<PartitionGroups> groups;
   std::string error;
+  std::int32_t fileCount = 0;  // the count on the first line, once it reads
 };
 PartitionRead readPartitionGroups(const std::string& text, std::int32_t n);
 

@@ -175,7 +175,11 @@ bool PlotCanvas::ReadScoreFile(PlotModel& next) {
   replaceTitle(*title);
 
   ScoreHead head;
-  if (const char* fault = readHead(in, request.canonicalVariates, head)) return ReportInputFileError(fault);
+  if (const char* fault = readHead(in, request.canonicalVariates, head)) {
+    return ReportInputFileError(fault == kInputFileError ? form_.badCounts : fault);
+  }
+  // Counts beyond what the file can hold are refused before they size anything.
+  if (!textHolds(in, std::int64_t{head.n} * head.p)) return ReportInputFileError(form_.badCounts);
   if (request.twoSetFile) {
     FreeFormatText again(*text);
     again.skipLine();
@@ -330,10 +334,13 @@ void PlotCanvas::RenderScattergramBitmap() {
   const PlotRange& r = model_.ranges;
   const double width = r.maxX - r.minX, height = r.maxY - r.minY;
   if (!(height > 0) || !(width > 0)) {
-    ReportInputFileError(kZeroRange);
-    return;
+    if (!form_.zeroRangeShown) {
+      ReportInputFileError(kZeroRange);
+      return;
+    }
+  } else {
+    model_.aspectRatio = width / height;
   }
-  model_.aspectRatio = width / height;
   model_.renderReady = true;
   Resizetofit1Click();
 }
@@ -350,10 +357,14 @@ void PlotCanvas::RenderPlot() {
   const bool scaled = state_.plot.biplot && !state_.jointPlot;
   const std::string scale = scaled ? scaleFactorText(model_.scaleFactor) : std::string();
   menus_.canvasCaption = "Scattergram.  " + scale;
-  menus_.chartCaption = "Scattergram. " + scale;
+  menus_.chartCaption = form_.chartCaption ? form_.chartCaption() : "Scattergram. " + scale;
   // A joint plot's variables share the objects' scale.
   if (state_.plot.biplot && state_.jointPlot) model_.scaleFactor = 1;
   notifyMenus();
+  if (form_.zeroRangeShown) {
+    const PlotRange& r = model_.ranges;
+    if (!(r.maxX - r.minX > 0) || !(r.maxY - r.minY > 0)) dialogs_.showMessage(form_.zeroRangeShown);
+  }
 }
 
 void PlotCanvas::Newaxes1Click(const AskNewAxes& ask) {

@@ -20,6 +20,7 @@ inline constexpr const char* kBadInputParameters = "ERROR! Bad input file or inp
 inline constexpr const char* kOneDimension = "Only 1 dimension. No diagram to draw";
 inline constexpr const char* kZeroRange = "Zero range for an axis. No plot drawn";
 inline constexpr const char* kAxisNotAvailable = "Axis requested not available";
+inline constexpr const char* kAxisWithZeroRange = " An axis with zero range";
 
 // The message of a file that cannot be opened.
 std::string cannotOpenMessage(const std::string& path);
@@ -52,6 +53,17 @@ struct AxisTexts {
 };
 using AskNewAxes = std::function<std::optional<AxisTexts>(const std::string& caption, const AxisTexts& shown)>;
 
+// Where a front-end's canvas differs from the ordination front-end's. The defaults are Velku's.
+struct CanvasForm {
+  // A count line that does not read, or counts more values than the file holds.
+  const char* badCounts = kInputFileError;
+  // Null: a zero range refuses the plot (kZeroRange). Otherwise every rendering shows this
+  // message and the plot stays valid, so that the chart window, which scales itself, still opens.
+  const char* zeroRangeShown = nullptr;
+  // The chart window's caption after a rendering; unset: "Scattergram. " and any scale factor.
+  std::function<std::string()> chartCaption;
+};
+
 class PlotCanvas {
  public:
   PlotCanvas(MainFormState& state, UserDialogs& dialogs) : state_(state), dialogs_(dialogs) {}
@@ -59,6 +71,7 @@ class PlotCanvas {
   PlotModel& model() { return model_; }
   const PlotModel& model() const { return model_; }
   const PlotMenus& menus() const { return menus_; }
+  void setForm(CanvasForm form) { form_ = std::move(form); }
 
   // Entry of a plot of the plotted score file; leaves model().valid set when it can be shown.
   void ShowScattergram();
@@ -104,6 +117,7 @@ class PlotCanvas {
   UserDialogs& dialogs_;
   PlotModel model_;
   PlotMenus menus_;
+  CanvasForm form_;
 };
 
 }  // namespace kv::frontend

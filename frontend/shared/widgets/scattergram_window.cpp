@@ -301,8 +301,9 @@ bool ScattergramWindow::AdisplayClick() {
   // The group layer: objects coloured by canonical-variates group or by partition cluster.
   std::vector<double> xs(static_cast<std::size_t>(pm.n) + 1, 0.0), ys(xs.size(), 0.0);
   for (std::int32_t i = 1; i <= pm.n; ++i) {
-    xs[static_cast<std::size_t>(i)] = pm.x(i);
-    ys[static_cast<std::size_t>(i)] = pm.y(i);
+    const QPointF at = additions_.objectPosition ? additions_.objectPosition(i) : QPointF(pm.x(i), pm.y(i));
+    xs[static_cast<std::size_t>(i)] = at.x();
+    ys[static_cast<std::size_t>(i)] = at.y();
   }
   std::vector<QColor> colourOf(xs.size(), objectColour);
   std::vector<std::int32_t> order;  // the objects in the order Series1 takes them
@@ -318,7 +319,11 @@ bool ScattergramWindow::AdisplayClick() {
     }
     PartitionRead read = readPartitionGroups(*text, pm.n);
     if (!read.groups) {
-      dialogs_.showMessage(read.error);
+      std::string message = read.error;
+      if (additions_.countsInPartitionMessage && message == kDifferentObjectCounts) {
+        message += " " + std::to_string(pm.n) + " " + std::to_string(read.fileCount);
+      }
+      dialogs_.showMessage(message);
       return false;
     }
     partition = std::move(read.groups);
@@ -357,7 +362,10 @@ bool ScattergramWindow::AdisplayClick() {
     item("IsoConf")->setEnabled(true);
   }
   const auto addObjects = [&] {
-    for (std::int32_t i : order) s1.add(pm.x(i), pm.y(i), colourOf[static_cast<std::size_t>(i)], objectMark(i));
+    for (std::int32_t i : order) {
+      const auto k = static_cast<std::size_t>(i);
+      s1.add(xs[k], ys[k], colourOf[k], objectMark(i));
+    }
   };
 
   switch (pm.kind) {
@@ -448,6 +456,8 @@ bool ScattergramWindow::AdisplayClick() {
     s2.headWidth = s2.headLength = 1;
     for (const auto& [i, j] : edges) s2.add(pm.x(i), pm.y(i), pm.x(j), pm.y(j), objectColour);
   }
+
+  if (additions_.display) additions_.display(m);
 
   // Two points in the background colour keep a 5% margin around everything drawn.
   const ChartExtremes e = m.extremes();

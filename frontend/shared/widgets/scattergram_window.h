@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "chart_model.h"
@@ -40,6 +42,17 @@ QSize proportionalChartSize(QSize chart, const ChartExtremes& extremes);
 inline constexpr int kMaxChartSide = 8192;
 QSize zoomedChartSize(QSize chart, bool in);
 
+// What a front-end adds to the display of the chart window (the partitioning front-end's
+// ternary plot); a front-end replaces the after-draw hook through chart() itself.
+struct ScattergramAdditions {
+  // Where object i is drawn, polygons included; unset: its coordinates on the plotted axes.
+  std::function<QPointF(std::int32_t object)> objectPosition;
+  // Runs once the series and overlays of a display are filled, before the margin points.
+  std::function<void(ChartModel&)> display;
+  // The plot's and the partition file's object counts follow the message of differing counts.
+  bool countsInPartitionMessage = false;
+};
+
 class ScattergramWindow final : public QWidget {
   Q_OBJECT
  public:
@@ -70,6 +83,7 @@ class ScattergramWindow final : public QWidget {
   void resetCircleItems();
   // The caption of the Circle item ("Remove polygons" for the polygon overlay).
   void setCircleCaption(const QString& caption);
+  void setAdditions(ScattergramAdditions additions) { additions_ = std::move(additions); }
 
  public slots:
   // "Alternative display": rebuilds every series from the plot model and shows the window. False
@@ -144,6 +158,7 @@ class ScattergramWindow final : public QWidget {
   std::vector<Series*> series_;  // Series1 .. Series5 of the chart's model
   std::vector<GroupCircle> groups_;
   RandomRed randomRed_;
+  ScattergramAdditions additions_;
 };
 
 }  // namespace kv::frontend
