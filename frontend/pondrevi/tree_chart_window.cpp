@@ -212,6 +212,18 @@ void TreeChartWindow::Alternativedisplay1Click() {
   ExtentPoints e = kind == 1 ? renderer_.dendrogram().extent : renderer_.tree().extent;
   extent.add(e.minX, e.minY, background);
   extent.add(e.maxX, e.maxY, background);
+  if (kind == 2 && h.labelDirection != kLabelsNotUsed) {
+    // Texts are centred on their nodes: the axes leave half a text's height beyond the outermost
+    // nodes, so that no label runs into the title or off the chart's top and bottom (the side
+    // margins hold half a label of 8 characters). The points stay invisible: a dot in the
+    // background colour, under the tree.
+    const QFontMetrics fm(fontFromSetting(g.font(FontRole::ObjectLabel)));
+    extent.pointerVisible = true;
+    extent.style = PointerStyle::SmallDot;
+    extent.outline = background;
+    extent.width = extent.height = std::min(fm.height() / 2 + 2, kMaxSymbolSize);
+    extent.enlargesMargins = true;
+  }
 
   if (kind == 2) {
     const SymbolSetting& symbol = g.symbol(SymbolRole::Objects);
@@ -233,7 +245,8 @@ void TreeChartWindow::Alternativedisplay1Click() {
   chart_->setVisible(true);
   if (kind == 2 && !h.topologyShown) proportionalFit();
   chart_->update();
-  if (kind == 1) Resizetofit1Click();
+  // A tree in the plane also fills a window that opens for it; one on screen keeps its zoom.
+  if (kind == 1 || !isVisible()) Resizetofit1Click();
   if (!isVisible()) {
     if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   }
