@@ -185,6 +185,7 @@ void TreeChartWindow::Alternativedisplay1Click() {
   if (kind == 0) return;
   setWindowTitle(tr("Tree diagram"));
   applyRendererMenus();
+  labelDirection_ = h.labelDirection;
 
   ChartModel m;
   PointSeries& symbols = m.addPointSeries();  // Series1
@@ -265,7 +266,7 @@ void TreeChartWindow::cucc(QPainter& painter, const ChartMapping& map) const {
   if (kind == 0 || !map.isValid()) return;
   const MainFormState& st = mainForm_.state();
   const GraphicsSettings& g = st.graphics;
-  const int direction = mainForm_.hierarchical().labelDirection;
+  const int direction = labelDirection_;
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QPen(colourFromRef(g.colour(ColourRole::Tree)), std::max(0, g.lineWidth), Qt::SolidLine, Qt::SquareCap,
                       Qt::MiterJoin));
@@ -357,8 +358,7 @@ void TreeChartWindow::Resizetofit1Click() {
   item("Stretch1")->setEnabled(true);
   item("Zoom1")->setEnabled(true);
   if (symbols_) {
-    symbols_->pointerVisible =
-        renderer_.pictureKind() == 2 && mainForm_.hierarchical().labelDirection == kLabelsNotUsed;
+    symbols_->pointerVisible = renderer_.pictureKind() == 2 && labelDirection_ == kLabelsNotUsed;
   }
   if (!chart_->isZoomed()) chart_->model().title.text = withoutTrailingBlanks(mainForm_.state().title);
   chart_->update();

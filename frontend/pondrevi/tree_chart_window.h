@@ -97,6 +97,9 @@ class TreeChartWindow final : public QWidget {
   QMenu* popup_ = nullptr;
   PointSeries* symbols_ = nullptr;
   PointSeries* extent_ = nullptr;
+  // The label direction of the last display: the picture changes with the settings only when it
+  // is set up again.
+  int labelDirection_ = 1;
 };
 
 }  // namespace kv::frontend

@@ -203,11 +203,31 @@ class PondreviTreesTest : public QObject {
     QVERIFY(!popup("Dendrogramshape1")->isEnabled());
     QVERIFY(!popup("Axiscolor1")->isEnabled());
 
-    // Labels: texts on boxes, no symbols; vertical labels are drawn horizontally in a tree.
+    // Around node 2 (where three red edges meet): the black symbol without labels; with labels the
+    // text on a box of the background colour that hides the edges, and no symbol.
+    t.state().graphics.colour(ColourRole::Tree) = 0x0000FF;
+    const auto around = [this] {
+      const KvChart& c = chart().chart();
+      const QImage image = c.toImage();
+      const QPoint node = *c.mapping().pos(1.0, 1.0);
+      int red = 0, black = 0;
+      for (int y = node.y() - 3; y <= node.y() + 3; ++y) {
+        for (int x = node.x() - 2; x <= node.x() + 2; ++x) {
+          const QColor colour = image.pixelColor(x, y);
+          red += colour == Qt::red;
+          black += colour.red() < 128 && colour.green() < 128;  // black or grey ink
+        }
+      }
+      return std::pair{red, black};
+    };
+    QVERIFY(around().second >= 25);
     popup("Horizontal1")->trigger();
     QVERIFY(!chart().symbolSeries()->pointerVisible);
     QCOMPARE(t.window->treeRenderer().tree().labelled.size(), std::size_t{4});
     QCOMPARE(t.window->treeRenderer().tree().labelled[0].text, std::string("1"));
+    const auto [red, black] = around();
+    QCOMPARE(red, 0);
+    QVERIFY2(black > 0 && black < 25, qPrintable(QString::number(black)));  // the digit's strokes only
   }
 
   // "Actual branch lengths" keeps the tree's shape: twice as wide as high.
