@@ -49,15 +49,90 @@ void LanceWilliamsFormula(std::int32_t p, std::int32_t q, std::int64_t kp, std::
                            sizes[static_cast<std::size_t>(q - 1)], n);
 }
 
+namespace {
+
+// f(d(k, p), d(k, q)) over d(k, p) for every active k other than p and q, the rows read in memory
+// order where they lie along a row: below both labels the values sit in the rows of p and q, above
+// both in row k side by side.
+template <typename F>
+void updateEach(std::int32_t p, std::int32_t q, std::span<float> semimatrix, std::span<const float> sizes, F f) {
+  const auto count = static_cast<std::int32_t>(sizes.size());
+  float* const d = semimatrix.data();
+  // row(k)[j] is the value of k and j for j <= k.
+  const auto row = [d](std::int32_t k) { return d + (packedRowStart(k - 1) - 1); };
+  const auto active = [&sizes](std::int32_t k) { return !(sizes[static_cast<std::size_t>(k - 1)] < 1.0f); };
+  const std::int32_t lo = std::min(p, q);
+  const std::int32_t hi = std::max(p, q);
+  float* const rp = row(p);
+  float* const rq = row(q);
+  for (std::int32_t k = 1; k < lo; ++k) {
+    if (active(k)) rp[k] = f(rp[k], rq[k]);
+  }
+  for (std::int32_t k = lo + 1; k < hi; ++k) {
+    if (!active(k)) continue;
+    float* const rk = row(k);
+    if (p < q) {
+      rk[p] = f(rk[p], rq[k]);
+    } else {
+      rp[k] = f(rp[k], rk[q]);
+    }
+  }
+  for (std::int32_t k = hi + 1; k <= count; ++k) {
+    if (!active(k)) continue;
+    float* const rk = row(k);
+    rk[p] = f(rk[p], rk[q]);
+  }
+}
+
+}  // namespace
+
 void LanceWilliamsUpdate(std::int32_t p, std::int32_t q, std::span<float> semimatrix,
                          std::span<float> sizes, float dpq, float n, std::int32_t strategy, float beta) {
   const auto count = static_cast<std::int32_t>(sizes.size());
   assert(p >= 1 && p <= count && q >= 1 && q <= count && p != q);
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(count));
-  for (std::int32_t k = 1; k <= count; ++k) {
-    if (k == p || k == q || sizes[static_cast<std::size_t>(k - 1)] < 1.0f) continue;
-    LanceWilliamsFormula(p, q, SemimatrixPosition(k, p), SemimatrixPosition(k, q), sizes, semimatrix,
-                         dpq, n, strategy, beta);
+  const float np = sizes[static_cast<std::size_t>(p - 1)];
+  const float nq = sizes[static_cast<std::size_t>(q - 1)];
+  // The coefficients as LanceWilliamsValue forms them, once per fusion: the same floats and the
+  // same double sums, so every value comes out to the bit as one call per pair gives it.
+  const auto linear = [&](float a, float b, float c) {
+    updateEach(p, q, semimatrix, sizes, [a, b, c, dpq](float dkp, float dkq) {
+      return static_cast<float>(double{a} * dkp + double{b} * dkq + double{c} * dpq);
+    });
+  };
+  switch (static_cast<SortingStrategy>(strategy)) {
+    case SortingStrategy::CompleteLink:
+      updateEach(p, q, semimatrix, sizes, [](float dkp, float dkq) { return std::max(dkp, dkq); });
+      break;
+    case SortingStrategy::AverageLink:
+      linear(np / n, nq / n, 0.0f);
+      break;
+    case SortingStrategy::Centroid:
+      linear(np / n, nq / n, -(np * nq) / (n * n));
+      break;
+    case SortingStrategy::BetaFlexible: {
+      const float a = (1.0f - beta) * 0.5f;
+      linear(a, a, beta);
+      break;
+    }
+    case SortingStrategy::Median:
+      linear(0.5f, 0.5f, -0.25f);
+      break;
+    case SortingStrategy::SimpleAverage:
+      linear(0.5f, 0.5f, 0.0f);
+      break;
+    case SortingStrategy::FlexibleUpgma: {
+      const double divisor = (1.0 - double{beta}) * double{n};
+      const double a = double{np} / divisor;
+      const double b = double{nq} / divisor;
+      updateEach(p, q, semimatrix, sizes,
+                 [a, b](float dkp, float dkq) { return static_cast<float>(a * dkp + b * dkq); });
+      break;
+    }
+    case SortingStrategy::SingleLink:
+    default:
+      updateEach(p, q, semimatrix, sizes, [](float dkp, float dkq) { return std::min(dkp, dkq); });
+      break;
   }
   sizes[static_cast<std::size_t>(p - 1)] = n;
   sizes[static_cast<std::size_t>(q - 1)] = 0.0f;

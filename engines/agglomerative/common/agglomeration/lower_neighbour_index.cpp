@@ -1,0 +1,183 @@
+// Per-cluster nearest lower-labelled partners, their lazy upkeep and the pairs at the smallest value.
+#include "lower_neighbour_index.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "packed_triangle.h"
+
+namespace kv {
+namespace {
+
+// Min-heap order on (value, label).
+struct Later {
+  template <typename E>
+  bool operator()(const E& a, const E& b) const {
+    return a.value > b.value || (a.value == b.value && a.cluster > b.cluster);
+  }
+};
+
+}  // namespace
+
+LowerNeighbourIndex::LowerNeighbourIndex(std::span<const float> semimatrix, std::span<const float> sizes,
+                                         std::int32_t n, float startValue)
+    : semimatrix_(semimatrix),
+      sizes_(sizes),
+      n_(n),
+      start_(startValue),
+      minima_(static_cast<std::size_t>(n), startValue),
+      partners_(static_cast<std::size_t>(n), 0),
+      bound_(static_cast<std::size_t>(n), 0),
+      changed_(static_cast<std::size_t>(n), 0) {
+  assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+  heap_.reserve(2 * static_cast<std::size_t>(n) + 64);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (active(k)) computeRow(k);
+  }
+  rebuildHeap();
+}
+
+const float* LowerNeighbourIndex::row(std::int32_t k) const {
+  return semimatrix_.data() + packedRowStart(k - 1);
+}
+
+void LowerNeighbourIndex::computeRow(std::int32_t k) {
+  const float* r = row(k);
+  float m = start_;
+  std::int32_t partner = 0;
+  for (std::int32_t j = 1; j < k; ++j) {
+    if (!active(j)) continue;
+    const float v = rank(r[j - 1]);
+    if (v < m) {
+      m = v;
+      partner = j;
+    } else if (v == m && partner == 0) {
+      partner = j;  // the start value itself, met for the first time
+    }
+  }
+  minima_[index(k)] = m;
+  partners_[index(k)] = partner;
+  bound_[index(k)] = 0;
+  push(k);
+}
+
+void LowerNeighbourIndex::set(std::int32_t k, float minimum, std::int32_t partner, bool bound) {
+  const bool moved = minima_[index(k)] != minimum;
+  minima_[index(k)] = minimum;
+  partners_[index(k)] = partner;
+  bound_[index(k)] = bound ? 1 : 0;
+  if (moved) push(k);
+}
+
+void LowerNeighbourIndex::refresh(std::span<const std::int32_t> changed) {
+  std::vector<std::int32_t> live;
+  for (const std::int32_t c : changed) {
+    if (active(c) && !changed_[index(c)]) {
+      changed_[index(c)] = 1;
+      live.push_back(c);
+    }
+  }
+  if (live.empty()) return;
+  std::sort(live.begin(), live.end());
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    if (!active(k) || changed_[index(k)]) continue;
+    const std::int32_t a = partners_[index(k)];
+    const bool moved = a != 0 && (!active(a) || changed_[index(a)]);
+    // The lowest new value against the changed clusters below k, and the lowest label that has it.
+    float v = kInfinity;
+    std::int32_t c = 0;
+    if (live.front() < k) {
+      const std::int64_t base = packedRowStart(k - 1) - 1;
+      for (const std::int32_t t : live) {
+        if (t >= k) break;
+        const float r = rank(semimatrix_[static_cast<std::size_t>(base + t)]);
+        if (r < v) {
+          v = r;
+          c = t;
+        }
+      }
+    }
+    if (c == 0 && !moved) continue;
+    const float m = minima_[index(k)];
+    if (bound_[index(k)]) {
+      if (v < m) set(k, v, c, false);  // below every other value of the row
+    } else if (!moved) {
+      if (v < m || (v == m && (a == 0 || c < a))) set(k, v, c, false);
+    } else if (v < m || (v == m && c <= a)) {
+      // Every partner left at m that kept its value has a label above a.
+      set(k, v, c, false);
+    } else {
+      bound_[index(k)] = 1;  // m stays a lower bound; the row is read when it reaches the front
+    }
+  }
+  for (const std::int32_t t : live) {
+    changed_[index(t)] = 0;
+    computeRow(t);
+  }
+  if (heap_.size() > 4 * static_cast<std::size_t>(n_) + 64) rebuildHeap();
+}
+
+void LowerNeighbourIndex::push(std::int32_t k) {
+  heap_.push_back({minima_[index(k)], k});
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+void LowerNeighbourIndex::rebuildHeap() {
+  heap_.clear();
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    if (active(k)) heap_.push_back({minima_[index(k)], k});
+  }
+  std::make_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+bool LowerNeighbourIndex::settleTop() {
+  while (!heap_.empty()) {
+    const Entry e = heap_.front();
+    const bool stale = !active(e.cluster) || minima_[index(e.cluster)] != e.value;
+    if (!stale && !bound_[index(e.cluster)]) return true;
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    heap_.pop_back();
+    if (!stale) computeRow(e.cluster);
+  }
+  return false;
+}
+
+bool LowerNeighbourIndex::front(float& value, std::vector<std::int32_t>& clusters,
+                                std::vector<std::vector<std::int32_t>>& partners) {
+  clusters.clear();
+  if (!settleTop()) return false;
+  value = heap_.front().value;
+  if (!(value < start_)) return true;
+  // The rows whose minimum is the value, in ascending label order (an entry may be there twice).
+  ends_.clear();
+  while (settleTop() && heap_.front().value == value) {
+    const std::int32_t k = heap_.front().cluster;
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    heap_.pop_back();
+    if (ends_.empty() || ends_.back() != k) ends_.push_back(k);
+  }
+  for (const std::int32_t k : ends_) push(k);
+  // Their pairs at the value, from the lowest partner on; each pair listed for both clusters.
+  pairs_.clear();
+  for (const std::int32_t k : ends_) {
+    const float* r = row(k);
+    for (std::int32_t j = partners_[index(k)]; j < k; ++j) {
+      if (active(j) && rank(r[j - 1]) == value) {
+        pairs_.emplace_back(k, j);
+        pairs_.emplace_back(j, k);
+      }
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end());
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    if (i == 0 || pairs_[i].first != pairs_[i - 1].first) {
+      clusters.push_back(pairs_[i].first);
+      if (partners.size() < clusters.size()) partners.emplace_back();
+      partners[clusters.size() - 1].clear();
+    }
+    partners[clusters.size() - 1].push_back(pairs_[i].second);
+  }
+  return true;
+}
+
+}  // namespace kv
