@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "fusion_walk.h"
 #include "packed_triangle.h"
 #include "squared_codes.h"
 
@@ -117,10 +118,21 @@ void ZurkUpdateAfterFusion(std::int32_t p, std::int32_t q, std::span<float> semi
   const auto count = static_cast<std::int32_t>(sizes.size());
   assert(p >= 1 && p <= count && q >= 1 && q <= count && p != q);
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(count));
-  for (std::int32_t k = 1; k <= count; ++k) {
-    if (k == p || k == q || sizes[static_cast<std::size_t>(k - 1)] < 1.0f) continue;
-    ZurkPairCriterion(semimatrix, p, q, k, sizes, value, strategy, lambda);
-  }
+  // ZurkPairCriterion for every active k, with the rows walked in memory order; p's and q's
+  // heterogeneities stay as they are until the walk ends.
+  const float np = sizes[static_cast<std::size_t>(p - 1)];
+  const float nq = sizes[static_cast<std::size_t>(q - 1)];
+  const float hpOld = at(semimatrix, p, p);
+  const float hqOld = at(semimatrix, q, q);
+  const bool weighsHeterogeneities = strategy != 6 && strategy != 7;
+  forEachOtherCluster(p, q, semimatrix, sizes, [&](std::int32_t k, float& dkp, float dkq) {
+    const ZurkCoefficients c = zurkCoefficients(strategy, lambda, sizes[static_cast<std::size_t>(k - 1)], np, nq);
+    double sum = c.alphaP * dkp + c.alphaQ * dkq + c.beta * value;
+    if (weighsHeterogeneities) {
+      sum += c.gammaP * hpOld + c.gammaQ * hqOld + c.gammaK * at(semimatrix, k, k);
+    }
+    dkp = static_cast<float>(sum);
+  });
   float& hp = at(semimatrix, p, p);
   hp = zurkHeterogeneity(strategy, value, sizes[static_cast<std::size_t>(p - 1)],
                          sizes[static_cast<std::size_t>(q - 1)], hp, at(semimatrix, q, q));

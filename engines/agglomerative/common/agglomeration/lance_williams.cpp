@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "fusion_walk.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -49,43 +50,6 @@ void LanceWilliamsFormula(std::int32_t p, std::int32_t q, std::int64_t kp, std::
                            sizes[static_cast<std::size_t>(q - 1)], n);
 }
 
-namespace {
-
-// f(d(k, p), d(k, q)) over d(k, p) for every active k other than p and q, the rows read in memory
-// order where they lie along a row: below both labels the values sit in the rows of p and q, above
-// both in row k side by side.
-template <typename F>
-void updateEach(std::int32_t p, std::int32_t q, std::span<float> semimatrix, std::span<const float> sizes, F f) {
-  const auto count = static_cast<std::int32_t>(sizes.size());
-  float* const d = semimatrix.data();
-  // row(k)[j] is the value of k and j for j <= k.
-  const auto row = [d](std::int32_t k) { return d + (packedRowStart(k - 1) - 1); };
-  const auto active = [&sizes](std::int32_t k) { return !(sizes[static_cast<std::size_t>(k - 1)] < 1.0f); };
-  const std::int32_t lo = std::min(p, q);
-  const std::int32_t hi = std::max(p, q);
-  float* const rp = row(p);
-  float* const rq = row(q);
-  for (std::int32_t k = 1; k < lo; ++k) {
-    if (active(k)) rp[k] = f(rp[k], rq[k]);
-  }
-  for (std::int32_t k = lo + 1; k < hi; ++k) {
-    if (!active(k)) continue;
-    float* const rk = row(k);
-    if (p < q) {
-      rk[p] = f(rk[p], rq[k]);
-    } else {
-      rp[k] = f(rp[k], rk[q]);
-    }
-  }
-  for (std::int32_t k = hi + 1; k <= count; ++k) {
-    if (!active(k)) continue;
-    float* const rk = row(k);
-    rk[p] = f(rk[p], rk[q]);
-  }
-}
-
-}  // namespace
-
 void LanceWilliamsUpdate(std::int32_t p, std::int32_t q, std::span<float> semimatrix,
                          std::span<float> sizes, float dpq, float n, std::int32_t strategy, float beta) {
   const auto count = static_cast<std::int32_t>(sizes.size());
@@ -95,14 +59,18 @@ void LanceWilliamsUpdate(std::int32_t p, std::int32_t q, std::span<float> semima
   const float nq = sizes[static_cast<std::size_t>(q - 1)];
   // The coefficients as LanceWilliamsValue forms them, once per fusion: the same floats and the
   // same double sums, so every value comes out to the bit as one call per pair gives it.
+  const auto updateEach = [&](auto value) {
+    forEachOtherCluster(p, q, semimatrix, sizes,
+                        [&value](std::int32_t, float& dkp, float dkq) { dkp = value(dkp, dkq); });
+  };
   const auto linear = [&](float a, float b, float c) {
-    updateEach(p, q, semimatrix, sizes, [a, b, c, dpq](float dkp, float dkq) {
+    updateEach([a, b, c, dpq](float dkp, float dkq) {
       return static_cast<float>(double{a} * dkp + double{b} * dkq + double{c} * dpq);
     });
   };
   switch (static_cast<SortingStrategy>(strategy)) {
     case SortingStrategy::CompleteLink:
-      updateEach(p, q, semimatrix, sizes, [](float dkp, float dkq) { return std::max(dkp, dkq); });
+      updateEach([](float dkp, float dkq) { return std::max(dkp, dkq); });
       break;
     case SortingStrategy::AverageLink:
       linear(np / n, nq / n, 0.0f);
@@ -125,13 +93,12 @@ void LanceWilliamsUpdate(std::int32_t p, std::int32_t q, std::span<float> semima
       const double divisor = (1.0 - double{beta}) * double{n};
       const double a = double{np} / divisor;
       const double b = double{nq} / divisor;
-      updateEach(p, q, semimatrix, sizes,
-                 [a, b](float dkp, float dkq) { return static_cast<float>(a * dkp + b * dkq); });
+      updateEach([a, b](float dkp, float dkq) { return static_cast<float>(a * dkp + b * dkq); });
       break;
     }
     case SortingStrategy::SingleLink:
     default:
-      updateEach(p, q, semimatrix, sizes, [](float dkp, float dkq) { return std::min(dkp, dkq); });
+      updateEach([](float dkp, float dkq) { return std::min(dkp, dkq); });
       break;
   }
   sizes[static_cast<std::size_t>(p - 1)] = n;
