@@ -1,6 +1,7 @@
 // ZURK's homogeneity criteria and their update after a fusion.
 #include "zurk_criteria.h"
 
+#include <array>
 #include <cassert>
 
 #include "fusion_walk.h"
@@ -125,14 +126,33 @@ void ZurkUpdateAfterFusion(std::int32_t p, std::int32_t q, std::span<float> semi
   const float hpOld = at(semimatrix, p, p);
   const float hqOld = at(semimatrix, q, q);
   const bool weighsHeterogeneities = strategy != 6 && strategy != 7;
-  forEachOtherCluster(p, q, semimatrix, sizes, [&](std::int32_t k, float& dkp, float dkq) {
-    const ZurkCoefficients c = zurkCoefficients(strategy, lambda, sizes[static_cast<std::size_t>(k - 1)], np, nq);
+  // The coefficients depend on k through its size alone: those of the small sizes, which most
+  // clusters have, are formed once per fusion.
+  constexpr std::int32_t kKeptSizes = 64;
+  std::array<ZurkCoefficients, kKeptSizes + 1> kept;
+  std::array<bool, kKeptSizes + 1> formed{};
+  const auto coefficients = [&](float nk) {
+    const bool small = nk >= 1.0f && nk <= static_cast<float>(kKeptSizes);
+    if (!small || nk != static_cast<float>(static_cast<std::int32_t>(nk))) {
+      return zurkCoefficients(strategy, lambda, nk, np, nq);
+    }
+    const auto i = static_cast<std::size_t>(nk);
+    if (!formed[i]) {
+      kept[i] = zurkCoefficients(strategy, lambda, nk, np, nq);
+      formed[i] = true;
+    }
+    return kept[i];
+  };
+  // Inlined into the walk: the call would cost as much as the arithmetic.
+  const auto pairCriterion = [&](std::int32_t k, float& dkp, float dkq) __attribute__((always_inline)) {
+    const ZurkCoefficients c = coefficients(sizes[static_cast<std::size_t>(k - 1)]);
     double sum = c.alphaP * dkp + c.alphaQ * dkq + c.beta * value;
     if (weighsHeterogeneities) {
       sum += c.gammaP * hpOld + c.gammaQ * hqOld + c.gammaK * at(semimatrix, k, k);
     }
     dkp = static_cast<float>(sum);
-  });
+  };
+  forEachOtherCluster(p, q, semimatrix, sizes, pairCriterion);
   float& hp = at(semimatrix, p, p);
   hp = zurkHeterogeneity(strategy, value, sizes[static_cast<std::size_t>(p - 1)],
                          sizes[static_cast<std::size_t>(q - 1)], hp, at(semimatrix, q, q));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -11,10 +12,10 @@
 namespace kv {
 
 // Calls f(k, d(k, p), d(k, q)) in ascending k for every cluster k other than p and q whose size is
-// at least 1, d(k, p) as a reference to the semimatrix entry (packed, from 1; sizes[k - 1] is k's
-// size). Below both labels the two values lie in the rows of p and q, between them one in a row and
-// one in row k, above both side by side in row k: the addresses come from the rows, with no
-// position computed per value.
+// at least 1 (sizes[k - 1] is k's size; the semimatrix is packed, from 1). What f leaves in d(k, p)
+// is stored there; f reads no d(k', p) of another k. Below both labels the two values lie in the
+// rows of p and q, between them one in a row and one in row k, above both side by side in row k:
+// the addresses come from the rows, with no position computed per value.
 template <typename F>
 void forEachOtherCluster(std::int32_t p, std::int32_t q, std::span<float> semimatrix, std::span<const float> sizes,
                          F&& f) {
@@ -39,10 +40,27 @@ void forEachOtherCluster(std::int32_t p, std::int32_t q, std::span<float> semima
       f(k, rp[k], rk[q]);
     }
   }
-  for (std::int32_t k = hi + 1; k <= count; ++k) {
-    if (!active(k)) continue;
-    float* const rk = row(k);
-    f(k, rk[p], rk[q]);
+  // Above both labels every row is a new memory line or two: the values of a block of active rows
+  // are read first in a loop of loads alone, so that their misses overlap, then updated in cache.
+  constexpr std::size_t kBlock = 64;
+  std::array<std::int32_t, kBlock> ks;
+  std::array<float, kBlock> dp;
+  std::array<float, kBlock> dq;
+  std::int32_t k = hi + 1;
+  while (k <= count) {
+    std::size_t m = 0;
+    for (; k <= count && m < kBlock; ++k) {
+      if (active(k)) ks[m++] = k;
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+      const float* const rk = row(ks[i]);
+      dp[i] = rk[p];
+      dq[i] = rk[q];
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+      f(ks[i], dp[i], dq[i]);
+      row(ks[i])[p] = dp[i];
+    }
   }
 }
 

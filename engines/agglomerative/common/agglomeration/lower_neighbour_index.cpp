@@ -2,6 +2,7 @@
 #include "lower_neighbour_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "packed_triangle.h"
@@ -32,7 +33,9 @@ LowerNeighbourIndex::LowerNeighbourIndex(std::span<const float> semimatrix, std:
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
   heap_.reserve(2 * static_cast<std::size_t>(n) + 64);
   for (std::int32_t k = 1; k <= n; ++k) {
-    if (active(k)) computeRow(k);
+    if (!active(k)) continue;
+    order_.push_back(k);
+    computeRow(k);
   }
   rebuildHeap();
 }
@@ -70,47 +73,67 @@ void LowerNeighbourIndex::set(std::int32_t k, float minimum, std::int32_t partne
 }
 
 void LowerNeighbourIndex::refresh(std::span<const std::int32_t> changed) {
-  std::vector<std::int32_t> live;
+  live_.clear();
   for (const std::int32_t c : changed) {
     if (active(c) && !changed_[index(c)]) {
       changed_[index(c)] = 1;
-      live.push_back(c);
+      live_.push_back(c);
     }
   }
-  if (live.empty()) return;
-  std::sort(live.begin(), live.end());
-  for (std::int32_t k = 1; k <= n_; ++k) {
-    if (!active(k) || changed_[index(k)]) continue;
-    const std::int32_t a = partners_[index(k)];
-    const bool moved = a != 0 && (!active(a) || changed_[index(a)]);
-    // The lowest new value against the changed clusters below k, and the lowest label that has it.
-    float v = kInfinity;
-    std::int32_t c = 0;
-    if (live.front() < k) {
-      const std::int64_t base = packedRowStart(k - 1) - 1;
-      for (const std::int32_t t : live) {
-        if (t >= k) break;
-        const float r = rank(semimatrix_[static_cast<std::size_t>(base + t)]);
-        if (r < v) {
-          v = r;
-          c = t;
+  if (live_.empty()) return;
+  std::sort(live_.begin(), live_.end());
+  order_.erase(std::remove_if(order_.begin(), order_.end(), [this](std::int32_t k) { return !active(k); }),
+               order_.end());
+  // The new values lie down the columns of the changed clusters, a new memory line (and page) a
+  // row: they are read for a block of rows in a loop of loads alone, so that the misses overlap.
+  constexpr std::size_t kBlock = 64;
+  std::array<float, kBlock> values;
+  std::array<std::int32_t, kBlock> lowest;
+  const std::int32_t first = live_.front();
+  for (std::size_t b = 0; b < order_.size(); b += kBlock) {
+    const std::size_t e = std::min(order_.size(), b + kBlock);
+    for (std::size_t i = b; i < e; ++i) {
+      const std::int32_t k = order_[i];
+      const float* const r = row(k);
+      float v = kInfinity;
+      std::int32_t c = 0;
+      if (first < k) {
+        v = rank(r[first - 1]);
+        c = first;
+        for (std::size_t l = 1; l < live_.size() && live_[l] < k; ++l) {
+          const float x = rank(r[live_[l] - 1]);
+          if (x < v) {
+            v = x;
+            c = live_[l];
+          }
         }
       }
+      values[i - b] = v;
+      lowest[i - b] = c;
     }
-    if (c == 0 && !moved) continue;
-    const float m = minima_[index(k)];
-    if (bound_[index(k)]) {
-      if (v < m) set(k, v, c, false);  // below every other value of the row
-    } else if (!moved) {
-      if (v < m || (v == m && (a == 0 || c < a))) set(k, v, c, false);
-    } else if (v < m || (v == m && c <= a)) {
-      // Every partner left at m that kept its value has a label above a.
-      set(k, v, c, false);
-    } else {
-      bound_[index(k)] = 1;  // m stays a lower bound; the row is read when it reaches the front
+    for (std::size_t i = b; i < e; ++i) {
+      const std::int32_t k = order_[i];
+      if (changed_[index(k)]) continue;
+      // The lowest new value against the changed clusters below k, and the lowest label that has it.
+      const float v = values[i - b];
+      const std::int32_t c = lowest[i - b];
+      const std::int32_t a = partners_[index(k)];
+      const bool moved = a != 0 && (!active(a) || changed_[index(a)]);
+      if (c == 0 && !moved) continue;
+      const float m = minima_[index(k)];
+      if (bound_[index(k)]) {
+        if (v < m) set(k, v, c, false);  // below every other value of the row
+      } else if (!moved) {
+        if (v < m || (v == m && (a == 0 || c < a))) set(k, v, c, false);
+      } else if (v < m || (v == m && c <= a)) {
+        // Every partner left at m that kept its value has a label above a.
+        set(k, v, c, false);
+      } else {
+        bound_[index(k)] = 1;  // m stays a lower bound; the row is read when it reaches the front
+      }
     }
   }
-  for (const std::int32_t t : live) {
+  for (const std::int32_t t : live_) {
     changed_[index(t)] = 0;
     computeRow(t);
   }

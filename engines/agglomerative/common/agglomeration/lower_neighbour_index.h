@@ -71,7 +71,10 @@ class LowerNeighbourIndex {
   std::vector<std::int32_t> partners_;   // the lowest partner at the minimum (0: none)
   std::vector<char> bound_;              // the minimum is only a lower bound
   std::vector<Entry> heap_;
-  std::vector<char> changed_;            // scratch: the clusters of refresh's list
+  std::vector<std::int32_t> order_;      // the active clusters in ascending label order (refresh
+                                         // drops the absorbed ones)
+  std::vector<char> changed_;            // scratch of refresh: the clusters of its list
+  std::vector<std::int32_t> live_;       // scratch of refresh: the same, ascending
   std::vector<std::int32_t> ends_;       // scratch of front: the rows at the value
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;  // scratch of front: (cluster, partner)
 };
