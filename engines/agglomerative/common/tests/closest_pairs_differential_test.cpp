@@ -102,6 +102,53 @@ TEST_P(ClosestPairsDifferentialTest, FastSweepsMatchTheFullScan) {
 INSTANTIATE_TEST_SUITE_P(TiedData, ClosestPairsDifferentialTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every strategy swept by closest pairs under tie treatment 0, where the fast sweep keeps each
+// cluster's nearest lower neighbour: growing values (complete link, UPGMA, WPGMA) leave many rows
+// whose neighbour went away, shrinking ones (single link) move minima down, and ties put the
+// absorbing cluster above the absorbed one.
+TEST(ClosestPairsDifferential, EveryStrategyByClosestPairsWithArbitraryTies) {
+  std::int64_t fastSweeps = 0;
+  for (std::int32_t strategy = 1; strategy <= 8; ++strategy) {
+    for (const Data kind : {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers}) {
+      for (const std::int32_t n : {30, 120}) {
+        SCOPED_TRACE("strategy " + std::to_string(strategy) + ", data " + std::to_string(static_cast<int>(kind)) +
+                     ", n " + std::to_string(n));
+        const std::vector<float> d = tiedData(kind, n, static_cast<std::uint32_t>(strategy * 10 + n));
+        const auto run = [&](bool fast) {
+          test::DistanceRun r;
+          r.merge = MergeMatrix(n);
+          AgglomerationOptions options;
+          options.settings = {FusionMode::ClosestPairs, 0};
+          options.fastClosestPairs = fast;
+          AgglomerationCallouts callouts;
+          callouts.update = [strategy](std::int32_t p, std::int32_t q, float value, float newSize, std::span<float> s,
+                                       std::span<float> sizes) {
+            LanceWilliamsUpdate(p, q, s, sizes, value, newSize, strategy, -0.25f);
+            return value;
+          };
+          StringSink sink;
+          AgglomerationReport report(sink, kGovirDriverLayouts);
+          std::vector<float> values = d;
+          r.result = agglomerate(values, n, options, callouts, report, r.merge);
+          r.lines = std::move(sink.records);
+          return r;
+        };
+        const test::DistanceRun fast = run(true);
+        const test::DistanceRun full = run(false);
+        fastSweeps += fast.result.fastSweeps;
+        ASSERT_EQ(fast.result.status, full.result.status);
+        ASSERT_EQ(fast.result.fusions, full.result.fusions);
+        EXPECT_EQ(fast.merge.rows, full.merge.rows);
+        for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
+          ASSERT_TRUE(sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
+        }
+        ASSERT_EQ(fast.lines, full.lines);
+      }
+    }
+  }
+  EXPECT_GT(fastSweeps, 0);
+}
+
 TEST(ClosestPairsDifferential, TieFreeCentroidUsesTheFastSweepForEveryFusion) {
   const std::int32_t n = 200;
   std::mt19937 random(7);
