@@ -48,7 +48,9 @@ void LowerNeighbourIndex::computeRow(std::int32_t k) {
   const float* r = row(k);
   float m = start_;
   std::int32_t partner = 0;
-  for (std::int32_t j = 1; j < k; ++j) {
+  // The active clusters below k (order_ may still hold clusters absorbed since the last refresh).
+  for (const std::int32_t j : order_) {
+    if (j >= k) break;
     if (!active(j)) continue;
     const float v = rank(r[j - 1]);
     if (v < m) {
@@ -184,10 +186,11 @@ bool LowerNeighbourIndex::front(float& value, std::vector<std::int32_t>& cluster
   pairs_.clear();
   for (const std::int32_t k : ends_) {
     const float* r = row(k);
-    for (std::int32_t j = partners_[index(k)]; j < k; ++j) {
-      if (active(j) && rank(r[j - 1]) == value) {
-        pairs_.emplace_back(k, j);
-        pairs_.emplace_back(j, k);
+    const auto from = std::lower_bound(order_.begin(), order_.end(), partners_[index(k)]);
+    for (auto j = from; j != order_.end() && *j < k; ++j) {
+      if (active(*j) && rank(r[*j - 1]) == value) {
+        pairs_.emplace_back(k, *j);
+        pairs_.emplace_back(*j, k);
       }
     }
   }
