@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,7 +151,30 @@ void requireTwoObjects(std::int32_t n) {
   }
 }
 
+namespace {
+
+// Whether every pair value (the diagonal aside) is a finite number: a float is not when its
+// exponent bits are all set. One pass of integer operations without a branch per value; the
+// search for the first such pair runs only when there is one.
+bool allPairsFinite(std::span<const float> semimatrix, std::int32_t n) {
+  constexpr std::uint32_t kExponent = 0x7f800000u;
+  std::uint32_t undefined = 0;
+  for (std::int32_t w = 1; w < n; ++w) {
+    const float* row = semimatrix.data() + packedRowStart(w);
+    for (std::int32_t h = 0; h < w; ++h) {
+      std::uint32_t bits;
+      std::memcpy(&bits, row + h, sizeof bits);
+      // Bit 31 set exactly when the exponent is all ones.
+      undefined |= ((bits & kExponent) + 0x00800000u) & 0x80000000u;
+    }
+  }
+  return undefined == 0;
+}
+
+}  // namespace
+
 void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n) {
+  if (allPairsFinite(semimatrix, n)) return;
   const UndefinedPairs undefined = findUndefinedPairs(semimatrix, n);
   if (undefined.count == 0) return;
   throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
