@@ -215,10 +215,7 @@ bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
   if (lowerIndex_) {
     if (!lower_) lower_.emplace(d_, sizes_, n_, options_.startValue);
     float lowest = 0.0f;
-    if (!lower_->front(lowest, front_, partners_) || !(lowest < options_.startValue)) return false;
-    for (std::size_t f = 0; f < front_.size(); ++f) {
-      if (static_cast<std::int32_t>(partners_[f].size()) > capacity) return false;
-    }
+    if (!lower_->front(capacity, lowest, front_, partners_)) return false;
     for (std::size_t f = 0; f < front_.size(); ++f) {
       const std::int32_t s = front_[f];
       std::int32_t& count = table_.count(s);
@@ -311,11 +308,17 @@ std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) 
   const auto count = static_cast<std::uint64_t>(std::max(n, 0));
   const auto depth = static_cast<std::uint64_t>(std::clamp(tieListDepth, 1, std::max(n, 1)));
   // Per cluster: its size, its list of partners with count and minimum, the pass's front and
-  // changed clusters; the index's minimum, count, stamp, flags and up to two heap entries; a row
-  // of n values for every cluster a closest-pairs pass touches (a tie group: at most depth + 1);
-  // its merge row and level.
-  const std::uint64_t perCluster = sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 4 + 4 + 2 +
-                                   2 * 8 + (depth + 1) * sizeof(float) + sizeof(MergeRow) + sizeof(float);
+  // changed clusters, the full sweep's list of the active ones and cuts, its merge row and level;
+  // and the larger of the two closest-pairs indexes: minimum, count, stamp and flags, up to four
+  // heap entries and a row of n values for every cluster a pass touches (a tie group: at most
+  // depth + 1); or minimum, partner, flags, its place in the active list, a tally, up to four heap
+  // entries and a sweep's pairs at the smallest value (at most depth + 1 partners a cluster, held
+  // as pairs and as the front's lists).
+  const std::uint64_t common =
+      sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 1 + sizeof(MergeRow) + sizeof(float);
+  const std::uint64_t counting = 4 + 4 + 4 + 2 + 4 * 8 + (depth + 1) * sizeof(float);
+  const std::uint64_t lower = 4 + 4 + 2 + 4 + 4 + 4 * 8 + (depth + 1) * (8 + 4);
+  const std::uint64_t perCluster = common + std::max(counting, lower);
   return count * perCluster;
 }
 

@@ -29,7 +29,8 @@ LowerNeighbourIndex::LowerNeighbourIndex(std::span<const float> semimatrix, std:
       minima_(static_cast<std::size_t>(n), startValue),
       partners_(static_cast<std::size_t>(n), 0),
       bound_(static_cast<std::size_t>(n), 0),
-      changed_(static_cast<std::size_t>(n), 0) {
+      changed_(static_cast<std::size_t>(n), 0),
+      tally_(static_cast<std::size_t>(n), 0) {
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
   heap_.reserve(2 * static_cast<std::size_t>(n) + 64);
   for (std::int32_t k = 1; k <= n; ++k) {
@@ -167,12 +168,12 @@ bool LowerNeighbourIndex::settleTop() {
   return false;
 }
 
-bool LowerNeighbourIndex::front(float& value, std::vector<std::int32_t>& clusters,
+bool LowerNeighbourIndex::front(std::int32_t capacity, float& value, std::vector<std::int32_t>& clusters,
                                 std::vector<std::vector<std::int32_t>>& partners) {
   clusters.clear();
   if (!settleTop()) return false;
   value = heap_.front().value;
-  if (!(value < start_)) return true;
+  if (!(value < start_)) return false;
   // The rows whose minimum is the value, in ascending label order (an entry may be there twice).
   ends_.clear();
   while (settleTop() && heap_.front().value == value) {
@@ -182,18 +183,29 @@ bool LowerNeighbourIndex::front(float& value, std::vector<std::int32_t>& cluster
     if (ends_.empty() || ends_.back() != k) ends_.push_back(k);
   }
   for (const std::int32_t k : ends_) push(k);
-  // Their pairs at the value, from the lowest partner on; each pair listed for both clusters.
+  // Their pairs at the value, from the lowest partner on; each pair listed for both clusters. A
+  // cluster with more partners than the capacity ends the collection (a full sweep then lists or
+  // refuses them), so that a value shared by many pairs costs no more than the capacity allows.
   pairs_.clear();
-  for (const std::int32_t k : ends_) {
+  bool fits = true;
+  for (std::size_t e = 0; e < ends_.size() && fits; ++e) {
+    const std::int32_t k = ends_[e];
     const float* r = row(k);
     const auto from = std::lower_bound(order_.begin(), order_.end(), partners_[index(k)]);
     for (auto j = from; j != order_.end() && *j < k; ++j) {
-      if (active(*j) && rank(r[*j - 1]) == value) {
-        pairs_.emplace_back(k, *j);
-        pairs_.emplace_back(*j, k);
+      if (!active(*j) || rank(r[*j - 1]) != value) continue;
+      pairs_.emplace_back(k, *j);
+      pairs_.emplace_back(*j, k);
+      for (const std::int32_t c : {k, *j}) {
+        if (tally_[index(c)]++ == 0) tallied_.push_back(c);
+        if (tally_[index(c)] > capacity) fits = false;
       }
+      if (!fits) break;
     }
   }
+  for (const std::int32_t c : tallied_) tally_[index(c)] = 0;
+  tallied_.clear();
+  if (!fits) return false;
   std::sort(pairs_.begin(), pairs_.end());
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
     if (i == 0 || pairs_[i].first != pairs_[i - 1].first) {

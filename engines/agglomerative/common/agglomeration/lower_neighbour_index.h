@@ -36,9 +36,11 @@ class LowerNeighbourIndex {
 
   // Every pair at the smallest value over the active clusters: `value` is that value, `clusters`
   // every cluster in such a pair in ascending label order, and `partners` for each of them (at the
-  // same index) its partners at the value in ascending label order. False when no cluster is
-  // active.
-  bool front(float& value, std::vector<std::int32_t>& clusters, std::vector<std::vector<std::int32_t>>& partners);
+  // same index) its partners at the value in ascending label order. False, with the clusters
+  // empty, when no cluster is active, when the value is not below the start value, or when a
+  // cluster has more than `capacity` partners at it: the sweep then scans every pair.
+  bool front(std::int32_t capacity, float& value, std::vector<std::int32_t>& clusters,
+             std::vector<std::vector<std::int32_t>>& partners);
 
   // A pair value as the minima see it: itself inside (-inf, start), the start value itself, and
   // +inf (never a minimum) for everything else: NaN, -inf and values beyond start.
@@ -77,6 +79,8 @@ class LowerNeighbourIndex {
   std::vector<std::int32_t> live_;       // scratch of refresh: the same, ascending
   std::vector<std::int32_t> ends_;       // scratch of front: the rows at the value
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;  // scratch of front: (cluster, partner)
+  std::vector<std::int32_t> tally_;      // scratch of front: partners found per cluster
+  std::vector<std::int32_t> tallied_;    // scratch of front: the clusters with a tally
 };
 
 }  // namespace kv

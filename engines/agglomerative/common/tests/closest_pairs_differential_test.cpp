@@ -13,7 +13,7 @@
 namespace kv {
 namespace {
 
-enum class Data { GridPoints, SmallIntegers, WideIntegers };
+enum class Data { GridPoints, SmallIntegers, WideIntegers, AllEqual };
 
 struct Setting {
   std::int32_t strategy;
@@ -47,6 +47,7 @@ std::vector<float> tiedData(Data kind, std::int32_t n, std::uint32_t seed) {
       return s;
     });
   }
+  if (kind == Data::AllEqual) return test::packedFrom(n, [](std::int32_t, std::int32_t) { return 1.0f; });
   std::uniform_int_distribution<int> value(1, kind == Data::SmallIntegers ? 4 : 40);
   return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return static_cast<float>(value(random)); });
 }
@@ -105,11 +106,12 @@ INSTANTIATE_TEST_SUITE_P(TiedData, ClosestPairsDifferentialTest, ::testing::Valu
 // Every strategy swept by closest pairs under tie treatment 0, where the fast sweep keeps each
 // cluster's nearest lower neighbour: growing values (complete link, UPGMA, WPGMA) leave many rows
 // whose neighbour went away, shrinking ones (single link) move minima down, and ties put the
-// absorbing cluster above the absorbed one.
+// absorbing cluster above the absorbed one; where every value is the same, each cluster has more
+// partners at it than its list holds and the full sweep lists them.
 TEST(ClosestPairsDifferential, EveryStrategyByClosestPairsWithArbitraryTies) {
   std::int64_t fastSweeps = 0;
   for (std::int32_t strategy = 1; strategy <= 8; ++strategy) {
-    for (const Data kind : {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers}) {
+    for (const Data kind : {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers, Data::AllEqual}) {
       for (const std::int32_t n : {30, 120}) {
         SCOPED_TRACE("strategy " + std::to_string(strategy) + ", data " + std::to_string(static_cast<int>(kind)) +
                      ", n " + std::to_string(n));
