@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 
 #include "packed_triangle.h"
 
@@ -49,22 +50,83 @@ void LowerNeighbourIndex::computeRow(std::int32_t k) {
   const float* r = row(k);
   float m = start_;
   std::int32_t partner = 0;
-  // The active clusters below k (order_ may still hold clusters absorbed since the last refresh).
-  for (const std::int32_t j : order_) {
-    if (j >= k) break;
-    if (!active(j)) continue;
-    const float v = rank(r[j - 1]);
-    if (v < m) {
-      m = v;
-      partner = j;
-    } else if (v == m && partner == 0) {
-      partner = j;  // the start value itself, met for the first time
+  // The active clusters below k: order_ holds them (and may still hold clusters absorbed since the
+  // last refresh, which are skipped). Where most clusters below k are active, the whole row is read
+  // in memory order, eight values a step with the absorbed ones set aside, for its minimum; the
+  // lowest label that has it is then looked for in the first eight that hold it.
+  const auto below = std::lower_bound(order_.begin(), order_.end(), k);
+  const std::int32_t count = k - 1;
+  const bool dense = 2 * static_cast<std::int32_t>(below - order_.begin()) >= count && count >= kBlock;
+  const std::int32_t first = dense ? lowestMinimumBlock(r, count) : -1;
+  if (first >= 0) {
+    for (std::int32_t j = first + 1; j <= count; ++j) {
+      if (!active(j)) continue;
+      const float v = rank(r[j - 1]);
+      if (v < m) {
+        m = v;
+        partner = j;
+      } else if (v == m && partner == 0) {
+        partner = j;
+      }
+      if (j >= first + kBlock) break;
+    }
+  } else {
+    for (auto j = order_.begin(); j != below; ++j) {
+      if (!active(*j)) continue;
+      const float v = rank(r[*j - 1]);
+      if (v < m) {
+        m = v;
+        partner = *j;
+      } else if (v == m && partner == 0) {
+        partner = *j;  // the start value itself, met for the first time
+      }
     }
   }
   minima_[index(k)] = m;
   partners_[index(k)] = partner;
   bound_[index(k)] = 0;
   push(k);
+}
+
+std::int32_t LowerNeighbourIndex::lowestMinimumBlock(const float* r, std::int32_t count) const {
+  using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
+  const auto all = [](float x) { return Floats{x, x, x, x}; };
+  const Floats low = all(-kInfinity);
+  const Floats start = all(start_);
+  const Floats never = all(kInfinity);
+  const Floats absorbed = all(0.0f);
+  const float* const sizes = sizes_.data();
+  // rank() of four values at once where it lies below the start value (the block is sought only
+  // then), +inf for the rest and for the absorbed clusters.
+  const auto ranked = [&](std::int32_t at) {
+    Floats v;
+    Floats s;
+    std::memcpy(&v, r + at, sizeof v);
+    std::memcpy(&s, sizes + at, sizeof s);
+    return (v > low && v < start && s != absorbed) ? v : never;
+  };
+  float best = start_;
+  std::int32_t bestBlock = -1;
+  std::int32_t b = 0;
+  for (; b + kBlock <= count; b += kBlock) {
+    const Floats a = ranked(b);
+    const Floats c = ranked(b + kLanes);
+    const Floats m = a < c ? a : c;
+    const float blockMinimum = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
+    if (blockMinimum < best) {
+      best = blockMinimum;
+      bestBlock = b;
+    }
+  }
+  for (std::int32_t j = b; j < count; ++j) {
+    if (sizes[j] == 0.0f) continue;
+    const float v = rank(r[j]);
+    if (v < best) {
+      best = v;
+      bestBlock = b;
+    }
+  }
+  return best < start_ ? bestBlock : -1;
 }
 
 void LowerNeighbourIndex::set(std::int32_t k, float minimum, std::int32_t partner, bool bound) {

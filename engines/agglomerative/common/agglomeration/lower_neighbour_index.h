@@ -51,6 +51,8 @@ class LowerNeighbourIndex {
 
  private:
   static constexpr float kInfinity = __builtin_huge_valf();
+  static constexpr std::int32_t kLanes = 4;           // floats a vector step of a row
+  static constexpr std::int32_t kBlock = 2 * kLanes;  // values a block of a row
   struct Entry {
     float value;
     std::int32_t cluster;
@@ -59,6 +61,10 @@ class LowerNeighbourIndex {
   bool active(std::int32_t k) const { return sizes_[index(k)] != 0.0f; }
   const float* row(std::int32_t k) const;
   void computeRow(std::int32_t k);
+  // Where the row of count values at r (r[j - 1] against cluster j) first reaches its minimum
+  // among the active clusters: the offset of that block of kBlock values (the last one may be
+  // shorter), or -1 when no value lies below the start value.
+  std::int32_t lowestMinimumBlock(const float* r, std::int32_t count) const;
   void set(std::int32_t k, float minimum, std::int32_t partner, bool bound);
   void push(std::int32_t k);
   void rebuildHeap();

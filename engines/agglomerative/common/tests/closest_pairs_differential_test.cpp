@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@
 namespace kv {
 namespace {
 
-enum class Data { GridPoints, SmallIntegers, WideIntegers, AllEqual };
+enum class Data { GridPoints, SmallIntegers, WideIntegers, AllEqual, WithBoundaries };
 
 struct Setting {
   std::int32_t strategy;
@@ -48,6 +50,15 @@ std::vector<float> tiedData(Data kind, std::int32_t n, std::uint32_t seed) {
     });
   }
   if (kind == Data::AllEqual) return test::packedFrom(n, [](std::int32_t, std::int32_t) { return 1.0f; });
+  if (kind == Data::WithBoundaries) {
+    // Small integers among values no sweep fuses below the others: the start value, infinities.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float boundaries[] = {kDriverStartValue, inf, -inf, 0.0f, -0.0f};
+    std::uniform_int_distribution<int> value(1, 6);
+    return test::packedFrom(n, [&](std::int32_t, std::int32_t) {
+      return random() % 10 == 0 ? boundaries[random() % std::size(boundaries)] : static_cast<float>(value(random));
+    });
+  }
   std::uniform_int_distribution<int> value(1, kind == Data::SmallIntegers ? 4 : 40);
   return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return static_cast<float>(value(random)); });
 }
@@ -107,11 +118,13 @@ INSTANTIATE_TEST_SUITE_P(TiedData, ClosestPairsDifferentialTest, ::testing::Valu
 // cluster's nearest lower neighbour: growing values (complete link, UPGMA, WPGMA) leave many rows
 // whose neighbour went away, shrinking ones (single link) move minima down, and ties put the
 // absorbing cluster above the absorbed one; where every value is the same, each cluster has more
-// partners at it than its list holds and the full sweep lists them.
+// partners at it than its list holds and the full sweep lists them; signed zeros, infinities and
+// the start value are ranked as the full sweep ranks them.
 TEST(ClosestPairsDifferential, EveryStrategyByClosestPairsWithArbitraryTies) {
   std::int64_t fastSweeps = 0;
   for (std::int32_t strategy = 1; strategy <= 8; ++strategy) {
-    for (const Data kind : {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers, Data::AllEqual}) {
+    for (const Data kind :
+         {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers, Data::AllEqual, Data::WithBoundaries}) {
       for (const std::int32_t n : {30, 120}) {
         SCOPED_TRACE("strategy " + std::to_string(strategy) + ", data " + std::to_string(static_cast<int>(kind)) +
                      ", n " + std::to_string(n));
