@@ -21,10 +21,12 @@ void ZurkPrepareValues(std::span<float> semimatrix, std::int32_t n, std::int32_t
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
   if (measuresSquares(strategy)) {
     const bool square = isSquaredCode(code);
-    const float divisor = strategy == 3 || strategy == 6 ? 2.0f : 4.0f;
+    // Halving and quartering by a product: the factors are powers of two, so each quotient is the
+    // same float, without a division per value.
+    const float factor = strategy == 3 || strategy == 6 ? 0.5f : 0.25f;
     for (float& v : semimatrix) {
       if (square) v *= v;
-      if (v != 0.0f) v /= divisor;
+      if (v != 0.0f) v *= factor;
     }
   }
   for (std::int32_t i = 1; i <= n; ++i) at(semimatrix, i, i) = 0.0f;
