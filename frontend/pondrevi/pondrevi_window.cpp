@@ -22,6 +22,8 @@
 #include "save_files_dialog.h"
 #include "tirvec_dialog.h"
 #include "tool_icons.h"
+#include "tree_chart_window.h"
+#include "tree_drawing.h"
 #include "tree_symbol_dialog.h"
 #include "value_prompts.h"
 
@@ -54,6 +56,7 @@ PondreviWindow::PondreviWindow(std::string programDirectory, WidgetDialogs& dial
   addTrailingButtons();
   setSidePanel(createSidePanel());
   createDialogs();
+  createTreeWindows();
   setStatusTexts(tr("Group average (UPGMA)"), tr("Euclidean distance"), tr("No standardization"));
   resize(940, 620);
   FormCreate();

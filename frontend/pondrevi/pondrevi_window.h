@@ -2,6 +2,7 @@
 // settings, the tie and classification choices and the side panel.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "front_end_window.h"
@@ -16,8 +17,13 @@ namespace kv::frontend {
 class RadioChoiceDialog;
 class RadioGroupBox;
 class SaveFilesDialog;
+class SummaryWindow;
 class TirvecDialog;
+class TreeChartWindow;
+class TreeRenderer;
 class TreeSymbolDialog;
+struct TreeSettings;
+struct TreeSource;
 
 // What Pondrevi keeps besides the shared main form state.
 struct HierarchicalState {
@@ -46,6 +52,7 @@ class PondreviWindow final : public FrontEndWindow {
  public:
   PondreviWindow(std::string programDirectory, WidgetDialogs& dialogs, ProgramRunner& runner,
                  QWidget* parent = nullptr);
+  ~PondreviWindow() override;
 
   HierarchicalState& hierarchical() { return hier_; }
   const HierarchicalState& hierarchical() const { return hier_; }
@@ -69,6 +76,19 @@ class PondreviWindow final : public FrontEndWindow {
   void Topologyshown1Click();
   void Actualbranchlengths1Click();
 
+  // The tree drawings (pondrevi_trees.cpp).
+  void GraphButton1Click();       // "&Draw tree"
+  void SummaryButton1Click();     // "Summar&y"
+  void Drawdendrogram1Click();    // "Draw &dendrogram..."
+  void Drawadditivetree1Click();  // "Draw rooted &additive tree..."
+  void Drawminsptree1Click();     // "Draw &min. spanning tree..."
+  void Drawunrootedtree1Click();  // "Draw &unrooted tree..."
+  // The settings the renderer lays trees out with.
+  TreeSettings treeSettings() const;
+
+  TreeRenderer& treeRenderer() const { return *renderer_; }
+  TreeChartWindow& treeChart() const { return *treeChart_; }
+  SummaryWindow& summaryWindow() const { return *summaryWindow_; }
   SaveFilesDialog& saveFilesDialog() const { return *saveFiles_; }
   TirvecDialog& tirvecDialog() const { return *tirvec_; }
   RadioChoiceDialog& inputTypeDialog() const { return *inputType_; }
@@ -94,6 +114,15 @@ class PondreviWindow final : public FrontEndWindow {
   void TreeShapeClick(int item);
   void OutgroupChange(const QString& text);
 
+  // The tree windows and commands (pondrevi_trees.cpp).
+  void createTreeWindows();
+  bool lastRunSucceeded();
+  TreeSource treeSource() const;
+  // Asks for the tree file (and labels) of a draw-from-file command; false when cancelled.
+  bool askTreeFile(const FileQuestion& question);
+  bool showDendrogram();
+  bool showTree(bool unrooted);
+
   // The launch's two steps (pondrevi_launch.cpp).
   std::optional<HierarchicalLaunch> askLaunch();
   void startLaunch(const HierarchicalLaunch& launch);
@@ -112,6 +141,9 @@ class PondreviWindow final : public FrontEndWindow {
   TirvecDialog* tirvec_ = nullptr;
   RadioChoiceDialog* inputType_ = nullptr;
   TreeSymbolDialog* treeSymbol_ = nullptr;
+  std::unique_ptr<TreeRenderer> renderer_;
+  TreeChartWindow* treeChart_ = nullptr;
+  SummaryWindow* summaryWindow_ = nullptr;
 };
 
 }  // namespace kv::frontend

@@ -14,8 +14,10 @@ namespace kv {
 void CopheneticValues(MergeMatrix& merge, std::span<float> cophenetic) {
   const std::int32_t n = merge.objectCount;
   assert(static_cast<std::int64_t>(cophenetic.size()) >= semimatrixLength(n));
-  std::fill(cophenetic.begin(), cophenetic.end(), 0.0f);
-  if (n < 2) return;
+  if (n < 2) {
+    std::fill(cophenetic.begin(), cophenetic.end(), 0.0f);
+    return;
+  }
   for (MergeRow& row : merge.rows) {
     if (row.first >= row.second) {
       std::swap(row.first, row.second);
@@ -50,17 +52,36 @@ void CopheneticValues(MergeMatrix& merge, std::span<float> cophenetic) {
     }
     at(order, at(start, b)) = b;
   }
-  for (std::int32_t k = n - 1; k >= 1; --k) {
+  // Fusion k joins two neighbouring blocks: it is the one that parts positions u and u + 1 where
+  // the first block ends. Objects at positions s < t first meet in the latest fusion parting any
+  // of the positions s..t, so each row of the triangle is filled by walking out from its object's
+  // position with the running latest fusion: reads in order, writes inside one row.
+  std::vector<std::int32_t> parting(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t k = 1; k <= n - 1; ++k) {
     const MergeRow& row = merge.row(k);
-    const float level = merge.level(k);
-    const std::int32_t sa = at(start, row.first);
-    const std::int32_t sb = at(start, row.second);
-    assert(sa >= 1 && sa + row.firstSize - 1 <= n && sb >= 1 && sb + row.secondSize - 1 <= n);
-    for (std::int32_t u = sa; u < sa + row.firstSize; ++u) {
-      const std::int32_t x = at(order, u);
-      for (std::int32_t v = sb; v < sb + row.secondSize; ++v) {
-        cophenetic[static_cast<std::size_t>(SemimatrixPosition(x, at(order, v)) - 1)] = level;
-      }
+    const std::int32_t end = at(start, row.first) + row.firstSize - 1;
+    assert(end >= 1 && end < n);
+    at(parting, end) = k;
+  }
+  const float* const level = merge.levels.data() - 1;  // level[k] of fusion k
+  std::vector<std::int32_t> position(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t u = 1; u <= n; ++u) at(position, at(order, u)) = u;
+  for (std::int32_t w = 1; w <= n; ++w) {
+    // row[h] is the value of objects h and w for h <= w.
+    float* const row = cophenetic.data() + (packedRowStart(w - 1) - 1);
+    row[w] = 0.0f;
+    const std::int32_t pw = at(position, w);
+    std::int32_t latest = 0;
+    for (std::int32_t u = pw - 1; u >= 1; --u) {
+      latest = std::max(latest, at(parting, u));
+      const std::int32_t h = at(order, u);
+      if (h < w) row[h] = level[latest];
+    }
+    latest = 0;
+    for (std::int32_t u = pw; u < n; ++u) {
+      latest = std::max(latest, at(parting, u));
+      const std::int32_t h = at(order, u + 1);
+      if (h < w) row[h] = level[latest];
     }
   }
 }

@@ -1,8 +1,10 @@
 // ZURK's homogeneity criteria and their update after a fusion.
 #include "zurk_criteria.h"
 
+#include <array>
 #include <cassert>
 
+#include "fusion_walk.h"
 #include "packed_triangle.h"
 #include "squared_codes.h"
 
@@ -19,10 +21,12 @@ void ZurkPrepareValues(std::span<float> semimatrix, std::int32_t n, std::int32_t
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
   if (measuresSquares(strategy)) {
     const bool square = isSquaredCode(code);
-    const float divisor = strategy == 3 || strategy == 6 ? 2.0f : 4.0f;
+    // Halving and quartering by a product: the factors are powers of two, so each quotient is the
+    // same float, without a division per value.
+    const float factor = strategy == 3 || strategy == 6 ? 0.5f : 0.25f;
     for (float& v : semimatrix) {
       if (square) v *= v;
-      if (v != 0.0f) v /= divisor;
+      if (v != 0.0f) v *= factor;
     }
   }
   for (std::int32_t i = 1; i <= n; ++i) at(semimatrix, i, i) = 0.0f;
@@ -117,10 +121,40 @@ void ZurkUpdateAfterFusion(std::int32_t p, std::int32_t q, std::span<float> semi
   const auto count = static_cast<std::int32_t>(sizes.size());
   assert(p >= 1 && p <= count && q >= 1 && q <= count && p != q);
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(count));
-  for (std::int32_t k = 1; k <= count; ++k) {
-    if (k == p || k == q || sizes[static_cast<std::size_t>(k - 1)] < 1.0f) continue;
-    ZurkPairCriterion(semimatrix, p, q, k, sizes, value, strategy, lambda);
-  }
+  // ZurkPairCriterion for every active k, with the rows walked in memory order; p's and q's
+  // heterogeneities stay as they are until the walk ends.
+  const float np = sizes[static_cast<std::size_t>(p - 1)];
+  const float nq = sizes[static_cast<std::size_t>(q - 1)];
+  const float hpOld = at(semimatrix, p, p);
+  const float hqOld = at(semimatrix, q, q);
+  const bool weighsHeterogeneities = strategy != 6 && strategy != 7;
+  // The coefficients depend on k through its size alone: those of the small sizes, which most
+  // clusters have, are formed once per fusion.
+  constexpr std::int32_t kKeptSizes = 64;
+  std::array<ZurkCoefficients, kKeptSizes + 1> kept;
+  std::array<bool, kKeptSizes + 1> formed{};
+  const auto coefficients = [&](float nk) {
+    const bool small = nk >= 1.0f && nk <= static_cast<float>(kKeptSizes);
+    if (!small || nk != static_cast<float>(static_cast<std::int32_t>(nk))) {
+      return zurkCoefficients(strategy, lambda, nk, np, nq);
+    }
+    const auto i = static_cast<std::size_t>(nk);
+    if (!formed[i]) {
+      kept[i] = zurkCoefficients(strategy, lambda, nk, np, nq);
+      formed[i] = true;
+    }
+    return kept[i];
+  };
+  // Inlined into the walk: the call would cost as much as the arithmetic.
+  const auto pairCriterion = [&](std::int32_t k, float& dkp, float dkq) __attribute__((always_inline)) {
+    const ZurkCoefficients c = coefficients(sizes[static_cast<std::size_t>(k - 1)]);
+    double sum = c.alphaP * dkp + c.alphaQ * dkq + c.beta * value;
+    if (weighsHeterogeneities) {
+      sum += c.gammaP * hpOld + c.gammaQ * hqOld + c.gammaK * at(semimatrix, k, k);
+    }
+    dkp = static_cast<float>(sum);
+  };
+  forEachOtherCluster(p, q, semimatrix, sizes, pairCriterion);
   float& hp = at(semimatrix, p, p);
   hp = zurkHeterogeneity(strategy, value, sizes[static_cast<std::size_t>(p - 1)],
                          sizes[static_cast<std::size_t>(q - 1)], hp, at(semimatrix, q, q));

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <random>
 
+#include "chart_commands.h"
 #include "chart_export.h"
 #include "front_end_window.h"
 #include "general_options_dialog.h"
@@ -519,12 +520,7 @@ void ScattergramWindow::Newaxes1Click() {
 
 void ScattergramWindow::print(bool landscape) {
   if (!chart_->isVisible()) return;
-  QPrinter& printer = mainForm_.printer();
-  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-  const QRect area =
-      chartPrintRect(mainForm_.state().graphics.printerPercent, page.topLeft(), page.width(), chart_->chartSize());
-  if (!chart_->print(printer, area)) dialogs_.showMessage("The chart could not be printed.");
+  printChartCommand(*chart_, mainForm_.printer(), mainForm_.state().graphics.printerPercent, landscape, dialogs_);
 }
 
 void ScattergramWindow::Print1Click() { print(true); }
@@ -532,27 +528,7 @@ void ScattergramWindow::Printportrait1Click() { print(false); }
 
 void ScattergramWindow::save(SaveKind kind) {
   if (!chart_->isVisible()) return;
-  struct Form {
-    const char* title;
-    const char* filter;
-    const char* name;
-    const char* extension;
-  };
-  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", "WMF"},
-                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", "EMF"},
-                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", "BMP"}};
-  const Form& form = kForms[static_cast<int>(kind)];
-  const std::optional<std::string> chosen = dialogs_.saveFileName({form.title, form.filter, form.name});
-  if (!chosen) return;
-  QString path = QString::fromStdString(*chosen);
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(form.extension);
-  QString error;
-  const bool saved = kind == SaveKind::Bitmap
-                         ? chart_->saveBitmap(path, &error)
-                         : saveChartMetafile(*chart_, path,
-                                             kind == SaveKind::Metafile ? MetafileKind::Windows : MetafileKind::Enhanced,
-                                             &error);
-  if (!saved) dialogs_.showMessage("Cannot write file \"" + path.toStdString() + "\": " + error.toStdString());
+  saveChartCommand(*chart_, static_cast<ChartSaveKind>(static_cast<int>(kind)), dialogs_);
 }
 
 void ScattergramWindow::SavemetaClick() { save(SaveKind::Metafile); }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "closest_pairs_index.h"
+#include "lower_neighbour_index.h"
+#include "nearest_neighbour_rows.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -23,7 +25,8 @@ class Driver {
         listener_(listener),
         merge_(merge),
         sizes_(static_cast<std::size_t>(n), 1.0f),
-        table_(n, std::min(options.tieListDepth, n)) {
+        table_(n, std::min(options.tieListDepth, n)),
+        lowerIndex_(arbitraryTiesOnly(options)) {
     assert(callouts.update);
     assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
     assert(merge.objectCount == n && merge.fusionCount() == n - 1);
@@ -48,6 +51,14 @@ class Driver {
   void touch(std::int32_t t) {
     if (index_) index_->noteTouched(t);
   }
+  // Whether every closest-pairs pass takes the first reciprocal partner at a tie (tie treatment 0):
+  // no sweep then reads the tie counts of clusters away from the smallest value.
+  static bool arbitraryTiesOnly(const AgglomerationOptions& o) {
+    const auto arbitrary = [](const PassSettings& s) {
+      return s.mode != FusionMode::ClosestPairs || s.tieTreatment == 0;
+    };
+    return arbitrary(o.settings) && (!o.firstPass || arbitrary(*o.firstPass));
+  }
 
   std::span<float> d_;
   std::int32_t n_;
@@ -57,9 +68,15 @@ class Driver {
   MergeMatrix& merge_;
   std::vector<float> sizes_;
   NeighbourTable table_;
+  // The fast sweep's index: the lower neighbours where every closest-pairs pass has tie treatment
+  // 0, else the minima over all partners with their tie counts.
+  bool lowerIndex_;
+  std::optional<LowerNeighbourIndex> lower_;
   std::optional<ClosestPairsIndex> index_;
+  std::vector<std::vector<std::int32_t>> partners_;  // a fast sweep's partners of front_ at dmin
   std::vector<std::int32_t> front_;    // a fast sweep's clusters at dmin, ascending
   std::vector<std::int32_t> changed_;  // clusters that absorbed another in this pass
+  std::vector<std::int32_t> active_;   // scratch of the full sweep: the active clusters
   std::int32_t k_ = 1;                 // the number of the next fusion
   std::int32_t pass_ = 0;
   bool fused_ = false;
@@ -78,6 +95,7 @@ AgglomerationResult Driver::run() {
     if (end == SweepEnd::Stop) break;
     if (k_ < n_ && callouts_.endOfPass) callouts_.endOfPass(changed_);
     if (index_) index_->refresh();
+    if (lower_) lower_->refresh(changed_);
     changed_.clear();
   }
   result_.fusions = k_ - 1;
@@ -101,7 +119,7 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
   } else {
     ++result_.fullSweeps;
     front_.clear();
-    if (NearestNeighbourTies(d_, sizes_, start, ties, threshold, table_) == TieListStatus::Overflow) {
+    if (NearestNeighbourTiesByRows(d_, sizes_, start, ties, threshold, table_, active_) == TieListStatus::Overflow) {
       result_.status = AgglomerationStatus::TooManyTiedNeighbours;
       return SweepEnd::Stop;
     }
@@ -194,6 +212,20 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
 // below the start value, where pairs at the start value itself are listed.
 bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
   const std::int32_t capacity = table_.capacity();
+  if (lowerIndex_) {
+    if (!lower_) lower_.emplace(d_, sizes_, n_, options_.startValue);
+    float lowest = 0.0f;
+    if (!lower_->front(capacity, lowest, front_, partners_)) return false;
+    for (std::size_t f = 0; f < front_.size(); ++f) {
+      const std::int32_t s = front_[f];
+      std::int32_t& count = table_.count(s);
+      count = 0;
+      for (const std::int32_t j : partners_[f]) table_.entry(s, ++count) = j;
+      table_.minimum(s) = lowest;
+    }
+    dmin = lowest;
+    return true;
+  }
   if (!index_) index_.emplace(d_, sizes_, n_, options_.startValue, capacity);
   if (tieTreatment != 0 && index_->clustersOverCapacity() > 0) return false;
   float lowest = 0.0f;
@@ -276,11 +308,17 @@ std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) 
   const auto count = static_cast<std::uint64_t>(std::max(n, 0));
   const auto depth = static_cast<std::uint64_t>(std::clamp(tieListDepth, 1, std::max(n, 1)));
   // Per cluster: its size, its list of partners with count and minimum, the pass's front and
-  // changed clusters; the index's minimum, count, stamp, flags and up to two heap entries; a row
-  // of n values for every cluster a closest-pairs pass touches (a tie group: at most depth + 1);
-  // its merge row and level.
-  const std::uint64_t perCluster = sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 4 + 4 + 2 +
-                                   2 * 8 + (depth + 1) * sizeof(float) + sizeof(MergeRow) + sizeof(float);
+  // changed clusters, the full sweep's list of the active ones and cuts, its merge row and level;
+  // and the larger of the two closest-pairs indexes: minimum, count, stamp and flags, up to four
+  // heap entries and a row of n values for every cluster a pass touches (a tie group: at most
+  // depth + 1); or minimum, partner, flags, its place in the active list, a tally, up to four heap
+  // entries and a sweep's pairs at the smallest value (at most depth + 1 partners a cluster, held
+  // as pairs and as the front's lists).
+  const std::uint64_t common =
+      sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 1 + sizeof(MergeRow) + sizeof(float);
+  const std::uint64_t counting = 4 + 4 + 4 + 2 + 4 * 8 + (depth + 1) * sizeof(float);
+  const std::uint64_t lower = 4 + 4 + 2 + 4 + 4 + 4 * 8 + (depth + 1) * (8 + 4);
+  const std::uint64_t perCluster = common + std::max(counting, lower);
   return count * perCluster;
 }
 

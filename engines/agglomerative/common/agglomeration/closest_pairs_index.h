@@ -16,6 +16,10 @@ namespace kv {
 // Cost: one pass over all pairs to build; then, per pass of the driver, one row for every cluster
 // that absorbed another and a comparison per cluster against each changed row, plus one row for
 // every cluster whose partners at its minimum all went away and whose new values are larger.
+//
+// The driver keeps this index where a sweep may read the tie counts of every cluster (tie
+// treatments 1 and 2); LowerNeighbourIndex, which reads no columns but the changed ones, serves
+// tie treatment 0.
 class ClosestPairsIndex {
  public:
   // `semimatrix` (packed, from 1) and `sizes` (0 marks an absorbed cluster) are the driver's own and

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "fusion_walk.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -54,10 +55,51 @@ void LanceWilliamsUpdate(std::int32_t p, std::int32_t q, std::span<float> semima
   const auto count = static_cast<std::int32_t>(sizes.size());
   assert(p >= 1 && p <= count && q >= 1 && q <= count && p != q);
   assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(count));
-  for (std::int32_t k = 1; k <= count; ++k) {
-    if (k == p || k == q || sizes[static_cast<std::size_t>(k - 1)] < 1.0f) continue;
-    LanceWilliamsFormula(p, q, SemimatrixPosition(k, p), SemimatrixPosition(k, q), sizes, semimatrix,
-                         dpq, n, strategy, beta);
+  const float np = sizes[static_cast<std::size_t>(p - 1)];
+  const float nq = sizes[static_cast<std::size_t>(q - 1)];
+  // The coefficients as LanceWilliamsValue forms them, once per fusion: the same floats and the
+  // same double sums, so every value comes out to the bit as one call per pair gives it.
+  const auto updateEach = [&](auto value) {
+    forEachOtherCluster(p, q, semimatrix, sizes,
+                        [&value](std::int32_t, float& dkp, float dkq) { dkp = value(dkp, dkq); });
+  };
+  const auto linear = [&](float a, float b, float c) {
+    updateEach([a, b, c, dpq](float dkp, float dkq) {
+      return static_cast<float>(double{a} * dkp + double{b} * dkq + double{c} * dpq);
+    });
+  };
+  switch (static_cast<SortingStrategy>(strategy)) {
+    case SortingStrategy::CompleteLink:
+      updateEach([](float dkp, float dkq) { return std::max(dkp, dkq); });
+      break;
+    case SortingStrategy::AverageLink:
+      linear(np / n, nq / n, 0.0f);
+      break;
+    case SortingStrategy::Centroid:
+      linear(np / n, nq / n, -(np * nq) / (n * n));
+      break;
+    case SortingStrategy::BetaFlexible: {
+      const float a = (1.0f - beta) * 0.5f;
+      linear(a, a, beta);
+      break;
+    }
+    case SortingStrategy::Median:
+      linear(0.5f, 0.5f, -0.25f);
+      break;
+    case SortingStrategy::SimpleAverage:
+      linear(0.5f, 0.5f, 0.0f);
+      break;
+    case SortingStrategy::FlexibleUpgma: {
+      const double divisor = (1.0 - double{beta}) * double{n};
+      const double a = double{np} / divisor;
+      const double b = double{nq} / divisor;
+      updateEach([a, b](float dkp, float dkq) { return static_cast<float>(a * dkp + b * dkq); });
+      break;
+    }
+    case SortingStrategy::SingleLink:
+    default:
+      updateEach([](float dkp, float dkq) { return std::min(dkp, dkq); });
+      break;
   }
   sizes[static_cast<std::size_t>(p - 1)] = n;
   sizes[static_cast<std::size_t>(q - 1)] = 0.0f;

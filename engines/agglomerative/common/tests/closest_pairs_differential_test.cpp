@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@
 namespace kv {
 namespace {
 
-enum class Data { GridPoints, SmallIntegers, WideIntegers };
+enum class Data { GridPoints, SmallIntegers, WideIntegers, AllEqual, WithBoundaries };
 
 struct Setting {
   std::int32_t strategy;
@@ -45,6 +47,16 @@ std::vector<float> tiedData(Data kind, std::int32_t n, std::uint32_t seed) {
       float s = 0;
       for (int t = 0; t < 3; ++t) s += static_cast<float>((a[t] - b[t]) * (a[t] - b[t]));
       return s;
+    });
+  }
+  if (kind == Data::AllEqual) return test::packedFrom(n, [](std::int32_t, std::int32_t) { return 1.0f; });
+  if (kind == Data::WithBoundaries) {
+    // Small integers among values no sweep fuses below the others: the start value, infinities.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float boundaries[] = {kDriverStartValue, inf, -inf, 0.0f, -0.0f};
+    std::uniform_int_distribution<int> value(1, 6);
+    return test::packedFrom(n, [&](std::int32_t, std::int32_t) {
+      return random() % 10 == 0 ? boundaries[random() % std::size(boundaries)] : static_cast<float>(value(random));
     });
   }
   std::uniform_int_distribution<int> value(1, kind == Data::SmallIntegers ? 4 : 40);
@@ -101,6 +113,56 @@ TEST_P(ClosestPairsDifferentialTest, FastSweepsMatchTheFullScan) {
 
 INSTANTIATE_TEST_SUITE_P(TiedData, ClosestPairsDifferentialTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every strategy swept by closest pairs under tie treatment 0, where the fast sweep keeps each
+// cluster's nearest lower neighbour: growing values (complete link, UPGMA, WPGMA) leave many rows
+// whose neighbour went away, shrinking ones (single link) move minima down, and ties put the
+// absorbing cluster above the absorbed one; where every value is the same, each cluster has more
+// partners at it than its list holds and the full sweep lists them; signed zeros, infinities and
+// the start value are ranked as the full sweep ranks them.
+TEST(ClosestPairsDifferential, EveryStrategyByClosestPairsWithArbitraryTies) {
+  std::int64_t fastSweeps = 0;
+  for (std::int32_t strategy = 1; strategy <= 8; ++strategy) {
+    for (const Data kind :
+         {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers, Data::AllEqual, Data::WithBoundaries}) {
+      for (const std::int32_t n : {30, 120}) {
+        SCOPED_TRACE("strategy " + std::to_string(strategy) + ", data " + std::to_string(static_cast<int>(kind)) +
+                     ", n " + std::to_string(n));
+        const std::vector<float> d = tiedData(kind, n, static_cast<std::uint32_t>(strategy * 10 + n));
+        const auto run = [&](bool fast) {
+          test::DistanceRun r;
+          r.merge = MergeMatrix(n);
+          AgglomerationOptions options;
+          options.settings = {FusionMode::ClosestPairs, 0};
+          options.fastClosestPairs = fast;
+          AgglomerationCallouts callouts;
+          callouts.update = [strategy](std::int32_t p, std::int32_t q, float value, float newSize, std::span<float> s,
+                                       std::span<float> sizes) {
+            LanceWilliamsUpdate(p, q, s, sizes, value, newSize, strategy, -0.25f);
+            return value;
+          };
+          StringSink sink;
+          AgglomerationReport report(sink, kGovirDriverLayouts);
+          std::vector<float> values = d;
+          r.result = agglomerate(values, n, options, callouts, report, r.merge);
+          r.lines = std::move(sink.records);
+          return r;
+        };
+        const test::DistanceRun fast = run(true);
+        const test::DistanceRun full = run(false);
+        fastSweeps += fast.result.fastSweeps;
+        ASSERT_EQ(fast.result.status, full.result.status);
+        ASSERT_EQ(fast.result.fusions, full.result.fusions);
+        EXPECT_EQ(fast.merge.rows, full.merge.rows);
+        for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
+          ASSERT_TRUE(sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
+        }
+        ASSERT_EQ(fast.lines, full.lines);
+      }
+    }
+  }
+  EXPECT_GT(fastSweeps, 0);
+}
 
 TEST(ClosestPairsDifferential, TieFreeCentroidUsesTheFastSweepForEveryFusion) {
   const std::int32_t n = 200;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "packed_triangle.h"
@@ -60,6 +62,51 @@ TEST(CopheneticCorrelation, ValuesAreTheLevelOfTheFirstCommonFusion) {
   EXPECT_EQ(at(5, 6), 5.0f);
   for (std::int32_t i = 1; i <= 6; ++i) EXPECT_EQ(at(i, i), 0.0f);
   EXPECT_EQ(m.row(1), (MergeRow{3, 6, 1, 1}));  // put in label order, sizes with their labels
+}
+
+// Random hierarchies with levels that go down as well as up (centroid inversions), each fused
+// cluster known by the smaller label, against the first common fusion found by following every
+// object's cluster through the fusions.
+TEST(CopheneticCorrelation, EveryPairOfRandomHierarchiesHasItsFirstCommonLevel) {
+  for (const std::int32_t n : {2, 3, 17, 120}) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      std::mt19937 random(seed * 1000 + static_cast<std::uint32_t>(n));
+      std::vector<std::int32_t> active(static_cast<std::size_t>(n));
+      for (std::int32_t i = 0; i < n; ++i) active[static_cast<std::size_t>(i)] = i + 1;
+      std::vector<std::int32_t> size(static_cast<std::size_t>(n) + 1, 1);
+      std::vector<std::int32_t> cluster(static_cast<std::size_t>(n) + 1);  // object -> its cluster's label
+      for (std::int32_t i = 1; i <= n; ++i) cluster[static_cast<std::size_t>(i)] = i;
+      std::vector<float> expected(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+      MergeMatrix m(n);
+      for (std::int32_t k = 1; k < n; ++k) {
+        std::shuffle(active.begin(), active.end(), random);
+        std::int32_t a = active[0];
+        std::int32_t b = active[1];
+        if (a > b) std::swap(a, b);
+        // Written in either order: the routine puts each row in label order.
+        m.row(k) = random() % 2 ? MergeRow{a, b, size[std::size_t(a)], size[std::size_t(b)]}
+                                : MergeRow{b, a, size[std::size_t(b)], size[std::size_t(a)]};
+        m.level(k) = static_cast<float>(random() % 1000) / 8.0f;
+        for (std::int32_t i = 1; i <= n; ++i) {
+          for (std::int32_t j = 1; j < i; ++j) {
+            const std::int32_t ci = cluster[std::size_t(i)];
+            const std::int32_t cj = cluster[std::size_t(j)];
+            if ((ci == a && cj == b) || (ci == b && cj == a)) {
+              expected[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = m.level(k);
+            }
+          }
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+          if (cluster[std::size_t(i)] == b) cluster[std::size_t(i)] = a;
+        }
+        size[std::size_t(a)] += size[std::size_t(b)];
+        active.erase(std::find(active.begin(), active.end(), b));
+      }
+      std::vector<float> y(static_cast<std::size_t>(semimatrixLength(n)), -1.0f);
+      CopheneticValues(m, y);
+      EXPECT_EQ(y, expected) << n << " objects, seed " << seed;
+    }
+  }
 }
 
 TEST(CopheneticCorrelation, SquareRootsOfTheInputsWhenTheLevelsAreRoots) {

@@ -1,0 +1,66 @@
+// The stop for pair values that are not finite numbers: every kind of them is found wherever it
+// lies, the diagonal is never looked at, and the message names the first pair in memory order.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "clustering_frame.h"
+#include "engine_error.h"
+#include "packed_triangle.h"
+
+namespace kv {
+namespace {
+
+struct FiniteCase {
+  const char* name;
+  std::vector<std::pair<std::int32_t, std::int32_t>> at;  // pairs (i < j) given the value
+  float value;
+  const char* message;  // "" when the run goes on
+};
+
+const float kInf = std::numeric_limits<float>::infinity();
+
+const FiniteCase kFiniteCases[] = {
+    {"LargestFiniteValues", {{1, 2}, {4, 5}}, std::numeric_limits<float>::max(), ""},
+    {"PlusInfinityLast", {{4, 5}}, kInf,
+     "the dissimilarity of objects 4 and 5 is Infinity (1 pair without a finite value): the objects cannot be "
+     "classified"},
+    {"MinusInfinity", {{2, 3}}, -kInf,
+     "the dissimilarity of objects 2 and 3 is -Infinity (1 pair without a finite value): the objects cannot be "
+     "classified"},
+    {"NaNTwiceFirstInMemoryOrder", {{3, 4}, {1, 5}}, std::numeric_limits<float>::quiet_NaN(),
+     "the dissimilarity of objects 3 and 4 is NaN (2 pairs without a finite value): the objects cannot be "
+     "classified"},
+};
+
+class FiniteValuesTest : public ::testing::TestWithParam<FiniteCase> {};
+
+TEST_P(FiniteValuesTest, StopsOnlyForPairValuesThatAreNoNumbers) {
+  const FiniteCase& c = GetParam();
+  constexpr std::int32_t n = 5;
+  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 1.5f);
+  // The diagonal holds what a semimatrix file may hold there: never a reason to stop.
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const float diagonal = i % 2 == 0 ? kInf : std::numeric_limits<float>::quiet_NaN();
+    d[static_cast<std::size_t>(SemimatrixPosition(i, i) - 1)] = diagonal;
+  }
+  for (const auto& [i, j] : c.at) d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = c.value;
+  if (std::string(c.message).empty()) {
+    EXPECT_NO_THROW(requireFiniteValues(d, n));
+    return;
+  }
+  try {
+    requireFiniteValues(d, n);
+    FAIL() << "no stop";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(std::string(e.what()), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FiniteValuesTest, ::testing::ValuesIn(kFiniteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv
