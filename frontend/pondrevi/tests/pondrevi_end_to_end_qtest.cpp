@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <numeric>
 #include <optional>
 
+#include "chart_model.h"
 #include "dialog_watchdog.h"
 #include "general_options_dialog.h"
 #include "pondrevi_window.h"
@@ -24,7 +26,10 @@
 #include "real_engine_runs.h"
 #include "save_files_dialog.h"
 #include "scripted_dialogs.h"
+#include "summary_window.h"
 #include "tirvec_dialog.h"
+#include "tree_chart_window.h"
+#include "tree_drawing.h"
 
 using namespace kv::frontend;
 
@@ -35,6 +40,7 @@ const QString kSequenceTitle = QStringLiteral("Output file for obj. sequence");
 const QString kMatrixTitle = QStringLiteral("Output file for semimatrix");
 const QString kWithinTitle = QStringLiteral("Output file for within-tree distances");
 const QString kRanksTitle = QStringLiteral("Output file for ranked mtx");
+const QString kAborted = QStringLiteral("Sorry. Program was aborted");
 // Every engine Pondrevi starts, and the converter of "E&xcel import/export".
 const QStringList kPrograms = {"GOVIR", "ZURK", "KEFLU", "DORPE", "TIRVEC", "TELIRAB", "DALTOS", "SULVI", "Mirbos"};
 // A run of these small files takes well under a second; the bound only catches a run that hangs.
@@ -58,16 +64,24 @@ QList<QByteArray> linesOf(const QByteArray& text) {
   return lines;
 }
 
+// The labels of a label file as the tree drawing shows them: the first 8 characters of each line
+// after the count.
+QStringList labelsOf(const QByteArray& text) {
+  QStringList out;
+  for (const QByteArray& line : linesOf(text).mid(1)) out << QString::fromLatin1(line.left(8)).trimmed();
+  return out;
+}
+
 // A dendrogram file (or the rooted additive tree file, which adds a leaf height per object): the
 // title, n, then n - 1 fusions of two labels, two sizes and a level.
-struct Fusion {
+struct FileFusion {
   int a = 0, b = 0, sizeA = 0, sizeB = 0;
   double level = 0;
 };
 struct Dendrogram {
   QByteArray title;
   int n = 0;
-  QList<Fusion> fusions;
+  QList<FileFusion> fusions;
   QList<double> leafHeights;
   bool complete = false;  // every record the counts call for was there
 };
@@ -83,7 +97,7 @@ Dendrogram readDendrogram(const QByteArray& text, bool additive = false) {
   if (d.n < 2 || values.size() < 5 * (d.n - 1) + (additive ? d.n : 0)) return d;
   for (int k = 0; k < d.n - 1; ++k) {
     const double* v = values.constData() + 5 * k;
-    d.fusions << Fusion{int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4]};
+    d.fusions << FileFusion{int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4]};
   }
   if (additive) d.leafHeights = values.mid(5 * (d.n - 1), d.n);
   d.complete = true;
@@ -98,7 +112,7 @@ QString hierarchyFault(const Dendrogram& d) {
   if (!d.complete) return QStringLiteral("incomplete file");
   std::map<int, int> alive;  // label -> size
   for (int k = 1; k <= d.n; ++k) alive[k] = 1;
-  for (const Fusion& f : d.fusions) {
+  for (const FileFusion& f : d.fusions) {
     if (f.a == f.b) return QStringLiteral("fusion of %1 with itself").arg(f.a);
     if (!alive.count(f.a) || !alive.count(f.b)) return QStringLiteral("fusion of %1 and %2: not both alive").arg(f.a).arg(f.b);
     if (alive[f.a] != f.sizeA || alive[f.b] != f.sizeB) return QStringLiteral("sizes of %1 and %2").arg(f.a).arg(f.b);
@@ -111,7 +125,7 @@ QString hierarchyFault(const Dendrogram& d) {
 
 QList<double> levels(const Dendrogram& d) {
   QList<double> out;
-  for (const Fusion& f : d.fusions) out << f.level;
+  for (const FileFusion& f : d.fusions) out << f.level;
   return out;
 }
 
@@ -320,6 +334,114 @@ class PondreviEndToEndTest : public QObject {
     QCOMPARE(objects, all);
   }
 
+  TreeChartWindow& chart() const { return window_->treeChart(); }
+  const TreeRenderer& renderer() const { return window_->treeRenderer(); }
+
+  // "&Draw tree" draws the tree file's dendrogram: every bracket joins the two clusters of its
+  // fusion at the file's level to 1/F, each cluster's leaves stand side by side, the leaves carry
+  // the labels of their objects (or their numbers), and the heights of a rooted additive tree's
+  // leaves are the file's. A global optimization leaves its top fusion without a bracket.
+  void checkDendrogramDrawing(const Dendrogram& d, const QString& labelFile, bool globalOptimization = false) {
+    click("GraphButton1");
+    QVERIFY(chart().isVisible());
+    QCOMPARE(renderer().pictureKind(), 1);
+    const DendrogramPicture& pic = renderer().dendrogram();
+    QCOMPARE(pic.n, d.n);
+    QCOMPARE(int(pic.brackets.size()), d.n - 1);
+    const double f = pic.scale;
+    const QStringList labels = labelFile.isEmpty() ? QStringList() : labelsOf(read(labelFile));
+    std::map<int, double> x, height;  // per cluster label, as the layout must have it
+    std::map<int, QList<int>> members;
+    for (int k = 0; k < d.n; ++k) {
+      const int object = pic.leafObjects[std::size_t(k)];
+      QCOMPARE(pic.leaves[std::size_t(k)].x, double(k + 1));
+      const double h = d.leafHeights.isEmpty() ? 0 : d.leafHeights[object - 1];
+      QVERIFY(std::fabs(pic.leaves[std::size_t(k)].height - h) <= 0.5 / f + 1e-9);
+      x[object] = k + 1;
+      height[object] = pic.leaves[std::size_t(k)].height;
+      members[object] = {k + 1};
+      const QString text = QString::fromStdString(pic.leafTexts[std::size_t(k)]).trimmed();
+      QCOMPARE(text, labels.isEmpty() ? QString::number(object) : labels.value(object - 1));
+    }
+    for (int k = 0; k < d.n - 1; ++k) {
+      const FileFusion& fu = d.fusions[k];
+      const Bracket& b = pic.brackets[std::size_t(k)];
+      const double level = std::nearbyint(fu.level * f) / f;
+      const bool top = k == d.n - 2;
+      if (globalOptimization && top) {
+        QVERIFY(!b.drawn);
+      } else {
+        QVERIFY(b.drawn);
+        QVERIFY2(std::fabs(b.level - level) <= 1e-9 * std::max(1.0, std::fabs(level)),
+                 qPrintable(QStringLiteral("fusion %1: %2, file %3").arg(k + 1).arg(b.level).arg(fu.level)));
+        // The two ends stand on the two clusters, in either order.
+        const bool straight = b.firstX == x[fu.a] && b.secondX == x[fu.b];
+        const bool exchanged = b.firstX == x[fu.b] && b.secondX == x[fu.a];
+        QVERIFY2(straight || exchanged, qPrintable(QStringLiteral("fusion %1 of %2 and %3").arg(k + 1).arg(fu.a).arg(fu.b)));
+        QVERIFY(std::fabs((straight ? b.firstHeight : b.secondHeight) - height[fu.a]) < 1e-9);
+        QVERIFY(std::fabs((straight ? b.secondHeight : b.firstHeight) - height[fu.b]) < 1e-9);
+      }
+      QList<int> both = members[fu.a] + members[fu.b];
+      std::sort(both.begin(), both.end());
+      QCOMPARE(both.back() - both.front() + 1, int(both.size()));
+      const int kept = std::min(fu.a, fu.b), gone = std::max(fu.a, fu.b);
+      x[kept] = (x[fu.a] + x[fu.b]) / 2;
+      height[kept] = level;
+      members[kept] = both;
+      members.erase(gone);
+    }
+  }
+
+  // "&Draw tree" draws a spanning or unrooted tree's edges between the file's node positions, in
+  // the coordinates the unrooted tree shape chooses, and labels the objects (not the inner nodes).
+  void checkEdgeDrawing(const EdgeFile& e, const QString& labelFile, bool unrooted) {
+    click("GraphButton1");
+    QVERIFY(chart().isVisible());
+    QCOMPARE(renderer().pictureKind(), 2);
+    const TreePicture& pic = renderer().tree();
+    const int c = hier().topologyShown ? 0 : 2;  // grid or plane coordinates
+    QCOMPARE(int(pic.edges.size()), e.nodes - 1);
+    for (int k = 0; k < e.nodes - 1; ++k) {
+      const auto [u, v] = e.edges[k];
+      const EdgeRow& row = pic.edges[std::size_t(k)];
+      const QList<double>& a = e.nodeRows[u - 1];
+      const QList<double>& b = e.nodeRows[v - 1];
+      QVERIFY2(std::fabs(row.x1 - a[c]) < 1e-4 && std::fabs(row.y1 - a[c + 1]) < 1e-4 &&
+                   std::fabs(row.x2 - b[c]) < 1e-4 && std::fabs(row.y2 - b[c + 1]) < 1e-4,
+               qPrintable(QStringLiteral("edge %1").arg(k + 1)));
+    }
+    const QStringList labels = labelFile.isEmpty() ? QStringList() : labelsOf(read(labelFile));
+    QCOMPARE(int(pic.labelled.size()), e.objects);
+    for (const LabelledNode& node : pic.labelled) {
+      QVERIFY(node.node >= 1 && node.node <= e.objects);
+      QVERIFY(std::fabs(node.y - e.nodeRows[node.node - 1][c + 1]) < 1e-4);
+      QVERIFY(std::fabs(node.x - e.nodeRows[node.node - 1][c]) < 1e-4);
+      QCOMPARE(QString::fromStdString(node.text).trimmed(),
+               labels.isEmpty() ? QString::number(node.node) : labels.value(node.node - 1));
+    }
+    QCOMPARE(hier().unrootedTree, unrooted);
+  }
+
+  // "Summar&y" shows the engine's report, which has replaced the parameter file Pondrevi wrote.
+  void checkSummary() {
+    click("SummaryButton1");
+    SummaryWindow& summary = window_->summaryWindow();
+    QVERIFY(summary.isVisible());
+    const QString text = QString::fromLatin1(report()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(summary.text().toPlainText(), text);
+  }
+
+  // Saves the window as a picture when KV_SCREENSHOT_DIR names a folder.
+  void shoot(QWidget& window, const char* name) {
+    const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    const QString file = QDir(folder).filePath(QStringLiteral("pondrevi_e2e_%1.png").arg(QLatin1String(name)));
+    QVERIFY2(window.grab().save(file), qPrintable(file));
+  }
+
   void chooseNeighbourJoining(int shapeItem, const QString& outgroup) {
     dialogs_->expectModal(QStringLiteral("TTirvec"), [=](QDialog& d) {
       auto& t = static_cast<TirvecDialog&>(d);
@@ -398,6 +520,8 @@ class PondreviEndToEndTest : public QObject {
     const Dendrogram d = checkDendrogram(QStringLiteral("meadow.den"), 12);
     QVERIFY(d.title.startsWith("Dendrogram from Plant counts of 9 species"));
     if (!reference.isEmpty()) checkLevels(d, reference);
+    checkDendrogramDrawing(d, QStringLiteral("meadow.lab"));
+    checkSummary();
   }
 
   // Group average with the sequence of the sites and the semimatrix saved where the dialogs said;
@@ -412,7 +536,13 @@ class PondreviEndToEndTest : public QObject {
         .expectSaveFile(kMatrixTitle, path(QStringLiteral("out/meadow.dis")));
     analyzeToSuccess();
     checkReport("AVERAGE LINK");
-    checkLevels(checkDendrogram(QStringLiteral("out/upgma.den"), 12), QStringLiteral("average"));
+    const Dendrogram d = checkDendrogram(QStringLiteral("out/upgma.den"), 12);
+    checkLevels(d, QStringLiteral("average"));
+    shoot(*window_, "main_window");
+    checkDendrogramDrawing(d, QStringLiteral("meadow.lab"));
+    shoot(chart(), "dendrogram");
+    checkSummary();
+    shoot(window_->summaryWindow(), "summary");
     checkSequence(QStringLiteral("out/upgma.seq"), 12);
     const Semimatrix s = readSemimatrix(read(QStringLiteral("out/meadow.dis")));
     QCOMPARE(s.n, 12);
@@ -440,7 +570,7 @@ class PondreviEndToEndTest : public QObject {
     saveBoxes(true, false, false, false, false);
     dialogs_->expectSaveFile(kTreeTitle, path(QStringLiteral("plants.den")));
     analyzeToSuccess();
-    checkDendrogram(QStringLiteral("plants.den"), 10);
+    checkDendrogramDrawing(checkDendrogram(QStringLiteral("plants.den"), 10), QStringLiteral("plants.lab"));
   }
 
   // The information-theory methods on presence and absence: a KEFLU criterion and a DORPE division,
@@ -469,7 +599,7 @@ class PondreviEndToEndTest : public QObject {
     analyzeToSuccess();
     checkReport(heading.toLatin1().constData());
     if (division) checkReport("Sphagnum");
-    checkDendrogram(QStringLiteral("ponds.den"), 12);
+    checkDendrogramDrawing(checkDendrogram(QStringLiteral("ponds.den"), 12), QStringLiteral("ponds.lab"));
     checkSequence(QStringLiteral("ponds.seq"), 12);
   }
 
@@ -501,18 +631,25 @@ class PondreviEndToEndTest : public QObject {
       QCOMPARE(e.nodes, 12);  // n objects and n - 2 inner nodes
       QVERIFY(isTree(e));
       QVERIFY(!exists(QStringLiteral("snails_tree.dis")));
+      checkEdgeDrawing(e, QStringLiteral("snails.lab"), true);
+      // The actual branch lengths, chosen from the main form, redraw from the same file.
+      trigger("Actualbranchlengths1");
+      checkEdgeDrawing(e, QStringLiteral("snails.lab"), true);
+      shoot(chart(), "unrooted");
       return;
     }
     const Dendrogram d = checkDendrogram(file, 7, true);
     QVERIFY(d.title.startsWith("NJ tree from Genetic distances"));
     QCOMPARE(d.leafHeights.size(), qsizetype{7});
+    checkDendrogramDrawing(d, QStringLiteral("snails.lab"));
+    if (shapeItem == 2) shoot(chart(), "additive");
     // In a rooted additive tree, the path between two objects climbs from each leaf to the level
     // of the fusion that first holds both.
     const Semimatrix within = readSemimatrix(read(QStringLiteral("snails_tree.dis")));
     QCOMPARE(within.n, 7);
     std::map<int, QList<int>> members;
     for (int k = 1; k <= 7; ++k) members[k] = {k};
-    for (const Fusion& f : d.fusions) {
+    for (const FileFusion& f : d.fusions) {
       for (int i : members[f.a]) {
         for (int j : members[f.b]) {
           const double path = 2 * f.level - d.leafHeights[i - 1] - d.leafHeights[j - 1];
@@ -539,6 +676,13 @@ class PondreviEndToEndTest : public QObject {
     const EdgeFile e = readEdges(read(QStringLiteral("meadow.mst")), false);
     QCOMPARE(e.nodes, 12);
     QVERIFY(isTree(e));
+    checkEdgeDrawing(e, QStringLiteral("meadow.lab"), false);
+    // Without labels the sites are drawn as symbols.
+    trigger("Notused1");
+    checkEdgeDrawing(e, QStringLiteral("meadow.lab"), false);
+    QVERIFY(chart().symbolSeries() && chart().symbolSeries()->pointerVisible);
+    QCOMPARE(int(chart().symbolSeries()->points.size()), 12);
+    shoot(chart(), "spanning_symbols");
     const Semimatrix s = readSemimatrix(read(QStringLiteral("meadow.dis")));
     QCOMPARE(s.n, 12);
     double length = 0;
@@ -558,7 +702,8 @@ class PondreviEndToEndTest : public QObject {
         .expectSaveFile(kSequenceTitle, path(QStringLiteral("global.seq")));
     analyzeToSuccess();
     checkReport("SINGLE LINK RESOLUTION");
-    checkDendrogram(QStringLiteral("global.den"), 12);
+    checkDendrogramDrawing(checkDendrogram(QStringLiteral("global.den"), 12), QStringLiteral("meadow.lab"), true);
+    shoot(chart(), "global_optimization");
     checkSequence(QStringLiteral("global.seq"), 12);
   }
 
@@ -594,6 +739,7 @@ class PondreviEndToEndTest : public QObject {
     QCOMPARE(hier().inputType, 2);
     const Dendrogram fromRanks = checkDendrogram(QStringLiteral("ranks.den"), 12);
     QCOMPARE(levels(fromRanks), levels(raw));
+    checkDendrogramDrawing(fromRanks, QStringLiteral("meadow.lab"));
     for (qsizetype k = 0; k < raw.fusions.size(); ++k) {
       QCOMPARE(fromRanks.fusions[k].a, raw.fusions[k].a);
       QCOMPARE(fromRanks.fusions[k].b, raw.fusions[k].b);
@@ -601,8 +747,15 @@ class PondreviEndToEndTest : public QObject {
   }
 
   // A run the engine stops leaves no marker; a site with one count everywhere orders no pair of
-  // species, and ordinal clustering stops on it.
+  // species, and ordinal clustering stops on it. Either result button then says so and both go
+  // off.
+  void abortedRun_data() {
+    QTest::addColumn<QString>("result");
+    QTest::newRow("draw tree") << "GraphButton1";
+    QTest::newRow("summary") << "SummaryButton1";
+  }
   void abortedRun() {
+    QFETCH(QString, result);
     QByteArray text = read(QStringLiteral("meadow.dat"));
     QList<QByteArray> lines = linesOf(text);
     lines[1] = "         9        13";
@@ -618,6 +771,12 @@ class PondreviEndToEndTest : public QObject {
     QVERIFY(analyze() != 0);
     QVERIFY(!exists(QStringLiteral("SUCCES.KV$")));
     QVERIFY(!exists(QStringLiteral("never.den")));
+    QCOMPARE(resultButtonsOn(), QStringList({"GraphButton1", "SummaryButton1"}));
+    dialogs_->expectMessage(kAborted);
+    click(result.toLatin1().constData());
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
+    QVERIFY(resultButtonsOn().isEmpty());
+    QVERIFY(!chart().isVisible() && !window_->summaryWindow().isVisible());
   }
 
   // "E&xit" deletes the marker always, and the last parameter file (the report) only while
