@@ -63,7 +63,8 @@ TreeChartWindow::TreeChartWindow(PondreviWindow& mainForm, TreeRenderer& rendere
     : QWidget(parent, Qt::Window), mainForm_(mainForm), renderer_(renderer), dialogs_(dialogs) {
   setObjectName(QStringLiteral("TAdisplayedchart"));
   setWindowTitle(tr("Tree diagram"));
-  resize(680, 540);
+  // Wide enough that the eight-character labels of a dozen leaves stand apart when horizontal.
+  resize(900, 600);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetNoConstraint);
