@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,16 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // 1e-7 M).
 constexpr double kRelative = 1e-10;
 constexpr double kFloor = 1e-20;
+// The bound that sets an object aside works on roots of terms computed to a relative 1e-14 or so
+// (p + a few roundings); it gives up kMarginRounding of them, and kRootRounding absorbs the
+// rounding of the size factors' roots and of the clock's own sum.
+constexpr double kMarginRounding = 1e-9;
+constexpr double kRootRounding = 1e-15;
+// An object is set aside only when its margin would last this many moves at the clock's recent
+// pace (re-evaluating an object costs about as much as following it for k / 2 moves); the pace
+// is a running mean over about kPaceMoves moves.
+constexpr double kFollowTurns = 8.0;
+constexpr double kPaceMoves = 16.0;
 
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
@@ -85,6 +96,8 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
   assert(static_cast<std::int64_t>(membership.size()) == objects);
   const auto p = static_cast<std::size_t>(p_);
   double largest = 0.0;
+  std::vector<double> low(p, kInfinity);
+  std::vector<double> high(p, -kInfinity);
   for (std::int64_t j = 0; j < n_; ++j) {
     const std::int32_t c = membership_[static_cast<std::size_t>(j)];
     assert(c >= 1 && c <= k_);
@@ -96,10 +109,16 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
       byVariable_[static_cast<std::size_t>(v * stride_ + j)] = x;
       s[v] += x;
       norm += static_cast<double>(x) * x;
+      low[static_cast<std::size_t>(v)] = std::min(low[static_cast<std::size_t>(v)], static_cast<double>(x));
+      high[static_cast<std::size_t>(v)] = std::max(high[static_cast<std::size_t>(v)], static_cast<double>(x));
     }
     largest = std::max(largest, norm);
   }
   floor_ = kFloor * p_ * largest;
+  // Centroids lie in the data's bounding box, up to the rounding of their sums.
+  double diagonal = 0.0;
+  for (std::size_t v = 0; v < p; ++v) diagonal += (high[v] - low[v]) * (high[v] - low[v]);
+  reach_ = (std::sqrt(diagonal) + 1e-6 * std::sqrt(largest)) * (1.0 + 1e-6);
   for (std::int32_t c = 0; c < k_; ++c) updateCentroid(c);
   ssq_ = withinSumOfSquares();
   if (search_ == MoveSearch::Cached) buildCache();
@@ -156,6 +175,10 @@ void KMeansRelocation::buildCache() {
   leave_.assign(n, 0.0);
   bestChange_.assign(n, kInfinity);
   bestTo_.assign(n, -1);
+  slot_.assign(n, -1);
+  ticket_.assign(n, 0);
+  followed_.clear();
+  aside_.clear();
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
     distances(c, distA_);
@@ -164,7 +187,15 @@ void KMeansRelocation::buildCache() {
       if (membership_[j] == c + 1 && sizes_[static_cast<std::size_t>(c)] >= 2) leave_[j] = leaveTerm(c, distA_[j]);
     }
   }
-  for (std::int32_t j = 0; j < n_; ++j) rescan(j);
+  for (std::int32_t j = 0; j < n_; ++j) {
+    if (sizes_[static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1)] < 2) continue;  // alone
+    const double m = margin(j);
+    if (m > 0.0) {
+      setAside(j, m);
+    } else {
+      follow(j);
+    }
+  }
 }
 
 // The object's best move among all other clusters, the first of equal changes.
@@ -188,13 +219,80 @@ void KMeansRelocation::rescan(std::int32_t object) {
   bestTo_[j] = to;
 }
 
-// After a move from a to b: the join terms of a and b change for every object, the leave terms of
-// the members of a and b. An object elsewhere whose best move went to neither keeps it unless a
-// or b now beats it (compared by change, then by cluster number, as the scan order would).
+// How far the object is from having a move that lowers the sum of squares, as a lower bound on
+// sqrt(join term) - sqrt(leave term) over all other clusters. Both roots are exact to far better
+// than the relative kMarginRounding, so a positive margin proves every computed change positive.
+double KMeansRelocation::margin(std::int32_t object) const {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  double lowest = kInfinity;
+  for (std::int32_t c = 0; c < k_; ++c)
+    if (c != own) lowest = std::min(lowest, join[c]);
+  return std::sqrt(lowest) * (1.0 - kMarginRounding) - std::sqrt(leave_[j]) * (1.0 + kMarginRounding);
+}
+
+// Every term of the object afresh, then followed, set aside or, alone in its cluster, neither.
+void KMeansRelocation::evaluate(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  ++ticket_[j];
+  for (std::int32_t c = 0; c < k_; ++c) {
+    const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
+    if (c == own) {
+      leave_[j] = size >= 2 ? leaveTerm(c, distance(object, c)) : 0.0;
+    } else {
+      join[c] = size == 0 ? 0.0 : joinTerm(c, distance(object, c));
+    }
+  }
+  if (sizes_[static_cast<std::size_t>(own)] < 2) {
+    unfollow(object);
+    return;
+  }
+  const double m = margin(object);
+  if (m > kFollowTurns * pace_) {
+    unfollow(object);
+    setAside(object, m);
+  } else {
+    follow(object);
+  }
+}
+
+void KMeansRelocation::follow(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  if (slot_[j] < 0) {
+    slot_[j] = static_cast<std::int32_t>(followed_.size());
+    followed_.push_back(object);
+  }
+  rescan(object);
+}
+
+void KMeansRelocation::unfollow(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t s = slot_[j];
+  if (s < 0) return;
+  const std::int32_t last = followed_.back();
+  followed_[static_cast<std::size_t>(s)] = last;
+  slot_[static_cast<std::size_t>(last)] = s;
+  followed_.pop_back();
+  slot_[j] = -1;
+}
+
+// The bound holds while the clock has advanced less than the margin.
+void KMeansRelocation::setAside(std::int32_t object, double margin) {
+  const std::uint32_t ticket = ticket_[static_cast<std::size_t>(object)];
+  const double until = clock_ + margin - kMarginRounding * (clock_ + margin);
+  aside_.push_back({until, object, ticket});
+  std::push_heap(aside_.begin(), aside_.end(), [](const Aside& x, const Aside& y) { return x.until > y.until; });
+}
+
+// After a move from a to b: the join terms of a and b change for every followed object, the leave
+// terms of the members of a and b. An object elsewhere whose best move went to neither keeps it
+// unless a or b now beats it (compared by change, then by cluster number, as the scan order
+// would). A followed object whose margin has grown well beyond the clock's pace is set aside.
 void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   const auto k = static_cast<std::size_t>(k_);
-  distances(a, distA_);
-  distances(b, distB_);
   // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
   const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
   const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
@@ -204,41 +302,79 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   const double leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
   const std::int32_t low = std::min(a, b);
   const std::int32_t high = std::max(a, b);
-  for (std::int32_t object = 0; object < n_; ++object) {
+  const double release = kFollowTurns * pace_;
+  // From the end, so that an object set aside is replaced by one already refreshed.
+  for (std::size_t i = followed_.size(); i-- > 0;) {
+    const std::int32_t object = followed_[i];
     const auto j = static_cast<std::size_t>(object);
     double* join = join_.data() + j * k;
-    join[a] = joinA * distA_[j];  // a and b are not empty after a move
-    join[b] = joinB * distB_[j];
+    const double dA = distance(object, a);
+    const double dB = distance(object, b);
+    join[a] = joinA * dA;  // a and b are not empty after a move
+    join[b] = joinB * dB;
     const std::int32_t own = membership_[j] - 1;
-    if (own == a || own == b) {
-      if (own == a && sizeA >= 2) leave_[j] = leaveA * distA_[j];
-      if (own == b && sizeB >= 2) leave_[j] = leaveB * distB_[j];
-      rescan(object);
-      continue;
-    }
     std::int32_t& to = bestTo_[j];
-    if (to < 0) continue;  // alone in its cluster: never moves
-    if (to == a || to == b) {
-      rescan(object);
-      continue;
-    }
     double& best = bestChange_[j];
-    for (const std::int32_t c : {low, high}) {
-      const double change = join[c] - leave_[j];
-      if (change < best || (change == best && c < to)) {
-        best = change;
-        to = c;
+    if (own == a || own == b) {
+      if (own == a && sizeA >= 2) leave_[j] = leaveA * dA;
+      if (own == b && sizeB >= 2) leave_[j] = leaveB * dB;
+      rescan(object);
+    } else if (to == a || to == b) {
+      rescan(object);
+    } else if (to >= 0) {
+      for (const std::int32_t c : {low, high}) {
+        const double change = join[c] - leave_[j];
+        if (change < best || (change == best && c < to)) {
+          best = change;
+          to = c;
+        }
+      }
+    }
+    if (to < 0) {
+      unfollow(object);  // alone in its cluster: never moves until another object joins it
+    } else if (best > 0.0) {
+      const double m = margin(object);
+      if (m > release) {
+        unfollow(object);
+        setAside(object, m);
       }
     }
   }
 }
 
+// The clock advances by the most a move can shrink any object's margin. For an object x and a
+// cluster c whose centroid shifts by s and whose size goes from m to m':
+//   sqrt(join term) = sqrt(m / (m + 1)) |x - c| drops by at most s + R |sqrt(m'/(m'+1)) - sqrt(m/(m+1))|,
+//   sqrt(leave term) = sqrt(m / (m - 1)) |x - c| grows by at most
+//                      sqrt(m'/(m'-1)) s + R |sqrt(m'/(m'-1)) - sqrt(m/(m-1))|,
+// R bounding every object's distance from every centroid. Only a and b change, each object has
+// one leave term, so the margin shrinks by at most the larger join drop plus the larger leave
+// growth. A cluster left with one member has none that can move; one that had a single member
+// wakes it (see step).
+void KMeansRelocation::advanceClock(std::int32_t sizeA, std::int32_t sizeB, double shiftA, double shiftB) {
+  const auto joinRoot = [](std::int32_t m) { return m == 0 ? 0.0 : std::sqrt(static_cast<double>(m) / (m + 1)); };
+  const auto leaveRoot = [](std::int32_t m) { return std::sqrt(static_cast<double>(m) / (m - 1)); };
+  const auto joinDrop = [&](double shift, std::int32_t from, std::int32_t to) {
+    return shift + reach_ * (std::fabs(joinRoot(to) - joinRoot(from)) + kRootRounding);
+  };
+  const auto leaveGrowth = [&](double shift, std::int32_t from, std::int32_t to) {
+    if (from < 2 || to < 2) return 0.0;
+    return leaveRoot(to) * shift + reach_ * (std::fabs(leaveRoot(to) - leaveRoot(from)) + kRootRounding);
+  };
+  const double drop = std::max(joinDrop(shiftA, sizeA, sizeA - 1), joinDrop(shiftB, sizeB, sizeB + 1));
+  const double growth = std::max(leaveGrowth(shiftA, sizeA, sizeA - 1), leaveGrowth(shiftB, sizeB, sizeB + 1));
+  const double advance = (drop + growth) * (1.0 + kMarginRounding) + kRootRounding * clock_;
+  clock_ += advance;
+  pace_ += (advance - pace_) / kPaceMoves;
+}
+
 KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
   Candidate best;
   double lowest = kInfinity;
-  for (std::int32_t j = 0; j < n_; ++j) {
-    if (bestChange_[static_cast<std::size_t>(j)] < lowest) {
-      lowest = bestChange_[static_cast<std::size_t>(j)];
+  for (const std::int32_t j : followed_) {
+    const double change = bestChange_[static_cast<std::size_t>(j)];
+    if (change < lowest || (change == lowest && j < best.object)) {
+      lowest = change;
       best.object = j;
     }
   }
@@ -274,6 +410,12 @@ std::optional<Move> KMeansRelocation::step() {
   const auto p = static_cast<std::size_t>(p_);
   const std::int32_t a = membership_[static_cast<std::size_t>(c.object)] - 1;
   const std::int32_t b = c.to;
+  const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
+  const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
+  if (search_ == MoveSearch::Cached) {
+    before_.assign(centroids_.begin() + static_cast<std::ptrdiff_t>(a * p), centroids_.begin() + static_cast<std::ptrdiff_t>((a + 1) * p));
+    before_.insert(before_.end(), centroids_.begin() + static_cast<std::ptrdiff_t>(b * p), centroids_.begin() + static_cast<std::ptrdiff_t>((b + 1) * p));
+  }
   double* sa = sums_.data() + static_cast<std::size_t>(a) * p;
   double* sb = sums_.data() + static_cast<std::size_t>(b) * p;
   for (std::size_t v = 0; v < p; ++v) {
@@ -287,7 +429,29 @@ std::optional<Move> KMeansRelocation::step() {
   updateCentroid(a);
   updateCentroid(b);
   ssq_ += c.change;
-  if (search_ == MoveSearch::Cached) refreshCache(a, b);
+  if (search_ == MoveSearch::Cached) {
+    const auto shift = [&](std::int32_t cluster, const double* old) {
+      const double* now = centroids_.data() + static_cast<std::size_t>(cluster) * p;
+      double d = 0.0;
+      for (std::size_t v = 0; v < p; ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
+      return std::sqrt(d);
+    };
+    advanceClock(sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    refreshCache(a, b);
+    // b's single member could not move before; now it can.
+    if (sizeB == 1) {
+      for (std::int32_t j = 0; j < n_; ++j)
+        if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
+    }
+    // The objects whose bounds no longer hold.
+    const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+    while (!aside_.empty() && aside_.front().until <= clock_) {
+      const Aside e = aside_.front();
+      std::pop_heap(aside_.begin(), aside_.end(), later);
+      aside_.pop_back();
+      if (e.ticket == ticket_[static_cast<std::size_t>(e.object)]) evaluate(e.object);
+    }
+  }
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }
 

@@ -9,10 +9,11 @@
 
 namespace kv {
 
-// How a step finds its move. Both give the same moves from the same values: Cached keeps every
-// object's candidate changes and its best move, and after a move from a to b recomputes only what
-// a and b touch (O(n p) a move); FullScan evaluates every object against every cluster afresh
-// (O(n k p) a move) and is kept to check the cache.
+// How a step finds its move. Both give the same moves from the same values: Cached follows exactly
+// only the objects that may have a move lowering the sum of squares, and holds every other object
+// aside with a bound that proves its changes positive until the centroids have drifted far enough;
+// FullScan evaluates every object against every cluster afresh (O(n k p) a move) and is kept to
+// check the cache.
 enum class MoveSearch { Cached, FullScan };
 
 struct Move {
@@ -71,7 +72,13 @@ class KMeansRelocation {
   bool lowers(const Candidate& c) const;
   void buildCache();
   void rescan(std::int32_t object);
+  void evaluate(std::int32_t object);
+  double margin(std::int32_t object) const;
+  void follow(std::int32_t object);
+  void setAside(std::int32_t object, double margin);
+  void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
+  void advanceClock(std::int32_t sizeA, std::int32_t sizeB, double shiftA, double shiftB);
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
 
@@ -87,12 +94,30 @@ class KMeansRelocation {
   std::vector<double> centroids_;
   double floor_ = 0.0;             // the smallest change taken as real, from the data's magnitude
   double ssq_ = 0.0;
-  // The cache: each object's join term for every cluster, its leave term, its best move.
+  // The cache: each object's join term for every cluster, its leave term, its best move, exact
+  // for the followed objects (for the others as they were when last evaluated).
   std::vector<double> join_;       // object j, cluster c at j * k + c
   std::vector<double> leave_;
   std::vector<double> bestChange_;  // +infinity for an object alone in its cluster
   std::vector<std::int32_t> bestTo_;
-  std::vector<double> distA_, distB_;
+  // The followed objects (in no order) and each object's place among them (-1: not followed).
+  std::vector<std::int32_t> followed_;
+  std::vector<std::int32_t> slot_;
+  // The objects set aside, a min-heap on the clock reading up to which each one's bound holds.
+  // An entry whose ticket is not its object's current one is stale and skipped.
+  struct Aside {
+    double until = 0.0;
+    std::int32_t object = 0;
+    std::uint32_t ticket = 0;
+  };
+  std::vector<Aside> aside_;
+  std::vector<std::uint32_t> ticket_;
+  // The clock: the most any object's margin can have shrunk since the start (see advanceClock).
+  double clock_ = 0.0;
+  double pace_ = 0.0;   // the recent advance of the clock a move
+  double reach_ = 0.0;  // no object lies farther than this from any centroid
+  std::vector<double> distA_;
+  std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
 
 }  // namespace kv
