@@ -28,7 +28,7 @@ constexpr double kRootRounding = 1e-15;
 // An object is set aside only when its margin would last this many moves at the clock's recent
 // pace (re-evaluating an object costs about as much as following it for k / 2 moves); the pace
 // is a running mean over about kPaceMoves moves.
-constexpr double kFollowTurns = 8.0;
+constexpr double kFollowTurns = 16.0;
 constexpr double kPaceMoves = 16.0;
 
 using Float4 = float __attribute__((vector_size(16)));
@@ -76,6 +76,109 @@ DistancePass distancePass() {
   return pass;
 }
 
+// The followed objects after a move from a to b, lanes over objects: each one's join terms for a
+// and b, the leave term of a member of a or b, the first best change over all clusters but its
+// own, and the smallest of those join terms. Each lane does the scalar code's operations in its
+// order (distances as distance(), products as joinTerm and leaveTerm, changes as rescan), so the
+// values are the same to the last bit. Lanes from count up to the padding hold no object.
+struct FollowedLanes {
+  const float* values;  // variable v of lane i at v * cap + i
+  double* join;         // cluster c of lane i at c * cap + i
+  double* leave;
+  const double* own;    // cluster numbers from 0, held as doubles to blend with the changes
+  double* best;
+  double* to;           // -1 for none
+  double* nearest;      // the smallest join term over the other clusters
+  std::int64_t cap;
+  std::int64_t count;
+  std::int32_t variables;
+  std::int32_t clusters;
+};
+
+struct MoveFactors {
+  const double* centroidA;
+  const double* centroidB;
+  std::int32_t a;
+  std::int32_t b;
+  double joinA;
+  double joinB;
+  double leaveA;  // 0 when the cluster has a single member
+  double leaveB;
+};
+
+[[gnu::always_inline]] inline void refreshLanes(const FollowedLanes& f, const MoveFactors& m) {
+  using Long4 = long long __attribute__((vector_size(32)));
+  const Double4 infinity = Double4{} + kInfinity;
+  const Double4 clusterA = Double4{} + static_cast<double>(m.a);
+  const Double4 clusterB = Double4{} + static_cast<double>(m.b);
+  for (std::int64_t i = 0; i < f.count; i += 4) {
+    Double4 dA{};
+    Double4 dB{};
+    for (std::int32_t v = 0; v < f.variables; ++v) {
+      Float4 x;
+      std::memcpy(&x, f.values + v * f.cap + i, sizeof x);
+      const Double4 xd = __builtin_convertvector(x, Double4);
+      const Double4 tA = xd - m.centroidA[v];
+      const Double4 tB = xd - m.centroidB[v];
+      dA = dA + tA * tA;
+      dB = dB + tB * tB;
+    }
+    const Double4 joinA = m.joinA * dA;
+    const Double4 joinB = m.joinB * dB;
+    std::memcpy(f.join + m.a * f.cap + i, &joinA, sizeof joinA);
+    std::memcpy(f.join + m.b * f.cap + i, &joinB, sizeof joinB);
+    Double4 own;
+    Double4 leave;
+    std::memcpy(&own, f.own + i, sizeof own);
+    std::memcpy(&leave, f.leave + i, sizeof leave);
+    const Long4 inA = own == clusterA;
+    const Long4 inB = own == clusterB;
+    if (m.leaveA > 0.0) leave = inA ? m.leaveA * dA : leave;
+    if (m.leaveB > 0.0) leave = inB ? m.leaveB * dB : leave;
+    std::memcpy(f.leave + i, &leave, sizeof leave);
+    Double4 best = infinity;
+    Double4 to = Double4{} - 1.0;
+    Double4 nearest = infinity;
+    for (std::int32_t c = 0; c < f.clusters; ++c) {
+      Double4 join;
+      std::memcpy(&join, f.join + c * f.cap + i, sizeof join);
+      const Double4 cluster = Double4{} + static_cast<double>(c);
+      const Double4 change = join - leave;
+      const Long4 other = own != cluster;
+      const Long4 take = other & (change < best);
+      best = take ? change : best;
+      to = take ? cluster : to;
+      nearest = (other & (join < nearest)) ? join : nearest;
+    }
+    // A cluster with a single member (a left with one, or b filled for the first time): it
+    // cannot move.
+    if (m.leaveA == 0.0) {
+      best = inA ? infinity : best;
+      to = inA ? Double4{} - 1.0 : to;
+    }
+    if (m.leaveB == 0.0) {
+      best = inB ? infinity : best;
+      to = inB ? Double4{} - 1.0 : to;
+    }
+    std::memcpy(f.best + i, &best, sizeof best);
+    std::memcpy(f.to + i, &to, sizeof to);
+    std::memcpy(f.nearest + i, &nearest, sizeof nearest);
+  }
+}
+
+void refreshDefault(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
+[[gnu::target("avx2")]] void refreshAvx2(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
+
+using RefreshPass = void (*)(const FollowedLanes&, const MoveFactors&);
+
+RefreshPass refreshPass() {
+  static const RefreshPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? refreshAvx2 : refreshDefault;
+  }();
+  return pass;
+}
+
 }  // namespace
 
 KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
@@ -87,6 +190,7 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
       search_(search),
       stride_((std::int64_t{objects} + kBlock - 1) / kBlock * kBlock),
       byVariable_(static_cast<std::size_t>(stride_ * variables), 0.0f),
+      values_(values.begin(), values.begin() + std::int64_t{objects} * variables),
       membership_(membership.begin(), membership.end()),
       sizes_(static_cast<std::size_t>(clusters), 0),
       sums_(static_cast<std::size_t>(clusters) * static_cast<std::size_t>(variables), 0.0),
@@ -134,9 +238,10 @@ void KMeansRelocation::updateCentroid(std::int32_t cluster) {
 
 double KMeansRelocation::distance(std::int32_t object, std::int32_t cluster) const {
   const double* c = centroids_.data() + static_cast<std::size_t>(cluster) * static_cast<std::size_t>(p_);
+  const float* x = values_.data() + static_cast<std::size_t>(object) * static_cast<std::size_t>(p_);
   double d = 0.0;
   for (std::int32_t v = 0; v < p_; ++v) {
-    const double t = static_cast<double>(byVariable_[static_cast<std::size_t>(v * stride_ + object)]) - c[v];
+    const double t = static_cast<double>(x[v]) - c[v];
     d = d + t * t;
   }
   return d;
@@ -171,14 +276,27 @@ double KMeansRelocation::withinSumOfSquares() const {
 void KMeansRelocation::buildCache() {
   const auto n = static_cast<std::size_t>(n_);
   const auto k = static_cast<std::size_t>(k_);
+  const auto p = static_cast<std::size_t>(p_);
   join_.assign(n * k, 0.0);
   leave_.assign(n, 0.0);
-  bestChange_.assign(n, kInfinity);
-  bestTo_.assign(n, -1);
   slot_.assign(n, -1);
   ticket_.assign(n, 0);
-  followed_.clear();
+  joinDrift_.assign(k, 0.0);
+  leaveDrift_.assign(k, 0.0);
+  joinSeen_.assign(n * k, 0.0);
+  leaveSeen_.assign(n, 0.0);
   aside_.clear();
+  cap_ = static_cast<std::int64_t>(stride_);
+  const auto cap = static_cast<std::size_t>(cap_);
+  count_ = 0;
+  fValues_.assign(p * cap, 0.0f);
+  fJoin_.assign(k * cap, 0.0);
+  fLeave_.assign(cap, 0.0);
+  fOwn_.assign(cap, 0.0);
+  fBest_.assign(cap, kInfinity);
+  fTo_.assign(cap, -1.0);
+  fNearest_.assign(cap, kInfinity);
+  fObject_.assign(cap, -1);
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
     distances(c, distA_);
@@ -198,30 +316,34 @@ void KMeansRelocation::buildCache() {
   }
 }
 
-// The object's best move among all other clusters, the first of equal changes.
-void KMeansRelocation::rescan(std::int32_t object) {
+// The object's best move among all other clusters from its terms in join_ and leave_, the first
+// of equal changes; to = -1 for an object alone in its cluster.
+KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t a = membership_[j] - 1;
-  double best = kInfinity;
-  std::int32_t to = -1;
+  Candidate best;
+  best.change = kInfinity;
   if (sizes_[static_cast<std::size_t>(a)] >= 2) {
     const double* join = join_.data() + j * static_cast<std::size_t>(k_);
     for (std::int32_t b = 0; b < k_; ++b) {
       if (b == a) continue;
       const double change = join[b] - leave_[j];
-      if (change < best) {
-        best = change;
-        to = b;
+      if (change < best.change) {
+        best.change = change;
+        best.to = b;
       }
     }
   }
-  bestChange_[j] = best;
-  bestTo_[j] = to;
+  return best;
 }
 
 // How far the object is from having a move that lowers the sum of squares, as a lower bound on
 // sqrt(join term) - sqrt(leave term) over all other clusters. Both roots are exact to far better
 // than the relative kMarginRounding, so a positive margin proves every computed change positive.
+double KMeansRelocation::margin(double nearestJoin, double leave) {
+  return std::sqrt(nearestJoin) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
+}
+
 double KMeansRelocation::margin(std::int32_t object) const {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t own = membership_[j] - 1;
@@ -229,12 +351,31 @@ double KMeansRelocation::margin(std::int32_t object) const {
   double lowest = kInfinity;
   for (std::int32_t c = 0; c < k_; ++c)
     if (c != own) lowest = std::min(lowest, join[c]);
-  return std::sqrt(lowest) * (1.0 - kMarginRounding) - std::sqrt(leave_[j]) * (1.0 + kMarginRounding);
+  return margin(lowest, leave_[j]);
 }
 
-// Every term of the object afresh, then followed, set aside or, alone in its cluster, neither.
+// The margin of an object set aside, from the terms it had then and the most that each cluster's
+// drift since can have changed them: no distance computed.
+double KMeansRelocation::marginSince(std::int32_t object) const {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  const double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
+  double lowest = kInfinity;
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    lowest = std::min(lowest, std::sqrt(join[c]) * (1.0 - kMarginRounding) -
+                                  (joinDrift_[static_cast<std::size_t>(c)] - seen[c]));
+  }
+  return lowest - std::sqrt(leave_[j]) * (1.0 + kMarginRounding) -
+         (leaveDrift_[static_cast<std::size_t>(own)] - leaveSeen_[j]);
+}
+
+// Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
+// neither.
 void KMeansRelocation::evaluate(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
+  assert(slot_[j] < 0);
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
   ++ticket_[j];
@@ -246,41 +387,68 @@ void KMeansRelocation::evaluate(std::int32_t object) {
       join[c] = size == 0 ? 0.0 : joinTerm(c, distance(object, c));
     }
   }
-  if (sizes_[static_cast<std::size_t>(own)] < 2) {
-    unfollow(object);
-    return;
-  }
+  if (sizes_[static_cast<std::size_t>(own)] < 2) return;
   const double m = margin(object);
   if (m > kFollowTurns * pace_) {
-    unfollow(object);
     setAside(object, m);
   } else {
     follow(object);
   }
 }
 
+// Into the lanes, its terms from join_ and leave_.
 void KMeansRelocation::follow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  if (slot_[j] < 0) {
-    slot_[j] = static_cast<std::int32_t>(followed_.size());
-    followed_.push_back(object);
-  }
-  rescan(object);
+  assert(slot_[j] < 0);
+  const auto i = static_cast<std::size_t>(count_++);
+  const auto cap = static_cast<std::size_t>(cap_);
+  slot_[j] = static_cast<std::int32_t>(i);
+  fObject_[i] = object;
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v)
+    fValues_[v * cap + i] = values_[j * static_cast<std::size_t>(p_) + v];
+  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c)
+    fJoin_[c * cap + i] = join_[j * static_cast<std::size_t>(k_) + c];
+  fLeave_[i] = leave_[j];
+  fOwn_[i] = membership_[j] - 1;
+  const Candidate best = rescan(object);
+  fBest_[i] = best.change;
+  fTo_[i] = best.to;
 }
 
+// Out of the lanes, its terms back in join_ and leave_; the last lane takes its place.
 void KMeansRelocation::unfollow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t s = slot_[j];
-  if (s < 0) return;
-  const std::int32_t last = followed_.back();
-  followed_[static_cast<std::size_t>(s)] = last;
-  slot_[static_cast<std::size_t>(last)] = s;
-  followed_.pop_back();
+  assert(s >= 0);
+  const auto i = static_cast<std::size_t>(s);
+  const auto last = static_cast<std::size_t>(--count_);
+  const auto cap = static_cast<std::size_t>(cap_);
+  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c) {
+    join_[j * static_cast<std::size_t>(k_) + c] = fJoin_[c * cap + i];
+    fJoin_[c * cap + i] = fJoin_[c * cap + last];
+  }
+  leave_[j] = fLeave_[i];
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v) fValues_[v * cap + i] = fValues_[v * cap + last];
+  fLeave_[i] = fLeave_[last];
+  fOwn_[i] = fOwn_[last];
+  fBest_[i] = fBest_[last];
+  fTo_[i] = fTo_[last];
+  fNearest_[i] = fNearest_[last];
+  fObject_[i] = fObject_[last];
+  slot_[static_cast<std::size_t>(fObject_[i])] = s;
   slot_[j] = -1;
 }
 
-// The bound holds while the clock has advanced less than the margin.
+// The bound holds while the clock has advanced less than the margin; the drifts are recorded so
+// that an expired bound can first be renewed from them.
 void KMeansRelocation::setAside(std::int32_t object, double margin) {
+  const auto j = static_cast<std::size_t>(object);
+  std::copy(joinDrift_.begin(), joinDrift_.end(), joinSeen_.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(k_)));
+  leaveSeen_[j] = leaveDrift_[static_cast<std::size_t>(membership_[j] - 1)];
+  place(object, margin);
+}
+
+void KMeansRelocation::place(std::int32_t object, double margin) {
   const std::uint32_t ticket = ticket_[static_cast<std::size_t>(object)];
   const double until = clock_ + margin - kMarginRounding * (clock_ + margin);
   aside_.push_back({until, object, ticket});
@@ -288,55 +456,37 @@ void KMeansRelocation::setAside(std::int32_t object, double margin) {
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
-// terms of the members of a and b. An object elsewhere whose best move went to neither keeps it
-// unless a or b now beats it (compared by change, then by cluster number, as the scan order
-// would). A followed object whose margin has grown well beyond the clock's pace is set aside.
+// terms of the members of a and b, and so each one's best move (refreshLanes). Then an object
+// left alone in its cluster is dropped, and one whose margin has grown well beyond the clock's
+// pace is set aside.
 void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
-  const auto k = static_cast<std::size_t>(k_);
-  // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
   const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
   const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
-  const double joinA = static_cast<double>(sizeA) / static_cast<double>(sizeA + 1);
-  const double joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
-  const double leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
-  const double leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
-  const std::int32_t low = std::min(a, b);
-  const std::int32_t high = std::max(a, b);
+  MoveFactors m;
+  m.centroidA = centroids_.data() + static_cast<std::size_t>(a) * static_cast<std::size_t>(p_);
+  m.centroidB = centroids_.data() + static_cast<std::size_t>(b) * static_cast<std::size_t>(p_);
+  m.a = a;
+  m.b = b;
+  // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
+  m.joinA = static_cast<double>(sizeA) / static_cast<double>(sizeA + 1);
+  m.joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
+  m.leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
+  m.leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
+  refreshPass()({fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(), fTo_.data(),
+                 fNearest_.data(), cap_, count_, p_, k_},
+                m);
   const double release = kFollowTurns * pace_;
-  // From the end, so that an object set aside is replaced by one already refreshed.
-  for (std::size_t i = followed_.size(); i-- > 0;) {
-    const std::int32_t object = followed_[i];
-    const auto j = static_cast<std::size_t>(object);
-    double* join = join_.data() + j * k;
-    const double dA = distance(object, a);
-    const double dB = distance(object, b);
-    join[a] = joinA * dA;  // a and b are not empty after a move
-    join[b] = joinB * dB;
-    const std::int32_t own = membership_[j] - 1;
-    std::int32_t& to = bestTo_[j];
-    double& best = bestChange_[j];
-    if (own == a || own == b) {
-      if (own == a && sizeA >= 2) leave_[j] = leaveA * dA;
-      if (own == b && sizeB >= 2) leave_[j] = leaveB * dB;
-      rescan(object);
-    } else if (to == a || to == b) {
-      rescan(object);
-    } else if (to >= 0) {
-      for (const std::int32_t c : {low, high}) {
-        const double change = join[c] - leave_[j];
-        if (change < best || (change == best && c < to)) {
-          best = change;
-          to = c;
-        }
-      }
-    }
-    if (to < 0) {
-      unfollow(object);  // alone in its cluster: never moves until another object joins it
-    } else if (best > 0.0) {
-      const double m = margin(object);
-      if (m > release) {
+  // From the end, so that the lane moved into a freed place has been looked at already.
+  for (std::int64_t i = count_ - 1; i >= 0; --i) {
+    const auto s = static_cast<std::size_t>(i);
+    if (fTo_[s] < 0.0) {
+      unfollow(fObject_[s]);  // alone in its cluster: never moves until another object joins it
+    } else if (fBest_[s] > 0.0) {
+      const double mg = margin(fNearest_[s], fLeave_[s]);
+      if (mg > release) {
+        const std::int32_t object = fObject_[s];
         unfollow(object);
-        setAside(object, m);
+        setAside(object, mg);
       }
     }
   }
@@ -351,7 +501,8 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
 // one leave term, so the margin shrinks by at most the larger join drop plus the larger leave
 // growth. A cluster left with one member has none that can move; one that had a single member
 // wakes it (see step).
-void KMeansRelocation::advanceClock(std::int32_t sizeA, std::int32_t sizeB, double shiftA, double shiftB) {
+void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB,
+                                    double shiftA, double shiftB) {
   const auto joinRoot = [](std::int32_t m) { return m == 0 ? 0.0 : std::sqrt(static_cast<double>(m) / (m + 1)); };
   const auto leaveRoot = [](std::int32_t m) { return std::sqrt(static_cast<double>(m) / (m - 1)); };
   const auto joinDrop = [&](double shift, std::int32_t from, std::int32_t to) {
@@ -361,29 +512,38 @@ void KMeansRelocation::advanceClock(std::int32_t sizeA, std::int32_t sizeB, doub
     if (from < 2 || to < 2) return 0.0;
     return leaveRoot(to) * shift + reach_ * (std::fabs(leaveRoot(to) - leaveRoot(from)) + kRootRounding);
   };
-  const double drop = std::max(joinDrop(shiftA, sizeA, sizeA - 1), joinDrop(shiftB, sizeB, sizeB + 1));
-  const double growth = std::max(leaveGrowth(shiftA, sizeA, sizeA - 1), leaveGrowth(shiftB, sizeB, sizeB + 1));
-  const double advance = (drop + growth) * (1.0 + kMarginRounding) + kRootRounding * clock_;
+  const double dropA = joinDrop(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
+  const double dropB = joinDrop(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
+  const double growthA = leaveGrowth(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
+  const double growthB = leaveGrowth(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
+  const auto add = [](double& total, double step) { total += step + kRootRounding * total; };
+  add(joinDrift_[static_cast<std::size_t>(a)], dropA);
+  add(joinDrift_[static_cast<std::size_t>(b)], dropB);
+  add(leaveDrift_[static_cast<std::size_t>(a)], growthA);
+  add(leaveDrift_[static_cast<std::size_t>(b)], growthB);
+  const double advance = std::max(dropA, dropB) + std::max(growthA, growthB) + kRootRounding * clock_;
   clock_ += advance;
   pace_ += (advance - pace_) / kPaceMoves;
 }
 
 KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
   Candidate best;
-  double lowest = kInfinity;
-  for (const std::int32_t j : followed_) {
-    const double change = bestChange_[static_cast<std::size_t>(j)];
-    if (change < lowest || (change == lowest && j < best.object)) {
-      lowest = change;
-      best.object = j;
+  best.change = kInfinity;
+  std::int64_t lane = -1;
+  for (std::int64_t i = 0; i < count_; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const double change = fBest_[s];
+    if (change < best.change || (change == best.change && lane >= 0 && fObject_[s] < best.object)) {
+      best.change = change;
+      best.object = fObject_[s];
+      lane = i;
     }
   }
-  if (best.object < 0) return best;
-  const auto j = static_cast<std::size_t>(best.object);
-  best.to = bestTo_[j];
-  best.change = lowest;
-  best.join = join_[j * static_cast<std::size_t>(k_) + static_cast<std::size_t>(best.to)];
-  best.leave = leave_[j];
+  if (lane < 0) return best;
+  const auto s = static_cast<std::size_t>(lane);
+  best.to = static_cast<std::int32_t>(fTo_[s]);
+  best.join = fJoin_[static_cast<std::size_t>(best.to) * static_cast<std::size_t>(cap_) + s];
+  best.leave = fLeave_[s];
   return best;
 }
 
@@ -436,7 +596,8 @@ std::optional<Move> KMeansRelocation::step() {
       for (std::size_t v = 0; v < p; ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
       return std::sqrt(d);
     };
-    advanceClock(sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    advanceClock(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    fOwn_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(c.object)])] = b;
     refreshCache(a, b);
     // b's single member could not move before; now it can.
     if (sizeB == 1) {
@@ -449,7 +610,14 @@ std::optional<Move> KMeansRelocation::step() {
       const Aside e = aside_.front();
       std::pop_heap(aside_.begin(), aside_.end(), later);
       aside_.pop_back();
-      if (e.ticket == ticket_[static_cast<std::size_t>(e.object)]) evaluate(e.object);
+      if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
+      // The drifts of the clusters one by one often still prove it; else its terms afresh.
+      const double m = marginSince(e.object);
+      if (m > kFollowTurns * pace_) {
+        place(e.object, m);
+      } else {
+        evaluate(e.object);
+      }
     }
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};

@@ -71,14 +71,18 @@ class KMeansRelocation {
   double leaveTerm(std::int32_t cluster, double d2) const;
   bool lowers(const Candidate& c) const;
   void buildCache();
-  void rescan(std::int32_t object);
+  Candidate rescan(std::int32_t object) const;
   void evaluate(std::int32_t object);
+  static double margin(double nearestJoin, double leave);
   double margin(std::int32_t object) const;
   void follow(std::int32_t object);
   void setAside(std::int32_t object, double margin);
+  void place(std::int32_t object, double margin);
+  double marginSince(std::int32_t object) const;
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
-  void advanceClock(std::int32_t sizeA, std::int32_t sizeB, double shiftA, double shiftB);
+  void advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB, double shiftA,
+                    double shiftB);
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
 
@@ -88,20 +92,30 @@ class KMeansRelocation {
   MoveSearch search_;
   std::int64_t stride_;            // row length of byVariable_: n rounded up to whole blocks
   std::vector<float> byVariable_;  // variable v of object j at v * stride_ + j
+  std::vector<float> values_;      // object j's values at j * p_
   std::vector<std::int32_t> membership_;
   std::vector<std::int32_t> sizes_;
   std::vector<double> sums_;       // cluster c's sums at c * p
   std::vector<double> centroids_;
   double floor_ = 0.0;             // the smallest change taken as real, from the data's magnitude
   double ssq_ = 0.0;
-  // The cache: each object's join term for every cluster, its leave term, its best move, exact
-  // for the followed objects (for the others as they were when last evaluated).
+  // The terms of the objects not followed, as they were when last computed: each one's join term
+  // for every cluster and its leave term.
   std::vector<double> join_;       // object j, cluster c at j * k + c
   std::vector<double> leave_;
-  std::vector<double> bestChange_;  // +infinity for an object alone in its cluster
-  std::vector<std::int32_t> bestTo_;
-  // The followed objects (in no order) and each object's place among them (-1: not followed).
-  std::vector<std::int32_t> followed_;
+  // The followed objects, one lane each (in no order, count_ of cap_ in use), column by column:
+  // their values, join terms, leave terms, clusters, best changes and moves, and the smallest
+  // join term over the other clusters; and each object's lane (-1: not followed).
+  std::int64_t cap_ = 0;
+  std::int64_t count_ = 0;
+  std::vector<float> fValues_;   // variable v of lane i at v * cap_ + i
+  std::vector<double> fJoin_;    // cluster c of lane i at c * cap_ + i
+  std::vector<double> fLeave_;
+  std::vector<double> fOwn_;     // from 0
+  std::vector<double> fBest_;    // +infinity when alone in its cluster
+  std::vector<double> fTo_;      // from 0; -1 when alone
+  std::vector<double> fNearest_;
+  std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
   // The objects set aside, a min-heap on the clock reading up to which each one's bound holds.
   // An entry whose ticket is not its object's current one is stale and skipped.
@@ -116,6 +130,13 @@ class KMeansRelocation {
   double clock_ = 0.0;
   double pace_ = 0.0;   // the recent advance of the clock a move
   double reach_ = 0.0;  // no object lies farther than this from any centroid
+  // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
+  // term for it, and raised the root of any member's leave term; and for each object set aside,
+  // the drifts when its terms were computed.
+  std::vector<double> joinDrift_;
+  std::vector<double> leaveDrift_;
+  std::vector<double> joinSeen_;  // object j, cluster c at j * k + c
+  std::vector<double> leaveSeen_;
   std::vector<double> distA_;
   std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
