@@ -449,10 +449,17 @@ void KMeansRelocation::setAside(std::int32_t object, double margin) {
 }
 
 void KMeansRelocation::place(std::int32_t object, double margin) {
+  if (margin == kInfinity) return;  // no other cluster to go to: never comes back
+  const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+  // Stale entries wait for their time to come; the heap drops them when they would double it.
+  if (aside_.size() >= 2 * static_cast<std::size_t>(n_)) {
+    std::erase_if(aside_, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
+    std::make_heap(aside_.begin(), aside_.end(), later);
+  }
   const std::uint32_t ticket = ticket_[static_cast<std::size_t>(object)];
   const double until = clock_ + margin - kMarginRounding * (clock_ + margin);
   aside_.push_back({until, object, ticket});
-  std::push_heap(aside_.begin(), aside_.end(), [](const Aside& x, const Aside& y) { return x.until > y.until; });
+  std::push_heap(aside_.begin(), aside_.end(), later);
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave

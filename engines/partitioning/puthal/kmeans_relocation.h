@@ -9,11 +9,14 @@
 
 namespace kv {
 
-// How a step finds its move. Both give the same moves from the same values: Cached follows exactly
-// only the objects that may have a move lowering the sum of squares, and holds every other object
-// aside with a bound that proves its changes positive until the centroids have drifted far enough;
-// FullScan evaluates every object against every cluster afresh (O(n k p) a move) and is kept to
-// check the cache.
+// How a step finds its move. Both give the same moves from the same values. Cached follows exactly
+// only the objects near a move that lowers the sum of squares: after a move from a to b it
+// recomputes their terms for a and b and their best moves in one vector pass. Every other object
+// is set aside with a margin, a lower bound on sqrt(join term) - sqrt(leave term) over its other
+// clusters, which proves all its changes positive (so it cannot hold the best lowering move);
+// a move can shrink any margin only by what the two centroids shifted and their sizes changed,
+// so the object comes back for a look once those shifts add up to its margin. FullScan evaluates
+// every object against every cluster afresh (O(n k p) a move) and is kept to check the cache.
 enum class MoveSearch { Cached, FullScan };
 
 struct Move {
