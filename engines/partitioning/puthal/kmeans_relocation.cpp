@@ -30,6 +30,10 @@ constexpr double kRootRounding = 1e-15;
 // is a running mean over about kPaceMoves moves.
 constexpr double kFollowTurns = 16.0;
 constexpr double kPaceMoves = 16.0;
+// An object whose best change is well short of the best move's (above kBarShare times it) is set
+// aside too, its bound then proving its changes above that bar; it comes back when the best move
+// gains no more than the bar.
+constexpr double kBarShare = 0.9;
 
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
@@ -286,6 +290,8 @@ void KMeansRelocation::buildCache() {
   joinSeen_.assign(n * k, 0.0);
   leaveSeen_.assign(n, 0.0);
   aside_.clear();
+  barred_.clear();
+  bar_.assign(n, 0.0);
   cap_ = static_cast<std::int64_t>(stride_);
   const auto cap = static_cast<std::size_t>(cap_);
   count_ = 0;
@@ -305,14 +311,11 @@ void KMeansRelocation::buildCache() {
       if (membership_[j] == c + 1 && sizes_[static_cast<std::size_t>(c)] >= 2) leave_[j] = leaveTerm(c, distA_[j]);
     }
   }
+  recentBest_ = 0.0;
+  for (std::int32_t j = 0; j < n_; ++j) recentBest_ = std::min(recentBest_, rescan(j).change);
   for (std::int32_t j = 0; j < n_; ++j) {
     if (sizes_[static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1)] < 2) continue;  // alone
-    const double m = margin(j);
-    if (m > 0.0) {
-      setAside(j, m);
-    } else {
-      follow(j);
-    }
+    if (!trySetAside(j, nearestJoin(j), leave_[static_cast<std::size_t>(j)])) follow(j);
   }
 }
 
@@ -340,18 +343,20 @@ KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const 
 // How far the object is from having a move that lowers the sum of squares, as a lower bound on
 // sqrt(join term) - sqrt(leave term) over all other clusters. Both roots are exact to far better
 // than the relative kMarginRounding, so a positive margin proves every computed change positive.
-double KMeansRelocation::margin(double nearestJoin, double leave) {
-  return std::sqrt(nearestJoin) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
+// With a bar t <= 0 the margin is sqrt(join term - t) - sqrt(leave term): while the drifts add up to
+// less, every change stays above t (the leave term growing by all of them is the worst case).
+double KMeansRelocation::margin(double nearestJoin, double leave, double bar) {
+  return std::sqrt(nearestJoin - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
 }
 
-double KMeansRelocation::margin(std::int32_t object) const {
+double KMeansRelocation::nearestJoin(std::int32_t object) const {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t own = membership_[j] - 1;
   const double* join = join_.data() + j * static_cast<std::size_t>(k_);
   double lowest = kInfinity;
   for (std::int32_t c = 0; c < k_; ++c)
     if (c != own) lowest = std::min(lowest, join[c]);
-  return margin(lowest, leave_[j]);
+  return lowest;
 }
 
 // The margin of an object set aside, from the terms it had then and the most that each cluster's
@@ -361,13 +366,15 @@ double KMeansRelocation::marginSince(std::int32_t object) const {
   const std::int32_t own = membership_[j] - 1;
   const double* join = join_.data() + j * static_cast<std::size_t>(k_);
   const double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
+  const double bar = bar_[j];
   double lowest = kInfinity;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    lowest = std::min(lowest, std::sqrt(join[c]) * (1.0 - kMarginRounding) -
-                                  (joinDrift_[static_cast<std::size_t>(c)] - seen[c]));
+    const double root = std::max(0.0, std::sqrt(join[c]) * (1.0 - kMarginRounding) -
+                                          (joinDrift_[static_cast<std::size_t>(c)] - seen[c]));
+    lowest = std::min(lowest, root * root);
   }
-  return lowest - std::sqrt(leave_[j]) * (1.0 + kMarginRounding) -
+  return std::sqrt(lowest - bar) * (1.0 - kMarginRounding) - std::sqrt(leave_[j]) * (1.0 + kMarginRounding) -
          (leaveDrift_[static_cast<std::size_t>(own)] - leaveSeen_[j]);
 }
 
@@ -388,12 +395,27 @@ void KMeansRelocation::evaluate(std::int32_t object) {
     }
   }
   if (sizes_[static_cast<std::size_t>(own)] < 2) return;
-  const double m = margin(object);
-  if (m > kFollowTurns * pace_) {
-    setAside(object, m);
-  } else {
-    follow(object);
+  if (!trySetAside(object, nearestJoin(object), leave_[j])) follow(object);
+}
+
+// Sets the object aside when a margin outlasts kFollowTurns moves at the clock's pace: above a
+// change of 0 if it can, else above the bar.
+bool KMeansRelocation::trySetAside(std::int32_t object, double nearest, double leave) {
+  const double release = kFollowTurns * pace_;
+  const double m = margin(nearest, leave, 0.0);
+  if (m > release) {
+    setAside(object, m, 0.0);
+    return true;
   }
+  const double bar = kBarShare * recentBest_;
+  if (bar < 0.0) {
+    const double mb = margin(nearest, leave, bar);
+    if (mb > release) {
+      setAside(object, mb, bar);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Into the lanes, its terms from join_ and leave_.
@@ -441,8 +463,18 @@ void KMeansRelocation::unfollow(std::int32_t object) {
 
 // The bound holds while the clock has advanced less than the margin; the drifts are recorded so
 // that an expired bound can first be renewed from them.
-void KMeansRelocation::setAside(std::int32_t object, double margin) {
+void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) {
   const auto j = static_cast<std::size_t>(object);
+  bar_[j] = bar;
+  if (bar < 0.0) {
+    const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+    if (barred_.size() >= 2 * static_cast<std::size_t>(n_)) {
+      std::erase_if(barred_, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
+      std::make_heap(barred_.begin(), barred_.end(), lower);
+    }
+    barred_.push_back({bar, object, ticket_[j]});
+    std::push_heap(barred_.begin(), barred_.end(), lower);
+  }
   std::copy(joinDrift_.begin(), joinDrift_.end(), joinSeen_.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(k_)));
   leaveSeen_[j] = leaveDrift_[static_cast<std::size_t>(membership_[j] - 1)];
   place(object, margin);
@@ -482,18 +514,19 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   refreshPass()({fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(), fTo_.data(),
                  fNearest_.data(), cap_, count_, p_, k_},
                 m);
-  const double release = kFollowTurns * pace_;
+  const double bar = std::min(0.0, kBarShare * recentBest_);
   // From the end, so that the lane moved into a freed place has been looked at already.
   for (std::int64_t i = count_ - 1; i >= 0; --i) {
     const auto s = static_cast<std::size_t>(i);
+    const std::int32_t object = fObject_[s];
     if (fTo_[s] < 0.0) {
-      unfollow(fObject_[s]);  // alone in its cluster: never moves until another object joins it
-    } else if (fBest_[s] > 0.0) {
-      const double mg = margin(fNearest_[s], fLeave_[s]);
-      if (mg > release) {
-        const std::int32_t object = fObject_[s];
+      unfollow(object);  // alone in its cluster: never moves until another object joins it
+    } else if (fBest_[s] > bar) {
+      const double nearest = fNearest_[s];
+      const double leave = fLeave_[s];
+      if (margin(nearest, leave, bar) > kFollowTurns * pace_) {
         unfollow(object);
-        setAside(object, mg);
+        trySetAside(object, nearest, leave);
       }
     }
   }
@@ -531,6 +564,27 @@ void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t
   const double advance = std::max(dropA, dropB) + std::max(growthA, growthB) + kRootRounding * clock_;
   clock_ += advance;
   pace_ += (advance - pace_) / kPaceMoves;
+}
+
+// The best followed move, once no object set aside above a bar can match it: those whose bar lies
+// below it (or below 0, when it lowers nothing) are evaluated afresh, and followed if need be.
+// A bar set meanwhile is kBarShare times the best so far, which only falls, so the loop ends.
+KMeansRelocation::Candidate KMeansRelocation::bestFollowedOrBarred() {
+  const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+  for (;;) {
+    const Candidate c = bestCached();
+    recentBest_ = std::min(c.object >= 0 ? c.change : kInfinity, 0.0);
+    bool evaluated = false;
+    while (!barred_.empty() && barred_.front().until < recentBest_) {
+      const Aside e = barred_.front();
+      std::pop_heap(barred_.begin(), barred_.end(), lower);
+      barred_.pop_back();
+      if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
+      evaluate(e.object);
+      evaluated = true;
+    }
+    if (!evaluated) return c;
+  }
 }
 
 KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
@@ -572,7 +626,7 @@ KMeansRelocation::Candidate KMeansRelocation::bestByFullScan() const {
 }
 
 std::optional<Move> KMeansRelocation::step() {
-  const Candidate c = search_ == MoveSearch::Cached ? bestCached() : bestByFullScan();
+  const Candidate c = search_ == MoveSearch::Cached ? bestFollowedOrBarred() : bestByFullScan();
   if (!lowers(c)) return std::nullopt;
   const auto p = static_cast<std::size_t>(p_);
   const std::int32_t a = membership_[static_cast<std::size_t>(c.object)] - 1;
@@ -620,7 +674,7 @@ std::optional<Move> KMeansRelocation::step() {
       if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
       // The drifts of the clusters one by one often still prove it; else its terms afresh.
       const double m = marginSince(e.object);
-      if (m > kFollowTurns * pace_) {
+      if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(e.object)] >= recentBest_) {
         place(e.object, m);
       } else {
         evaluate(e.object);

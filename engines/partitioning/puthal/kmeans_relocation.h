@@ -76,16 +76,18 @@ class KMeansRelocation {
   void buildCache();
   Candidate rescan(std::int32_t object) const;
   void evaluate(std::int32_t object);
-  static double margin(double nearestJoin, double leave);
-  double margin(std::int32_t object) const;
+  static double margin(double nearestJoin, double leave, double bar);
+  double nearestJoin(std::int32_t object) const;
+  bool trySetAside(std::int32_t object, double nearest, double leave);
   void follow(std::int32_t object);
-  void setAside(std::int32_t object, double margin);
+  void setAside(std::int32_t object, double margin, double bar);
   void place(std::int32_t object, double margin);
   double marginSince(std::int32_t object) const;
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
   void advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB, double shiftA,
                     double shiftB);
+  Candidate bestFollowedOrBarred();
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
 
@@ -128,6 +130,11 @@ class KMeansRelocation {
     std::uint32_t ticket = 0;
   };
   std::vector<Aside> aside_;
+  // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
+  // bar (held in until); and each object's bar.
+  std::vector<Aside> barred_;
+  std::vector<double> bar_;
+  double recentBest_ = 0.0;  // the best followed change of the latest step, or 0 when above
   std::vector<std::uint32_t> ticket_;
   // The clock: the most any object's margin can have shrunk since the start (see advanceClock).
   double clock_ = 0.0;
