@@ -183,6 +183,40 @@ RefreshPass refreshPass() {
   return pass;
 }
 
+// d2 of one object to every centroid (variable v of cluster c at v * lanes + c), lanes over
+// clusters, each lane as distance() computes it.
+[[gnu::always_inline]] inline void toAllLanes(const float* x, std::int32_t variables, const double* byCluster,
+                                              std::int64_t lanes, double* out) {
+  for (std::int64_t c0 = 0; c0 < lanes; c0 += 4) {
+    Double4 d{};
+    for (std::int32_t v = 0; v < variables; ++v) {
+      Double4 c;
+      std::memcpy(&c, byCluster + v * lanes + c0, sizeof c);
+      const Double4 t = static_cast<double>(x[v]) - c;
+      d = d + t * t;
+    }
+    std::memcpy(out + c0, &d, sizeof d);
+  }
+}
+
+void toAllDefault(const float* x, std::int32_t variables, const double* byCluster, std::int64_t lanes, double* out) {
+  toAllLanes(x, variables, byCluster, lanes, out);
+}
+[[gnu::target("avx2")]] void toAllAvx2(const float* x, std::int32_t variables, const double* byCluster,
+                                       std::int64_t lanes, double* out) {
+  toAllLanes(x, variables, byCluster, lanes, out);
+}
+
+using ToAllPass = void (*)(const float*, std::int32_t, const double*, std::int64_t, double*);
+
+ToAllPass toAllPass() {
+  static const ToAllPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? toAllAvx2 : toAllDefault;
+  }();
+  return pass;
+}
+
 }  // namespace
 
 KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
@@ -198,7 +232,10 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
       membership_(membership.begin(), membership.end()),
       sizes_(static_cast<std::size_t>(clusters), 0),
       sums_(static_cast<std::size_t>(clusters) * static_cast<std::size_t>(variables), 0.0),
-      centroids_(sums_.size(), 0.0) {
+      centroids_(sums_.size(), 0.0),
+      lanesK_((std::int64_t{clusters} + 3) / 4 * 4),
+      byCluster_(static_cast<std::size_t>(lanesK_ * variables), 0.0),
+      toAll_(static_cast<std::size_t>(lanesK_), 0.0) {
   assert(objects >= 1 && variables >= 1 && clusters >= 1);
   assert(static_cast<std::int64_t>(values.size()) >= std::int64_t{objects} * variables);
   assert(static_cast<std::int64_t>(membership.size()) == objects);
@@ -237,7 +274,15 @@ void KMeansRelocation::updateCentroid(std::int32_t cluster) {
   const std::int32_t size = sizes_[static_cast<std::size_t>(cluster)];
   const double* s = sums_.data() + static_cast<std::size_t>(cluster) * p;
   double* c = centroids_.data() + static_cast<std::size_t>(cluster) * p;
-  for (std::size_t v = 0; v < p; ++v) c[v] = size > 0 ? s[v] / size : 0.0;
+  for (std::size_t v = 0; v < p; ++v) {
+    c[v] = size > 0 ? s[v] / size : 0.0;
+    byCluster_[v * static_cast<std::size_t>(lanesK_) + static_cast<std::size_t>(cluster)] = c[v];
+  }
+}
+
+void KMeansRelocation::distancesToAll(std::int32_t object) {
+  toAllPass()(values_.data() + static_cast<std::size_t>(object) * static_cast<std::size_t>(p_), p_,
+              byCluster_.data(), lanesK_, toAll_.data());
 }
 
 double KMeansRelocation::distance(std::int32_t object, std::int32_t cluster) const {
@@ -386,12 +431,14 @@ void KMeansRelocation::evaluate(std::int32_t object) {
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
   ++ticket_[j];
+  distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
     const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
+    const double d2 = toAll_[static_cast<std::size_t>(c)];
     if (c == own) {
-      leave_[j] = size >= 2 ? leaveTerm(c, distance(object, c)) : 0.0;
+      leave_[j] = size >= 2 ? leaveTerm(c, d2) : 0.0;
     } else {
-      join[c] = size == 0 ? 0.0 : joinTerm(c, distance(object, c));
+      join[c] = size == 0 ? 0.0 : joinTerm(c, d2);
     }
   }
   if (sizes_[static_cast<std::size_t>(own)] < 2) return;

@@ -76,6 +76,7 @@ class KMeansRelocation {
   void buildCache();
   Candidate rescan(std::int32_t object) const;
   void evaluate(std::int32_t object);
+  void distancesToAll(std::int32_t object);
   static double margin(double nearestJoin, double leave, double bar);
   double nearestJoin(std::int32_t object) const;
   bool trySetAside(std::int32_t object, double nearest, double leave);
@@ -102,6 +103,11 @@ class KMeansRelocation {
   std::vector<std::int32_t> sizes_;
   std::vector<double> sums_;       // cluster c's sums at c * p
   std::vector<double> centroids_;
+  // The centroids variable by variable, clusters padded to whole lanes of four: variable v of
+  // cluster c at v * lanesK_ + c; and one object's d2 to each.
+  std::int64_t lanesK_;
+  std::vector<double> byCluster_;
+  std::vector<double> toAll_;
   double floor_ = 0.0;             // the smallest change taken as real, from the data's magnitude
   double ssq_ = 0.0;
   // The terms of the objects not followed, as they were when last computed: each one's join term
