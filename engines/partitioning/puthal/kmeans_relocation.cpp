@@ -404,23 +404,22 @@ double KMeansRelocation::nearestJoin(std::int32_t object) const {
   return lowest;
 }
 
-// The margin of an object set aside, from the terms it had then and the most that each cluster's
-// drift since can have changed them: no distance computed.
+// The margin of an object set aside, from the roots of the terms it had then and the most that
+// each cluster's drift since can have changed them: no distance computed. kRootRounding covers
+// the rounding of the sums and differences of roots and drifts.
 double KMeansRelocation::marginSince(std::int32_t object) const {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t own = membership_[j] - 1;
-  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
   const double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
-  const double bar = bar_[j];
   double lowest = kInfinity;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    const double root = std::max(0.0, std::sqrt(join[c]) * (1.0 - kMarginRounding) -
-                                          (joinDrift_[static_cast<std::size_t>(c)] - seen[c]));
-    lowest = std::min(lowest, root * root);
+    lowest = std::min(lowest, seen[c] - joinDrift_[static_cast<std::size_t>(c)] - kRootRounding * seen[c]);
   }
-  return std::sqrt(lowest - bar) * (1.0 - kMarginRounding) - std::sqrt(leave_[j]) * (1.0 + kMarginRounding) -
-         (leaveDrift_[static_cast<std::size_t>(own)] - leaveSeen_[j]);
+  lowest = std::max(lowest, 0.0);
+  const double drift = leaveDrift_[static_cast<std::size_t>(own)];
+  const double leave = leaveSeen_[j] + drift + kRootRounding * (std::fabs(leaveSeen_[j]) + drift);
+  return std::sqrt(lowest * lowest - bar_[j]) * (1.0 - kMarginRounding) - leave;
 }
 
 // Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
@@ -522,8 +521,12 @@ void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) 
     barred_.push_back({bar, object, ticket_[j]});
     std::push_heap(barred_.begin(), barred_.end(), lower);
   }
-  std::copy(joinDrift_.begin(), joinDrift_.end(), joinSeen_.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(k_)));
-  leaveSeen_[j] = leaveDrift_[static_cast<std::size_t>(membership_[j] - 1)];
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
+  for (std::int32_t c = 0; c < k_; ++c)
+    if (c != own) seen[c] = std::sqrt(join[c]) * (1.0 - kMarginRounding) + joinDrift_[static_cast<std::size_t>(c)];
+  leaveSeen_[j] = std::sqrt(leave_[j]) * (1.0 + kMarginRounding) - leaveDrift_[static_cast<std::size_t>(own)];
   place(object, margin);
 }
 

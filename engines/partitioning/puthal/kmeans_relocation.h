@@ -147,8 +147,9 @@ class KMeansRelocation {
   double pace_ = 0.0;   // the recent advance of the clock a move
   double reach_ = 0.0;  // no object lies farther than this from any centroid
   // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
-  // term for it, and raised the root of any member's leave term; and for each object set aside,
-  // the drifts when its terms were computed.
+  // term for it, and raised the root of any member's leave term. For each object set aside, the
+  // root of each join term plus that cluster's drift then, and the root of its leave term less its
+  // own cluster's drift then: the roots now lie above (below) these less (plus) the drifts now.
   std::vector<double> joinDrift_;
   std::vector<double> leaveDrift_;
   std::vector<double> joinSeen_;  // object j, cluster c at j * k + c
