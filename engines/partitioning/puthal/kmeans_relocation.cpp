@@ -334,7 +334,8 @@ void KMeansRelocation::buildCache() {
   leaveDrift_.assign(k, 0.0);
   joinSeen_.assign(n * k, 0.0);
   leaveSeen_.assign(n, 0.0);
-  aside_.clear();
+  aside_.assign(k, {});
+  asideCount_ = 0;
   barred_.clear();
   bar_.assign(n, 0.0);
   cap_ = static_cast<std::int64_t>(stride_);
@@ -448,15 +449,16 @@ void KMeansRelocation::evaluate(std::int32_t object) {
 // change of 0 if it can, else above the bar.
 bool KMeansRelocation::trySetAside(std::int32_t object, double nearest, double leave) {
   const double release = kFollowTurns * pace_;
+  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
   const double m = margin(nearest, leave, 0.0);
-  if (m > release) {
+  if (m > release && lasts(own, m)) {
     setAside(object, m, 0.0);
     return true;
   }
   const double bar = kBarShare * recentBest_;
   if (bar < 0.0) {
     const double mb = margin(nearest, leave, bar);
-    if (mb > release) {
+    if (mb > release && lasts(own, mb)) {
       setAside(object, mb, bar);
       return true;
     }
@@ -530,18 +532,41 @@ void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) 
   place(object, margin);
 }
 
+// The clock of the members of a cluster: the join drops of every move and the leave growth of
+// their own cluster's moves.
+double KMeansRelocation::clockOf(std::int32_t cluster) const {
+  return clock_ + leaveDrift_[static_cast<std::size_t>(cluster)];
+}
+
+// The reading of the cluster's clock up to which a margin holds.
+double KMeansRelocation::until(std::int32_t cluster, double margin) const {
+  const double now = clockOf(cluster);
+  return now + margin - kMarginRounding * (now + margin);
+}
+
+// Whether a bound with this margin would hold past the present reading (not for a margin lost in
+// the rounding of a large clock).
+bool KMeansRelocation::lasts(std::int32_t cluster, double margin) const {
+  return margin == kInfinity || until(cluster, margin) > clockOf(cluster);
+}
+
 void KMeansRelocation::place(std::int32_t object, double margin) {
   if (margin == kInfinity) return;  // no other cluster to go to: never comes back
   const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-  // Stale entries wait for their time to come; the heap drops them when they would double it.
-  if (aside_.size() >= 2 * static_cast<std::size_t>(n_)) {
-    std::erase_if(aside_, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
-    std::make_heap(aside_.begin(), aside_.end(), later);
+  // Stale entries wait for their time to come; the heaps drop them when they would double.
+  if (asideCount_ >= 2 * static_cast<std::size_t>(n_)) {
+    asideCount_ = 0;
+    for (std::vector<Aside>& heap : aside_) {
+      std::erase_if(heap, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
+      std::make_heap(heap.begin(), heap.end(), later);
+      asideCount_ += heap.size();
+    }
   }
-  const std::uint32_t ticket = ticket_[static_cast<std::size_t>(object)];
-  const double until = clock_ + margin - kMarginRounding * (clock_ + margin);
-  aside_.push_back({until, object, ticket});
-  std::push_heap(aside_.begin(), aside_.end(), later);
+  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
+  std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
+  heap.push_back({until(own, margin), object, ticket_[static_cast<std::size_t>(object)]});
+  std::push_heap(heap.begin(), heap.end(), later);
+  ++asideCount_;
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -576,7 +601,7 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
       const double leave = fLeave_[s];
       if (margin(nearest, leave, bar) > kFollowTurns * pace_) {
         unfollow(object);
-        trySetAside(object, nearest, leave);
+        if (!trySetAside(object, nearest, leave)) follow(object);
       }
     }
   }
@@ -587,10 +612,10 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
 //   sqrt(join term) = sqrt(m / (m + 1)) |x - c| drops by at most s + R |sqrt(m'/(m'+1)) - sqrt(m/(m+1))|,
 //   sqrt(leave term) = sqrt(m / (m - 1)) |x - c| grows by at most
 //                      sqrt(m'/(m'-1)) s + R |sqrt(m'/(m'-1)) - sqrt(m/(m-1))|,
-// R bounding every object's distance from every centroid. Only a and b change, each object has
-// one leave term, so the margin shrinks by at most the larger join drop plus the larger leave
-// growth. A cluster left with one member has none that can move; one that had a single member
-// wakes it (see step).
+// R bounding every object's distance from every centroid. Only a and b change, so a move shrinks
+// the margin of a member of cluster o by at most the larger join drop (the join clock) plus o's
+// leave growth when o is a or b (o's leave drift). A cluster left with one member has none that
+// can move; one that had a single member wakes it (see step).
 void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB,
                                     double shiftA, double shiftB) {
   const auto joinRoot = [](std::int32_t m) { return m == 0 ? 0.0 : std::sqrt(static_cast<double>(m) / (m + 1)); };
@@ -611,9 +636,9 @@ void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t
   add(joinDrift_[static_cast<std::size_t>(b)], dropB);
   add(leaveDrift_[static_cast<std::size_t>(a)], growthA);
   add(leaveDrift_[static_cast<std::size_t>(b)], growthB);
-  const double advance = std::max(dropA, dropB) + std::max(growthA, growthB) + kRootRounding * clock_;
+  const double advance = std::max(dropA, dropB) + kRootRounding * clock_;
   clock_ += advance;
-  pace_ += (advance - pace_) / kPaceMoves;
+  pace_ += (advance + (growthA + growthB) / k_ - pace_) / kPaceMoves;
 }
 
 // The best followed move, once no object set aside above a bar can match it: those whose bar lies
@@ -716,18 +741,25 @@ std::optional<Move> KMeansRelocation::step() {
         if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
     // The objects whose bounds no longer hold.
+    // Objects set aside keep their clusters, so each heap's entries come back to it (with a
+    // reading beyond the present one) or go to the lanes.
     const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-    while (!aside_.empty() && aside_.front().until <= clock_) {
-      const Aside e = aside_.front();
-      std::pop_heap(aside_.begin(), aside_.end(), later);
-      aside_.pop_back();
-      if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
-      // The drifts of the clusters one by one often still prove it; else its terms afresh.
-      const double m = marginSince(e.object);
-      if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(e.object)] >= recentBest_) {
-        place(e.object, m);
-      } else {
-        evaluate(e.object);
+    for (std::int32_t own = 0; own < k_; ++own) {
+      std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
+      const double now = clockOf(own);
+      while (!heap.empty() && heap.front().until <= now) {
+        const Aside e = heap.front();
+        std::pop_heap(heap.begin(), heap.end(), later);
+        heap.pop_back();
+        --asideCount_;
+        if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
+        // The drifts of the clusters one by one often still prove it; else its terms afresh.
+        const double m = marginSince(e.object);
+        if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(e.object)] >= recentBest_ && lasts(own, m)) {
+          place(e.object, m);
+        } else {
+          evaluate(e.object);
+        }
       }
     }
   }

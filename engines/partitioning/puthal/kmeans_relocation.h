@@ -83,6 +83,9 @@ class KMeansRelocation {
   void follow(std::int32_t object);
   void setAside(std::int32_t object, double margin, double bar);
   void place(std::int32_t object, double margin);
+  double clockOf(std::int32_t cluster) const;
+  double until(std::int32_t cluster, double margin) const;
+  bool lasts(std::int32_t cluster, double margin) const;
   double marginSince(std::int32_t object) const;
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
@@ -128,21 +131,24 @@ class KMeansRelocation {
   std::vector<double> fNearest_;
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
-  // The objects set aside, a min-heap on the clock reading up to which each one's bound holds.
+  // The objects set aside, for each cluster a min-heap of its members on the reading of the
+  // cluster's clock (clockOf) up to which each one's bound holds.
   // An entry whose ticket is not its object's current one is stale and skipped.
   struct Aside {
     double until = 0.0;
     std::int32_t object = 0;
     std::uint32_t ticket = 0;
   };
-  std::vector<Aside> aside_;
+  std::vector<std::vector<Aside>> aside_;  // one heap for the members of each cluster
+  std::size_t asideCount_ = 0;
   // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
   // bar (held in until); and each object's bar.
   std::vector<Aside> barred_;
   std::vector<double> bar_;
   double recentBest_ = 0.0;  // the best followed change of the latest step, or 0 when above
   std::vector<std::uint32_t> ticket_;
-  // The clock: the most any object's margin can have shrunk since the start (see advanceClock).
+  // The join clock: the most any object's margin can have shrunk since the start through its join
+  // terms (see advanceClock); a cluster's leave drift added gives its members' clock.
   double clock_ = 0.0;
   double pace_ = 0.0;   // the recent advance of the clock a move
   double reach_ = 0.0;  // no object lies farther than this from any centroid
