@@ -26,8 +26,8 @@ constexpr double kFloor = 1e-20;
 constexpr double kMarginRounding = 1e-9;
 constexpr double kRootRounding = 1e-15;
 // An object is set aside only when its margin would last this many moves at the clock's recent
-// pace (re-evaluating an object costs about as much as following it for k / 2 moves); the pace
-// is a running mean over about kPaceMoves moves.
+// pace, so that it does not come straight back (8 to 32 cost about the same on overlapping
+// groups); the pace is a running mean over about kPaceMoves moves.
 constexpr double kFollowTurns = 16.0;
 constexpr double kPaceMoves = 16.0;
 // An object whose best change is well short of the best move's (above kBarShare times it) is set
