@@ -34,6 +34,12 @@ constexpr double kPaceMoves = 16.0;
 // aside too, its bound then proving its changes above that bar; it comes back when the best move
 // gains no more than the bar.
 constexpr double kBarShare = 0.9;
+// Up to this many clusters a followed object's best move is found by scanning them all in one
+// vector pass after every move; beyond, only objects the move can have changed that for. Beyond
+// kBoundedClusters the clusters are small, their centroids shift by much at every move and few
+// bounds would last: every object is followed (in object order) and none is set aside.
+constexpr std::int32_t kWholeScan = 24;
+constexpr std::int32_t kBoundedClusters = 48;
 
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
@@ -85,6 +91,7 @@ DistancePass distancePass() {
 // own, and the smallest of those join terms. Each lane does the scalar code's operations in its
 // order (distances as distance(), products as joinTerm and leaveTerm, changes as rescan), so the
 // values are the same to the last bit. Lanes from count up to the padding hold no object.
+// This is for a few clusters (up to kWholeScan), where every lane scans them all.
 struct FollowedLanes {
   const float* values;  // variable v of lane i at v * cap + i
   double* join;         // cluster c of lane i at c * cap + i
@@ -168,6 +175,41 @@ struct MoveFactors {
     std::memcpy(f.to + i, &to, sizeof to);
     std::memcpy(f.nearest + i, &nearest, sizeof nearest);
   }
+}
+
+// With many clusters only the d2 of the followed objects (lanes) to the centroids of a and b, each
+// lane as distance() computes it.
+[[gnu::always_inline]] inline void pairLanes(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+  for (std::int64_t i = 0; i < f.count; i += 4) {
+    Double4 dA{};
+    Double4 dB{};
+    for (std::int32_t v = 0; v < f.variables; ++v) {
+      Float4 x;
+      std::memcpy(&x, f.values + v * f.cap + i, sizeof x);
+      const Double4 xd = __builtin_convertvector(x, Double4);
+      const Double4 tA = xd - m.centroidA[v];
+      const Double4 tB = xd - m.centroidB[v];
+      dA = dA + tA * tA;
+      dB = dB + tB * tB;
+    }
+    std::memcpy(toA + i, &dA, sizeof dA);
+    std::memcpy(toB + i, &dB, sizeof dB);
+  }
+}
+
+void pairDefault(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) { pairLanes(f, m, toA, toB); }
+[[gnu::target("avx2")]] void pairAvx2(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+  pairLanes(f, m, toA, toB);
+}
+
+using PairPass = void (*)(const FollowedLanes&, const MoveFactors&, double*, double*);
+
+PairPass pairPass() {
+  static const PairPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? pairAvx2 : pairDefault;
+  }();
+  return pass;
 }
 
 void refreshDefault(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
@@ -342,12 +384,16 @@ void KMeansRelocation::buildCache() {
   const auto cap = static_cast<std::size_t>(cap_);
   count_ = 0;
   fValues_.assign(p * cap, 0.0f);
+  whole_ = k_ <= kWholeScan;
   fJoin_.assign(k * cap, 0.0);
+  fToA_.assign(whole_ ? 0 : cap, 0.0);
+  fToB_.assign(whole_ ? 0 : cap, 0.0);
   fLeave_.assign(cap, 0.0);
   fOwn_.assign(cap, 0.0);
   fBest_.assign(cap, kInfinity);
   fTo_.assign(cap, -1.0);
   fNearest_.assign(cap, kInfinity);
+  fNearTo_.assign(cap, -1.0);
   fObject_.assign(cap, -1);
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
@@ -359,7 +405,12 @@ void KMeansRelocation::buildCache() {
   }
   recentBest_ = 0.0;
   for (std::int32_t j = 0; j < n_; ++j) recentBest_ = std::min(recentBest_, rescan(j).change);
+  bounded_ = k_ <= kBoundedClusters;
   for (std::int32_t j = 0; j < n_; ++j) {
+    if (!bounded_) {
+      follow(j);
+      continue;
+    }
     if (sizes_[static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1)] < 2) continue;  // alone
     if (!trySetAside(j, nearestJoin(j), leave_[static_cast<std::size_t>(j)])) follow(j);
   }
@@ -466,6 +517,12 @@ bool KMeansRelocation::trySetAside(std::int32_t object, double nearest, double l
   return false;
 }
 
+// Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
+// down each cluster's column), by lane with many (each lane's own scan runs along its row).
+std::size_t KMeansRelocation::joinAt(std::size_t lane, std::size_t cluster) const {
+  return whole_ ? cluster * static_cast<std::size_t>(cap_) + lane : lane * static_cast<std::size_t>(k_) + cluster;
+}
+
 // Into the lanes, its terms from join_ and leave_.
 void KMeansRelocation::follow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
@@ -477,12 +534,41 @@ void KMeansRelocation::follow(std::int32_t object) {
   for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v)
     fValues_[v * cap + i] = values_[j * static_cast<std::size_t>(p_) + v];
   for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c)
-    fJoin_[c * cap + i] = join_[j * static_cast<std::size_t>(k_) + c];
+    fJoin_[joinAt(i, c)] = join_[j * static_cast<std::size_t>(k_) + c];
   fLeave_[i] = leave_[j];
   fOwn_[i] = membership_[j] - 1;
-  const Candidate best = rescan(object);
-  fBest_[i] = best.change;
-  fTo_[i] = best.to;
+  scanLane(i);
+}
+
+// A lane's best move and nearest cluster from its own columns, as rescan does from the rows.
+void KMeansRelocation::scanLane(std::size_t lane) {
+  const auto own = static_cast<std::int32_t>(fOwn_[lane]);
+  const double leave = fLeave_[lane];
+  double best = kInfinity;
+  std::int32_t to = -1;
+  double nearest = kInfinity;
+  std::int32_t nearTo = -1;
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    const double join = fJoin_[joinAt(lane, static_cast<std::size_t>(c))];
+    const double change = join - leave;
+    if (change < best) {
+      best = change;
+      to = c;
+    }
+    if (join < nearest) {
+      nearest = join;
+      nearTo = c;
+    }
+  }
+  if (sizes_[static_cast<std::size_t>(own)] < 2) {
+    best = kInfinity;
+    to = -1;
+  }
+  fBest_[lane] = best;
+  fTo_[lane] = to;
+  fNearest_[lane] = nearest;
+  fNearTo_[lane] = nearTo;
 }
 
 // Out of the lanes, its terms back in join_ and leave_; the last lane takes its place.
@@ -494,8 +580,8 @@ void KMeansRelocation::unfollow(std::int32_t object) {
   const auto last = static_cast<std::size_t>(--count_);
   const auto cap = static_cast<std::size_t>(cap_);
   for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c) {
-    join_[j * static_cast<std::size_t>(k_) + c] = fJoin_[c * cap + i];
-    fJoin_[c * cap + i] = fJoin_[c * cap + last];
+    join_[j * static_cast<std::size_t>(k_) + c] = fJoin_[joinAt(i, c)];
+    fJoin_[joinAt(i, c)] = fJoin_[joinAt(last, c)];
   }
   leave_[j] = fLeave_[i];
   for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v) fValues_[v * cap + i] = fValues_[v * cap + last];
@@ -504,6 +590,7 @@ void KMeansRelocation::unfollow(std::int32_t object) {
   fBest_[i] = fBest_[last];
   fTo_[i] = fTo_[last];
   fNearest_[i] = fNearest_[last];
+  fNearTo_[i] = fNearTo_[last];
   fObject_[i] = fObject_[last];
   slot_[static_cast<std::size_t>(fObject_[i])] = s;
   slot_[j] = -1;
@@ -586,10 +673,18 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   m.joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
   m.leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
   m.leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
-  refreshPass()({fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(), fTo_.data(),
-                 fNearest_.data(), cap_, count_, p_, k_},
-                m);
+  const FollowedLanes lanes{fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(),
+                            fTo_.data(),     fNearest_.data(), cap_,    count_,  p_,
+                            k_};
+  if (whole_) {
+    refreshPass()(lanes, m);
+  } else {
+    pairPass()(lanes, m, fToA_.data(), fToB_.data());
+    refreshRows(a, b, m.joinA, m.joinB, m.leaveA, m.leaveB);
+  }
+  if (!bounded_) return;
   const double bar = std::min(0.0, kBarShare * recentBest_);
+  const double release = kFollowTurns * pace_;
   // From the end, so that the lane moved into a freed place has been looked at already.
   for (std::int64_t i = count_ - 1; i >= 0; --i) {
     const auto s = static_cast<std::size_t>(i);
@@ -599,9 +694,51 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
     } else if (fBest_[s] > bar) {
       const double nearest = fNearest_[s];
       const double leave = fLeave_[s];
-      if (margin(nearest, leave, bar) > kFollowTurns * pace_) {
+      // Without roots first: the squares of both sides of the test below, the right one shrunk.
+      const double shrink = (1.0 - kMarginRounding) * (1.0 - kMarginRounding);
+      const double grow = (1.0 + kMarginRounding) * (1.0 + kMarginRounding);
+      if ((nearest - bar) * shrink <= leave * grow + release * release) continue;
+      if (margin(nearest, leave, bar) > release) {
         unfollow(object);
         if (!trySetAside(object, nearest, leave)) follow(object);
+      }
+    }
+  }
+}
+
+// With many clusters, the followed objects' terms for a and b into their rows, and their best moves
+// and nearest clusters: an object in neither cluster whose best move and nearest cluster are
+// neither weighs a and b against them (the lower cluster first on equal changes, as the scan
+// would); the others scan their rows afresh.
+void KMeansRelocation::refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA,
+                                   double leaveB) {
+  const auto k = static_cast<std::size_t>(k_);
+  const std::int32_t low = std::min(a, b);
+  const std::int32_t high = std::max(a, b);
+  for (std::int64_t i = 0; i < count_; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    double* join = fJoin_.data() + s * k;
+    join[a] = joinA * fToA_[s];
+    join[b] = joinB * fToB_[s];
+    const auto own = static_cast<std::int32_t>(fOwn_[s]);
+    if (own == a && leaveA > 0.0) fLeave_[s] = leaveA * fToA_[s];
+    if (own == b && leaveB > 0.0) fLeave_[s] = leaveB * fToB_[s];
+    const auto to = static_cast<std::int32_t>(fTo_[s]);
+    const auto nearTo = static_cast<std::int32_t>(fNearTo_[s]);
+    if (own == a || own == b || to == a || to == b || nearTo == a || nearTo == b) {
+      scanLane(s);
+      continue;
+    }
+    if (to < 0) continue;  // alone in its cluster (followed when nothing is set aside): never moves
+    for (const std::int32_t c : {low, high}) {
+      const double change = join[c] - fLeave_[s];
+      if (change < fBest_[s] || (change == fBest_[s] && c < fTo_[s])) {
+        fBest_[s] = change;
+        fTo_[s] = c;
+      }
+      if (join[c] < fNearest_[s]) {
+        fNearest_[s] = join[c];
+        fNearTo_[s] = c;
       }
     }
   }
@@ -678,7 +815,7 @@ KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
   if (lane < 0) return best;
   const auto s = static_cast<std::size_t>(lane);
   best.to = static_cast<std::int32_t>(fTo_[s]);
-  best.join = fJoin_[static_cast<std::size_t>(best.to) * static_cast<std::size_t>(cap_) + s];
+  best.join = fJoin_[joinAt(s, static_cast<std::size_t>(best.to))];
   best.leave = fLeave_[s];
   return best;
 }

@@ -81,6 +81,8 @@ class KMeansRelocation {
   double nearestJoin(std::int32_t object) const;
   bool trySetAside(std::int32_t object, double nearest, double leave);
   void follow(std::int32_t object);
+  void scanLane(std::size_t lane);
+  std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double margin, double bar);
   void place(std::int32_t object, double margin);
   double clockOf(std::int32_t cluster) const;
@@ -89,6 +91,7 @@ class KMeansRelocation {
   double marginSince(std::int32_t object) const;
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
+  void refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA, double leaveB);
   void advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB, double shiftA,
                     double shiftB);
   Candidate bestFollowedOrBarred();
@@ -118,17 +121,23 @@ class KMeansRelocation {
   std::vector<double> join_;       // object j, cluster c at j * k + c
   std::vector<double> leave_;
   // The followed objects, one lane each (in no order, count_ of cap_ in use), column by column:
-  // their values, join terms, leave terms, clusters, best changes and moves, and the smallest
-  // join term over the other clusters; and each object's lane (-1: not followed).
+  // their values, join terms, leave terms, clusters, best changes and moves, the smallest join
+  // term over the other clusters and a cluster that has it, and the mark of a lane to be scanned
+  // afresh; and each object's lane (-1: not followed).
+  bool whole_ = true;    // few clusters: every lane scans them all after a move
+  bool bounded_ = true;  // not too many clusters: objects are set aside on bounds
   std::int64_t cap_ = 0;
   std::int64_t count_ = 0;
   std::vector<float> fValues_;   // variable v of lane i at v * cap_ + i
-  std::vector<double> fJoin_;    // cluster c of lane i at c * cap_ + i
+  std::vector<double> fJoin_;    // see joinAt
   std::vector<double> fLeave_;
   std::vector<double> fOwn_;     // from 0
   std::vector<double> fBest_;    // +infinity when alone in its cluster
   std::vector<double> fTo_;      // from 0; -1 when alone
   std::vector<double> fNearest_;
+  std::vector<double> fNearTo_;  // from 0; with many clusters
+  std::vector<double> fToA_;     // with many clusters: d2 to a move's two clusters
+  std::vector<double> fToB_;
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
   // The objects set aside, for each cluster a min-heap of its members on the reading of the

@@ -70,7 +70,14 @@ struct Outcome {
 Outcome relocate(const Data& d, std::int32_t k, const Clusters& start, MoveSearch search = MoveSearch::Cached) {
   KMeansRelocation r(d.values, d.p, d.n, k, start, search);
   Outcome o;
-  while (const auto m = r.step()) o.moves.push_back(*m);
+  // Every move lowers the sum of squares, so no partition comes back; a cycle is a fault.
+  while (const auto m = r.step()) {
+    o.moves.push_back(*m);
+    if (o.moves.size() > 100000) {
+      ADD_FAILURE() << "no end after 100000 moves";
+      break;
+    }
+  }
   o.membership = r.membership();
   o.centroids = r.centroids();
   o.ssq = r.withinSumOfSquares();
@@ -251,7 +258,8 @@ std::vector<std::pair<std::string, Clusters>> everyStart(const Data& d, std::int
   starts.emplace_back("random seeds", kv::nearestSeedPartition(d.values, d.p, d.n, *kv::randomSeeds(d.n, k, seed, 1000000)));
   starts.emplace_back("farthest points", farthestStart(d, k));
   Clusters given(static_cast<std::size_t>(k));
-  for (std::int32_t c = 0; c < k; ++c) given[static_cast<std::size_t>(c)] = 3 * c + 1;
+  const std::int32_t spacing = 3 * (k - 1) < d.n ? 3 : 1;
+  for (std::int32_t c = 0; c < k; ++c) given[static_cast<std::size_t>(c)] = spacing * c + 1;
   starts.emplace_back("input seeds", kv::nearestSeedPartition(d.values, d.p, d.n, given));
   Clusters file(static_cast<std::size_t>(d.n));
   for (std::int32_t j = 0; j < d.n; ++j) file[static_cast<std::size_t>(j)] = j % k + 1;
@@ -269,7 +277,8 @@ TEST(MoveCache, GivesTheMovesOfTheFullScan) {
     d.p = p;
     d.n = 60;
     for (std::int32_t i = 0; i < d.n * p; ++i) d.values.push_back(static_cast<float>(value(random)));
-    for (std::int32_t k : {2, 3, 6}) {
+    // 26: more clusters than one vector scan takes; 50: too many for bounds, every object followed.
+    for (std::int32_t k : {2, 3, 6, 26, 50}) {
       for (const auto& [name, start] : everyStart(d, k)) {
         SCOPED_TRACE("p = " + std::to_string(p) + ", k = " + std::to_string(k) + ", " + name);
         expectSameMoves(d, k, start);
@@ -280,7 +289,8 @@ TEST(MoveCache, GivesTheMovesOfTheFullScan) {
 
 // Enough objects in groups that most of them are held aside on their bounds and come back as the
 // centroids drift: small-integer blobs (ties everywhere), a few far outliers that start alone in
-// their clusters and are joined later, and an empty cluster in the input partition.
+// their clusters and are joined later, and an empty cluster in the input partition; with few
+// clusters and with more than one vector scan of them takes.
 TEST(MoveCache, GivesTheMovesOfTheFullScanWithObjectsSetAside) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-3, 3);
@@ -297,7 +307,7 @@ TEST(MoveCache, GivesTheMovesOfTheFullScanWithObjectsSetAside) {
         const int at = centres[static_cast<std::size_t>((j % 9) * p + v)];
         d.values.push_back(static_cast<float>(outlier ? 40 * (v + 1) + j / 100 : at + noise(random)));
       }
-    for (std::int32_t k : {4, 7}) {
+    for (std::int32_t k : {4, 7, 30}) {
       auto starts = everyStart(d, k);
       Clusters empty = starts.back().second;
       for (std::int32_t& c : empty) c = c == k ? 1 : c;
