@@ -439,6 +439,32 @@ class SatelukEndToEndTest : public QObject {
     QCOMPARE(seedGroups.size(), std::size_t{3});
   }
 
+  // Global optimization of the plots as rows by Euclidean distance, from the poor starting
+  // partition and from the seed file.
+  void globalOptimizationOfRows_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("startFile");
+    QTest::newRow("input partition") << 0 << "File for input partition" << "three_groups_start.par";
+    QTest::newRow("input seeds") << 2 << "File for input seed objects" << "three_groups.psd";
+  }
+  void globalOptimizationOfRows() {
+    QFETCH(int, start);
+    QFETCH(QString, title);
+    QFETCH(QString, startFile);
+    openExample();
+    trigger("Globaloptimization1");
+    QCOMPARE(state().coefficientCode, 35);
+    setClusters("3");
+    dialogs_->expectSaveFile(kClassificationTitle, path(QStringLiteral("global.par")))
+        .expectModal(QStringLiteral("TYUBEForm"), startWith(start))
+        .expectOpenFile(title, path(startFile));
+    analyzeToSuccess();
+    checkSummary("ITERATIVE RELOCATION BY PROGRAM FOSKAM");
+    const QList<int> p = checkPartition(QStringLiteral("global.par"), 3);
+    QVERIFY2(sameGroups(p, kDrawnGroups), qPrintable(describe(p)));
+  }
+
   // Global optimization on the raw data with the Gower formula, saving the semimatrix; then on
   // that semimatrix; then ordinal clustering of its ranks. The Gower formula takes the objects as
   // the columns (its variable counts are counts of rows), so the plots go in as columns here.
@@ -530,8 +556,9 @@ class SatelukEndToEndTest : public QObject {
         .expectPrompt(kPrompt, QStringLiteral("3"));
     analyzeToSuccess();
     checkSummary("CLUSTER ANALYSIS PERFORMED BY PROGRAM RAUNEK");
+    // Each group ranks the four traits in its own order, so the rank correlations find them too.
     const QList<int> p = checkPartition(QStringLiteral("kendall.par"), 3);
-    QVERIFY(!p.isEmpty());
+    QVERIFY2(sameGroups(p, kDrawnGroups), qPrintable(describe(p)));
   }
 
   // Fuzzy clustering with three and with four clusters: the scattergram shows the membership
