@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,26 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // 1e-7 M).
 constexpr double kRelative = 1e-10;
 constexpr double kFloor = 1e-20;
+// The bound that sets an object aside works on roots of terms computed to a relative 1e-14 or so
+// (p + a few roundings); it gives up kMarginRounding of them, and kRootRounding absorbs the
+// rounding of the size factors' roots and of the clock's own sum.
+constexpr double kMarginRounding = 1e-9;
+constexpr double kRootRounding = 1e-15;
+// An object is set aside only when its margin would last this many moves at the clock's recent
+// pace, so that it does not come straight back (8 to 32 cost about the same on overlapping
+// groups); the pace is a running mean over about kPaceMoves moves.
+constexpr double kFollowTurns = 16.0;
+constexpr double kPaceMoves = 16.0;
+// An object whose best change is well short of the best move's (above kBarShare times it) is set
+// aside too, its bound then proving its changes above that bar; it comes back when the best move
+// gains no more than the bar.
+constexpr double kBarShare = 0.9;
+// Up to this many clusters a followed object's best move is found by scanning them all in one
+// vector pass after every move; beyond, only objects the move can have changed that for. Beyond
+// kBoundedClusters the clusters are small, their centroids shift by much at every move and few
+// bounds would last: every object is followed (in object order) and none is set aside.
+constexpr std::int32_t kWholeScan = 24;
+constexpr std::int32_t kBoundedClusters = 48;
 
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
@@ -65,6 +86,179 @@ DistancePass distancePass() {
   return pass;
 }
 
+// The followed objects after a move from a to b, lanes over objects: each one's join terms for a
+// and b, the leave term of a member of a or b, the first best change over all clusters but its
+// own, and the smallest of those join terms. Each lane does the scalar code's operations in its
+// order (distances as distance(), products as joinTerm and leaveTerm, changes as rescan), so the
+// values are the same to the last bit. Lanes from count up to the padding hold no object.
+// This is for a few clusters (up to kWholeScan), where every lane scans them all.
+struct FollowedLanes {
+  const float* values;  // variable v of lane i at v * cap + i
+  double* join;         // cluster c of lane i at c * cap + i
+  double* leave;
+  const double* own;    // cluster numbers from 0, held as doubles to blend with the changes
+  double* best;
+  double* to;           // -1 for none
+  double* nearest;      // the smallest join term over the other clusters
+  std::int64_t cap;
+  std::int64_t count;
+  std::int32_t variables;
+  std::int32_t clusters;
+};
+
+struct MoveFactors {
+  const double* centroidA;
+  const double* centroidB;
+  std::int32_t a;
+  std::int32_t b;
+  double joinA;
+  double joinB;
+  double leaveA;  // 0 when the cluster has a single member
+  double leaveB;
+};
+
+[[gnu::always_inline]] inline void refreshLanes(const FollowedLanes& f, const MoveFactors& m) {
+  using Long4 = long long __attribute__((vector_size(32)));
+  const Double4 infinity = Double4{} + kInfinity;
+  const Double4 clusterA = Double4{} + static_cast<double>(m.a);
+  const Double4 clusterB = Double4{} + static_cast<double>(m.b);
+  for (std::int64_t i = 0; i < f.count; i += 4) {
+    Double4 dA{};
+    Double4 dB{};
+    for (std::int32_t v = 0; v < f.variables; ++v) {
+      Float4 x;
+      std::memcpy(&x, f.values + v * f.cap + i, sizeof x);
+      const Double4 xd = __builtin_convertvector(x, Double4);
+      const Double4 tA = xd - m.centroidA[v];
+      const Double4 tB = xd - m.centroidB[v];
+      dA = dA + tA * tA;
+      dB = dB + tB * tB;
+    }
+    const Double4 joinA = m.joinA * dA;
+    const Double4 joinB = m.joinB * dB;
+    std::memcpy(f.join + m.a * f.cap + i, &joinA, sizeof joinA);
+    std::memcpy(f.join + m.b * f.cap + i, &joinB, sizeof joinB);
+    Double4 own;
+    Double4 leave;
+    std::memcpy(&own, f.own + i, sizeof own);
+    std::memcpy(&leave, f.leave + i, sizeof leave);
+    const Long4 inA = own == clusterA;
+    const Long4 inB = own == clusterB;
+    if (m.leaveA > 0.0) leave = inA ? m.leaveA * dA : leave;
+    if (m.leaveB > 0.0) leave = inB ? m.leaveB * dB : leave;
+    std::memcpy(f.leave + i, &leave, sizeof leave);
+    Double4 best = infinity;
+    Double4 to = Double4{} - 1.0;
+    Double4 nearest = infinity;
+    for (std::int32_t c = 0; c < f.clusters; ++c) {
+      Double4 join;
+      std::memcpy(&join, f.join + c * f.cap + i, sizeof join);
+      const Double4 cluster = Double4{} + static_cast<double>(c);
+      const Double4 change = join - leave;
+      const Long4 other = own != cluster;
+      const Long4 take = other & (change < best);
+      best = take ? change : best;
+      to = take ? cluster : to;
+      nearest = (other & (join < nearest)) ? join : nearest;
+    }
+    // A cluster with a single member (a left with one, or b filled for the first time): it
+    // cannot move.
+    if (m.leaveA == 0.0) {
+      best = inA ? infinity : best;
+      to = inA ? Double4{} - 1.0 : to;
+    }
+    if (m.leaveB == 0.0) {
+      best = inB ? infinity : best;
+      to = inB ? Double4{} - 1.0 : to;
+    }
+    std::memcpy(f.best + i, &best, sizeof best);
+    std::memcpy(f.to + i, &to, sizeof to);
+    std::memcpy(f.nearest + i, &nearest, sizeof nearest);
+  }
+}
+
+// With many clusters only the d2 of the followed objects (lanes) to the centroids of a and b, each
+// lane as distance() computes it.
+[[gnu::always_inline]] inline void pairLanes(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+  for (std::int64_t i = 0; i < f.count; i += 4) {
+    Double4 dA{};
+    Double4 dB{};
+    for (std::int32_t v = 0; v < f.variables; ++v) {
+      Float4 x;
+      std::memcpy(&x, f.values + v * f.cap + i, sizeof x);
+      const Double4 xd = __builtin_convertvector(x, Double4);
+      const Double4 tA = xd - m.centroidA[v];
+      const Double4 tB = xd - m.centroidB[v];
+      dA = dA + tA * tA;
+      dB = dB + tB * tB;
+    }
+    std::memcpy(toA + i, &dA, sizeof dA);
+    std::memcpy(toB + i, &dB, sizeof dB);
+  }
+}
+
+void pairDefault(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) { pairLanes(f, m, toA, toB); }
+[[gnu::target("avx2")]] void pairAvx2(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+  pairLanes(f, m, toA, toB);
+}
+
+using PairPass = void (*)(const FollowedLanes&, const MoveFactors&, double*, double*);
+
+PairPass pairPass() {
+  static const PairPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? pairAvx2 : pairDefault;
+  }();
+  return pass;
+}
+
+void refreshDefault(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
+[[gnu::target("avx2")]] void refreshAvx2(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
+
+using RefreshPass = void (*)(const FollowedLanes&, const MoveFactors&);
+
+RefreshPass refreshPass() {
+  static const RefreshPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? refreshAvx2 : refreshDefault;
+  }();
+  return pass;
+}
+
+// d2 of one object to every centroid (variable v of cluster c at v * lanes + c), lanes over
+// clusters, each lane as distance() computes it.
+[[gnu::always_inline]] inline void toAllLanes(const float* x, std::int32_t variables, const double* byCluster,
+                                              std::int64_t lanes, double* out) {
+  for (std::int64_t c0 = 0; c0 < lanes; c0 += 4) {
+    Double4 d{};
+    for (std::int32_t v = 0; v < variables; ++v) {
+      Double4 c;
+      std::memcpy(&c, byCluster + v * lanes + c0, sizeof c);
+      const Double4 t = static_cast<double>(x[v]) - c;
+      d = d + t * t;
+    }
+    std::memcpy(out + c0, &d, sizeof d);
+  }
+}
+
+void toAllDefault(const float* x, std::int32_t variables, const double* byCluster, std::int64_t lanes, double* out) {
+  toAllLanes(x, variables, byCluster, lanes, out);
+}
+[[gnu::target("avx2")]] void toAllAvx2(const float* x, std::int32_t variables, const double* byCluster,
+                                       std::int64_t lanes, double* out) {
+  toAllLanes(x, variables, byCluster, lanes, out);
+}
+
+using ToAllPass = void (*)(const float*, std::int32_t, const double*, std::int64_t, double*);
+
+ToAllPass toAllPass() {
+  static const ToAllPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? toAllAvx2 : toAllDefault;
+  }();
+  return pass;
+}
+
 }  // namespace
 
 KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
@@ -76,15 +270,21 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
       search_(search),
       stride_((std::int64_t{objects} + kBlock - 1) / kBlock * kBlock),
       byVariable_(static_cast<std::size_t>(stride_ * variables), 0.0f),
+      values_(values.begin(), values.begin() + std::int64_t{objects} * variables),
       membership_(membership.begin(), membership.end()),
       sizes_(static_cast<std::size_t>(clusters), 0),
       sums_(static_cast<std::size_t>(clusters) * static_cast<std::size_t>(variables), 0.0),
-      centroids_(sums_.size(), 0.0) {
+      centroids_(sums_.size(), 0.0),
+      lanesK_((std::int64_t{clusters} + 3) / 4 * 4),
+      byCluster_(static_cast<std::size_t>(lanesK_ * variables), 0.0),
+      toAll_(static_cast<std::size_t>(lanesK_), 0.0) {
   assert(objects >= 1 && variables >= 1 && clusters >= 1);
   assert(static_cast<std::int64_t>(values.size()) >= std::int64_t{objects} * variables);
   assert(static_cast<std::int64_t>(membership.size()) == objects);
   const auto p = static_cast<std::size_t>(p_);
   double largest = 0.0;
+  std::vector<double> low(p, kInfinity);
+  std::vector<double> high(p, -kInfinity);
   for (std::int64_t j = 0; j < n_; ++j) {
     const std::int32_t c = membership_[static_cast<std::size_t>(j)];
     assert(c >= 1 && c <= k_);
@@ -96,10 +296,16 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
       byVariable_[static_cast<std::size_t>(v * stride_ + j)] = x;
       s[v] += x;
       norm += static_cast<double>(x) * x;
+      low[static_cast<std::size_t>(v)] = std::min(low[static_cast<std::size_t>(v)], static_cast<double>(x));
+      high[static_cast<std::size_t>(v)] = std::max(high[static_cast<std::size_t>(v)], static_cast<double>(x));
     }
     largest = std::max(largest, norm);
   }
   floor_ = kFloor * p_ * largest;
+  // Centroids lie in the data's bounding box, up to the rounding of their sums.
+  double diagonal = 0.0;
+  for (std::size_t v = 0; v < p; ++v) diagonal += (high[v] - low[v]) * (high[v] - low[v]);
+  reach_ = (std::sqrt(diagonal) + 1e-6 * std::sqrt(largest)) * (1.0 + 1e-6);
   for (std::int32_t c = 0; c < k_; ++c) updateCentroid(c);
   ssq_ = withinSumOfSquares();
   if (search_ == MoveSearch::Cached) buildCache();
@@ -110,14 +316,23 @@ void KMeansRelocation::updateCentroid(std::int32_t cluster) {
   const std::int32_t size = sizes_[static_cast<std::size_t>(cluster)];
   const double* s = sums_.data() + static_cast<std::size_t>(cluster) * p;
   double* c = centroids_.data() + static_cast<std::size_t>(cluster) * p;
-  for (std::size_t v = 0; v < p; ++v) c[v] = size > 0 ? s[v] / size : 0.0;
+  for (std::size_t v = 0; v < p; ++v) {
+    c[v] = size > 0 ? s[v] / size : 0.0;
+    byCluster_[v * static_cast<std::size_t>(lanesK_) + static_cast<std::size_t>(cluster)] = c[v];
+  }
+}
+
+void KMeansRelocation::distancesToAll(std::int32_t object) {
+  toAllPass()(values_.data() + static_cast<std::size_t>(object) * static_cast<std::size_t>(p_), p_,
+              byCluster_.data(), lanesK_, toAll_.data());
 }
 
 double KMeansRelocation::distance(std::int32_t object, std::int32_t cluster) const {
   const double* c = centroids_.data() + static_cast<std::size_t>(cluster) * static_cast<std::size_t>(p_);
+  const float* x = values_.data() + static_cast<std::size_t>(object) * static_cast<std::size_t>(p_);
   double d = 0.0;
   for (std::int32_t v = 0; v < p_; ++v) {
-    const double t = static_cast<double>(byVariable_[static_cast<std::size_t>(v * stride_ + object)]) - c[v];
+    const double t = static_cast<double>(x[v]) - c[v];
     d = d + t * t;
   }
   return d;
@@ -152,10 +367,34 @@ double KMeansRelocation::withinSumOfSquares() const {
 void KMeansRelocation::buildCache() {
   const auto n = static_cast<std::size_t>(n_);
   const auto k = static_cast<std::size_t>(k_);
+  const auto p = static_cast<std::size_t>(p_);
   join_.assign(n * k, 0.0);
   leave_.assign(n, 0.0);
-  bestChange_.assign(n, kInfinity);
-  bestTo_.assign(n, -1);
+  slot_.assign(n, -1);
+  ticket_.assign(n, 0);
+  joinDrift_.assign(k, 0.0);
+  leaveDrift_.assign(k, 0.0);
+  joinSeen_.assign(n * k, 0.0);
+  leaveSeen_.assign(n, 0.0);
+  aside_.assign(k, {});
+  asideCount_ = 0;
+  barred_.clear();
+  bar_.assign(n, 0.0);
+  cap_ = static_cast<std::int64_t>(stride_);
+  const auto cap = static_cast<std::size_t>(cap_);
+  count_ = 0;
+  fValues_.assign(p * cap, 0.0f);
+  whole_ = k_ <= kWholeScan;
+  fJoin_.assign(k * cap, 0.0);
+  fToA_.assign(whole_ ? 0 : cap, 0.0);
+  fToB_.assign(whole_ ? 0 : cap, 0.0);
+  fLeave_.assign(cap, 0.0);
+  fOwn_.assign(cap, 0.0);
+  fBest_.assign(cap, kInfinity);
+  fTo_.assign(cap, -1.0);
+  fNearest_.assign(cap, kInfinity);
+  fNearTo_.assign(cap, -1.0);
+  fObject_.assign(cap, -1);
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
     distances(c, distA_);
@@ -164,90 +403,420 @@ void KMeansRelocation::buildCache() {
       if (membership_[j] == c + 1 && sizes_[static_cast<std::size_t>(c)] >= 2) leave_[j] = leaveTerm(c, distA_[j]);
     }
   }
-  for (std::int32_t j = 0; j < n_; ++j) rescan(j);
+  recentBest_ = 0.0;
+  for (std::int32_t j = 0; j < n_; ++j) recentBest_ = std::min(recentBest_, rescan(j).change);
+  bounded_ = k_ <= kBoundedClusters;
+  for (std::int32_t j = 0; j < n_; ++j) {
+    if (!bounded_) {
+      follow(j);
+      continue;
+    }
+    if (sizes_[static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1)] < 2) continue;  // alone
+    if (!trySetAside(j, nearestJoin(j), leave_[static_cast<std::size_t>(j)])) follow(j);
+  }
 }
 
-// The object's best move among all other clusters, the first of equal changes.
-void KMeansRelocation::rescan(std::int32_t object) {
+// The object's best move among all other clusters from its terms in join_ and leave_, the first
+// of equal changes; to = -1 for an object alone in its cluster.
+KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t a = membership_[j] - 1;
-  double best = kInfinity;
-  std::int32_t to = -1;
+  Candidate best;
+  best.change = kInfinity;
   if (sizes_[static_cast<std::size_t>(a)] >= 2) {
     const double* join = join_.data() + j * static_cast<std::size_t>(k_);
     for (std::int32_t b = 0; b < k_; ++b) {
       if (b == a) continue;
       const double change = join[b] - leave_[j];
-      if (change < best) {
-        best = change;
-        to = b;
+      if (change < best.change) {
+        best.change = change;
+        best.to = b;
       }
     }
   }
-  bestChange_[j] = best;
-  bestTo_[j] = to;
+  return best;
 }
 
-// After a move from a to b: the join terms of a and b change for every object, the leave terms of
-// the members of a and b. An object elsewhere whose best move went to neither keeps it unless a
-// or b now beats it (compared by change, then by cluster number, as the scan order would).
+// How far the object is from having a move that lowers the sum of squares, as a lower bound on
+// sqrt(join term) - sqrt(leave term) over all other clusters. Both roots are exact to far better
+// than the relative kMarginRounding, so a positive margin proves every computed change positive.
+// With a bar t <= 0 the margin is sqrt(join term - t) - sqrt(leave term): while the drifts add up to
+// less, every change stays above t (the leave term growing by all of them is the worst case).
+double KMeansRelocation::margin(double nearestJoin, double leave, double bar) {
+  return std::sqrt(nearestJoin - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
+}
+
+double KMeansRelocation::nearestJoin(std::int32_t object) const {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  double lowest = kInfinity;
+  for (std::int32_t c = 0; c < k_; ++c)
+    if (c != own) lowest = std::min(lowest, join[c]);
+  return lowest;
+}
+
+// The margin of an object set aside, from the roots of the terms it had then and the most that
+// each cluster's drift since can have changed them: no distance computed. kRootRounding covers
+// the rounding of the sums and differences of roots and drifts.
+double KMeansRelocation::marginSince(std::int32_t object) const {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  const double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
+  double lowest = kInfinity;
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    lowest = std::min(lowest, seen[c] - joinDrift_[static_cast<std::size_t>(c)] - kRootRounding * seen[c]);
+  }
+  lowest = std::max(lowest, 0.0);
+  const double drift = leaveDrift_[static_cast<std::size_t>(own)];
+  const double leave = leaveSeen_[j] + drift + kRootRounding * (std::fabs(leaveSeen_[j]) + drift);
+  return std::sqrt(lowest * lowest - bar_[j]) * (1.0 - kMarginRounding) - leave;
+}
+
+// Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
+// neither.
+void KMeansRelocation::evaluate(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  assert(slot_[j] < 0);
+  const std::int32_t own = membership_[j] - 1;
+  double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  ++ticket_[j];
+  distancesToAll(object);
+  for (std::int32_t c = 0; c < k_; ++c) {
+    const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
+    const double d2 = toAll_[static_cast<std::size_t>(c)];
+    if (c == own) {
+      leave_[j] = size >= 2 ? leaveTerm(c, d2) : 0.0;
+    } else {
+      join[c] = size == 0 ? 0.0 : joinTerm(c, d2);
+    }
+  }
+  if (sizes_[static_cast<std::size_t>(own)] < 2) return;
+  if (!trySetAside(object, nearestJoin(object), leave_[j])) follow(object);
+}
+
+// Sets the object aside when a margin outlasts kFollowTurns moves at the clock's pace: above a
+// change of 0 if it can, else above the bar.
+bool KMeansRelocation::trySetAside(std::int32_t object, double nearest, double leave) {
+  const double release = kFollowTurns * pace_;
+  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
+  const double m = margin(nearest, leave, 0.0);
+  if (m > release && lasts(own, m)) {
+    setAside(object, m, 0.0);
+    return true;
+  }
+  const double bar = kBarShare * recentBest_;
+  if (bar < 0.0) {
+    const double mb = margin(nearest, leave, bar);
+    if (mb > release && lasts(own, mb)) {
+      setAside(object, mb, bar);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
+// down each cluster's column), by lane with many (each lane's own scan runs along its row).
+std::size_t KMeansRelocation::joinAt(std::size_t lane, std::size_t cluster) const {
+  return whole_ ? cluster * static_cast<std::size_t>(cap_) + lane : lane * static_cast<std::size_t>(k_) + cluster;
+}
+
+// Into the lanes, its terms from join_ and leave_.
+void KMeansRelocation::follow(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  assert(slot_[j] < 0);
+  const auto i = static_cast<std::size_t>(count_++);
+  const auto cap = static_cast<std::size_t>(cap_);
+  slot_[j] = static_cast<std::int32_t>(i);
+  fObject_[i] = object;
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v)
+    fValues_[v * cap + i] = values_[j * static_cast<std::size_t>(p_) + v];
+  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c)
+    fJoin_[joinAt(i, c)] = join_[j * static_cast<std::size_t>(k_) + c];
+  fLeave_[i] = leave_[j];
+  fOwn_[i] = membership_[j] - 1;
+  scanLane(i);
+}
+
+// A lane's best move and nearest cluster from its own columns, as rescan does from the rows.
+void KMeansRelocation::scanLane(std::size_t lane) {
+  const auto own = static_cast<std::int32_t>(fOwn_[lane]);
+  const double leave = fLeave_[lane];
+  double best = kInfinity;
+  std::int32_t to = -1;
+  double nearest = kInfinity;
+  std::int32_t nearTo = -1;
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    const double join = fJoin_[joinAt(lane, static_cast<std::size_t>(c))];
+    const double change = join - leave;
+    if (change < best) {
+      best = change;
+      to = c;
+    }
+    if (join < nearest) {
+      nearest = join;
+      nearTo = c;
+    }
+  }
+  if (sizes_[static_cast<std::size_t>(own)] < 2) {
+    best = kInfinity;
+    to = -1;
+  }
+  fBest_[lane] = best;
+  fTo_[lane] = to;
+  fNearest_[lane] = nearest;
+  fNearTo_[lane] = nearTo;
+}
+
+// Out of the lanes, its terms back in join_ and leave_; the last lane takes its place.
+void KMeansRelocation::unfollow(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t s = slot_[j];
+  assert(s >= 0);
+  const auto i = static_cast<std::size_t>(s);
+  const auto last = static_cast<std::size_t>(--count_);
+  const auto cap = static_cast<std::size_t>(cap_);
+  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c) {
+    join_[j * static_cast<std::size_t>(k_) + c] = fJoin_[joinAt(i, c)];
+    fJoin_[joinAt(i, c)] = fJoin_[joinAt(last, c)];
+  }
+  leave_[j] = fLeave_[i];
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v) fValues_[v * cap + i] = fValues_[v * cap + last];
+  fLeave_[i] = fLeave_[last];
+  fOwn_[i] = fOwn_[last];
+  fBest_[i] = fBest_[last];
+  fTo_[i] = fTo_[last];
+  fNearest_[i] = fNearest_[last];
+  fNearTo_[i] = fNearTo_[last];
+  fObject_[i] = fObject_[last];
+  slot_[static_cast<std::size_t>(fObject_[i])] = s;
+  slot_[j] = -1;
+}
+
+// The bound holds while the clock has advanced less than the margin; the drifts are recorded so
+// that an expired bound can first be renewed from them.
+void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) {
+  const auto j = static_cast<std::size_t>(object);
+  bar_[j] = bar;
+  if (bar < 0.0) {
+    const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+    if (barred_.size() >= 2 * static_cast<std::size_t>(n_)) {
+      std::erase_if(barred_, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
+      std::make_heap(barred_.begin(), barred_.end(), lower);
+    }
+    barred_.push_back({bar, object, ticket_[j]});
+    std::push_heap(barred_.begin(), barred_.end(), lower);
+  }
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
+  for (std::int32_t c = 0; c < k_; ++c)
+    if (c != own) seen[c] = std::sqrt(join[c]) * (1.0 - kMarginRounding) + joinDrift_[static_cast<std::size_t>(c)];
+  leaveSeen_[j] = std::sqrt(leave_[j]) * (1.0 + kMarginRounding) - leaveDrift_[static_cast<std::size_t>(own)];
+  place(object, margin);
+}
+
+// The clock of the members of a cluster: the join drops of every move and the leave growth of
+// their own cluster's moves.
+double KMeansRelocation::clockOf(std::int32_t cluster) const {
+  return clock_ + leaveDrift_[static_cast<std::size_t>(cluster)];
+}
+
+// The reading of the cluster's clock up to which a margin holds.
+double KMeansRelocation::until(std::int32_t cluster, double margin) const {
+  const double now = clockOf(cluster);
+  return now + margin - kMarginRounding * (now + margin);
+}
+
+// Whether a bound with this margin would hold past the present reading (not for a margin lost in
+// the rounding of a large clock).
+bool KMeansRelocation::lasts(std::int32_t cluster, double margin) const {
+  return margin == kInfinity || until(cluster, margin) > clockOf(cluster);
+}
+
+void KMeansRelocation::place(std::int32_t object, double margin) {
+  if (margin == kInfinity) return;  // no other cluster to go to: never comes back
+  const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+  // Stale entries wait for their time to come; the heaps drop them when they would double.
+  if (asideCount_ >= 2 * static_cast<std::size_t>(n_)) {
+    asideCount_ = 0;
+    for (std::vector<Aside>& heap : aside_) {
+      std::erase_if(heap, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
+      std::make_heap(heap.begin(), heap.end(), later);
+      asideCount_ += heap.size();
+    }
+  }
+  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
+  std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
+  heap.push_back({until(own, margin), object, ticket_[static_cast<std::size_t>(object)]});
+  std::push_heap(heap.begin(), heap.end(), later);
+  ++asideCount_;
+}
+
+// After a move from a to b: the join terms of a and b change for every followed object, the leave
+// terms of the members of a and b, and so each one's best move (refreshLanes). Then an object
+// left alone in its cluster is dropped, and one whose margin has grown well beyond the clock's
+// pace is set aside.
 void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
-  const auto k = static_cast<std::size_t>(k_);
-  distances(a, distA_);
-  distances(b, distB_);
-  // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
   const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
   const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
-  const double joinA = static_cast<double>(sizeA) / static_cast<double>(sizeA + 1);
-  const double joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
-  const double leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
-  const double leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
-  const std::int32_t low = std::min(a, b);
-  const std::int32_t high = std::max(a, b);
-  for (std::int32_t object = 0; object < n_; ++object) {
-    const auto j = static_cast<std::size_t>(object);
-    double* join = join_.data() + j * k;
-    join[a] = joinA * distA_[j];  // a and b are not empty after a move
-    join[b] = joinB * distB_[j];
-    const std::int32_t own = membership_[j] - 1;
-    if (own == a || own == b) {
-      if (own == a && sizeA >= 2) leave_[j] = leaveA * distA_[j];
-      if (own == b && sizeB >= 2) leave_[j] = leaveB * distB_[j];
-      rescan(object);
-      continue;
-    }
-    std::int32_t& to = bestTo_[j];
-    if (to < 0) continue;  // alone in its cluster: never moves
-    if (to == a || to == b) {
-      rescan(object);
-      continue;
-    }
-    double& best = bestChange_[j];
-    for (const std::int32_t c : {low, high}) {
-      const double change = join[c] - leave_[j];
-      if (change < best || (change == best && c < to)) {
-        best = change;
-        to = c;
+  MoveFactors m;
+  m.centroidA = centroids_.data() + static_cast<std::size_t>(a) * static_cast<std::size_t>(p_);
+  m.centroidB = centroids_.data() + static_cast<std::size_t>(b) * static_cast<std::size_t>(p_);
+  m.a = a;
+  m.b = b;
+  // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
+  m.joinA = static_cast<double>(sizeA) / static_cast<double>(sizeA + 1);
+  m.joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
+  m.leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
+  m.leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
+  const FollowedLanes lanes{fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(),
+                            fTo_.data(),     fNearest_.data(), cap_,    count_,  p_,
+                            k_};
+  if (whole_) {
+    refreshPass()(lanes, m);
+  } else {
+    pairPass()(lanes, m, fToA_.data(), fToB_.data());
+    refreshRows(a, b, m.joinA, m.joinB, m.leaveA, m.leaveB);
+  }
+  if (!bounded_) return;
+  const double bar = std::min(0.0, kBarShare * recentBest_);
+  const double release = kFollowTurns * pace_;
+  // From the end, so that the lane moved into a freed place has been looked at already.
+  for (std::int64_t i = count_ - 1; i >= 0; --i) {
+    const auto s = static_cast<std::size_t>(i);
+    const std::int32_t object = fObject_[s];
+    if (fTo_[s] < 0.0) {
+      unfollow(object);  // alone in its cluster: never moves until another object joins it
+    } else if (fBest_[s] > bar) {
+      const double nearest = fNearest_[s];
+      const double leave = fLeave_[s];
+      // Without roots first: the squares of both sides of the test below, the right one shrunk.
+      const double shrink = (1.0 - kMarginRounding) * (1.0 - kMarginRounding);
+      const double grow = (1.0 + kMarginRounding) * (1.0 + kMarginRounding);
+      if ((nearest - bar) * shrink <= leave * grow + release * release) continue;
+      if (margin(nearest, leave, bar) > release) {
+        unfollow(object);
+        if (!trySetAside(object, nearest, leave)) follow(object);
       }
     }
+  }
+}
+
+// With many clusters, the followed objects' terms for a and b into their rows, and their best moves
+// and nearest clusters: an object in neither cluster whose best move and nearest cluster are
+// neither weighs a and b against them (the lower cluster first on equal changes, as the scan
+// would); the others scan their rows afresh.
+void KMeansRelocation::refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA,
+                                   double leaveB) {
+  const auto k = static_cast<std::size_t>(k_);
+  const std::int32_t low = std::min(a, b);
+  const std::int32_t high = std::max(a, b);
+  for (std::int64_t i = 0; i < count_; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    double* join = fJoin_.data() + s * k;
+    join[a] = joinA * fToA_[s];
+    join[b] = joinB * fToB_[s];
+    const auto own = static_cast<std::int32_t>(fOwn_[s]);
+    if (own == a && leaveA > 0.0) fLeave_[s] = leaveA * fToA_[s];
+    if (own == b && leaveB > 0.0) fLeave_[s] = leaveB * fToB_[s];
+    const auto to = static_cast<std::int32_t>(fTo_[s]);
+    const auto nearTo = static_cast<std::int32_t>(fNearTo_[s]);
+    if (own == a || own == b || to == a || to == b || nearTo == a || nearTo == b) {
+      scanLane(s);
+      continue;
+    }
+    if (to < 0) continue;  // alone in its cluster (followed when nothing is set aside): never moves
+    for (const std::int32_t c : {low, high}) {
+      const double change = join[c] - fLeave_[s];
+      if (change < fBest_[s] || (change == fBest_[s] && c < fTo_[s])) {
+        fBest_[s] = change;
+        fTo_[s] = c;
+      }
+      if (join[c] < fNearest_[s]) {
+        fNearest_[s] = join[c];
+        fNearTo_[s] = c;
+      }
+    }
+  }
+}
+
+// The clock advances by the most a move can shrink any object's margin. For an object x and a
+// cluster c whose centroid shifts by s and whose size goes from m to m':
+//   sqrt(join term) = sqrt(m / (m + 1)) |x - c| drops by at most s + R |sqrt(m'/(m'+1)) - sqrt(m/(m+1))|,
+//   sqrt(leave term) = sqrt(m / (m - 1)) |x - c| grows by at most
+//                      sqrt(m'/(m'-1)) s + R |sqrt(m'/(m'-1)) - sqrt(m/(m-1))|,
+// R bounding every object's distance from every centroid. Only a and b change, so a move shrinks
+// the margin of a member of cluster o by at most the larger join drop (the join clock) plus o's
+// leave growth when o is a or b (o's leave drift). A cluster left with one member has none that
+// can move; one that had a single member wakes it (see step).
+void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB,
+                                    double shiftA, double shiftB) {
+  const auto joinRoot = [](std::int32_t m) { return m == 0 ? 0.0 : std::sqrt(static_cast<double>(m) / (m + 1)); };
+  const auto leaveRoot = [](std::int32_t m) { return std::sqrt(static_cast<double>(m) / (m - 1)); };
+  const auto joinDrop = [&](double shift, std::int32_t from, std::int32_t to) {
+    return shift + reach_ * (std::fabs(joinRoot(to) - joinRoot(from)) + kRootRounding);
+  };
+  const auto leaveGrowth = [&](double shift, std::int32_t from, std::int32_t to) {
+    if (from < 2 || to < 2) return 0.0;
+    return leaveRoot(to) * shift + reach_ * (std::fabs(leaveRoot(to) - leaveRoot(from)) + kRootRounding);
+  };
+  const double dropA = joinDrop(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
+  const double dropB = joinDrop(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
+  const double growthA = leaveGrowth(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
+  const double growthB = leaveGrowth(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
+  const auto add = [](double& total, double step) { total += step + kRootRounding * total; };
+  add(joinDrift_[static_cast<std::size_t>(a)], dropA);
+  add(joinDrift_[static_cast<std::size_t>(b)], dropB);
+  add(leaveDrift_[static_cast<std::size_t>(a)], growthA);
+  add(leaveDrift_[static_cast<std::size_t>(b)], growthB);
+  const double advance = std::max(dropA, dropB) + kRootRounding * clock_;
+  clock_ += advance;
+  pace_ += (advance + (growthA + growthB) / k_ - pace_) / kPaceMoves;
+}
+
+// The best followed move, once no object set aside above a bar can match it: those whose bar lies
+// below it (or below 0, when it lowers nothing) are evaluated afresh, and followed if need be.
+// A bar set meanwhile is kBarShare times the best so far, which only falls, so the loop ends.
+KMeansRelocation::Candidate KMeansRelocation::bestFollowedOrBarred() {
+  const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+  for (;;) {
+    const Candidate c = bestCached();
+    recentBest_ = std::min(c.object >= 0 ? c.change : kInfinity, 0.0);
+    bool evaluated = false;
+    while (!barred_.empty() && barred_.front().until < recentBest_) {
+      const Aside e = barred_.front();
+      std::pop_heap(barred_.begin(), barred_.end(), lower);
+      barred_.pop_back();
+      if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
+      evaluate(e.object);
+      evaluated = true;
+    }
+    if (!evaluated) return c;
   }
 }
 
 KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
   Candidate best;
-  double lowest = kInfinity;
-  for (std::int32_t j = 0; j < n_; ++j) {
-    if (bestChange_[static_cast<std::size_t>(j)] < lowest) {
-      lowest = bestChange_[static_cast<std::size_t>(j)];
-      best.object = j;
+  best.change = kInfinity;
+  std::int64_t lane = -1;
+  for (std::int64_t i = 0; i < count_; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const double change = fBest_[s];
+    if (change < best.change || (change == best.change && lane >= 0 && fObject_[s] < best.object)) {
+      best.change = change;
+      best.object = fObject_[s];
+      lane = i;
     }
   }
-  if (best.object < 0) return best;
-  const auto j = static_cast<std::size_t>(best.object);
-  best.to = bestTo_[j];
-  best.change = lowest;
-  best.join = join_[j * static_cast<std::size_t>(k_) + static_cast<std::size_t>(best.to)];
-  best.leave = leave_[j];
+  if (lane < 0) return best;
+  const auto s = static_cast<std::size_t>(lane);
+  best.to = static_cast<std::int32_t>(fTo_[s]);
+  best.join = fJoin_[joinAt(s, static_cast<std::size_t>(best.to))];
+  best.leave = fLeave_[s];
   return best;
 }
 
@@ -269,11 +838,17 @@ KMeansRelocation::Candidate KMeansRelocation::bestByFullScan() const {
 }
 
 std::optional<Move> KMeansRelocation::step() {
-  const Candidate c = search_ == MoveSearch::Cached ? bestCached() : bestByFullScan();
+  const Candidate c = search_ == MoveSearch::Cached ? bestFollowedOrBarred() : bestByFullScan();
   if (!lowers(c)) return std::nullopt;
   const auto p = static_cast<std::size_t>(p_);
   const std::int32_t a = membership_[static_cast<std::size_t>(c.object)] - 1;
   const std::int32_t b = c.to;
+  const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
+  const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
+  if (search_ == MoveSearch::Cached) {
+    before_.assign(centroids_.begin() + static_cast<std::ptrdiff_t>(a * p), centroids_.begin() + static_cast<std::ptrdiff_t>((a + 1) * p));
+    before_.insert(before_.end(), centroids_.begin() + static_cast<std::ptrdiff_t>(b * p), centroids_.begin() + static_cast<std::ptrdiff_t>((b + 1) * p));
+  }
   double* sa = sums_.data() + static_cast<std::size_t>(a) * p;
   double* sb = sums_.data() + static_cast<std::size_t>(b) * p;
   for (std::size_t v = 0; v < p; ++v) {
@@ -287,7 +862,44 @@ std::optional<Move> KMeansRelocation::step() {
   updateCentroid(a);
   updateCentroid(b);
   ssq_ += c.change;
-  if (search_ == MoveSearch::Cached) refreshCache(a, b);
+  if (search_ == MoveSearch::Cached) {
+    const auto shift = [&](std::int32_t cluster, const double* old) {
+      const double* now = centroids_.data() + static_cast<std::size_t>(cluster) * p;
+      double d = 0.0;
+      for (std::size_t v = 0; v < p; ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
+      return std::sqrt(d);
+    };
+    advanceClock(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    fOwn_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(c.object)])] = b;
+    refreshCache(a, b);
+    // b's single member could not move before; now it can.
+    if (sizeB == 1) {
+      for (std::int32_t j = 0; j < n_; ++j)
+        if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
+    }
+    // The objects whose bounds no longer hold.
+    // Objects set aside keep their clusters, so each heap's entries come back to it (with a
+    // reading beyond the present one) or go to the lanes.
+    const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
+    for (std::int32_t own = 0; own < k_; ++own) {
+      std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
+      const double now = clockOf(own);
+      while (!heap.empty() && heap.front().until <= now) {
+        const Aside e = heap.front();
+        std::pop_heap(heap.begin(), heap.end(), later);
+        heap.pop_back();
+        --asideCount_;
+        if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
+        // The drifts of the clusters one by one often still prove it; else its terms afresh.
+        const double m = marginSince(e.object);
+        if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(e.object)] >= recentBest_ && lasts(own, m)) {
+          place(e.object, m);
+        } else {
+          evaluate(e.object);
+        }
+      }
+    }
+  }
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }
 

@@ -9,10 +9,14 @@
 
 namespace kv {
 
-// How a step finds its move. Both give the same moves from the same values: Cached keeps every
-// object's candidate changes and its best move, and after a move from a to b recomputes only what
-// a and b touch (O(n p) a move); FullScan evaluates every object against every cluster afresh
-// (O(n k p) a move) and is kept to check the cache.
+// How a step finds its move. Both give the same moves from the same values. Cached follows exactly
+// only the objects near a move that lowers the sum of squares: after a move from a to b it
+// recomputes their terms for a and b and their best moves in one vector pass. Every other object
+// is set aside with a margin, a lower bound on sqrt(join term) - sqrt(leave term) over its other
+// clusters, which proves all its changes positive (so it cannot hold the best lowering move);
+// a move can shrink any margin only by what the two centroids shifted and their sizes changed,
+// so the object comes back for a look once those shifts add up to its margin. FullScan evaluates
+// every object against every cluster afresh (O(n k p) a move) and is kept to check the cache.
 enum class MoveSearch { Cached, FullScan };
 
 struct Move {
@@ -70,8 +74,27 @@ class KMeansRelocation {
   double leaveTerm(std::int32_t cluster, double d2) const;
   bool lowers(const Candidate& c) const;
   void buildCache();
-  void rescan(std::int32_t object);
+  Candidate rescan(std::int32_t object) const;
+  void evaluate(std::int32_t object);
+  void distancesToAll(std::int32_t object);
+  static double margin(double nearestJoin, double leave, double bar);
+  double nearestJoin(std::int32_t object) const;
+  bool trySetAside(std::int32_t object, double nearest, double leave);
+  void follow(std::int32_t object);
+  void scanLane(std::size_t lane);
+  std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
+  void setAside(std::int32_t object, double margin, double bar);
+  void place(std::int32_t object, double margin);
+  double clockOf(std::int32_t cluster) const;
+  double until(std::int32_t cluster, double margin) const;
+  bool lasts(std::int32_t cluster, double margin) const;
+  double marginSince(std::int32_t object) const;
+  void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
+  void refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA, double leaveB);
+  void advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB, double shiftA,
+                    double shiftB);
+  Candidate bestFollowedOrBarred();
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
 
@@ -81,18 +104,73 @@ class KMeansRelocation {
   MoveSearch search_;
   std::int64_t stride_;            // row length of byVariable_: n rounded up to whole blocks
   std::vector<float> byVariable_;  // variable v of object j at v * stride_ + j
+  std::vector<float> values_;      // object j's values at j * p_
   std::vector<std::int32_t> membership_;
   std::vector<std::int32_t> sizes_;
   std::vector<double> sums_;       // cluster c's sums at c * p
   std::vector<double> centroids_;
+  // The centroids variable by variable, clusters padded to whole lanes of four: variable v of
+  // cluster c at v * lanesK_ + c; and one object's d2 to each.
+  std::int64_t lanesK_;
+  std::vector<double> byCluster_;
+  std::vector<double> toAll_;
   double floor_ = 0.0;             // the smallest change taken as real, from the data's magnitude
   double ssq_ = 0.0;
-  // The cache: each object's join term for every cluster, its leave term, its best move.
+  // The terms of the objects not followed, as they were when last computed: each one's join term
+  // for every cluster and its leave term.
   std::vector<double> join_;       // object j, cluster c at j * k + c
   std::vector<double> leave_;
-  std::vector<double> bestChange_;  // +infinity for an object alone in its cluster
-  std::vector<std::int32_t> bestTo_;
-  std::vector<double> distA_, distB_;
+  // The followed objects, one lane each (in no order, count_ of cap_ in use), column by column:
+  // their values, join terms, leave terms, clusters, best changes and moves, the smallest join
+  // term over the other clusters and a cluster that has it, and the mark of a lane to be scanned
+  // afresh; and each object's lane (-1: not followed).
+  bool whole_ = true;    // few clusters: every lane scans them all after a move
+  bool bounded_ = true;  // not too many clusters: objects are set aside on bounds
+  std::int64_t cap_ = 0;
+  std::int64_t count_ = 0;
+  std::vector<float> fValues_;   // variable v of lane i at v * cap_ + i
+  std::vector<double> fJoin_;    // see joinAt
+  std::vector<double> fLeave_;
+  std::vector<double> fOwn_;     // from 0
+  std::vector<double> fBest_;    // +infinity when alone in its cluster
+  std::vector<double> fTo_;      // from 0; -1 when alone
+  std::vector<double> fNearest_;
+  std::vector<double> fNearTo_;  // from 0; with many clusters
+  std::vector<double> fToA_;     // with many clusters: d2 to a move's two clusters
+  std::vector<double> fToB_;
+  std::vector<std::int32_t> fObject_;
+  std::vector<std::int32_t> slot_;
+  // The objects set aside, for each cluster a min-heap of its members on the reading of the
+  // cluster's clock (clockOf) up to which each one's bound holds.
+  // An entry whose ticket is not its object's current one is stale and skipped.
+  struct Aside {
+    double until = 0.0;
+    std::int32_t object = 0;
+    std::uint32_t ticket = 0;
+  };
+  std::vector<std::vector<Aside>> aside_;  // one heap for the members of each cluster
+  std::size_t asideCount_ = 0;
+  // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
+  // bar (held in until); and each object's bar.
+  std::vector<Aside> barred_;
+  std::vector<double> bar_;
+  double recentBest_ = 0.0;  // the best followed change of the latest step, or 0 when above
+  std::vector<std::uint32_t> ticket_;
+  // The join clock: the most any object's margin can have shrunk since the start through its join
+  // terms (see advanceClock); a cluster's leave drift added gives its members' clock.
+  double clock_ = 0.0;
+  double pace_ = 0.0;   // the recent advance of the clock a move
+  double reach_ = 0.0;  // no object lies farther than this from any centroid
+  // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
+  // term for it, and raised the root of any member's leave term. For each object set aside, the
+  // root of each join term plus that cluster's drift then, and the root of its leave term less its
+  // own cluster's drift then: the roots now lie above (below) these less (plus) the drifts now.
+  std::vector<double> joinDrift_;
+  std::vector<double> leaveDrift_;
+  std::vector<double> joinSeen_;  // object j, cluster c at j * k + c
+  std::vector<double> leaveSeen_;
+  std::vector<double> distA_;
+  std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
 
 }  // namespace kv

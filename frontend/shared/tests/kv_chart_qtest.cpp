@@ -109,6 +109,42 @@ class KvChartTest : public QObject {
     QVERIFY(t.minor.size() >= 3 * (t.major.size() - 1));
   }
 
+  // Axes that count (bar 1, 2, ...) tick whole numbers only; the same ranges without the option
+  // keep their finer steps.
+  void wholeNumberTicks_data() {
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("maxTicks");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("three bars, halves") << 0.5 << 3.5 << 10 << false
+                                        << QStringList{"0.5", "1", "1.5", "2", "2.5", "3", "3.5"};
+    QTest::newRow("three bars, whole") << 0.5 << 3.5 << 10 << true << QStringList{"1", "2", "3"};
+    QTest::newRow("one bar") << 0.5 << 1.5 << 8 << true << QStringList{"1"};
+    QTest::newRow("twenty bars, little room") << 0.5 << 20.5 << 5 << true << QStringList{"5", "10", "15", "20"};
+    QTest::newRow("twenty bars, room for all") << 0.5 << 20.5 << 25 << true
+                                               << QStringList{"1",  "2",  "3",  "4",  "5",  "6",  "7",
+                                                              "8",  "9",  "10", "11", "12", "13", "14",
+                                                              "15", "16", "17", "18", "19", "20"};
+    QTest::newRow("large range unchanged") << 0.0 << 1e6 << 6 << true
+                                           << QStringList{"0", "200000", "400000", "600000", "800000", "1000000"};
+    QTest::newRow("no whole number inside") << 0.2 << 0.8 << 5 << true << QStringList{};
+  }
+  void wholeNumberTicks() {
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, maxTicks);
+    QFETCH(bool, whole);
+    QFETCH(QStringList, labels);
+    const AxisTicks t = niceTicks({min, max}, maxTicks, whole);
+    QStringList got;
+    for (const Tick& tick : t.major) {
+      got << tick.label;
+      QCOMPARE(tick.label.toDouble(), tick.value);
+    }
+    QCOMPARE(got, labels);
+  }
+
   void fontsResolveToInstalledFaces_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("installed");

@@ -122,6 +122,8 @@ struct ChartAxis {
   bool labelsVisible = true;
   bool ticksVisible = true;
   bool minorTicksVisible = true;
+  // Major ticks and labels only at whole numbers, for axes that count (bar 1, 2, ...).
+  bool wholeNumbers = false;
   ChartText title;
   QFont labelFont;
   QColor labelColour = Qt::black;

@@ -67,7 +67,7 @@ QString decimalText(long long digits, int exponent) {
   return negative ? QLatin1Char('-') + text : text;
 }
 
-AxisTicks niceTicks(AxisRange range, int maxTicks) {
+AxisTicks niceTicks(AxisRange range, int maxTicks, bool wholeSteps) {
   AxisTicks result;
   range = drawableRange(range.min, range.max);
   maxTicks = std::max(maxTicks, 2);
@@ -76,6 +76,7 @@ AxisTicks niceTicks(AxisRange range, int maxTicks) {
   // range holds at most span / step + 1 of them.
   const double rough = span / (maxTicks - 1);
   int exponent = static_cast<int>(std::floor(std::log10(rough)));
+  if (wholeSteps) exponent = std::max(exponent, 0);
   long long mantissa = 1;
   const auto count = [&](long long m, int e) {
     const double step = scaled(m, e);

@@ -29,8 +29,9 @@ struct AxisTicks {
 // Ticks inside [range.min, range.max] with the smallest nice step that leaves at most maxTicks
 // major ticks (at least 2 are allowed). Each label is the shortest decimal of the multiple
 // k x m x 10^e, built from the integers k x m and e rather than from the rounded double, so
-// 3 x 0.1 reads "0.3".
-AxisTicks niceTicks(AxisRange range, int maxTicks);
+// 3 x 0.1 reads "0.3". With wholeSteps the step is at least 1, so every major tick stands at a
+// whole number (axes that count things: bar 1, 2, ...).
+AxisTicks niceTicks(AxisRange range, int maxTicks, bool wholeSteps = false);
 
 // The decimal text of digits x 10^exponent, without trailing zeros ("-0.0035", "1000000").
 QString decimalText(long long digits, int exponent);

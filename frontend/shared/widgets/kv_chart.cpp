@@ -67,9 +67,10 @@ double widestLabel(const AxisTicks& ticks, const QFontMetricsF& fm) {
 }
 
 // Ticks for an axis of lengthPx pixels whose labels need `extent` pixels each along the axis.
-AxisTicks ticksFor(AxisRange r, double lengthPx, const std::function<double(const AxisTicks&)>& extent) {
+AxisTicks ticksFor(AxisRange r, double lengthPx, bool wholeSteps,
+                   const std::function<double(const AxisTicks&)>& extent) {
   int maxTicks = std::max(2, static_cast<int>(lengthPx / 40));
-  AxisTicks ticks = niceTicks(r, maxTicks);
+  AxisTicks ticks = niceTicks(r, maxTicks, wholeSteps);
   for (int round = 0; round < 3; ++round) {
     const double each = extent(ticks);
     if (each <= 0) break;
@@ -77,7 +78,7 @@ AxisTicks ticksFor(AxisRange r, double lengthPx, const std::function<double(cons
     if (static_cast<int>(ticks.major.size()) <= fit) break;
     maxTicks = std::min(maxTicks - 1, fit);
     if (maxTicks < 2) break;
-    ticks = niceTicks(r, maxTicks);
+    ticks = niceTicks(r, maxTicks, wholeSteps);
   }
   return ticks;
 }
@@ -116,9 +117,10 @@ Layout layOut(const ChartModel& m, const QRect& rect) {
   l.y = padded(axisRange(ly, e.minY, e.maxY, e.valid), inner.height(), pad, ly.automatic);
   if (ly.visible) {
     if (ly.labelsVisible) {
-      l.yTicks = ticksFor(l.y, inner.height(), [&](const AxisTicks&) { return leftFm.height() * 1.5; });
+      l.yTicks = ticksFor(l.y, inner.height(), ly.wholeNumbers,
+                          [&](const AxisTicks&) { return leftFm.height() * 1.5; });
     } else {
-      l.yTicks = niceTicks(l.y, std::max(2, static_cast<int>(inner.height() / 40)));
+      l.yTicks = niceTicks(l.y, std::max(2, static_cast<int>(inner.height() / 40)), ly.wholeNumbers);
     }
     if (ly.ticksVisible) leftSpace += kTickLength;
     if (ly.labelsVisible) leftSpace += kGap + widestLabel(l.yTicks, leftFm);
@@ -134,11 +136,11 @@ Layout layOut(const ChartModel& m, const QRect& rect) {
   l.x = padded(axisRange(bx, e.minX, e.maxX, e.valid), inner.width(), pad, bx.automatic);
   if (bx.visible) {
     if (bx.labelsVisible) {
-      l.xTicks = ticksFor(l.x, inner.width(), [&](const AxisTicks& t) {
+      l.xTicks = ticksFor(l.x, inner.width(), bx.wholeNumbers, [&](const AxisTicks& t) {
         return widestLabel(t, bottomFm) + bottomFm.averageCharWidth() * 2;
       });
     } else {
-      l.xTicks = niceTicks(l.x, std::max(2, static_cast<int>(inner.width() / 40)));
+      l.xTicks = niceTicks(l.x, std::max(2, static_cast<int>(inner.width() / 40)), bx.wholeNumbers);
     }
   }
   return l;

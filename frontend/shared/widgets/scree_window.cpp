@@ -75,7 +75,9 @@ ScreeWindow::ScreeWindow(bool& fittedValuesHidden, WidgetDialogs& dialogs, std::
 
   BarSeries& bars = chart1_->model().addBarSeries();
   bars.marksVisible = true;
+  // The bars are numbered 1, 2, ...: the axis counts them in whole numbers.
   chart1_->model().bottomAxis.minorTicksVisible = false;
+  chart1_->model().bottomAxis.wholeNumbers = true;
 
   ChartModel& shepard = chart2_->model();
   shepard.bottomAxis.title.text = tr("Ordination distances");

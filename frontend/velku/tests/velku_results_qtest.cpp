@@ -1,6 +1,7 @@
 // Velku's result commands on the offscreen platform: the success check and the buttons it
 // disables, the summary window with the last parameter file, the scree bars and the Shepard
 // lists with the fitted-values toggle, and the plot kinds the scattergram and biplot buttons ask for.
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QTextStream>
@@ -180,6 +181,30 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     }
     QCOMPARE(drawn, bars);
     QVERIFY(scree().bars().marksVisible);
+  }
+
+  // The bars are numbered 1, 2, ...: the bottom axis ticks those numbers and nothing between.
+  void screeAxisCountsTheBars() {
+    lastRun(2);
+    write(QStringLiteral("EIGENV.KV$"), "3 Eigenvalues as percent\r\n 55 30 15\r\n");
+    window_->ScreeButton1Click();
+    KvChart& chart = scree().screeChart();
+    // Wide enough for ticks every half bar, had the axis chosen them.
+    chart.setChartSize({455, 300});
+    // Tick marks stand in the few rows under the axis line, above the labels.
+    const auto tickUnder = [&chart](double x) {
+      const QImage image = chart.toImage();
+      const ChartMapping map = chart.mapping();
+      const int column = map.xPos(x), below = static_cast<int>(std::ceil(map.plot().bottom()));
+      int dark = 0;
+      for (int y = below + 1; y <= below + 3; ++y) dark += qGray(image.pixel(column, y)) < 128;
+      return dark > 0;
+    };
+    for (double x : {1.0, 2.0, 3.0}) QVERIFY2(tickUnder(x), qPrintable(QString::number(x)));
+    for (double x : {1.5, 2.5}) QVERIFY2(!tickUnder(x), qPrintable(QString::number(x)));
+    // The probe sees half ticks where an axis of the same range draws them.
+    chart.model().bottomAxis.wholeNumbers = false;
+    QVERIFY(tickUnder(1.5));
   }
 
   void screeFileErrors_data() {

@@ -569,6 +569,26 @@ class VelkuSelectionTest : public QObject, public WindowFixture<VelkuWindow> {
     QVERIFY(state().objectsAsColumns);
   }
 
+  // Opening raw data while principal components are the method leaves the orientation group
+  // shown but disabled until the method is chosen again; the orientation it shows is the one in
+  // force.
+  void orientationWaitsForTheMethodAfterOpeningData() {
+    openData();
+    objectsAs()->button(1)->click();  // objects as rows
+    chooseMethod("Noncentered1");
+    QVERIFY(objectsAs()->isEnabled());
+    trigger("CloseButton1");
+    openData();
+    QVERIFY(!objectsAs()->isHidden());
+    QVERIFY(!objectsAs()->isEnabled());
+    QCOMPARE(objectsAs()->itemIndex(), 1);
+    QVERIFY(!state().objectsAsColumns);
+    chooseMethod("Noncentered1");
+    QVERIFY(objectsAs()->isEnabled());
+    QCOMPARE(objectsAs()->itemIndex(), 1);
+    QVERIFY(!state().objectsAsColumns);
+  }
+
   void rawDataAfterSemimatrixStartsOverWithPrincipalCoordinates() {
     openData();
     trigger("Nonmetric");  // enables the generalized distance

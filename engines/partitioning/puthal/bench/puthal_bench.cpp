@@ -1,5 +1,6 @@
 // PUTHAL's parts on 10,000 objects of 10 variables and 10 clusters: the farthest-point seeds, the
-// relocation from them with the move cache, and with the full scan on 2,000 objects.
+// relocation from them with the move cache (also on 2,000 and 100,000 objects), and with the full
+// scan on 2,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -54,7 +55,11 @@ void relocation(benchmark::State& state, kv::MoveSearch search) {
   }
   state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(relocation, Cached, kv::MoveSearch::Cached)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(relocation, Cached, kv::MoveSearch::Cached)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(relocation, FullScan, kv::MoveSearch::FullScan)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,7 +70,14 @@ struct Outcome {
 Outcome relocate(const Data& d, std::int32_t k, const Clusters& start, MoveSearch search = MoveSearch::Cached) {
   KMeansRelocation r(d.values, d.p, d.n, k, start, search);
   Outcome o;
-  while (const auto m = r.step()) o.moves.push_back(*m);
+  // Every move lowers the sum of squares, so no partition comes back; a cycle is a fault.
+  while (const auto m = r.step()) {
+    o.moves.push_back(*m);
+    if (o.moves.size() > 100000) {
+      ADD_FAILURE() << "no end after 100000 moves";
+      break;
+    }
+  }
   o.membership = r.membership();
   o.centroids = r.centroids();
   o.ssq = r.withinSumOfSquares();
@@ -228,8 +235,40 @@ TEST_F(AgainstReferences, DataFarFromTheOriginGiveTheSamePartitions) {
 
 // ---- the cache against the full scan ----
 
+// Both searches must make the same moves with the same changes, to the last bit.
+void expectSameMoves(const Data& d, std::int32_t k, const Clusters& start) {
+  const Outcome cached = relocate(d, k, start, MoveSearch::Cached);
+  const Outcome full = relocate(d, k, start, MoveSearch::FullScan);
+  ASSERT_EQ(cached.moves.size(), full.moves.size());
+  for (std::size_t s = 0; s < full.moves.size(); ++s) {
+    EXPECT_EQ(cached.moves[s].object, full.moves[s].object) << "step " << s + 1;
+    EXPECT_EQ(cached.moves[s].from, full.moves[s].from) << "step " << s + 1;
+    EXPECT_EQ(cached.moves[s].to, full.moves[s].to) << "step " << s + 1;
+    EXPECT_EQ(cached.moves[s].change, full.moves[s].change) << "step " << s + 1;
+  }
+  EXPECT_EQ(cached.membership, full.membership);
+  EXPECT_EQ(cached.running, full.running);
+}
+
+// Every start kind on one data set.
+std::vector<std::pair<std::string, Clusters>> everyStart(const Data& d, std::int32_t k) {
+  std::int32_t seed = kv::startingSeed(0.25f);
+  std::vector<std::pair<std::string, Clusters>> starts;
+  starts.emplace_back("random", kv::randomPartition(d.n, k, seed));
+  starts.emplace_back("random seeds", kv::nearestSeedPartition(d.values, d.p, d.n, *kv::randomSeeds(d.n, k, seed, 1000000)));
+  starts.emplace_back("farthest points", farthestStart(d, k));
+  Clusters given(static_cast<std::size_t>(k));
+  const std::int32_t spacing = 3 * (k - 1) < d.n ? 3 : 1;
+  for (std::int32_t c = 0; c < k; ++c) given[static_cast<std::size_t>(c)] = spacing * c + 1;
+  starts.emplace_back("input seeds", kv::nearestSeedPartition(d.values, d.p, d.n, given));
+  Clusters file(static_cast<std::size_t>(d.n));
+  for (std::int32_t j = 0; j < d.n; ++j) file[static_cast<std::size_t>(j)] = j % k + 1;
+  starts.emplace_back("input partition", file);
+  return starts;
+}
+
 // Small integers, so that many moves tie exactly and the first one must be taken; every start
-// kind. Both searches must make the same moves with the same changes, to the last bit.
+// kind.
 TEST(MoveCache, GivesTheMovesOfTheFullScan) {
   std::mt19937 random(99);
   std::uniform_int_distribution<int> value(0, 3);
@@ -238,32 +277,44 @@ TEST(MoveCache, GivesTheMovesOfTheFullScan) {
     d.p = p;
     d.n = 60;
     for (std::int32_t i = 0; i < d.n * p; ++i) d.values.push_back(static_cast<float>(value(random)));
-    for (std::int32_t k : {2, 3, 6}) {
-      std::int32_t seed = kv::startingSeed(0.25f);
-      std::vector<std::pair<std::string, Clusters>> starts;
-      starts.emplace_back("random", kv::randomPartition(d.n, k, seed));
-      starts.emplace_back("random seeds",
-                          kv::nearestSeedPartition(d.values, p, d.n, *kv::randomSeeds(d.n, k, seed, 1000000)));
-      starts.emplace_back("farthest points", farthestStart(d, k));
-      Clusters given(static_cast<std::size_t>(k));
-      for (std::int32_t c = 0; c < k; ++c) given[static_cast<std::size_t>(c)] = 3 * c + 1;
-      starts.emplace_back("input seeds", kv::nearestSeedPartition(d.values, p, d.n, given));
-      Clusters file(static_cast<std::size_t>(d.n));
-      for (std::int32_t j = 0; j < d.n; ++j) file[static_cast<std::size_t>(j)] = j % k + 1;
-      starts.emplace_back("input partition", file);
+    // 26: more clusters than one vector scan takes; 50: too many for bounds, every object followed.
+    for (std::int32_t k : {2, 3, 6, 26, 50}) {
+      for (const auto& [name, start] : everyStart(d, k)) {
+        SCOPED_TRACE("p = " + std::to_string(p) + ", k = " + std::to_string(k) + ", " + name);
+        expectSameMoves(d, k, start);
+      }
+    }
+  }
+}
+
+// Enough objects in groups that most of them are held aside on their bounds and come back as the
+// centroids drift: small-integer blobs (ties everywhere), a few far outliers that start alone in
+// their clusters and are joined later, and an empty cluster in the input partition; with few
+// clusters and with more than one vector scan of them takes.
+TEST(MoveCache, GivesTheMovesOfTheFullScanWithObjectsSetAside) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-3, 3);
+  std::uniform_int_distribution<int> centre(-12, 12);
+  for (std::int32_t p : {2, 3}) {
+    Data d;
+    d.p = p;
+    d.n = 1500;
+    std::vector<int> centres(static_cast<std::size_t>(9 * p));
+    for (int& c : centres) c = centre(random);
+    for (std::int32_t j = 0; j < d.n; ++j)
+      for (std::int32_t v = 0; v < p; ++v) {
+        const bool outlier = j % 500 == 7;
+        const int at = centres[static_cast<std::size_t>((j % 9) * p + v)];
+        d.values.push_back(static_cast<float>(outlier ? 40 * (v + 1) + j / 100 : at + noise(random)));
+      }
+    for (std::int32_t k : {4, 7, 30}) {
+      auto starts = everyStart(d, k);
+      Clusters empty = starts.back().second;
+      for (std::int32_t& c : empty) c = c == k ? 1 : c;
+      starts.emplace_back("input partition, one cluster empty", empty);
       for (const auto& [name, start] : starts) {
         SCOPED_TRACE("p = " + std::to_string(p) + ", k = " + std::to_string(k) + ", " + name);
-        const Outcome cached = relocate(d, k, start, MoveSearch::Cached);
-        const Outcome full = relocate(d, k, start, MoveSearch::FullScan);
-        ASSERT_EQ(cached.moves.size(), full.moves.size());
-        for (std::size_t s = 0; s < full.moves.size(); ++s) {
-          EXPECT_EQ(cached.moves[s].object, full.moves[s].object) << "step " << s + 1;
-          EXPECT_EQ(cached.moves[s].from, full.moves[s].from) << "step " << s + 1;
-          EXPECT_EQ(cached.moves[s].to, full.moves[s].to) << "step " << s + 1;
-          EXPECT_EQ(cached.moves[s].change, full.moves[s].change) << "step " << s + 1;
-        }
-        EXPECT_EQ(cached.membership, full.membership);
-        EXPECT_EQ(cached.running, full.running);
+        expectSameMoves(d, k, start);
       }
     }
   }
@@ -298,6 +349,10 @@ const Rule kRules[] = {
     // 4/3 * 105.125), and {1,2,3 | 4,5,6,7} is a local optimum (SSQ 4/3 + 371.5).
     {"SevenPointsOneMove", 2, {0, 0, 0, 1, 1, 0, 10, 10, 10, 11, 11, 10, 30, 0}, 2, {1, 1, 1, 1, 2, 2, 2},
      {{4, 1, 2, 43.5 - 4.0 / 3 * 105.125}}, {1, 1, 1, 2, 2, 2, 2}, 4.0 / 3 + 371.5},
+    // 1 is alone in its cluster and cannot move until 10 joins it (1/2 * 81 - 4/3 * 7.75^2); then
+    // it goes over to {-1, 0, 0} (3/4 * (4/3)^2 - 2 * 4.5^2).
+    {"LoneMemberMovesOnceJoined", 1, {-1, 0, 0, 10, 1}, 2, {1, 1, 1, 1, 2},
+     {{4, 1, 2, 40.5 - 4.0 / 3 * 7.75 * 7.75}, {5, 2, 1, 4.0 / 3 - 40.5}}, {1, 1, 1, 2, 1}, 2},
     // One cluster: nothing to move.
     {"OneCluster", 1, {3, 1, 2}, 1, {1, 1, 1}, {}, {1, 1, 1}, 2},
 };
