@@ -13,6 +13,7 @@
 
 #include "haskorin_runs.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -262,12 +263,7 @@ TEST_P(HaskorinAgainstCa, EndsNormallyWithReportAndMarker) {
   EXPECT_EQ(o.report[3], " CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN");
   EXPECT_EQ(o.report[5], " " + padded(title(), 100));
   // Every report line after the title heading was shown in the window in the same order.
-  std::size_t at = 0;
-  for (std::size_t r = 6; r < o.report.size(); ++r) {
-    while (at < o.console.size() && o.console[at] != o.report[r]) ++at;
-    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << o.report[r] << "]";
-    ++at;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 6));
   EXPECT_EQ(std::find(o.report.begin(), o.report.end(), "  JOB TERMINATED"), o.report.end());
 }
 

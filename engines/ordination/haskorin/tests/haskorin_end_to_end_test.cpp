@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
@@ -298,12 +299,7 @@ TEST_P(HaskorinAgainstPrcomp, EndsNormallyWithReportAndMarker) {
   EXPECT_EQ(o.report[3], " PRINCIPAL COMPONENTS ANALYSIS PERFORMED BY PROGRAM HASKORIN");
   EXPECT_EQ(o.report[5], " " + padded(title(), 100));
   EXPECT_EQ(std::find(o.console.begin(), o.console.end(), o.report[3]), o.console.end());
-  std::size_t at = 0;
-  for (std::size_t r = 6; r < o.report.size(); ++r) {
-    while (at < o.console.size() && o.console[at] != o.report[r]) ++at;
-    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << o.report[r] << "]";
-    ++at;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 6));
   // Banner, progress lines and scattergrams (objects, then variables) go to the window only.
   auto count = [](const std::vector<std::string>& lines, const std::string& prefix) {
     return std::count_if(lines.begin(), lines.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });

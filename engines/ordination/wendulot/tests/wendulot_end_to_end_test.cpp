@@ -348,12 +348,7 @@ TEST_P(WendulotAgainstCmdscale, EndsNormallyWithReportAndMarker) {
   }
   EXPECT_FALSE(std::any_of(o.report.begin(), o.report.end(),
                            [](const std::string& line) { return line.rfind("+CURRENT V.=", 0) == 0; }));
-  std::size_t at = 0;
-  for (const std::string& line : o.report) {
-    while (at < o.console.size() && o.console[at] != line) ++at;
-    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << line << "]";
-    ++at;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console));
 }
 
 std::string padded(const std::string& s, std::size_t width) {
