@@ -27,3 +27,12 @@ best_of() {
   done
   echo "$best"
 }
+
+# run_in DIR [WHAT]: the program run in DIR on the parameter file written there; a run that leaves
+# no success marker ends the script saying "NAME did not complete[ WHAT]"; the marker goes, for
+# the next run.
+run_in() {
+  (cd "$1" && "${pin[@]}" "$program")
+  [ -f "$1/SUCCES.KV\$" ] || { echo "$(basename "$program") did not complete${2:+ $2}" >&2; exit 1; }
+  rm -f "$1/SUCCES.KV\$"
+}

@@ -23,9 +23,7 @@ run_daltos() {
   # Mode 0 as the front-end writes it: code 35, single-link resolution of ties, no labels.
   printf ' 0 \r\n%4d%10d%10d%3d%5d%3d%3d%3d %s %3d%3d\r\nbench.dat\r\nbench.den\r\nnothing\r\nnothing\r\nnothing\r\n0\r\n' \
     35 "$variables" "$objects" 0 0 0 0 0 ' 2.0E+0000' 0 0 > "$work/DALTOS.KV\$"
-  (cd "$work" && "${pin[@]}" "$program")
-  [ -f "$work/SUCCES.KV\$" ] || { echo "DALTOS did not complete on $objects objects" >&2; exit 1; }
-  rm -f "$work/SUCCES.KV\$"
+  run_in "$work" "on $objects objects"
 }
 
 seconds=$(best_of 2 run_daltos)

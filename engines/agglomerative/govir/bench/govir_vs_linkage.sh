@@ -37,9 +37,7 @@ for n in 2000 5000; do
     run_govir() {
       printf '%10d%10d  0\r\n%d\r\n  35  0    0  0  0  0  0  2.0E+0000  0.0E+0000\r\nbench.dat\r\nbench.den\r\n\r\nnothing\r\n  \r\n0\r\n' \
         "$variables" "$n" "$strategy" > "$dir/GOVIR.kv\$"
-      (cd "$dir" && "${pin[@]}" "$program")
-      [ -f "$dir/SUCCES.KV\$" ] || { echo "GOVIR did not complete on $n objects" >&2; exit 1; }
-      rm -f "$dir/SUCCES.KV\$"
+      run_in "$dir" "on $n objects"
     }
     ours=$(best_of "$runs" run_govir)
     theirs_py=nan

@@ -35,9 +35,7 @@ for n in 2000 5000; do
   run_zurk() {  # fusion algorithm
     printf '%10d%10d  0\r\n6\r\n  35  0    0  0  0  0 %d   0  2.0E+0000  0.0E+0000\r\nbench.dat\r\nbench.den\r\n\r\nnothing\r\n  \r\n0\r\n' \
       "$variables" "$n" "$1" > "$dir/ZURK.kv\$"
-    (cd "$dir" && "${pin[@]}" "$program")
-    [ -f "$dir/SUCCES.KV\$" ] || { echo "ZURK did not complete on $n objects" >&2; exit 1; }
-    rm -f "$dir/SUCCES.KV\$"
+    run_in "$dir" "on $n objects"
   }
   rnn=$(best_of "$runs" run_zurk 0)
   cp=$(best_of "$runs" run_zurk 1)
