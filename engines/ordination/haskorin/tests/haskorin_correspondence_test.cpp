@@ -159,7 +159,7 @@ run <- function(name, x, scaling, k) {
 }
 )";
 
-class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
+class HaskorinAgainstCa : public kvtest::ReferenceRunsTest<Case, Outcome, Expected> {
  public:
   static void SetUpTestSuite() {
     if (!kvtest::referenceAvailable(Interpreter::R)) return;
@@ -208,33 +208,21 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
       e.variables = rowsOf(numbers(".g"), static_cast<std::size_t>(e.kept));
     }
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
 
  protected:
   void SetUp() override {
-    KV_REQUIRE_REFERENCE(Interpreter::R);
-    ASSERT_NE(dir_, nullptr);
+    ReferenceRunsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (caMissing_) GTEST_SKIP() << "R package ca not installed (./kv test installs r-cran-ca)";
   }
-  static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
-  static const Expected& reference() { return references_.at(GetParam().name); }
   static const std::string& title() { return GetParam().launch.data == "cover.dat" ? kAbundanceTitle : kTitle; }
   static bool variablesFirst() { return GetParam().launch.scaling != 2; }
 
-  static kvtest::ScratchDir* dir_;
   static bool caMissing_;
-  static std::map<std::string, Outcome> outcomes_;
-  static std::map<std::string, Expected> references_;
   static std::map<std::string, bool> matrixFileLeft_;
 };
 
-kvtest::ScratchDir* HaskorinAgainstCa::dir_ = nullptr;
 bool HaskorinAgainstCa::caMissing_ = false;
-std::map<std::string, Outcome> HaskorinAgainstCa::outcomes_;
-std::map<std::string, Expected> HaskorinAgainstCa::references_;
 std::map<std::string, bool> HaskorinAgainstCa::matrixFileLeft_;
 
 const char* const kObjectsHeading = " SCORES FOR OBJECTS";

@@ -201,7 +201,7 @@ run <- function(name, x, type, vopt, oopt, k) {
 }
 )";
 
-class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
+class HaskorinAgainstPrcomp : public kvtest::ReferenceRunsTest<Case, Outcome, Expected> {
  public:
   static void SetUpTestSuite() {
     if (!kvtest::referenceAvailable(Interpreter::R)) return;
@@ -251,28 +251,10 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
       e.matrix = numbers(".m");
     }
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
 
  protected:
-  void SetUp() override {
-    KV_REQUIRE_REFERENCE(Interpreter::R);
-    ASSERT_NE(dir_, nullptr);
-  }
-  static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
-  static const Expected& reference() { return references_.at(GetParam().name); }
   static const std::string& title() { return GetParam().launch.data == "large.dat" ? kLargeTitle : kTitle; }
-
-  static kvtest::ScratchDir* dir_;
-  static std::map<std::string, Outcome> outcomes_;
-  static std::map<std::string, Expected> references_;
 };
-
-kvtest::ScratchDir* HaskorinAgainstPrcomp::dir_ = nullptr;
-std::map<std::string, Outcome> HaskorinAgainstPrcomp::outcomes_;
-std::map<std::string, Expected> HaskorinAgainstPrcomp::references_;
 
 TEST_P(HaskorinAgainstPrcomp, EndsNormallyWithReportAndMarker) {
   const Outcome& o = outcome();
