@@ -68,23 +68,17 @@ std::vector<float> abundanceTable() {
 
 // ---- HASKORIN.KV$ as the front-end writes it for its three correspondence analyses ----
 
-struct Launch {
-  std::int32_t rows = kObjects, cols = kVariables, matrix = 0, axes = 2, scaling = 0;
-  std::int32_t objectLabels = 0, variableLabels = 0, printout = 0, transpose = 1;
-  std::string data = "counts.dat", objectScoreFile = "objscores", variableScoreFile = "varscores",
-              variableLabelFile = "nothing", objectLabelFile = "nothing", matrixFile = "nothing";
-};
-
 // Type 4; the front-end sends 1 for both PCA score options, which do not apply.
-std::string parameterFile(const Launch& l) {
-  char lines[200];
-  std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", l.rows, l.cols, 4, l.matrix,
-                l.axes, l.scaling, l.objectLabels, l.variableLabels, l.printout, 1, 1, l.transpose);
-  std::string s = lines;
-  for (const std::string& name :
-       {l.data, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile})
-    s += name + "\r\n";
-  return s + "0\r\n";
+Launch correspondence() {
+  Launch l;
+  l.rows = kObjects;
+  l.cols = kVariables;
+  l.type = 4;
+  l.scaling = 0;
+  l.variableScores = 1;
+  l.objectScores = 1;
+  l.data = "counts.dat";
+  return l;
 }
 
 struct Case {
@@ -95,7 +89,7 @@ struct Case {
 };
 
 Launch with(void (*adjust)(Launch&)) {
-  Launch l;
+  Launch l = correspondence();
   adjust(l);
   return l;
 }
@@ -391,7 +385,7 @@ TEST(HaskorinCorrespondence, IndependentTableHasNoInertia) {
   for (float a : rows)
     for (float b : columns) table.push_back(a * b);
   kvtest::writeDataFile(dir / "flat.dat", "Independent rows and columns", 5, 4, table);
-  Launch l;
+  Launch l = correspondence();
   l.rows = 5;
   l.cols = 4;
   l.data = "flat.dat";

@@ -74,24 +74,13 @@ std::vector<float> largeMeanTable() {
 
 // ---- HASKORIN.KV$ as the front-end writes it ----
 
-struct Launch {
-  std::int32_t rows = kObjects, cols = kVariables, type = 2, matrix = 0, axes = 2;
-  std::int32_t scaling = 1, objectLabels = 0, variableLabels = 0, printout = 0, variableScores = 1, objectScores = 0,
-               transpose = 1;
-  std::string data = "objects.dat", objectScoreFile = "objscores", variableScoreFile = "varscores",
-              variableLabelFile = "nothing", objectLabelFile = "nothing", matrixFile = "nothing";
-};
-
-std::string parameterFile(const Launch& l) {
-  char lines[200];
-  std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", l.rows, l.cols, l.type,
-                l.matrix, l.axes, l.scaling, l.objectLabels, l.variableLabels, l.printout, l.variableScores,
-                l.objectScores, l.transpose);
-  std::string s = lines;
-  for (const std::string& name :
-       {l.data, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile})
-    s += name + "\r\n";
-  return s + "0\r\n";
+// A principal components analysis of the objects' table.
+Launch principalComponents() {
+  Launch l;
+  l.rows = kObjects;
+  l.cols = kVariables;
+  l.data = "objects.dat";
+  return l;
 }
 
 struct Case {
@@ -102,7 +91,7 @@ struct Case {
 };
 
 Launch with(void (*adjust)(Launch&)) {
-  Launch l;
+  Launch l = principalComponents();
   adjust(l);
   return l;
 }
