@@ -9,15 +9,7 @@ bench_engine DALTOS
 
 objects=2000
 variables=10
-/usr/bin/python3 - "$objects" "$variables" "$work/bench.dat" <<'PY'
-import random, sys
-objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-rnd = random.Random(objects)
-with open(path, "w", newline="") as f:
-    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
-    for _ in range(variables):
-        f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
-PY
+uniform_data "$objects" "$variables" "$work/bench.dat"
 
 run_daltos() {
   # Mode 0 as the front-end writes it: code 35, single-link resolution of ties, no labels.

@@ -13,23 +13,11 @@ have_r=1; command -v Rscript >/dev/null || have_r=0
 
 variables=10
 
-write_data() {  # objects file
-  "$python" - "$1" "$variables" "$2" <<'PY'
-import random, sys
-objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-rnd = random.Random(objects)
-with open(path, "w", newline="") as f:
-    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
-    for _ in range(variables):
-        f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
-PY
-}
-
 printf '%-8s %-9s %10s %12s %10s %10s\n' objects strategy "GOVIR s" "scipy s" "R s" "scipy/GOVIR"
 for n in 2000 5000; do
   dir="$work/n$n"
   mkdir -p "$dir"
-  write_data "$n" "$dir/bench.dat"
+  uniform_data "$n" "$variables" "$dir/bench.dat"
   runs=3; [ "$n" -gt 2000 ] && runs=2
   for strategy in 3 4; do
     if [ "$strategy" = 3 ]; then name=upgma; scipy=average; r='hclust(d, "average")'
