@@ -6,6 +6,16 @@
 #include "kvtest/files.h"
 
 namespace kvtest {
+namespace {
+
+// Lines as one text, for a failure's message.
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
 
 std::optional<std::string> readIfExists(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file)) return std::nullopt;
@@ -32,6 +42,22 @@ void expectStopped(const RunResult& r, const std::filesystem::path& dir, std::st
   const bool said = std::any_of(console.begin(), console.end(),
                                 [&](const std::string& l) { return l.find(message) != std::string::npos; });
   EXPECT_TRUE(said) << "the console does not say \"" << message << "\":\n" << r.output;
+}
+
+void expectBeginsWith(const std::vector<std::string>& lines, const std::vector<std::string>& head) {
+  ASSERT_GE(lines.size(), head.size()) << joined(lines);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(head.size())), head);
+}
+
+void expectShownInOrder(const std::vector<std::string>& report, const std::vector<std::string>& console,
+                        std::size_t from, bool skipEmpty) {
+  std::size_t shown = 0;
+  for (std::size_t r = from; r < report.size(); ++r) {
+    if (skipEmpty && report[r].empty()) continue;
+    while (shown < console.size() && console[shown] != report[r]) ++shown;
+    ASSERT_LT(shown, console.size()) << "report line not shown in the window: [" << report[r] << "]";
+    ++shown;
+  }
 }
 
 void EngineRunTest::runOn(std::string_view parameters) {

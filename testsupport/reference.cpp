@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "kvtest/files.h"
 
@@ -90,6 +91,15 @@ const std::string& ReferenceBatch::output(Interpreter kind) const {
   static const std::string none;
   const auto it = runs_.find(kind);
   return it != runs_.end() ? it->second.output : none;
+}
+
+std::map<std::string, ReferenceTable> parseCaseTables(const std::string& text) {
+  std::map<std::string, ReferenceTable> cases;
+  for (auto& [key, values] : parseReferenceTable(text)) {
+    const std::size_t blank = key.find(' ');
+    cases[key.substr(0, blank)][key.substr(blank + 1)] = std::move(values);
+  }
+  return cases;
 }
 
 ReferenceTable parseReferenceTable(const std::string& text) {

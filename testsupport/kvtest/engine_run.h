@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -49,6 +50,16 @@ struct FailureCase {
 // three console lines with " STOP " the last but one, and `message` somewhere on the console. Called
 // as ASSERT_NO_FATAL_FAILURE(expectStopped(...)) where later checks read the console's lines.
 void expectStopped(const RunResult& r, const std::filesystem::path& dir, std::string_view message);
+
+// `lines` (a report) begins with the lines of `head`. A shorter `lines` is a fatal failure, so that
+// later checks may index it: called as ASSERT_NO_FATAL_FAILURE(expectBeginsWith(r, head)).
+void expectBeginsWith(const std::vector<std::string>& lines, const std::vector<std::string>& head);
+
+// The window shows what the report holds: every report line from `from` on (empty ones passed over
+// when `skipEmpty`) stands in the console in the report's order. The first line missing is a fatal
+// failure: called as ASSERT_NO_FATAL_FAILURE(expectShownInOrder(...)).
+void expectShownInOrder(const std::vector<std::string>& report, const std::vector<std::string>& console,
+                        std::size_t from = 0, bool skipEmpty = false);
 
 // A fixture that runs one engine in its own scratch folder: the last run's result and console,
 // and the files it left there. Each engine's fixture adds how it writes its parameter file.

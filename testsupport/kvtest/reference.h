@@ -40,6 +40,10 @@ std::string runReference(Interpreter kind, std::string_view script,
 using ReferenceTable = std::map<std::string, std::vector<double>>;
 ReferenceTable parseReferenceTable(const std::string& text);
 
+// A reference's output over a batch of cases, each line "case quantity values...": the values
+// under the quantity in the table of the case.
+std::map<std::string, ReferenceTable> parseCaseTables(const std::string& text);
+
 // The inputs of a batch of cases in one scratch folder and one reference run per interpreter over
 // all of them. A test keeps its batch in a function-local static, so that the run happens on the
 // first case that needs it and its outcome serves every case until the binary ends:
@@ -81,3 +85,32 @@ class ReferenceBatch {
     if (!::kvtest::referenceAvailable(kind))                                            \
       GTEST_SKIP() << "reference implementation not installed (./kv test installs it)"; \
   } while (0)
+
+namespace kvtest {
+
+// A fixture for a table of engine runs set beside one reference run over all of them. The engine's
+// fixture derives from it and, in its SetUpTestSuite, returns at once without the interpreter, else
+// makes dir_ and fills outcomes_ and references_ under each case's name; every case then skips
+// without the interpreter and reads its own run and reference.
+template <class Case, class Outcome, class Expected, Interpreter kind = Interpreter::R>
+class ReferenceRunsTest : public ::testing::TestWithParam<Case> {
+ public:
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    KV_REQUIRE_REFERENCE(kind);
+    ASSERT_NE(dir_, nullptr);
+  }
+  static const Outcome& outcome() { return outcomes_.at(ReferenceRunsTest::GetParam().name); }
+  static const Expected& reference() { return references_.at(ReferenceRunsTest::GetParam().name); }
+
+  static inline ScratchDir* dir_ = nullptr;
+  static inline std::map<std::string, Outcome> outcomes_;
+  static inline std::map<std::string, Expected> references_;
+};
+
+}  // namespace kvtest

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kvtest/compare.h"
 #include "kvtest/files.h"
@@ -44,6 +45,17 @@ TEST(ReferenceBatch, AFailureIsKeptWithTheInterpretersMessage) {
   EXPECT_NE(first.find("status 2"), std::string::npos) << first;
   EXPECT_NE(first.find("no data"), std::string::npos) << first;
   EXPECT_EQ(batch.run(Interpreter::Python, "print(1)\n"), first);
+}
+
+// Lines "case quantity values...": each case's table under its quantities; a line of fewer than
+// two words is passed over, as in parseReferenceTable.
+TEST(Reference, CaseTablesSplitTheKeyAtTheFirstBlank) {
+  const auto cases = kvtest::parseCaseTables("a cmeans 1 2\nb fanny 0.5 -0.25\nlonely\na fanny 3\n");
+  ASSERT_EQ(cases.size(), 2u);
+  EXPECT_EQ(cases.at("a").at("cmeans"), (std::vector<double>{1, 2}));
+  EXPECT_EQ(cases.at("a").at("fanny"), std::vector<double>{3});
+  EXPECT_EQ(cases.at("b").size(), 1u);
+  EXPECT_EQ(cases.at("b").at("fanny"), (std::vector<double>{0.5, -0.25}));
 }
 
 TEST(Reference, RScriptRunsWithoutAShell) {

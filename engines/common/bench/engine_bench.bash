@@ -27,3 +27,26 @@ best_of() {
   done
   echo "$best"
 }
+
+# run_in DIR [WHAT]: the program run in DIR on the parameter file written there; a run that leaves
+# no success marker ends the script saying "NAME did not complete[ WHAT]"; the marker goes, for
+# the next run.
+run_in() {
+  (cd "$1" && "${pin[@]}" "$program")
+  [ -f "$1/SUCCES.KV\$" ] || { echo "$(basename "$program") did not complete${2:+ $2}" >&2; exit 1; }
+  rm -f "$1/SUCCES.KV\$"
+}
+
+# uniform_data OBJECTS VARIABLES FILE: a data file of VARIABLES rows by OBJECTS columns, the values
+# uniform on 0 to 100 from a generator seeded with OBJECTS, so the same file on every machine.
+uniform_data() {
+  /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
+import random, sys
+objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+rnd = random.Random(objects)
+with open(path, "w", newline="") as f:
+    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
+    for _ in range(variables):
+        f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
+PY
+}

@@ -2,6 +2,7 @@
 // zeros, negatives and continuous values; one Python run for the binary, compared exactly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -55,37 +56,25 @@ class RankBatch {
     static RankBatch batch;
     return batch;
   }
-  const kvtest::ScratchDir& dir() const { return scratch_; }
+  const std::filesystem::path& dir() const { return reference_.dir(); }
   const std::vector<float>& packed(const std::string& name) const { return packed_.at(name); }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        kvtest::runReference(Interpreter::Python, kScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+  const std::string& error() { return reference_.run(Interpreter::Python, kScript); }
 
  private:
-  RankBatch() : scratch_("kv-rank-reference") {
+  RankBatch() : reference_("kv-rank-reference") {
     std::mt19937 gen(5142);
-    std::ofstream list(scratch_ / "sets.txt");
+    std::ofstream list(reference_ / "sets.txt");
     for (const RankSet& s : kSets) {
       std::vector<float> d(static_cast<std::size_t>(packedLength(s.n)));
       for (float& v : d) v = s.draw(gen);
-      kvtest::writeSemimatrixDataFile(scratch_ / (std::string(s.name) + ".dis"), s.name, s.n, d);
+      kvtest::writeSemimatrixDataFile(reference_ / (std::string(s.name) + ".dis"), s.name, s.n, d);
       packed_[s.name] = d;
       list << s.name << '\n';
     }
   }
 
-  kvtest::ScratchDir scratch_;
+  kvtest::ReferenceBatch reference_;
   std::map<std::string, std::vector<float>> packed_;
-  bool ran_ = false;
-  std::string error_;
 };
 
 class RankReference : public ::testing::TestWithParam<RankSet> {};

@@ -9,23 +9,13 @@ bench_engine DALTOS
 
 objects=2000
 variables=10
-/usr/bin/python3 - "$objects" "$variables" "$work/bench.dat" <<'PY'
-import random, sys
-objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-rnd = random.Random(objects)
-with open(path, "w", newline="") as f:
-    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
-    for _ in range(variables):
-        f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
-PY
+uniform_data "$objects" "$variables" "$work/bench.dat"
 
 run_daltos() {
   # Mode 0 as the front-end writes it: code 35, single-link resolution of ties, no labels.
   printf ' 0 \r\n%4d%10d%10d%3d%5d%3d%3d%3d %s %3d%3d\r\nbench.dat\r\nbench.den\r\nnothing\r\nnothing\r\nnothing\r\n0\r\n' \
     35 "$variables" "$objects" 0 0 0 0 0 ' 2.0E+0000' 0 0 > "$work/DALTOS.KV\$"
-  (cd "$work" && "${pin[@]}" "$program")
-  [ -f "$work/SUCCES.KV\$" ] || { echo "DALTOS did not complete on $objects objects" >&2; exit 1; }
-  rm -f "$work/SUCCES.KV\$"
+  run_in "$work" "on $objects objects"
 }
 
 seconds=$(best_of 2 run_daltos)

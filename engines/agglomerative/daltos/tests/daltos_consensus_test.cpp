@@ -141,8 +141,7 @@ TEST_F(DaltosConsensus, ReportHeadAndFileLines) {
       "",
   };
   const auto r = report();
-  ASSERT_GE(r.size(), head.size());
-  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectBeginsWith(r, head));
   EXPECT_EQ(file("consensus.den")[0], "Dendrogram from " + padded("Consensus of three partitions"));
   EXPECT_EQ(file("consensus.seq")[0], "Sequence from " + padded("Consensus of three partitions"));
 }

@@ -86,8 +86,7 @@ TEST_F(DaltosRun, ReportAsTheFrontEndReadsIt) {
       std::string(45, ' ') + "NUMBER OF DISTANCES   AVG. DISTANCE",
   };
   const auto r = report();
-  ASSERT_GE(r.size(), head.size());
-  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectBeginsWith(r, head));
   expectInOrder(r, {kLineFusion, "", " CLASSES NOT FUSED       SIZE", "", "         1                2",
                     "         3                1"});
   EXPECT_FALSE(contains(r, "DENDROGRAM OF OBJECTS"));  // the text dendrogram is in the window only

@@ -13,23 +13,11 @@ have_r=1; command -v Rscript >/dev/null || have_r=0
 
 variables=10
 
-write_data() {  # objects file
-  "$python" - "$1" "$variables" "$2" <<'PY'
-import random, sys
-objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-rnd = random.Random(objects)
-with open(path, "w", newline="") as f:
-    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
-    for _ in range(variables):
-        f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
-PY
-}
-
 printf '%-8s %-9s %10s %12s %10s %10s\n' objects strategy "GOVIR s" "scipy s" "R s" "scipy/GOVIR"
 for n in 2000 5000; do
   dir="$work/n$n"
   mkdir -p "$dir"
-  write_data "$n" "$dir/bench.dat"
+  uniform_data "$n" "$variables" "$dir/bench.dat"
   runs=3; [ "$n" -gt 2000 ] && runs=2
   for strategy in 3 4; do
     if [ "$strategy" = 3 ]; then name=upgma; scipy=average; r='hclust(d, "average")'
@@ -37,9 +25,7 @@ for n in 2000 5000; do
     run_govir() {
       printf '%10d%10d  0\r\n%d\r\n  35  0    0  0  0  0  0  2.0E+0000  0.0E+0000\r\nbench.dat\r\nbench.den\r\n\r\nnothing\r\n  \r\n0\r\n' \
         "$variables" "$n" "$strategy" > "$dir/GOVIR.kv\$"
-      (cd "$dir" && "${pin[@]}" "$program")
-      [ -f "$dir/SUCCES.KV\$" ] || { echo "GOVIR did not complete on $n objects" >&2; exit 1; }
-      rm -f "$dir/SUCCES.KV\$"
+      run_in "$dir" "on $n objects"
     }
     ours=$(best_of "$runs" run_govir)
     theirs_py=nan

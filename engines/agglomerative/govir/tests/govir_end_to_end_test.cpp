@@ -76,8 +76,7 @@ TEST_F(GovirRun, ReportAsTheFrontEndReadsIt) {
       "",
       "  INPUT RAW DATA READ FROM FILE " + padded("data.dat"),
   };
-  ASSERT_GE(r.size(), head.size());
-  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectBeginsWith(r, head));
   EXPECT_TRUE(has(r, "                          CLUSTERING RESULTS "));
   EXPECT_TRUE(contains(r, "(CYCLE   1)"));
   EXPECT_TRUE(contains(r, " COPHENETIC CORRELATION ="));

@@ -14,30 +14,16 @@ have_r=1; command -v Rscript >/dev/null || have_r=0
 
 variables=10
 
-write_data() {  # objects file
-  "$python" - "$1" "$variables" "$2" <<'PY'
-import random, sys
-objects, variables, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-rnd = random.Random(objects)
-with open(path, "w", newline="") as f:
-    f.write("benchmark data\r\n%d %d\r\n" % (variables, objects))
-    for _ in range(variables):
-        f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
-PY
-}
-
 printf '%-8s %10s %10s %10s %10s %14s\n' objects "ZURK rnn s" "ZURK cp s" "scipy s" "R s" "scipy/ZURK cp"
 for n in 2000 5000; do
   dir="$work/n$n"
   mkdir -p "$dir"
-  write_data "$n" "$dir/bench.dat"
+  uniform_data "$n" "$variables" "$dir/bench.dat"
   runs=3; [ "$n" -gt 2000 ] && runs=2
   run_zurk() {  # fusion algorithm
     printf '%10d%10d  0\r\n6\r\n  35  0    0  0  0  0 %d   0  2.0E+0000  0.0E+0000\r\nbench.dat\r\nbench.den\r\n\r\nnothing\r\n  \r\n0\r\n' \
       "$variables" "$n" "$1" > "$dir/ZURK.kv\$"
-    (cd "$dir" && "${pin[@]}" "$program")
-    [ -f "$dir/SUCCES.KV\$" ] || { echo "ZURK did not complete on $n objects" >&2; exit 1; }
-    rm -f "$dir/SUCCES.KV\$"
+    run_in "$dir" "on $n objects"
   }
   rnn=$(best_of "$runs" run_zurk 0)
   cp=$(best_of "$runs" run_zurk 1)

@@ -3,15 +3,9 @@
 # standardized data and scores, report and files) on 5,000 observations of 100 left and 100 right
 # variables against R cancor(x, y) on the same data file, in the same run, each on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/PELDUAR"
-if [ ! -x "$program" ]; then echo "pelduar_vs_cancor: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine PELDUAR
 if ! command -v Rscript >/dev/null; then echo "pelduar_vs_cancor: Rscript not installed; skipped"; exit 0; fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 n=5000
 left=100
 right=100
@@ -29,27 +23,12 @@ with open(path, "w", newline="") as f:
                          for j in range(variables)) + "\r\n")
 PY
 
-# Seconds of the fastest of three runs of a command.
-best_of_three() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
 run_pelduar() {
   printf '%10d%10d%10d%3d%3d%3d\r\nbench.dat\r\nobjscores\r\nvarscores\r\nnothing\r\nnothing\r\nnothing\r\n' \
     "$n" "$left" "$right" 0 0 0 > "$work/PELDUAR.KV\$"
-  (cd "$work" && "${pin[@]}" "$program")
-  [ -f "$work/SUCCES.KV\$" ] || { echo "PELDUAR did not complete" >&2; exit 1; }
-  rm -f "$work/SUCCES.KV\$"
+  run_in "$work"
 }
-ours=$(best_of_three run_pelduar)
+ours=$(best_of 3 run_pelduar)
 
 # R times cancor alone and with the reading of the file, best of three, one thread; and gives its
 # first canonical correlation to set beside PELDUAR's.

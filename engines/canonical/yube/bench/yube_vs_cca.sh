@@ -3,18 +3,12 @@
 # report and files) against R vegan cca(Y ~ ., data = Z) on the same table, in the same run, each
 # on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/YUBE"
-if [ ! -x "$program" ]; then echo "yube_vs_cca: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine YUBE
 if ! command -v Rscript >/dev/null; then echo "yube_vs_cca: Rscript not installed; skipped"; exit 0; fi
 if ! Rscript --vanilla -e 'quit(status = !requireNamespace("vegan", quietly = TRUE))' >/dev/null 2>&1; then
   echo "yube_vs_cca: R package vegan not installed (./kv test installs r-cran-vegan); skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 objects=2000
 species=500
 right=10
@@ -39,27 +33,12 @@ with open(path, "w", newline="") as f:
         f.write(" ".join(str(v) for v in row) + " " + " ".join("%.4f" % e for e in env) + "\r\n")
 PY
 
-# Seconds of the fastest of three runs of a command.
-best_of_three() {
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
 run_yube() {
   printf '%10d%10d%10d%3d%3d%3d%3d\r\nbench.dat\r\nobjscores\r\nvarscores\r\nnothing\r\nnothing\r\n0\r\n' \
     "$objects" "$species" "$right" 1 0 0 2 > "$work/YUBE.KV\$"
-  (cd "$work" && "${pin[@]}" "$program")
-  [ -f "$work/SUCCES.KV\$" ] || { echo "YUBE did not complete" >&2; exit 1; }
-  rm -f "$work/SUCCES.KV\$"
+  run_in "$work"
 }
-ours=$(best_of_three run_yube)
+ours=$(best_of 3 run_yube)
 # R times cca alone and with the reading of the file, best of three, one thread.
 read -r theirs theirs_read < <(cd "$work" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
   suppressPackageStartupMessages(library(vegan))

@@ -34,9 +34,7 @@ PY
 run_haskorin() {
   printf '%10d%10d  4  0    2 \r\n   0  0  0  0  1  1  1\r\nbench.dat\r\nobjscores\r\nvarscores\r\nnothing\r\nnothing\r\nnothing\r\n0\r\n' \
     "$objects" "$variables" > "$work/HASKORIN.KV\$"
-  (cd "$work" && "${pin[@]}" "$program")
-  [ -f "$work/SUCCES.KV\$" ] || { echo "HASKORIN did not complete" >&2; exit 1; }
-  rm -f "$work/SUCCES.KV\$"
+  run_in "$work"
 }
 ours=$(best_of 3 run_haskorin)
 # R times ca::ca alone and with the reading of the file, best of three, one thread.

@@ -32,9 +32,7 @@ for n in 2000 5000; do
   run_haskorin() {
     printf '%10d%10d  3  0    2 \r\n   1  0  0  0  0  0  1\r\nbench.dat\r\nobjscores\r\nvarscores\r\nnothing\r\nnothing\r\nnothing\r\n0\r\n' \
       "$n" "$variables" > "$dir/HASKORIN.KV\$"
-    (cd "$dir" && "${pin[@]}" "$program")
-    [ -f "$dir/SUCCES.KV\$" ] || { echo "HASKORIN did not complete on $n objects" >&2; exit 1; }
-    rm -f "$dir/SUCCES.KV\$"
+    run_in "$dir" "on $n objects"
   }
   ours=$(best_of 3 run_haskorin)
   # R times its computation alone and with the reading of the file, best of three, one thread.

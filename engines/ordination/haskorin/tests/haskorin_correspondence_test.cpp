@@ -13,6 +13,7 @@
 
 #include "haskorin_runs.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -67,23 +68,17 @@ std::vector<float> abundanceTable() {
 
 // ---- HASKORIN.KV$ as the front-end writes it for its three correspondence analyses ----
 
-struct Launch {
-  std::int32_t rows = kObjects, cols = kVariables, matrix = 0, axes = 2, scaling = 0;
-  std::int32_t objectLabels = 0, variableLabels = 0, printout = 0, transpose = 1;
-  std::string data = "counts.dat", objectScoreFile = "objscores", variableScoreFile = "varscores",
-              variableLabelFile = "nothing", objectLabelFile = "nothing", matrixFile = "nothing";
-};
-
 // Type 4; the front-end sends 1 for both PCA score options, which do not apply.
-std::string parameterFile(const Launch& l) {
-  char lines[200];
-  std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", l.rows, l.cols, 4, l.matrix,
-                l.axes, l.scaling, l.objectLabels, l.variableLabels, l.printout, 1, 1, l.transpose);
-  std::string s = lines;
-  for (const std::string& name :
-       {l.data, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile})
-    s += name + "\r\n";
-  return s + "0\r\n";
+Launch correspondence() {
+  Launch l;
+  l.rows = kObjects;
+  l.cols = kVariables;
+  l.type = 4;
+  l.scaling = 0;
+  l.variableScores = 1;
+  l.objectScores = 1;
+  l.data = "counts.dat";
+  return l;
 }
 
 struct Case {
@@ -94,7 +89,7 @@ struct Case {
 };
 
 Launch with(void (*adjust)(Launch&)) {
-  Launch l;
+  Launch l = correspondence();
   adjust(l);
   return l;
 }
@@ -158,7 +153,7 @@ run <- function(name, x, scaling, k) {
 }
 )";
 
-class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
+class HaskorinAgainstCa : public kvtest::ReferenceRunsTest<Case, Outcome, Expected> {
  public:
   static void SetUpTestSuite() {
     if (!kvtest::referenceAvailable(Interpreter::R)) return;
@@ -207,33 +202,21 @@ class HaskorinAgainstCa : public ::testing::TestWithParam<Case> {
       e.variables = rowsOf(numbers(".g"), static_cast<std::size_t>(e.kept));
     }
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
 
  protected:
   void SetUp() override {
-    KV_REQUIRE_REFERENCE(Interpreter::R);
-    ASSERT_NE(dir_, nullptr);
+    ReferenceRunsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (caMissing_) GTEST_SKIP() << "R package ca not installed (./kv test installs r-cran-ca)";
   }
-  static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
-  static const Expected& reference() { return references_.at(GetParam().name); }
   static const std::string& title() { return GetParam().launch.data == "cover.dat" ? kAbundanceTitle : kTitle; }
   static bool variablesFirst() { return GetParam().launch.scaling != 2; }
 
-  static kvtest::ScratchDir* dir_;
   static bool caMissing_;
-  static std::map<std::string, Outcome> outcomes_;
-  static std::map<std::string, Expected> references_;
   static std::map<std::string, bool> matrixFileLeft_;
 };
 
-kvtest::ScratchDir* HaskorinAgainstCa::dir_ = nullptr;
 bool HaskorinAgainstCa::caMissing_ = false;
-std::map<std::string, Outcome> HaskorinAgainstCa::outcomes_;
-std::map<std::string, Expected> HaskorinAgainstCa::references_;
 std::map<std::string, bool> HaskorinAgainstCa::matrixFileLeft_;
 
 const char* const kObjectsHeading = " SCORES FOR OBJECTS";
@@ -262,12 +245,7 @@ TEST_P(HaskorinAgainstCa, EndsNormallyWithReportAndMarker) {
   EXPECT_EQ(o.report[3], " CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN");
   EXPECT_EQ(o.report[5], " " + padded(title(), 100));
   // Every report line after the title heading was shown in the window in the same order.
-  std::size_t at = 0;
-  for (std::size_t r = 6; r < o.report.size(); ++r) {
-    while (at < o.console.size() && o.console[at] != o.report[r]) ++at;
-    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << o.report[r] << "]";
-    ++at;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 6));
   EXPECT_EQ(std::find(o.report.begin(), o.report.end(), "  JOB TERMINATED"), o.report.end());
 }
 
@@ -407,7 +385,7 @@ TEST(HaskorinCorrespondence, IndependentTableHasNoInertia) {
   for (float a : rows)
     for (float b : columns) table.push_back(a * b);
   kvtest::writeDataFile(dir / "flat.dat", "Independent rows and columns", 5, 4, table);
-  Launch l;
+  Launch l = correspondence();
   l.rows = 5;
   l.cols = 4;
   l.data = "flat.dat";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
 #include "kvtest/run_program.h"
@@ -73,24 +74,13 @@ std::vector<float> largeMeanTable() {
 
 // ---- HASKORIN.KV$ as the front-end writes it ----
 
-struct Launch {
-  std::int32_t rows = kObjects, cols = kVariables, type = 2, matrix = 0, axes = 2;
-  std::int32_t scaling = 1, objectLabels = 0, variableLabels = 0, printout = 0, variableScores = 1, objectScores = 0,
-               transpose = 1;
-  std::string data = "objects.dat", objectScoreFile = "objscores", variableScoreFile = "varscores",
-              variableLabelFile = "nothing", objectLabelFile = "nothing", matrixFile = "nothing";
-};
-
-std::string parameterFile(const Launch& l) {
-  char lines[200];
-  std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", l.rows, l.cols, l.type,
-                l.matrix, l.axes, l.scaling, l.objectLabels, l.variableLabels, l.printout, l.variableScores,
-                l.objectScores, l.transpose);
-  std::string s = lines;
-  for (const std::string& name :
-       {l.data, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile})
-    s += name + "\r\n";
-  return s + "0\r\n";
+// A principal components analysis of the objects' table.
+Launch principalComponents() {
+  Launch l;
+  l.rows = kObjects;
+  l.cols = kVariables;
+  l.data = "objects.dat";
+  return l;
 }
 
 struct Case {
@@ -101,7 +91,7 @@ struct Case {
 };
 
 Launch with(void (*adjust)(Launch&)) {
-  Launch l;
+  Launch l = principalComponents();
   adjust(l);
   return l;
 }
@@ -200,7 +190,7 @@ run <- function(name, x, type, vopt, oopt, k) {
 }
 )";
 
-class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
+class HaskorinAgainstPrcomp : public kvtest::ReferenceRunsTest<Case, Outcome, Expected> {
  public:
   static void SetUpTestSuite() {
     if (!kvtest::referenceAvailable(Interpreter::R)) return;
@@ -250,28 +240,10 @@ class HaskorinAgainstPrcomp : public ::testing::TestWithParam<Case> {
       e.matrix = numbers(".m");
     }
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
 
  protected:
-  void SetUp() override {
-    KV_REQUIRE_REFERENCE(Interpreter::R);
-    ASSERT_NE(dir_, nullptr);
-  }
-  static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
-  static const Expected& reference() { return references_.at(GetParam().name); }
   static const std::string& title() { return GetParam().launch.data == "large.dat" ? kLargeTitle : kTitle; }
-
-  static kvtest::ScratchDir* dir_;
-  static std::map<std::string, Outcome> outcomes_;
-  static std::map<std::string, Expected> references_;
 };
-
-kvtest::ScratchDir* HaskorinAgainstPrcomp::dir_ = nullptr;
-std::map<std::string, Outcome> HaskorinAgainstPrcomp::outcomes_;
-std::map<std::string, Expected> HaskorinAgainstPrcomp::references_;
 
 TEST_P(HaskorinAgainstPrcomp, EndsNormallyWithReportAndMarker) {
   const Outcome& o = outcome();
@@ -298,12 +270,7 @@ TEST_P(HaskorinAgainstPrcomp, EndsNormallyWithReportAndMarker) {
   EXPECT_EQ(o.report[3], " PRINCIPAL COMPONENTS ANALYSIS PERFORMED BY PROGRAM HASKORIN");
   EXPECT_EQ(o.report[5], " " + padded(title(), 100));
   EXPECT_EQ(std::find(o.console.begin(), o.console.end(), o.report[3]), o.console.end());
-  std::size_t at = 0;
-  for (std::size_t r = 6; r < o.report.size(); ++r) {
-    while (at < o.console.size() && o.console[at] != o.report[r]) ++at;
-    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << o.report[r] << "]";
-    ++at;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 6));
   // Banner, progress lines and scattergrams (objects, then variables) go to the window only.
   auto count = [](const std::vector<std::string>& lines, const std::string& prefix) {
     return std::count_if(lines.begin(), lines.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,10 +11,13 @@
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 
+#include "haskorin_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using haskorintest::Launch;
+using haskorintest::parameterFile;
 
 const std::string kProgram = KV_HASKORIN_PROGRAM;
 
@@ -38,25 +40,14 @@ const char* const kLargeConstant =
     "Constant near ten thousand\r\n 5 3\r\n 1 10000.123 4\r\n 0 10000.123 1\r\n 2 10000.123 0.5\r\n"
     " 7 10000.123 1\r\n 3 10000.123 6\r\n";
 
-// HASKORIN.KV$ as the front-end writes it: five items on line 1, seven on line 2, six names, "0".
-struct Items {
-  int nrow = 6, ncol = 3, type = 2, matrix = 0, axes = 2;
-  int scaling = 1, objectLabels = 0, variableLabels = 0, printout = 0, variableScores = 1, objectScores = 0,
-      transpose = 1;
-  const char* data = "data.dat";
-  const char* objectScoreFile = "objscores";
-  const char* variableScoreFile = "varscores";
-  const char* variableLabelFile = "nothing";
-  const char* objectLabelFile = "nothing";
-};
-
-std::string parameterFile(const Items& i) {
-  char lines[160];
-  std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", i.nrow, i.ncol, i.type,
-                i.matrix, i.axes, i.scaling, i.objectLabels, i.variableLabels, i.printout, i.variableScores,
-                i.objectScores, i.transpose);
-  return std::string(lines) + i.data + "\r\n" + i.objectScoreFile + "\r\n" + i.variableScoreFile + "\r\n" +
-         i.variableLabelFile + "\r\n" + i.objectLabelFile + "\r\nnothing\r\n0\r\n";
+// HASKORIN.KV$ as the front-end writes it, for six objects of three variables in data.dat unless a
+// case says otherwise.
+Launch launch() {
+  Launch l;
+  l.rows = 6;
+  l.cols = 3;
+  l.data = "data.dat";
+  return l;
 }
 
 // One object on a million variables from a 2 MB file: terabytes of eigenvectors.
@@ -66,8 +57,8 @@ std::string millionVariables() {
   return big + "\r\n";
 }
 
-Items with(void (*adjust)(Items&)) {
-  Items i;
+Launch with(void (*adjust)(Launch&)) {
+  Launch i = launch();
   adjust(i);
   return i;
 }
@@ -108,50 +99,50 @@ const char* const kBadValueHeading =
 const char* const kZeroTotalsHeading =
     "   ABNORMAL TERMINATION. REMOVE THE OBJECT(S) AND VARIABLE(S) WITH A ZERO TOTAL AND RESTART";
 
-Items correspondence(int nrow, const char* data) {
-  Items i;
+Launch correspondence(int nrow, const char* data) {
+  Launch i = launch();
   i.type = 4;
   i.scaling = 0;
-  i.nrow = nrow;
+  i.rows = nrow;
   i.data = data;
   return i;
 }
 
 const Failure kFailures[] = {
-    {"ZeroVariance", parameterFile(with([](Items& i) { i.nrow = 5; i.data = "constant.dat"; })), "constant.dat",
+    {"ZeroVariance", parameterFile(with([](Launch& i) { i.rows = 5; i.data = "constant.dat"; })), "constant.dat",
      kConstant, kZeroVarianceMessage, false, true},
     {"ZeroVarianceNearTenThousandCrossProducts",
-     parameterFile(with([](Items& i) { i.nrow = 5; i.type = 1; i.data = "large.dat"; })), "large.dat",
+     parameterFile(with([](Launch& i) { i.rows = 5; i.type = 1; i.data = "large.dat"; })), "large.dat",
      kLargeConstant, kZeroVarianceMessage, false, true},
     {"ZeroVarianceNearTenThousandCorrelations",
-     parameterFile(with([](Items& i) { i.nrow = 5; i.type = 3; i.data = "large.dat"; })), "large.dat",
+     parameterFile(with([](Launch& i) { i.rows = 5; i.type = 3; i.data = "large.dat"; })), "large.dat",
      kLargeConstant, kZeroVarianceMessage, false, true},
     // One object has no variance (its deviations are not numbers).
-    {"OneObject", parameterFile(with([](Items& i) { i.nrow = 1; })), "", "", kZeroVarianceMessage, false, true},
-    {"DataFileShorterThanCounts", parameterFile(with([](Items& i) { i.nrow = 7; })), "", "", "data.dat", false,
+    {"OneObject", parameterFile(with([](Launch& i) { i.rows = 1; })), "", "", kZeroVarianceMessage, false, true},
+    {"DataFileShorterThanCounts", parameterFile(with([](Launch& i) { i.rows = 7; })), "", "", "data.dat", false,
      false},
-    {"MalformedValue", parameterFile(with([](Items& i) { i.data = "bad.dat"; })), "bad.dat",
+    {"MalformedValue", parameterFile(with([](Launch& i) { i.data = "bad.dat"; })), "bad.dat",
      "Bad\r\n 3 3\r\n 1 2 3\r\n 4 x5 6\r\n 7 8 9\r\n", "bad.dat, record 4", false, false},
     // Counts that no file of this size can fill are refused before they size anything.
-    {"CountsBeyondTheFile", parameterFile(with([](Items& i) { i.ncol = 999999999; })), "", "",
+    {"CountsBeyondTheFile", parameterFile(with([](Launch& i) { i.cols = 999999999; })), "", "",
      "data.dat, record 3", false, false},
-    {"TransposedCountsBeyondTheFile", parameterFile(with([](Items& i) { i.transpose = 0; i.data = "huge.dat"; })),
+    {"TransposedCountsBeyondTheFile", parameterFile(with([](Launch& i) { i.transpose = 0; i.data = "huge.dat"; })),
      "huge.dat", "Huge\r\n 100000 100000\r\n 1 2 3\r\n", "huge.dat", false, false},
-    {"MissingDataFile", parameterFile(with([](Items& i) { i.data = "absent.dat"; })), "", "", "absent.dat", false,
+    {"MissingDataFile", parameterFile(with([](Launch& i) { i.data = "absent.dat"; })), "", "", "absent.dat", false,
      false},
     {"ObjectLabelFileTooShort",
-     parameterFile(with([](Items& i) { i.objectLabels = 2; i.objectLabelFile = "short.lab"; })), "short.lab",
+     parameterFile(with([](Launch& i) { i.objectLabels = 2; i.objectLabelFile = "short.lab"; })), "short.lab",
      "6\r\nA\r\nB\r\n", "short.lab", false, false},
     // Every code indexes a name table and every count sizes storage: checked with the file intact.
-    {"RowsZero", parameterFile(with([](Items& i) { i.nrow = 0; })), "", "",
+    {"RowsZero", parameterFile(with([](Launch& i) { i.rows = 0; })), "", "",
      "HASKORIN.KV$, record 1: number of rows (objects) 0 must be at least 1", true, false},
-    {"ColumnsNegative", parameterFile(with([](Items& i) { i.ncol = -3; })), "", "",
+    {"ColumnsNegative", parameterFile(with([](Launch& i) { i.cols = -3; })), "", "",
      "HASKORIN.KV$, record 1: number of columns (variables) -3 must be at least 1", true, false},
-    {"ComponentsZero", parameterFile(with([](Items& i) { i.axes = 0; })), "", "",
+    {"ComponentsZero", parameterFile(with([](Launch& i) { i.axes = 0; })), "", "",
      "HASKORIN.KV$, record 1: number of components retained 0 must be at least 1", true, false},
-    {"TypeFive", parameterFile(with([](Items& i) { i.type = 5; })), "", "",
+    {"TypeFive", parameterFile(with([](Launch& i) { i.type = 5; })), "", "",
      "HASKORIN.KV$, record 1: type of analysis 5 is not defined (defined: 1 to 4)", true, false},
-    {"CorrespondenceScalingThree", parameterFile(with([](Items& i) { i.type = 4; i.scaling = 3; })), "", "",
+    {"CorrespondenceScalingThree", parameterFile(with([](Launch& i) { i.type = 4; i.scaling = 3; })), "", "",
      "HASKORIN.KV$, record 2: correspondence analysis scaling 3 is not defined (defined: 0 to 2)", true, false},
     // A table that correspondence analysis cannot take stops the run after the data pass, before
     // any result is written, naming the fault.
@@ -169,44 +160,44 @@ const Failure kFailures[] = {
      "   VARIABLES WITH A ZERO TOTAL:", false, true, "          2"},
     {"CorrespondenceZeroTotalsBoth", parameterFile(correspondence(4, "zboth.dat")), "zboth.dat", kZeroBoth,
      "   OBJECTS WITH A ZERO TOTAL:", false, true, "          2       4"},
-    {"CorrespondenceManyZeroObjects", parameterFile(with([](Items& i) {
+    {"CorrespondenceManyZeroObjects", parameterFile(with([](Launch& i) {
        i = correspondence(60, "many.dat");
-       i.ncol = 2;
+       i.cols = 2;
      })),
      "many.dat", manyZeroObjects(),
      "   AND       9 MORE", false, true, ""},
     // The file's columns are the objects: the empty column is object 2.
     {"CorrespondenceZeroTotalTransposed",
-     parameterFile(with([](Items& i) {
+     parameterFile(with([](Launch& i) {
        i = correspondence(4, "zvar.dat");
-       i.ncol = 3;
+       i.cols = 3;
        i.transpose = 0;
      })),
      "zvar.dat", kZeroVariable, "   OBJECTS WITH A ZERO TOTAL:", false, true, "          2"},
-    {"MatrixOptionThree", parameterFile(with([](Items& i) { i.matrix = 3; })), "", "",
+    {"MatrixOptionThree", parameterFile(with([](Launch& i) { i.matrix = 3; })), "", "",
      "matrix option 3 is not defined", true, false},
-    {"PrintoutThree", parameterFile(with([](Items& i) { i.printout = 3; })), "", "", "printout 3 is not defined",
+    {"PrintoutThree", parameterFile(with([](Launch& i) { i.printout = 3; })), "", "", "printout 3 is not defined",
      true, false},
-    {"ObjectLabelsFlagThree", parameterFile(with([](Items& i) { i.objectLabels = 3; })), "", "",
+    {"ObjectLabelsFlagThree", parameterFile(with([](Launch& i) { i.objectLabels = 3; })), "", "",
      "object labels flag 3 is not defined", true, false},
-    {"VariableLabelsFlagNegative", parameterFile(with([](Items& i) { i.variableLabels = -1; })), "", "",
+    {"VariableLabelsFlagNegative", parameterFile(with([](Launch& i) { i.variableLabels = -1; })), "", "",
      "variable labels flag -1 is not defined", true, false},
-    {"VariableScoreOptionThree", parameterFile(with([](Items& i) { i.variableScores = 3; })), "", "",
+    {"VariableScoreOptionThree", parameterFile(with([](Launch& i) { i.variableScores = 3; })), "", "",
      "HASKORIN.KV$, record 2: variable-score option 3 is not defined (defined: 0 to 2)", true, false},
-    {"ObjectScoreOptionTwo", parameterFile(with([](Items& i) { i.type = 3; i.objectScores = 2; })), "", "",
+    {"ObjectScoreOptionTwo", parameterFile(with([](Launch& i) { i.type = 3; i.objectScores = 2; })), "", "",
      "HASKORIN.KV$, record 2: object-score option 2 is not defined (defined: 0 and 1)", true, false},
     // The files are declared before the report starts: an input must exist, an output must meet
     // no input, other output or work file of the suite.
     {"ObjectScoresOverTheData",
-     parameterFile(with([](Items& i) { i.data = "data.dat"; i.objectScoreFile = "DATA.DAT"; })), "", "",
+     parameterFile(with([](Launch& i) { i.data = "data.dat"; i.objectScoreFile = "DATA.DAT"; })), "", "",
      "is the same file as the data file", true, false},
-    {"VariableScoresOverTheScratchFile", parameterFile(with([](Items& i) { i.variableScoreFile = "t.tmp"; })), "",
+    {"VariableScoresOverTheScratchFile", parameterFile(with([](Launch& i) { i.variableScoreFile = "t.tmp"; })), "",
      "", "scratch file of HASKORIN", true, false},
     {"MissingVariableLabelFile",
-     parameterFile(with([](Items& i) { i.variableLabels = 1; i.variableLabelFile = "absent.lab"; })), "", "",
+     parameterFile(with([](Launch& i) { i.variableLabels = 1; i.variableLabelFile = "absent.lab"; })), "", "",
      "absent.lab", true, false},
     {"MoreMemoryThanTheMachineHas",
-     parameterFile(with([](Items& i) { i.nrow = 1; i.ncol = 1000000; i.data = "big.dat"; })), "big.dat",
+     parameterFile(with([](Launch& i) { i.rows = 1; i.cols = 1000000; i.data = "big.dat"; })), "big.dat",
      millionVariables(), "not enough memory for the principal components of 1000000 variables on 1 objects", true,
      false},
     {"ParameterFileCut", "         6         3  2  0    2 \r\n   1  0  0  0  1  0  1\r\ndata.dat\r\nobjscores\r\n",

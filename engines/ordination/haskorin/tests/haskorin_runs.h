@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,30 @@ namespace fs = std::filesystem;
 inline std::uint32_t nextState(std::uint32_t& state) {
   state = state * 1664525u + 1013904223u;
   return state >> 8;
+}
+
+// ---- HASKORIN.KV$ as the front-end writes it ----
+
+// Five items on line 1, seven on line 2, six file names and "0". The counts and the data file
+// are each test's own.
+struct Launch {
+  std::int32_t rows = 0, cols = 0, type = 2, matrix = 0, axes = 2;
+  std::int32_t scaling = 1, objectLabels = 0, variableLabels = 0, printout = 0, variableScores = 1, objectScores = 0,
+               transpose = 1;
+  std::string data, objectScoreFile = "objscores", variableScoreFile = "varscores",
+              variableLabelFile = "nothing", objectLabelFile = "nothing", matrixFile = "nothing";
+};
+
+inline std::string parameterFile(const Launch& l) {
+  char lines[200];
+  std::snprintf(lines, sizeof lines, "%10d%10d%3d%3d%5d \r\n%4d%3d%3d%3d%3d%3d%3d\r\n", l.rows, l.cols, l.type,
+                l.matrix, l.axes, l.scaling, l.objectLabels, l.variableLabels, l.printout, l.variableScores,
+                l.objectScores, l.transpose);
+  std::string s = lines;
+  for (const std::string& name :
+       {l.data, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile})
+    s += name + "\r\n";
+  return s + "0\r\n";
 }
 
 // ---- reading what a run leaves ----

@@ -57,9 +57,7 @@ for n in 500 2000; do
     run_qorvel() {
       printf '%10d%10d  35   0  0  0  2  1 2.0E+0000  0 5.00000000000E-0001\r\nbench.dat\r\nbench.ord\r\n%s.ord\r\nnothing\r\nnothing\r\n0\r\n' \
         "$n" "$variables" "$start" > "$dir/QORVEL.KV\$"
-      (cd "$dir" && "${pin[@]}" "$program")
-      [ -f "$dir/SUCCES.KV\$" ] || { echo "QORVEL did not complete on $n objects" >&2; exit 1; }
-      rm -f "$dir/SUCCES.KV\$"
+      run_in "$dir" "on $n objects"
     }
     ours=$(seconds run_qorvel)
     stress=$(grep 'FINAL STRESS =' "$dir/QORVEL.KV\$" | tail -1 | sed 's/.*= *//' | tr -d '\r')

@@ -30,9 +30,7 @@ for n in 500 1000; do
   run_wendulot() {
     printf '  35\r\n%10d%10d  0    0  0  0     2  2.0E+0000    2  0\r\nbench.dat\r\nbench.ord\r\nnothing\r\nnothing\r\n0\r\n' \
       "$variables" "$n" > "$dir/WENDULOT.KV\$"
-    (cd "$dir" && "${pin[@]}" "$program")
-    [ -f "$dir/SUCCES.KV\$" ] || { echo "WENDULOT did not complete on $n objects" >&2; exit 1; }
-    rm -f "$dir/SUCCES.KV\$"
+    run_in "$dir" "on $n objects"
   }
   ours=$(best_of 3 run_wendulot)
   # R times its own computation (reading the file is left out), best of three, one thread.

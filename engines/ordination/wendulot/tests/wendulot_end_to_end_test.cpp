@@ -225,7 +225,7 @@ struct Expected {
   std::vector<double> dissimilarities;      // R's dist order: (2,1), (3,1), ..., (n,1), (3,2), ...
 };
 
-class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
+class WendulotAgainstCmdscale : public kvtest::ReferenceRunsTest<Case, Outcome, Expected> {
  public:
   static void SetUpTestSuite() {
     if (!kvtest::referenceAvailable(Interpreter::R)) return;
@@ -274,27 +274,7 @@ class WendulotAgainstCmdscale : public ::testing::TestWithParam<Case> {
                                 pts.begin() + static_cast<std::ptrdiff_t>(i + c.launch.axes));
     }
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-
- protected:
-  void SetUp() override {
-    KV_REQUIRE_REFERENCE(Interpreter::R);
-    ASSERT_NE(dir_, nullptr);
-  }
-  static const Outcome& outcome() { return outcomes_.at(GetParam().name); }
-  static const Expected& reference() { return references_.at(GetParam().name); }
-
-  static kvtest::ScratchDir* dir_;
-  static std::map<std::string, Outcome> outcomes_;
-  static std::map<std::string, Expected> references_;
 };
-
-kvtest::ScratchDir* WendulotAgainstCmdscale::dir_ = nullptr;
-std::map<std::string, Outcome> WendulotAgainstCmdscale::outcomes_;
-std::map<std::string, Expected> WendulotAgainstCmdscale::references_;
 
 // Eigenvalues agree to a relative 1e-4; values near zero (which single precision cannot resolve
 // relative to the largest) to an absolute 2e-5 of the largest; `printed` is the rounding of the text.
@@ -348,12 +328,7 @@ TEST_P(WendulotAgainstCmdscale, EndsNormallyWithReportAndMarker) {
   }
   EXPECT_FALSE(std::any_of(o.report.begin(), o.report.end(),
                            [](const std::string& line) { return line.rfind("+CURRENT V.=", 0) == 0; }));
-  std::size_t at = 0;
-  for (const std::string& line : o.report) {
-    while (at < o.console.size() && o.console[at] != line) ++at;
-    ASSERT_LT(at, o.console.size()) << "report line not shown in the window: [" << line << "]";
-    ++at;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console));
 }
 
 std::string padded(const std::string& s, std::size_t width) {

@@ -27,18 +27,12 @@ with open(path, "w", newline="") as f:
     for i in range(n):
         f.write(" ".join("%.4f" % v for v in d[i, :i + 1]) + "\r\n")
 PY
-  best=""
-  for _ in 1 2 3; do
+  run_foskam() {
     printf ' 0    0\r\n%10d%10d%5d%10d%5d%10d%5d%3d%3d  2.00000000000000E+0000   0 5.00000000000E-0001\r\nbench.dis\r\nnothing\r\nnothing\r\nnothing\r\nbench.par\r\n' \
       1 "$objects" 0 5 4 1 0 0 0 > "$work/FOSKAM.kv\$"
-    rm -f "$work/SUCCES.KV\$"
-    t0=$(date +%s.%N)
-    (cd "$work" && "${pin[@]}" "$program" >/dev/null)
-    t1=$(date +%s.%N)
-    [ -f "$work/SUCCES.KV\$" ] || { echo "FOSKAM did not complete" >&2; exit 1; }
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
+    run_in "$work"
+  }
+  best=$(best_of 3 run_foskam)
   r_out=$(cd "$work" && "${pin[@]}" Rscript --vanilla -e '
     suppressPackageStartupMessages(library(cluster))
     lines <- readLines("bench.dis")

@@ -271,13 +271,7 @@ TEST_P(FoskamRun, ReportPartitionFileAndMarker) {
   }
 
   // The window shows every report line in the same order.
-  std::size_t shown = 0;
-  for (const std::string& r : o.report) {
-    if (r.empty()) continue;
-    while (shown < o.console.size() && o.console[shown] != r) ++shown;
-    ASSERT_LT(shown, o.console.size()) << "report line not shown in the window: [" << r << "]";
-    ++shown;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 0, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, FoskamRun, ::testing::ValuesIn(kCases),

@@ -192,12 +192,7 @@ TEST_P(GandemRun, WritesEveryBlockAndMarksSuccess) {
   EXPECT_FALSE(has(o.report, line));
   EXPECT_EQ(has(o.report, " NO OBJECT LIES APART FROM THE CENTROID OF ITS CLUSTER:"), c.seriesEndsEarly);
   // The window shows every report line in the same order.
-  std::size_t shown = 0;
-  for (const std::string& r : o.report) {
-    while (shown < o.console.size() && o.console[shown] != r) ++shown;
-    ASSERT_LT(shown, o.console.size()) << "report line not shown in the window: [" << r << "]";
-    ++shown;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, GandemRun, ::testing::ValuesIn(kCases),

@@ -29,18 +29,12 @@ with open(path, "w", newline="") as f:
 PY
   runs=3
   [ "$objects" -ge 100000 ] && runs=1
-  best=""
-  for _ in $(seq "$runs"); do
+  run_puthal() {
     printf '%10d%10d%5d%5d 1 %10d%3d%3d%3d%20s\r\nbench.dat\r\nnothing\r\nnothing\r\nbench.par\r\n0\r\n' \
       "$variables" "$objects" "$clusters" 4 1 0 0 0 " 5.00000000000E-0001" > "$work/PUTHAL.kv\$"
-    rm -f "$work/SUCCES.KV\$"
-    t0=$(date +%s.%N)
-    (cd "$work" && "${pin[@]}" "$program" >/dev/null)
-    t1=$(date +%s.%N)
-    [ -f "$work/SUCCES.KV\$" ] || { echo "PUTHAL did not complete" >&2; exit 1; }
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
+    run_in "$work"
+  }
+  best=$(best_of "$runs" run_puthal)
   # The seeds as the report lists them, one line after its caption.
   grep -A1 "SEED OBJECTS:" "$work/PUTHAL.kv\$" | tail -1 > "$work/seeds.txt"
 

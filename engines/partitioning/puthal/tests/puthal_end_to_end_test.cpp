@@ -246,13 +246,7 @@ TEST_P(PuthalRun, ReportPartitionFileAndMarker) {
 
   // The window shows every report line in the same order (the seed list's empty lines are the
   // report's alone).
-  std::size_t shown = 0;
-  for (const std::string& r : o.report) {
-    if (r.empty()) continue;
-    while (shown < o.console.size() && o.console[shown] != r) ++shown;
-    ASSERT_LT(shown, o.console.size()) << "report line not shown in the window: [" << r << "]";
-    ++shown;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 0, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, PuthalRun, ::testing::ValuesIn(kCases),

@@ -16,20 +16,14 @@ variables=10
 clusters=5
 
 # The fastest of three whole QYX runs on bench.dat in $work, in seconds; the step count in steps.txt.
+run_qyx() {  # objects
+  printf '%10d%10d%10d  2.00000000000000E+0000     0  0.00000000000000E+0000   0  0\r\nbench.dat\r\nnothing\r\nFuzPart.ord\r\n 0 \r\n' \
+    "$1" "$variables" "$clusters" > "$work/QYX.kv\$"
+  run_in "$work"
+}
 time_qyx() {
-  local objects="$1" best=""
-  for _ in 1 2 3; do
-    printf '%10d%10d%10d  2.00000000000000E+0000     0  0.00000000000000E+0000   0  0\r\nbench.dat\r\nnothing\r\nFuzPart.ord\r\n 0 \r\n' \
-      "$objects" "$variables" "$clusters" > "$work/QYX.kv\$"
-    rm -f "$work/SUCCES.KV\$"
-    local t0 t1 t
-    t0=$(date +%s.%N)
-    (cd "$work" && "${pin[@]}" "$program" >/dev/null)
-    t1=$(date +%s.%N)
-    [ -f "$work/SUCCES.KV\$" ] || { echo "QYX did not complete" >&2; exit 1; }
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
+  local best
+  best=$(best_of 3 run_qyx "$1")
   awk '/STEP +MAX. CHANGE/ {on = 1; next} on && NF == 3 {n++} on && NF == 0 && n {exit} END {print n}' \
     "$work/QYX.kv\$" > "$work/steps.txt"
   echo "$best"

@@ -142,10 +142,7 @@ const std::map<std::string, Result>& runs() {
     if (kvtest::referenceAvailable(Interpreter::Python)) {
       // Lines "case quantity values...": the key is the case name and the quantity.
       const std::string output = kvtest::runReference(Interpreter::Python, kScript, work.path());
-      for (auto& [key, values] : kvtest::parseReferenceTable(output)) {
-        const std::size_t blank = key.find(' ');
-        out[key.substr(0, blank)].reference[key.substr(blank + 1)] = std::move(values);
-      }
+      for (auto& [name, table] : kvtest::parseCaseTables(output)) out[name].reference = std::move(table);
     }
     return out;
   }();

@@ -16,6 +16,7 @@
 
 #include "partition_files.h"
 #include "kvtest/compare.h"
+#include "kvtest/engine_run.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
@@ -382,13 +383,7 @@ TEST_P(QyxRun, ReportMembershipFileAndMarker) {
   EXPECT_EQ(listed, expected);
 
   // The window shows every report line in the same order.
-  std::size_t shown = 0;
-  for (const std::string& r : o.report) {
-    if (r.empty()) continue;
-    while (shown < o.console.size() && o.console[shown] != r) ++shown;
-    ASSERT_LT(shown, o.console.size()) << "report line not shown in the window: [" << r << "]";
-    ++shown;
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectShownInOrder(o.report, o.console, 0, true));
 
   // numpy: the weights by the formula from the printed centroids (E11.4, so 1e-3), the
   // coefficients from the printed weights (F10.4 in the file, F10.5 in the report).

@@ -6,18 +6,12 @@
 # (the file read, as.dist and the ranking left out); the adjusted Rand index of the two partitions
 # is shown for context.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/RAUNEK"
-if [ ! -x "$program" ]; then echo "raunek_vs_pam: $program not built"; exit 0; fi
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine RAUNEK
 if ! command -v Rscript >/dev/null || ! Rscript -e 'library(cluster)' >/dev/null 2>&1; then
   echo "raunek_vs_pam: R cluster not installed; skipped"; exit 0
 fi
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 printf '%-8s %10s %10s %8s   %s\n' objects "RAUNEK s" "pam s" ratio "adjusted Rand"
 for objects in 1000 2000; do
@@ -35,19 +29,13 @@ with open(path, "w", newline="") as f:
     for k in range(n):
         f.write(" ".join("%.4f" % v for v in d[k, :k + 1]) + "\r\n")
 PY
-  best=""
-  for _ in 1 2 3; do
+  run_raunek() {
     # Semimatrix input, one random start, K = 5, no labels, no detail.
     printf '%10d%10d%5d%10d%6d%3d%10d%3d%3d%3d%s\r\nbench.dis\r\nnothing\r\nnothing\r\nbench.par\r\n0\r\n' \
       0 "$objects" 1 0 5 0 1 0 0 0 '  4.71100000000E-0001' > "$work/RAUNEK.KV\$"
-    rm -f "$work/SUCCES.KV\$"
-    t0=$(date +%s.%N)
-    (cd "$work" && "${pin[@]}" "$program" >/dev/null)
-    t1=$(date +%s.%N)
-    [ -f "$work/SUCCES.KV\$" ] || { echo "RAUNEK did not complete" >&2; exit 1; }
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
+    run_in "$work"
+  }
+  best=$(best_of 3 run_raunek)
   r_out=$(cd "$work" && "${pin[@]}" Rscript --vanilla -e '
     suppressPackageStartupMessages(library(cluster))
     lines <- readLines("bench.dis")

@@ -101,8 +101,7 @@ TEST_F(KefluRun, ReportAsTheFrontEndReadsIt) {
       "    1         1 AND    2         1 AND   1    0.20000000E+01    0.2000000000E+01",
       "    2         3 AND    4         1 AND   1    0.20000000E+01    0.2000000000E+01",
   };
-  ASSERT_GE(r.size(), head.size()) << readFile(dir / keflutest::kParameterFile);
-  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectBeginsWith(r, head));
   // All four: each variable present in two of four objects, 4 bits each.
   const auto fusions = keflutest::fusionLines(r);
   ASSERT_EQ(fusions.size(), 3u);

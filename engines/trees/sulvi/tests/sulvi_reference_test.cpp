@@ -106,39 +106,29 @@ class Batch {
     static Batch batch;
     return batch;
   }
-  const kvtest::ScratchDir& dir() const { return scratch_; }
+  const std::filesystem::path& dir() const { return reference_.dir(); }
   const std::vector<float>& raw(const std::string& name) const { return raw_.at(name); }
   const Agglomeration& agglomeration(std::int32_t n) const { return agglomerations_.at(n); }
-  const std::string& error() {
-    if (!ran_) {
-      ran_ = true;
-      try {
-        kvtest::runReference(Interpreter::Python, kScript, scratch_.path());
-      } catch (const std::exception& e) {
-        error_ = e.what();
-      }
-    }
-    return error_;
-  }
+  const std::string& error() { return reference_.run(Interpreter::Python, kScript); }
 
  private:
-  Batch() : scratch_("kv-sulvi-reference") {
+  Batch() : reference_("kv-sulvi-reference") {
     std::mt19937 gen(6202);
-    std::ofstream coefficients(scratch_ / "coefficients.txt");
+    std::ofstream coefficients(reference_ / "coefficients.txt");
     for (const RawSet& s : kRawSets) {
       std::uniform_real_distribution<float> uniform(-5.0f, 5.0f);
       std::vector<float> rows(static_cast<std::size_t>(s.variables) * s.objects);
       for (float& v : rows) v = s.levels == 0 ? uniform(gen) : static_cast<float>(gen() % s.levels);
-      kvtest::writeDataFile(scratch_ / (std::string(s.name) + ".dat"), s.name, s.variables, s.objects, rows);
+      kvtest::writeDataFile(reference_ / (std::string(s.name) + ".dat"), s.name, s.variables, s.objects, rows);
       raw_[s.name] = rows;
       coefficients << s.name << '\n';
     }
-    std::ofstream agglomerations(scratch_ / "agglomerations.txt");
+    std::ofstream agglomerations(reference_ / "agglomerations.txt");
     std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
     for (const std::int32_t n : kAgglomerationSizes) {
       const std::string name = "n" + std::to_string(n);
       std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
-      std::ofstream pairs(scratch_ / (name + ".pairs"));
+      std::ofstream pairs(reference_ / (name + ".pairs"));
       pairs.precision(9);
       for (std::int32_t i = 1; i < n; ++i) {
         for (std::int32_t j = i + 1; j <= n; ++j) {
@@ -149,18 +139,16 @@ class Batch {
       }
       RankDissimilarities(n, d);
       Agglomeration a{n, agglomerateOrdinal(d, n)};
-      std::ofstream fusions(scratch_ / (name + ".fusions"));
+      std::ofstream fusions(reference_ / (name + ".fusions"));
       for (const OrdinalFusion& f : a.fusions) fusions << f.first << ' ' << f.second << '\n';
       agglomerations_[n] = std::move(a);
       agglomerations << name << '\n';
     }
   }
 
-  kvtest::ScratchDir scratch_;
+  kvtest::ReferenceBatch reference_;
   std::map<std::string, std::vector<float>> raw_;
   std::map<std::int32_t, Agglomeration> agglomerations_;
-  bool ran_ = false;
-  std::string error_;
 };
 
 // The engines' matrix layout (column by column) of rows as a data file holds them.

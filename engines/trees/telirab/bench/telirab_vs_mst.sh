@@ -38,9 +38,7 @@ for n in 500 2000 5000; do
   run_telirab() {
     printf '%10d%10d  0\r\n%10d\r\n%5d%3d%3d %s\r\nbench.dis\r\nbench.mst\r\nnothing\r\n  \r\n0\r\n' \
       0 "$n" 0 0 0 0 ' 2.0E+0000' > "$dir/TELIRAB.kv\$"
-    (cd "$dir" && "${pin[@]}" "$program")
-    [ -f "$dir/SUCCES.KV\$" ] || { echo "TELIRAB did not complete on $n objects" >&2; exit 1; }
-    rm -f "$dir/SUCCES.KV\$"
+    run_in "$dir" "on $n objects"
   }
   ours=$(best_of "$runs" run_telirab)
   theirs_py=$(cd "$dir" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" "$python" -c "

@@ -32,9 +32,7 @@ for n in 500 1000 2000; do
   run_tirvec() {  # tree format
     printf '%10d%3d%3d%10d%3d%3d\r\nbench.dis\r\nbench.tree\r\nbench.within\r\nnothing\r\n' "$n" "$1" 0 0 0 0 \
       > "$dir/TIRVEC.kv\$"
-    (cd "$dir" && "${pin[@]}" "$program")
-    [ -f "$dir/SUCCES.KV\$" ] || { echo "TIRVEC did not complete on $n objects" >&2; exit 1; }
-    rm -f "$dir/SUCCES.KV\$"
+    run_in "$dir" "on $n objects"
   }
   unrooted=$(best_of 3 run_tirvec 0)
   midpoint=$(best_of 3 run_tirvec 1)
