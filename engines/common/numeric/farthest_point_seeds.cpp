@@ -129,22 +129,23 @@ Pair farthestPairOf(const PairArgs& a) {
 Pair farthestPair(std::span<const float> values, std::int32_t variables, std::int32_t objects) {
   const auto p = static_cast<std::size_t>(variables);
   const auto n = static_cast<std::size_t>(objects);
-  bool prune = true;
-  for (std::size_t e = 0; e < n * p; ++e) prune = prune && std::isfinite(values[e]);
-  std::vector<std::int32_t> object(n);
-  for (std::size_t j = 0; j < n; ++j) object[j] = static_cast<std::int32_t>(j);
-  std::vector<double> reach;
   // Float d2 = D^2 (1 + e) with |e| <= (1 + u)^(p + 3) - 1 (the difference, its square and p - 1
   // sums each rounded, u = 2^-24), plus at most 2^-150 a step where a term underflows; r carries a
   // relative error near p 2^-53. Both slacks are taken several times over.
   const double relative = std::exp(4.0 * (variables + 4.0) * 0x1p-24) * (1.0 + (variables + 4.0) * 0x1p-48);
   const double absolute = (variables + 1.0) * 0x1p-120;
+  const auto bound = [&](double r) { return r * r * relative + absolute; };
+
+  bool prune = n > 0;
+  for (std::size_t e = 0; e < n * p; ++e) prune = prune && std::isfinite(values[e]);
+  std::vector<double> r;
+  std::size_t top = 0;  // the first object farthest from the centroid
   if (prune) {
     std::vector<double> centroid(p, 0.0);
     for (std::size_t j = 0; j < n; ++j)
       for (std::size_t v = 0; v < p; ++v) centroid[v] += values[j * p + v];
     for (double& c : centroid) c /= static_cast<double>(n);
-    std::vector<double> r(n);
+    r.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
       double s = 0.0;
       for (std::size_t v = 0; v < p; ++v) {
@@ -152,19 +153,42 @@ Pair farthestPair(std::span<const float> values, std::int32_t variables, std::in
         s += t * t;
       }
       r[j] = std::sqrt(s);
+      if (r[j] > r[top]) top = j;
     }
-    std::stable_sort(object.begin(), object.end(), [&](std::int32_t x, std::int32_t y) { return r[static_cast<std::size_t>(x)] > r[static_cast<std::size_t>(y)]; });
-    reach.resize(n);
-    for (std::size_t s = 0; s < n; ++s) reach[s] = r[static_cast<std::size_t>(object[s])];
     // Beyond float's range the float sums may overflow: the full scan then decides.
-    if (n > 0 && 4.0 * reach[0] * reach[0] * relative + absolute >= 0.5 * std::numeric_limits<float>::max()) reach.clear();
+    prune = bound(2.0 * r[top]) < 0.5 * std::numeric_limits<float>::max();
   }
-  const std::int64_t stride = (std::int64_t{objects} + kBlock - 1) / kBlock * kBlock;
+
+  std::vector<std::int32_t> object;
+  std::vector<double> reach;
+  if (prune) {
+    // The row of the object farthest from the centroid gives a d2 the best reaches at least; an
+    // object whose bound with it (the largest reach) lies strictly below cannot be in the best pair.
+    float floor = 0.0f;
+    for (std::size_t j = 0; j < n; ++j) {
+      float d = 0.0f;
+      for (std::size_t v = 0; v < p; ++v) {
+        const float t = values[j * p + v] - values[top * p + v];
+        d = d + t * t;
+      }
+      if (d > floor) floor = d;
+    }
+    for (std::size_t j = 0; j < n; ++j)
+      if (bound(r[j] + r[top]) >= floor) object.push_back(static_cast<std::int32_t>(j));
+    std::stable_sort(object.begin(), object.end(), [&](std::int32_t x, std::int32_t y) { return r[static_cast<std::size_t>(x)] > r[static_cast<std::size_t>(y)]; });
+    for (const std::int32_t j : object) reach.push_back(r[static_cast<std::size_t>(j)]);
+  } else {
+    object.resize(n);
+    for (std::size_t j = 0; j < n; ++j) object[j] = static_cast<std::int32_t>(j);
+  }
+
+  const auto m = static_cast<std::int32_t>(object.size());
+  const std::int64_t stride = (std::int64_t{m} + kBlock - 1) / kBlock * kBlock;
   std::vector<float> byVariable(static_cast<std::size_t>(stride * variables), 0.0f);
-  for (std::size_t s = 0; s < n; ++s)
+  for (std::size_t s = 0; s < object.size(); ++s)
     for (std::size_t v = 0; v < p; ++v)
       byVariable[v * static_cast<std::size_t>(stride) + s] = values[static_cast<std::size_t>(object[s]) * p + v];
-  return farthestPairOf({byVariable.data(), stride, variables, objects, object.data(),
+  return farthestPairOf({byVariable.data(), stride, variables, m, object.data(),
                          reach.empty() ? nullptr : reach.data(), relative, absolute});
 }
 
