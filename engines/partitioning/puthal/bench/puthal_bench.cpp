@@ -1,6 +1,6 @@
-// PUTHAL's parts on 10,000 objects of 10 variables and 10 clusters: the farthest-point seeds, the
-// relocation from them with the move cache (also on 2,000 and 100,000 objects), and with the full
-// scan on 2,000 objects.
+// PUTHAL's parts on 10,000 objects of 10 variables and 10 clusters: the farthest-point seeds (also
+// on 100,000), the relocation from them with the move cache (also on 2,000 and 100,000 objects), and
+// with the full scan on 2,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,7 +41,7 @@ void farthestPoints(benchmark::State& state) {
   const std::vector<float> x = data(n);
   for (auto _ : state) benchmark::DoNotOptimize(seeds(x, n).data());
 }
-BENCHMARK(farthestPoints)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(farthestPoints)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void relocation(benchmark::State& state, kv::MoveSearch search) {
   const auto n = static_cast<std::int32_t>(state.range(0));

@@ -71,5 +71,5 @@ PY
 done
 echo "(PUTHAL: the whole program run, files and seed search included, one move a step by definition;"
 echo " R and sklearn: their k-means from PUTHAL's seed objects; ratio = PUTHAL time / theirs."
-echo " The seed search, a scan of all pairs for the farthest one, and the relocation alone are timed"
-echo " apart by puthal_bench: farthestPoints and relocation/Cached.)"
+echo " The seed search (the farthest pair, pruned by the triangle inequality) and the relocation alone"
+echo " are timed apart by puthal_bench: farthestPoints and relocation/Cached.)"
