@@ -216,17 +216,8 @@ QWidget* PondreviWindow::createSidePanel() {
   minClusterLabel_->setVisible(false);
   minClusterSize_->setVisible(false);
 
-  analyze_ = new QPushButton(tr("&Analyze"), panel);
-  analyze_->setObjectName(QStringLiteral("GoButton1"));
-  QFont bold = analyze_->font();
-  bold.setBold(true);
-  analyze_->setFont(bold);
-  analyze_->setEnabled(false);
-  analyze_->setMinimumHeight(34);
+  analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &PondreviWindow::GoButton1Click);
-  layout->addSpacing(8);
-  layout->addWidget(analyze_);
-  layout->addSpacing(8);
   drawTree_ = new QPushButton(tr("&Draw tree"), panel);
   drawTree_->setObjectName(QStringLiteral("GraphButton1"));
   summary_ = new QPushButton(tr("Summar&y"), panel);

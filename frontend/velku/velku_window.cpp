@@ -254,17 +254,8 @@ QWidget* VelkuWindow::createSidePanel() {
   objectsAs->setVisible(false);
   layout->addWidget(objectsAs);
 
-  analyze_ = new QPushButton(tr("&Analyze"), panel);
-  analyze_->setObjectName(QStringLiteral("GoButton1"));
-  QFont bold = analyze_->font();
-  bold.setBold(true);
-  analyze_->setFont(bold);
-  analyze_->setEnabled(false);
-  analyze_->setMinimumHeight(34);
+  analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &VelkuWindow::GoButton1Click);
-  layout->addSpacing(8);
-  layout->addWidget(analyze_);
-  layout->addSpacing(8);
   const struct {
     const char* name;
     const char* caption;

@@ -22,8 +22,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class QPushButton;
 class QTableView;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kv::frontend {
 
@@ -176,6 +178,9 @@ class FrontEndWindow : public QMainWindow {
   RadioGroupBox* objectsAsGroup() const { return objectsAs_; }
   // Chooses "Columns" or "Rows" as the program; a change acts like the user's choice.
   void chooseObjectsAs(bool columns);
+
+  // "&Analyze" of the side panel: bold, off until an analysis can start, set apart by spacings.
+  QPushButton* addAnalyzeButton(QWidget* panel, QVBoxLayout* layout);
 
   // The graphics settings commands, added to the front-end's Graphics menu.
   void addGraphicsSettingsCommands(QMenu* menu);

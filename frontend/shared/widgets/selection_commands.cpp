@@ -1,7 +1,9 @@
-// The main form's coefficient and standardization menus and the objects-as choice.
+// The main form's coefficient and standardization menus, the objects-as choice and "&Analyze".
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "front_end_window.h"
 #include "mixed_data_dialog.h"
@@ -131,6 +133,20 @@ void FrontEndWindow::StandardizationItemClick(const StandardizationItem& item) {
     status += QString::fromStdString(constant.text);
   }
   setStatusText(2, status);
+}
+
+QPushButton* FrontEndWindow::addAnalyzeButton(QWidget* panel, QVBoxLayout* layout) {
+  auto* analyze = new QPushButton(tr("&Analyze"), panel);
+  analyze->setObjectName(QStringLiteral("GoButton1"));
+  QFont bold = analyze->font();
+  bold.setBold(true);
+  analyze->setFont(bold);
+  analyze->setEnabled(false);
+  analyze->setMinimumHeight(34);
+  layout->addSpacing(8);
+  layout->addWidget(analyze);
+  layout->addSpacing(8);
+  return analyze;
 }
 
 RadioGroupBox* FrontEndWindow::createObjectsAsGroup(const QString& caption) {
