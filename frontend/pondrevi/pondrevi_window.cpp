@@ -77,22 +77,15 @@ void PondreviWindow::createMethodMenu() {
       if (!menu) {
         for (const HierarchicalSubmenuItem& s : hierarchicalSubmenus()) {
           if (s.submenu != m.submenu) continue;
-          menu = methodMenu_->addMenu(tr(s.caption));
-          menu->setObjectName(QString::fromLatin1(s.objectName));
-          menu->menuAction()->setObjectName(QString::fromLatin1(s.objectName));
-          menu->menuAction()->setCheckable(true);
+          menu = addMethodSubmenu(methodMenu_, s.objectName, tr(s.caption));
           submenuItems_ << menu->menuAction();
         }
         submenus.insert(static_cast<int>(m.submenu), menu);
       }
     }
     if (m.code == kNeighbourJoining || m.code == kGlobalOptimization) methodMenu_->addSeparator();
-    QAction* item = newAction(m.objectName, tr(m.caption));
-    item->setCheckable(true);
-    menu->addAction(item);
-    methodItems_ << item;
     const std::int32_t code = m.code;
-    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+    methodItems_ << addMethodItem(menu, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
   }
   methodMenu_->setEnabled(false);
 }

@@ -84,12 +84,8 @@ void SatelukWindow::createMethodMenu() {
   methodMenu_->setObjectName(QStringLiteral("Method1"));
   for (const PartitioningMethod& m : partitioningMethods()) {
     if (m.code == kFuzzyClustering) methodMenu_->addSeparator();
-    QAction* item = newAction(m.objectName, tr(m.caption));
-    item->setCheckable(true);
-    methodMenu_->addAction(item);
-    methodItems_ << item;
     const std::int32_t code = m.code;
-    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+    methodItems_ << addMethodItem(methodMenu_, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
   }
   methodMenu_->setEnabled(false);
 }

@@ -65,23 +65,17 @@ void VelkuWindow::createMethodMenus() {
       if (!menu) {
         for (const MethodParentItem& p : ordinationMethodParents()) {
           if (p.parent != m.parent) continue;
-          menu = methodMenu_->addMenu(tr(p.caption));
-          menu->setObjectName(QString::fromLatin1(p.objectName));
-          menu->menuAction()->setObjectName(QString::fromLatin1(p.objectName));
-          menu->menuAction()->setCheckable(true);
+          menu = addMethodSubmenu(methodMenu_, p.objectName, tr(p.caption));
           methodParentItems_ << menu->menuAction();
           dataOnlyMethods_ << menu->menuAction();
         }
         submenus.insert(static_cast<int>(m.parent), menu);
       }
     }
-    QAction* item = newAction(m.objectName, tr(m.caption));
-    item->setCheckable(true);
-    menu->addAction(item);
-    methodItems_ << item;
-    if (!methodTakesSemimatrix(m.code)) dataOnlyMethods_ << item;
     const std::int32_t code = m.code;
-    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+    QAction* item = addMethodItem(menu, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
+    methodItems_ << item;
+    if (!methodTakesSemimatrix(code)) dataOnlyMethods_ << item;
   }
   checkMethod(0);
   methodMenu_->setEnabled(false);

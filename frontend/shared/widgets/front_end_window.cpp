@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 #include "about_box.h"
 #include "data_grid_model.h"
@@ -51,6 +52,23 @@ QAction* FrontEndWindow::newAction(const char* name, const QString& caption, con
     action->setStatusTip(hint);
   }
   return action;
+}
+
+QAction* FrontEndWindow::addMethodItem(QMenu* menu, const char* name, const QString& caption,
+                                       std::function<void()> click) {
+  QAction* item = newAction(name, caption);
+  item->setCheckable(true);
+  menu->addAction(item);
+  connect(item, &QAction::triggered, this, std::move(click));
+  return item;
+}
+
+QMenu* FrontEndWindow::addMethodSubmenu(QMenu* methodMenu, const char* name, const QString& caption) {
+  QMenu* menu = methodMenu->addMenu(caption);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setCheckable(true);
+  return menu;
 }
 
 QAction* FrontEndWindow::findAction(const char* name) const {

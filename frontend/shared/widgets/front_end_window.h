@@ -189,6 +189,10 @@ class FrontEndWindow : public QMainWindow {
   PrinterScalingDialog& printerScalingDialog() const { return *printerScaling_; }
 
   QAction* newAction(const char* name, const QString& caption, const QString& hint = {});
+  // A checkable item of the Method menu, or of one of its submenus, that runs click.
+  QAction* addMethodItem(QMenu* menu, const char* name, const QString& caption, std::function<void()> click);
+  // A submenu of the Method menu, its own item checkable like the items in it.
+  QMenu* addMethodSubmenu(QMenu* methodMenu, const char* name, const QString& caption);
   QToolBar* toolBar() const { return toolBar_; }
   WidgetDialogs& dialogs() { return dialogs_; }
   ProgramRunner& runner() { return runner_; }
