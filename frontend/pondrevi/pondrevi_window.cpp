@@ -111,12 +111,7 @@ void PondreviWindow::createGraphicsMenu() {
        unrootedTreeIcon()},
   };
   for (const auto& p : plots) {
-    QAction* item = newAction(p.item, tr(p.caption));
-    menu->addAction(item);
-    QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(p.icon);
-    addPlotFromFileCommand(item);
-    addPlotFromFileCommand(button);
+    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), p.icon);
   }
   // The tool bar shows the dendrogram and the additive tree before the two unrooted drawings.
   for (const char* name : {"DendrogramButton1", "AdditiveTreeButton1", "MinSpeedButton1", "UnrootedTreeButton1"}) {

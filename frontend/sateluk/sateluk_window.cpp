@@ -108,12 +108,7 @@ void SatelukWindow::createGraphicsMenu() {
       {"Triangle1", "Draw t&ernary plot...", "TriangSpeed2", "Draw ternary plot", std::nullopt},
   };
   for (const auto& p : plots) {
-    QAction* item = newAction(p.item, tr(p.caption));
-    menu->addAction(item);
-    QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(p.icon ? toolIcon(*p.icon) : ternaryIcon());
-    addPlotFromFileCommand(item);
-    addPlotFromFileCommand(button);
+    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), p.icon ? toolIcon(*p.icon) : ternaryIcon());
   }
   for (const char* name : {"MinSpeedButton1", "TriangSpeed2", "Polygon"}) {
     toolBar()->addAction(findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));

@@ -208,12 +208,7 @@ void VelkuWindow::createGraphicsMenu() {
   };
   for (const auto& p : plots) {
     if (std::string_view(p.item) == "Convexpolygons1") menu->addSeparator();
-    QAction* item = newAction(p.item, tr(p.caption));
-    menu->addAction(item);
-    QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(toolIcon(p.icon));
-    addPlotFromFileCommand(item);
-    addPlotFromFileCommand(button);
+    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), toolIcon(p.icon));
   }
   menu->addSeparator();
   createLabellingMenus(menu);

@@ -261,6 +261,16 @@ void FrontEndWindow::setSidePanel(QWidget* panel) {
 
 void FrontEndWindow::addPlotFromFileCommand(QAction* command) { plotFromFile_ << command; }
 
+void FrontEndWindow::addPlotFromFileItems(QMenu* menu, const char* item, const QString& caption, const char* button,
+                                          const QString& hint, const QIcon& icon) {
+  QAction* menuItem = newAction(item, caption);
+  menu->addAction(menuItem);
+  QAction* toolButton = newAction(button, hint, hint);
+  toolButton->setIcon(icon);
+  addPlotFromFileCommand(menuItem);
+  addPlotFromFileCommand(toolButton);
+}
+
 void FrontEndWindow::setStatusTexts(const QString& method, const QString& coefficient, const QString& standardization) {
   statusPanels_->setText(0, method);
   statusPanels_->setText(1, coefficient);

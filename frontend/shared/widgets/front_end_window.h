@@ -18,6 +18,7 @@
 #include "widget_dialogs.h"
 
 class QAction;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -151,6 +152,10 @@ class FrontEndWindow : public QMainWindow {
   void setSidePanel(QWidget* panel);  // shown left of the grid
   // A plot-from-file command: available only while no input is open.
   void addPlotFromFileCommand(QAction* command);
+  // A plot from a file offered twice: as item of the menu with its caption, and as a tool button
+  // with the icon and the hint (its caption too), each available only while no input is open.
+  void addPlotFromFileItems(QMenu* menu, const char* item, const QString& caption, const char* button,
+                            const QString& hint, const QIcon& icon);
   void setStatusTexts(const QString& method, const QString& coefficient, const QString& standardization);
   void setStatusText(int panel, const QString& text);
   // Widths of the status panels from panel 0 on; a wide panel pushes the later ones out of sight.
