@@ -190,17 +190,10 @@ QWidget* PondreviWindow::createSidePanel() {
   classification->setVisible(false);
   layout->addWidget(classification);
 
-  auto* sizeRow = new QHBoxLayout;
-  minClusterLabel_ = new QLabel(tr("Min. cluster size:"), panel);
-  minClusterLabel_->setObjectName(QStringLiteral("Minclustersize1"));
-  minClusterSize_ = new QLineEdit(QStringLiteral("2"), panel);
-  minClusterSize_->setObjectName(QStringLiteral("MinClusterEdit1"));
-  minClusterSize_->setMaximumWidth(56);
-  minClusterLabel_->setBuddy(minClusterSize_);
-  sizeRow->addWidget(minClusterLabel_);
-  sizeRow->addWidget(minClusterSize_);
-  sizeRow->addStretch();
-  layout->addLayout(sizeRow);
+  const PanelField minClusterSize =
+      addPanelField(panel, layout, tr("Min. cluster size:"), "MinClusterEdit1", 56, "Minclustersize1");
+  minClusterLabel_ = minClusterSize.caption;
+  minClusterSize_ = minClusterSize.edit;
   minClusterLabel_->setVisible(false);
   minClusterSize_->setVisible(false);
 

@@ -171,17 +171,9 @@ QWidget* SatelukWindow::createSidePanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 8, 0);
 
-  auto* clustersRow = new QHBoxLayout;
-  clustersCaption_ = new QLabel(tr("No. of clusters:"), panel);
-  clustersCaption_->setObjectName(QStringLiteral("Label1"));
-  clustersEdit_ = new QLineEdit(QStringLiteral("2"), panel);
-  clustersEdit_->setObjectName(QStringLiteral("MaskEdit2"));
-  clustersEdit_->setMaximumWidth(48);
-  clustersCaption_->setBuddy(clustersEdit_);
-  clustersRow->addWidget(clustersCaption_);
-  clustersRow->addWidget(clustersEdit_);
-  clustersRow->addStretch();
-  layout->addLayout(clustersRow);
+  const PanelField clusters = addPanelField(panel, layout, tr("No. of clusters:"), "MaskEdit2", 48, "Label1");
+  clustersCaption_ = clusters.caption;
+  clustersEdit_ = clusters.edit;
 
   RadioGroupBox* objectsAs = createObjectsAsGroup(tr("Classification of objects as"));
   objectsAs->setVisible(false);

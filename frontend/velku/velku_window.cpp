@@ -228,16 +228,7 @@ QWidget* VelkuWindow::createSidePanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 8, 0);
 
-  auto* axesRow = new QHBoxLayout;
-  auto* axesCaption = new QLabel(tr("No. of axes:"), panel);
-  auto* axes = axesEdit_ = new QLineEdit(QStringLiteral("2"), panel);
-  axes->setObjectName(QStringLiteral("Noofaxes1"));
-  axes->setMaximumWidth(48);
-  axesCaption->setBuddy(axes);
-  axesRow->addWidget(axesCaption);
-  axesRow->addWidget(axes);
-  axesRow->addStretch();
-  layout->addLayout(axesRow);
+  axesEdit_ = addPanelField(panel, layout, tr("No. of axes:"), "Noofaxes1", 48).edit;
 
   RadioGroupBox* objectsAs = createObjectsAsGroup(tr("Ordination of objects as"));
   objectsAs->setVisible(false);

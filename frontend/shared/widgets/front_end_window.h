@@ -184,6 +184,14 @@ class FrontEndWindow : public QMainWindow {
   // Chooses "Columns" or "Rows" as the program; a change acts like the user's choice.
   void chooseObjectsAs(bool columns);
 
+  // A row of the side panel: a caption (named captionName, when given) and, as its buddy, an edit
+  // of the width given holding "2".
+  struct PanelField {
+    QLabel* caption;
+    QLineEdit* edit;
+  };
+  PanelField addPanelField(QWidget* panel, QVBoxLayout* layout, const QString& caption, const char* editName,
+                           int width, const char* captionName = nullptr);
   // "&Analyze" of the side panel: bold, off until an analysis can start, set apart by spacings.
   QPushButton* addAnalyzeButton(QWidget* panel, QVBoxLayout* layout);
 

@@ -1,5 +1,8 @@
 // The main form's coefficient and standardization menus, the objects-as choice and "&Analyze".
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -133,6 +136,22 @@ void FrontEndWindow::StandardizationItemClick(const StandardizationItem& item) {
     status += QString::fromStdString(constant.text);
   }
   setStatusText(2, status);
+}
+
+FrontEndWindow::PanelField FrontEndWindow::addPanelField(QWidget* panel, QVBoxLayout* layout, const QString& caption,
+                                                         const char* editName, int width, const char* captionName) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(caption, panel);
+  if (captionName) label->setObjectName(QString::fromLatin1(captionName));
+  auto* edit = new QLineEdit(QStringLiteral("2"), panel);
+  edit->setObjectName(QString::fromLatin1(editName));
+  edit->setMaximumWidth(width);
+  label->setBuddy(edit);
+  row->addWidget(label);
+  row->addWidget(edit);
+  row->addStretch();
+  layout->addLayout(row);
+  return {label, edit};
 }
 
 QPushButton* FrontEndWindow::addAnalyzeButton(QWidget* panel, QVBoxLayout* layout) {
