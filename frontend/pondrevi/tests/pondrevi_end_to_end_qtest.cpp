@@ -44,16 +44,6 @@ const QStringList kPrograms = {"GOVIR", "ZURK", "KEFLU", "DORPE", "TIRVEC", "TEL
 // A run of these small files takes well under a second; the bound only catches a run that hangs.
 constexpr int kRunBoundMs = 60000;
 
-QList<double> numbers(const QByteArray& text) {
-  QList<double> out;
-  for (const QByteArray& token : text.simplified().split(' ')) {
-    bool ok = false;
-    const double v = token.toDouble(&ok);
-    if (ok) out << v;
-  }
-  return out;
-}
-
 QList<QByteArray> linesOf(const QByteArray& text) {
   QList<QByteArray> lines = text.split('\n');
   for (QByteArray& l : lines) {

@@ -42,16 +42,6 @@ constexpr int kRunBoundMs = 60000;
 constexpr int kObjects = 15;
 const QList<int> kDrawnGroups = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
 
-QList<double> numbers(const QByteArray& text) {
-  QList<double> out;
-  for (const QByteArray& token : text.simplified().split(' ')) {
-    bool ok = false;
-    const double v = token.toDouble(&ok);
-    if (ok) out << v;
-  }
-  return out;
-}
-
 // The numbers of a file after its first skip lines.
 QList<double> numbersAfter(const QByteArray& text, int skip) {
   QList<QByteArray> lines = text.split('\n');
@@ -127,13 +117,6 @@ ScoreFile readScores(const QByteArray& text) {
 QList<int> largestWeights(const ScoreFile& s) {
   QList<int> out;
   for (const QList<double>& row : s.rows) out << int(std::max_element(row.begin(), row.end()) - row.begin()) + 1;
-  return out;
-}
-
-QList<QPointF> pointsOf(const Series* series) {
-  QList<QPointF> out;
-  if (!series || series->kind() != SeriesKind::Point) return out;
-  for (const ChartPoint& pt : static_cast<const PointSeries*>(series)->points) out << QPointF(pt.x, pt.y);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointF>
 #include <QPushButton>
 #include <QWidget>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "chart_model.h"
 #include "dialog_watchdog.h"
 #include "main_form_state.h"
 #include "real_engine_runs.h"
@@ -20,6 +22,25 @@
 #include "summary_window.h"
 
 namespace kv::frontend {
+
+// The words of a text that read as numbers, in order.
+inline QList<double> numbers(const QByteArray& text) {
+  QList<double> out;
+  for (const QByteArray& token : text.simplified().split(' ')) {
+    bool ok = false;
+    const double v = token.toDouble(&ok);
+    if (ok) out << v;
+  }
+  return out;
+}
+
+// The points of a chart series; none when it is not a point series.
+inline QList<QPointF> pointsOf(const Series* series) {
+  QList<QPointF> out;
+  if (!series || series->kind() != SeriesKind::Point) return out;
+  for (const ChartPoint& pt : static_cast<const PointSeries*>(series)->points) out << QPointF(pt.x, pt.y);
+  return out;
+}
 
 // A test class derives from QObject and from this, naming its pictures and the bound of a run,
 // calling start() in init() and finish() in cleanup().

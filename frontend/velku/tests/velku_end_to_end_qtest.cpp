@@ -47,16 +47,6 @@ struct ScoreFile {
   QList<double> rest;  // the numbers after the rows (the radii of a canonical variates file)
 };
 
-QList<double> numbers(const QByteArray& text) {
-  QList<double> out;
-  for (const QByteArray& token : text.simplified().split(' ')) {
-    bool ok = false;
-    const double v = token.toDouble(&ok);
-    if (ok) out << v;
-  }
-  return out;
-}
-
 // groupsOnCountLine: the count record holds n, p, g and the g sizes (canonical variates).
 ScoreFile readScores(const QString& path, bool groupsOnCountLine = false) {
   QFile f(path);
@@ -77,13 +67,6 @@ ScoreFile readScores(const QString& path, bool groupsOnCountLine = false) {
   for (int i = 0; i < s.n; ++i) s.rows << values.mid(qsizetype(i) * s.p, s.p);
   s.rest = values.mid(qsizetype(s.n) * s.p);
   return s;
-}
-
-QList<QPointF> pointsOf(const Series* series) {
-  QList<QPointF> out;
-  if (!series || series->kind() != SeriesKind::Point) return out;
-  for (const ChartPoint& pt : static_cast<const PointSeries*>(series)->points) out << QPointF(pt.x, pt.y);
-  return out;
 }
 
 // Rows first to last of a score file on axes 1 and 2, multiplied by factor.
