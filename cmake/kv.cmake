@@ -118,6 +118,35 @@ function(kv_add_screenshot name source)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
 endfunction()
 
+# kv_add_end_to_end(TARGET SCREENSHOTS name PROGRAMS program...): the end-to-end runs of a window
+# program's test TARGET, which start the real engines through KVCONSOLE (label e2e); the programs
+# named that are built here are built first, and the converter Mirbos where its folder is there.
+# A second entry, named SCREENSHOTS, runs them on a virtual X display and saves the windows as
+# pictures in screenshots/. Nothing when the test is not built.
+function(kv_add_end_to_end target)
+  cmake_parse_arguments(ARG "" "SCREENSHOTS" "PROGRAMS" ${ARGN})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(program KVCONSOLE ${ARG_PROGRAMS})
+    if(TARGET ${program})
+      add_dependencies(${target} ${program})
+    endif()
+  endforeach()
+  # The converter's folder comes after the front-ends; a dependency may name a target defined later.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/converter/mirbos/CMakeLists.txt)
+    add_dependencies(${target} Mirbos)
+  endif()
+  set_tests_properties(${target} PROPERTIES LABELS e2e TIMEOUT 300)
+  if(KV_XVFB_RUN)
+    add_test(NAME ${ARG_SCREENSHOTS}
+             COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${target}>
+             WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
+    set_tests_properties(${ARG_SCREENSHOTS} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT
+      "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=xcb;KV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+  endif()
+endfunction()
+
 # kv_add_benchmark(NAME src... [LIBS lib...] [OWN_MAIN]): a Google Benchmark binary that
 # `./kv bench` runs. OWN_MAIN: the source has its own main (a window benchmark whose application
 # object must end before main returns).

@@ -77,22 +77,15 @@ void PondreviWindow::createMethodMenu() {
       if (!menu) {
         for (const HierarchicalSubmenuItem& s : hierarchicalSubmenus()) {
           if (s.submenu != m.submenu) continue;
-          menu = methodMenu_->addMenu(tr(s.caption));
-          menu->setObjectName(QString::fromLatin1(s.objectName));
-          menu->menuAction()->setObjectName(QString::fromLatin1(s.objectName));
-          menu->menuAction()->setCheckable(true);
+          menu = addMethodSubmenu(methodMenu_, s.objectName, tr(s.caption));
           submenuItems_ << menu->menuAction();
         }
         submenus.insert(static_cast<int>(m.submenu), menu);
       }
     }
     if (m.code == kNeighbourJoining || m.code == kGlobalOptimization) methodMenu_->addSeparator();
-    QAction* item = newAction(m.objectName, tr(m.caption));
-    item->setCheckable(true);
-    menu->addAction(item);
-    methodItems_ << item;
     const std::int32_t code = m.code;
-    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+    methodItems_ << addMethodItem(menu, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
   }
   methodMenu_->setEnabled(false);
 }
@@ -118,12 +111,7 @@ void PondreviWindow::createGraphicsMenu() {
        unrootedTreeIcon()},
   };
   for (const auto& p : plots) {
-    QAction* item = newAction(p.item, tr(p.caption));
-    menu->addAction(item);
-    QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(p.icon);
-    addPlotFromFileCommand(item);
-    addPlotFromFileCommand(button);
+    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), p.icon);
   }
   // The tool bar shows the dendrogram and the additive tree before the two unrooted drawings.
   for (const char* name : {"DendrogramButton1", "AdditiveTreeButton1", "MinSpeedButton1", "UnrootedTreeButton1"}) {
@@ -202,31 +190,15 @@ QWidget* PondreviWindow::createSidePanel() {
   classification->setVisible(false);
   layout->addWidget(classification);
 
-  auto* sizeRow = new QHBoxLayout;
-  minClusterLabel_ = new QLabel(tr("Min. cluster size:"), panel);
-  minClusterLabel_->setObjectName(QStringLiteral("Minclustersize1"));
-  minClusterSize_ = new QLineEdit(QStringLiteral("2"), panel);
-  minClusterSize_->setObjectName(QStringLiteral("MinClusterEdit1"));
-  minClusterSize_->setMaximumWidth(56);
-  minClusterLabel_->setBuddy(minClusterSize_);
-  sizeRow->addWidget(minClusterLabel_);
-  sizeRow->addWidget(minClusterSize_);
-  sizeRow->addStretch();
-  layout->addLayout(sizeRow);
+  const PanelField minClusterSize =
+      addPanelField(panel, layout, tr("Min. cluster size:"), "MinClusterEdit1", 56, "Minclustersize1");
+  minClusterLabel_ = minClusterSize.caption;
+  minClusterSize_ = minClusterSize.edit;
   minClusterLabel_->setVisible(false);
   minClusterSize_->setVisible(false);
 
-  analyze_ = new QPushButton(tr("&Analyze"), panel);
-  analyze_->setObjectName(QStringLiteral("GoButton1"));
-  QFont bold = analyze_->font();
-  bold.setBold(true);
-  analyze_->setFont(bold);
-  analyze_->setEnabled(false);
-  analyze_->setMinimumHeight(34);
+  analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &PondreviWindow::GoButton1Click);
-  layout->addSpacing(8);
-  layout->addWidget(analyze_);
-  layout->addSpacing(8);
   drawTree_ = new QPushButton(tr("&Draw tree"), panel);
   drawTree_->setObjectName(QStringLiteral("GraphButton1"));
   summary_ = new QPushButton(tr("Summar&y"), panel);

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kMaxSymbolSize = 1000;  // a settings file's size beyond this would overflow pixel sums
 
-QString withoutTrailingBlanks(const std::string& text) {
-  QString s = fromFileText(text);
-  while (!s.isEmpty() && s.back() <= QLatin1Char(' ')) s.chop(1);
-  return s;
-}
-
 QSize boundedSize(QSize size) { return size.expandedTo({1, 1}).boundedTo({kMaxChartSide, kMaxChartSide}); }
 
 }  // namespace
@@ -79,9 +73,7 @@ TreeChartWindow::TreeChartWindow(PondreviWindow& mainForm, TreeRenderer& rendere
   layout->addWidget(scroll_);
 
   createMenu();
-  chart_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(chart_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { popup_->popup(chart_->mapToGlobal(at)); });
+  attachChartPopup(*chart_, *popup_);
   connect(chart_, &KvChart::zoomed, this, &TreeChartWindow::zoomtitleoff);
   connect(chart_, &KvChart::zoomUndone, this, &TreeChartWindow::zoomtitleon);
   chart_->setAfterDraw([this](QPainter& p, const ChartMapping& map) { cucc(p, map); });
@@ -333,25 +325,11 @@ void TreeChartWindow::setChartSize(QSize size) {
   chart_->resize(chart_->chartSize());
 }
 
-void TreeChartWindow::Print1Click() {
-  if (!chart_->isVisible()) return;
-  printChartCommand(*chart_, mainForm_.printer(), mainForm_.state().graphics.printerPercent, true, dialogs_);
-}
-
-void TreeChartWindow::Printportrait1Click() {
-  if (!chart_->isVisible()) return;
-  printChartCommand(*chart_, mainForm_.printer(), mainForm_.state().graphics.printerPercent, false, dialogs_);
-}
-
-void TreeChartWindow::SavemetaClick() {
-  if (chart_->isVisible()) saveChartCommand(*chart_, ChartSaveKind::Metafile, dialogs_);
-}
-void TreeChartWindow::Saveenhancedmetafile1Click() {
-  if (chart_->isVisible()) saveChartCommand(*chart_, ChartSaveKind::EnhancedMetafile, dialogs_);
-}
-void TreeChartWindow::Savebitmap1Click() {
-  if (chart_->isVisible()) saveChartCommand(*chart_, ChartSaveKind::Bitmap, dialogs_);
-}
+void TreeChartWindow::Print1Click() { printShownChart(*chart_, mainForm_, true, dialogs_); }
+void TreeChartWindow::Printportrait1Click() { printShownChart(*chart_, mainForm_, false, dialogs_); }
+void TreeChartWindow::SavemetaClick() { saveShownChart(*chart_, ChartSaveKind::Metafile, dialogs_); }
+void TreeChartWindow::Saveenhancedmetafile1Click() { saveShownChart(*chart_, ChartSaveKind::EnhancedMetafile, dialogs_); }
+void TreeChartWindow::Savebitmap1Click() { saveShownChart(*chart_, ChartSaveKind::Bitmap, dialogs_); }
 void TreeChartWindow::Copy1Click() { copyChartToClipboard(*chart_); }
 
 void TreeChartWindow::Resizetofit1Click() {
@@ -454,15 +432,8 @@ void TreeChartWindow::Close1Click() {
   close();
 }
 
-void TreeChartWindow::zoomtitleoff() {
-  chart_->model().title.text.clear();
-  chart_->update();
-}
-
-void TreeChartWindow::zoomtitleon() {
-  chart_->model().title.text = withoutTrailingBlanks(mainForm_.state().title);
-  chart_->update();
-}
+void TreeChartWindow::zoomtitleoff() { showChartTitle(*chart_, mainForm_, false); }
+void TreeChartWindow::zoomtitleon() { showChartTitle(*chart_, mainForm_, true); }
 
 void TreeChartWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -84,12 +84,8 @@ void SatelukWindow::createMethodMenu() {
   methodMenu_->setObjectName(QStringLiteral("Method1"));
   for (const PartitioningMethod& m : partitioningMethods()) {
     if (m.code == kFuzzyClustering) methodMenu_->addSeparator();
-    QAction* item = newAction(m.objectName, tr(m.caption));
-    item->setCheckable(true);
-    methodMenu_->addAction(item);
-    methodItems_ << item;
     const std::int32_t code = m.code;
-    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+    methodItems_ << addMethodItem(methodMenu_, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
   }
   methodMenu_->setEnabled(false);
 }
@@ -112,12 +108,7 @@ void SatelukWindow::createGraphicsMenu() {
       {"Triangle1", "Draw t&ernary plot...", "TriangSpeed2", "Draw ternary plot", std::nullopt},
   };
   for (const auto& p : plots) {
-    QAction* item = newAction(p.item, tr(p.caption));
-    menu->addAction(item);
-    QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(p.icon ? toolIcon(*p.icon) : ternaryIcon());
-    addPlotFromFileCommand(item);
-    addPlotFromFileCommand(button);
+    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), p.icon ? toolIcon(*p.icon) : ternaryIcon());
   }
   for (const char* name : {"MinSpeedButton1", "TriangSpeed2", "Polygon"}) {
     toolBar()->addAction(findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
@@ -180,33 +171,16 @@ QWidget* SatelukWindow::createSidePanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 8, 0);
 
-  auto* clustersRow = new QHBoxLayout;
-  clustersCaption_ = new QLabel(tr("No. of clusters:"), panel);
-  clustersCaption_->setObjectName(QStringLiteral("Label1"));
-  clustersEdit_ = new QLineEdit(QStringLiteral("2"), panel);
-  clustersEdit_->setObjectName(QStringLiteral("MaskEdit2"));
-  clustersEdit_->setMaximumWidth(48);
-  clustersCaption_->setBuddy(clustersEdit_);
-  clustersRow->addWidget(clustersCaption_);
-  clustersRow->addWidget(clustersEdit_);
-  clustersRow->addStretch();
-  layout->addLayout(clustersRow);
+  const PanelField clusters = addPanelField(panel, layout, tr("No. of clusters:"), "MaskEdit2", 48, "Label1");
+  clustersCaption_ = clusters.caption;
+  clustersEdit_ = clusters.edit;
 
   RadioGroupBox* objectsAs = createObjectsAsGroup(tr("Classification of objects as"));
   objectsAs->setVisible(false);
   layout->addWidget(objectsAs);
 
-  analyze_ = new QPushButton(tr("&Analyze"), panel);
-  analyze_->setObjectName(QStringLiteral("GoButton1"));
-  QFont bold = analyze_->font();
-  bold.setBold(true);
-  analyze_->setFont(bold);
-  analyze_->setEnabled(false);
-  analyze_->setMinimumHeight(34);
+  analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &SatelukWindow::GoButton1Click);
-  layout->addSpacing(8);
-  layout->addWidget(analyze_);
-  layout->addSpacing(8);
   const struct {
     const char* name;
     const char* caption;

@@ -65,23 +65,17 @@ void VelkuWindow::createMethodMenus() {
       if (!menu) {
         for (const MethodParentItem& p : ordinationMethodParents()) {
           if (p.parent != m.parent) continue;
-          menu = methodMenu_->addMenu(tr(p.caption));
-          menu->setObjectName(QString::fromLatin1(p.objectName));
-          menu->menuAction()->setObjectName(QString::fromLatin1(p.objectName));
-          menu->menuAction()->setCheckable(true);
+          menu = addMethodSubmenu(methodMenu_, p.objectName, tr(p.caption));
           methodParentItems_ << menu->menuAction();
           dataOnlyMethods_ << menu->menuAction();
         }
         submenus.insert(static_cast<int>(m.parent), menu);
       }
     }
-    QAction* item = newAction(m.objectName, tr(m.caption));
-    item->setCheckable(true);
-    menu->addAction(item);
-    methodItems_ << item;
-    if (!methodTakesSemimatrix(m.code)) dataOnlyMethods_ << item;
     const std::int32_t code = m.code;
-    connect(item, &QAction::triggered, this, [this, code] { MethodItemClick(code); });
+    QAction* item = addMethodItem(menu, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
+    methodItems_ << item;
+    if (!methodTakesSemimatrix(code)) dataOnlyMethods_ << item;
   }
   checkMethod(0);
   methodMenu_->setEnabled(false);
@@ -214,12 +208,7 @@ void VelkuWindow::createGraphicsMenu() {
   };
   for (const auto& p : plots) {
     if (std::string_view(p.item) == "Convexpolygons1") menu->addSeparator();
-    QAction* item = newAction(p.item, tr(p.caption));
-    menu->addAction(item);
-    QAction* button = newAction(p.button, tr(p.hint), tr(p.hint));
-    button->setIcon(toolIcon(p.icon));
-    addPlotFromFileCommand(item);
-    addPlotFromFileCommand(button);
+    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), toolIcon(p.icon));
   }
   menu->addSeparator();
   createLabellingMenus(menu);
@@ -239,32 +228,14 @@ QWidget* VelkuWindow::createSidePanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 8, 0);
 
-  auto* axesRow = new QHBoxLayout;
-  auto* axesCaption = new QLabel(tr("No. of axes:"), panel);
-  auto* axes = axesEdit_ = new QLineEdit(QStringLiteral("2"), panel);
-  axes->setObjectName(QStringLiteral("Noofaxes1"));
-  axes->setMaximumWidth(48);
-  axesCaption->setBuddy(axes);
-  axesRow->addWidget(axesCaption);
-  axesRow->addWidget(axes);
-  axesRow->addStretch();
-  layout->addLayout(axesRow);
+  axesEdit_ = addPanelField(panel, layout, tr("No. of axes:"), "Noofaxes1", 48).edit;
 
   RadioGroupBox* objectsAs = createObjectsAsGroup(tr("Ordination of objects as"));
   objectsAs->setVisible(false);
   layout->addWidget(objectsAs);
 
-  analyze_ = new QPushButton(tr("&Analyze"), panel);
-  analyze_->setObjectName(QStringLiteral("GoButton1"));
-  QFont bold = analyze_->font();
-  bold.setBold(true);
-  analyze_->setFont(bold);
-  analyze_->setEnabled(false);
-  analyze_->setMinimumHeight(34);
+  analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &VelkuWindow::GoButton1Click);
-  layout->addSpacing(8);
-  layout->addWidget(analyze_);
-  layout->addSpacing(8);
   const struct {
     const char* name;
     const char* caption;

@@ -18,14 +18,12 @@
 #include <optional>
 
 #include "chart_model.h"
-#include "dialog_watchdog.h"
 #include "general_options_dialog.h"
 #include "pondrevi_window.h"
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"
-#include "real_engine_runs.h"
+#include "end_to_end_fixture.h"
 #include "save_files_dialog.h"
-#include "scripted_dialogs.h"
 #include "summary_window.h"
 #include "tirvec_dialog.h"
 #include "tree_chart_window.h"
@@ -45,16 +43,6 @@ const QString kAborted = QStringLiteral("Sorry. Program was aborted");
 const QStringList kPrograms = {"GOVIR", "ZURK", "KEFLU", "DORPE", "TIRVEC", "TELIRAB", "DALTOS", "SULVI", "Mirbos"};
 // A run of these small files takes well under a second; the bound only catches a run that hangs.
 constexpr int kRunBoundMs = 60000;
-
-QList<double> numbers(const QByteArray& text) {
-  QList<double> out;
-  for (const QByteArray& token : text.simplified().split(' ')) {
-    bool ok = false;
-    const double v = token.toDouble(&ok);
-    if (ok) out << v;
-  }
-  return out;
-}
 
 QList<QByteArray> linesOf(const QByteArray& text) {
   QList<QByteArray> lines = text.split('\n');
@@ -204,53 +192,26 @@ print('mst', '%.9g' % minimum_spanning_tree(squareform(d)).sum())
 
 }  // namespace
 
-class PondreviEndToEndTest : public QObject {
+class PondreviEndToEndTest : public QObject, public EndToEndFixture<PondreviWindow> {
   Q_OBJECT
 
-  std::unique_ptr<RealEngineRuns> runs_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<PondreviWindow> window_;
+ public:
+  PondreviEndToEndTest() : EndToEndFixture("pondrevi_e2e", kRunBoundMs) {}
+
+ private:
   std::map<QString, QList<double>> reference_;
 
-  QString path(const QString& name) const { return runs_->filePath(name); }
-  bool exists(const QString& name) const { return QFile::exists(path(name)); }
+  // A file of the program folder, or one named by its whole path; empty when it is missing.
   QByteArray read(const QString& name) const {
     QFile f(QDir::isAbsolutePath(name) ? name : path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-  MainFormState& state() { return window_->state(); }
   HierarchicalState& hier() { return window_->hierarchical(); }
-  QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
-  // A command of the main form, or the item of a submenu.
-  void trigger(const char* name) {
-    QAction* a = window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
-  void click(const char* name) {
-    QVERIFY2(button(name)->isEnabled(), name);
-    button(name)->click();
-  }
 
-  void openData(const QString& name) {
-    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(name));
-    trigger("Open1");
-  }
   void openMatrix(const QString& name) {
     dialogs_->expectOpenFile(QStringLiteral("Open file for input semimatrix"), path(name));
     trigger("OpenMatrix1");
   }
-  void columnLabels(const QString& name) {
-    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(name));
-    trigger("OpenLabelfile1");
-  }
-  void rowLabels(const QString& name) {
-    dialogs_->expectOpenFile(QStringLiteral("Open labelfile for rows"), path(name));
-    trigger("OpenLabelfileforrows1");
-  }
-  void closeData() { trigger("CloseDatafile1"); }
   // The ticks of "Save files", in box order: tree, sequence, dissimilarity matrix, ranks,
   // within-tree distances.
   void saveBoxes(bool tree, bool sequence, bool matrix, bool ranks, bool withinTree) {
@@ -272,17 +233,10 @@ class PondreviEndToEndTest : public QObject {
     window_->generalOptions().findChild<QCheckBox*>(QStringLiteral("Delfiles"))->setChecked(ticked);
   }
 
-  // "&Analyze" and the engine's run to its end: its status, or -1 when it overstayed and was killed.
-  int analyze() {
-    click("GoButton1");
-    const RunOutcome outcome = runs_->waitForLastRun(kRunBoundMs);
-    if (!outcome.ended) qWarning("%s", qPrintable(outcome.description));
-    return outcome.ended ? outcome.status : -1;
-  }
+  // The run to success, and only the tree and the summary offered.
   void analyzeToSuccess() {
-    QCOMPARE(analyze(), 0);
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY(exists(QStringLiteral("SUCCES.KV$")));
+    EndToEndFixture::analyzeToSuccess();
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(QStringList({"GraphButton1", "SummaryButton1"}), resultButtonsOn());
   }
   QStringList resultButtonsOn() const {
@@ -432,16 +386,6 @@ class PondreviEndToEndTest : public QObject {
     QCOMPARE(summary.text().toPlainText(), text);
   }
 
-  // Saves the window as a picture when KV_SCREENSHOT_DIR names a folder.
-  void shoot(QWidget& window, const char* name) {
-    const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
-    const QString file = QDir(folder).filePath(QStringLiteral("pondrevi_e2e_%1.png").arg(QLatin1String(name)));
-    QVERIFY2(window.grab().save(file), qPrintable(file));
-  }
-
   void chooseNeighbourJoining(int shapeItem, const QString& outgroup) {
     dialogs_->expectModal(QStringLiteral("TTirvec"), [=](QDialog& d) {
       auto& t = static_cast<TirvecDialog&>(d);
@@ -472,23 +416,9 @@ class PondreviEndToEndTest : public QObject {
   }
 
   void init() {
-    runs_ = std::make_unique<RealEngineRuns>(kPrograms);
-    if (!runs_->problem().isEmpty()) QSKIP(qPrintable(runs_->problem()));
-    for (const char* name : {"meadow.dat", "meadow.lab", "ponds.dat", "ponds.lab", "plants.lab", "snails.dis", "snails.lab"}) {
-      QVERIFY2(runs_->copyExample(QString::fromLatin1(name)), name);
-    }
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
-    window_ = std::make_unique<PondreviWindow>(runs_->directory().toStdString(), *dialogs_, runs_->runner());
-    window_->show();
+    start(kPrograms, {"meadow.dat", "meadow.lab", "ponds.dat", "ponds.lab", "plants.lab", "snails.dis", "snails.lab"});
   }
-
-  void cleanup() {
-    window_.reset();
-    if (dialogs_) QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    if (watchdog_) QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-    runs_.reset();
-  }
+  void cleanup() { finish(); }
 
   // The distance-optimizing strategies of GOVIR and ZURK on the meadow's sites, labelled, from the
   // Method menu; the flexible ones take their parameter from the prompt.

@@ -4,10 +4,7 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "dialog_watchdog.h"
-#include "recording_runner.h"
 #include "pondrevi_window.h"
-#include "scripted_dialogs.h"
 #include "tirvec_dialog.h"
 #include "tree_symbol_dialog.h"
 #include "window_pictures.h"
@@ -19,16 +16,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("KAL-VOR Pondrevi"));
   const std::optional<QString> output = pictureOutput(argc, argv, "pondrevi_screenshot OUTPUT.png");
   if (!output) return 2;
-  ScriptedDialogs dialogs;
-  RecordingRunner runner;
-  DialogWatchdog watchdog;
-  expectExampleFiles(dialogs);
-  PondreviWindow window(pictureProgramDirectory().toStdString(), dialogs, runner);
-  if (!showForPicture(window, {1000, 560})) return 1;
-  openExampleFiles(window);
-  QTest::qWait(300);
-  const QImage image = window.grab().toImage();
-  if (!dialogsPlayed(dialogs, watchdog) || !savePicture(image, *output)) return 1;
+  ExampleWindowPicture<PondreviWindow> picture;
+  if (!picture.save(*output)) return 1;
+  PondreviWindow& window = picture.window();
 
   // Beside it: the main form with a division method chosen, and the two dialogs of Pondrevi's own.
   QString stem = *output;

@@ -18,14 +18,12 @@
 #include <set>
 
 #include "chart_model.h"
-#include "dialog_watchdog.h"
 #include "kv_chart.h"
 #include "plot_canvas.h"
 #include "radio_group_box.h"
-#include "real_engine_runs.h"
+#include "end_to_end_fixture.h"
 #include "sateluk_window.h"
 #include "scattergram_window.h"
-#include "scripted_dialogs.h"
 #include "summary_window.h"
 
 using namespace kv::frontend;
@@ -43,16 +41,6 @@ constexpr int kRunBoundMs = 60000;
 // The example data: 15 plots (the rows) drawn around three centres, five plots each, in order.
 constexpr int kObjects = 15;
 const QList<int> kDrawnGroups = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
-
-QList<double> numbers(const QByteArray& text) {
-  QList<double> out;
-  for (const QByteArray& token : text.simplified().split(' ')) {
-    bool ok = false;
-    const double v = token.toDouble(&ok);
-    if (ok) out << v;
-  }
-  return out;
-}
 
 // The numbers of a file after its first skip lines.
 QList<double> numbersAfter(const QByteArray& text, int skip) {
@@ -132,13 +120,6 @@ QList<int> largestWeights(const ScoreFile& s) {
   return out;
 }
 
-QList<QPointF> pointsOf(const Series* series) {
-  QList<QPointF> out;
-  if (!series || series->kind() != SeriesKind::Point) return out;
-  for (const ChartPoint& pt : static_cast<const PointSeries*>(series)->points) out << QPointF(pt.x, pt.y);
-  return out;
-}
-
 bool near(const QPointF& a, const QPointF& b, double tolerance = 1e-9) {
   return std::fabs(a.x() - b.x()) <= tolerance && std::fabs(a.y() - b.y()) <= tolerance;
 }
@@ -182,50 +163,24 @@ std::function<int(QDialog&)> startWith(int item) {
 
 }  // namespace
 
-class SatelukEndToEndTest : public QObject {
+class SatelukEndToEndTest : public QObject, public EndToEndFixture<SatelukWindow> {
   Q_OBJECT
 
-  std::unique_ptr<RealEngineRuns> runs_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<SatelukWindow> window_;
+ public:
+  SatelukEndToEndTest() : EndToEndFixture("sateluk_e2e", kRunBoundMs) {}
 
-  QString path(const QString& name) const { return runs_->filePath(name); }
-  bool exists(const QString& name) const { return QFile::exists(path(name)); }
-  QByteArray read(const QString& name) const {
-    QFile f(QDir::isAbsolutePath(name) ? name : path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-  }
-  void write(const QString& name, const QByteArray& text) {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  MainFormState& state() { return window_->state(); }
-  QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
-  void trigger(const char* name) {
-    auto* a = window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
-  void click(const char* name) {
-    QVERIFY2(button(name)->isEnabled(), name);
-    button(name)->click();
-  }
+ private:
   ScattergramWindow& chart() const { return window_->chartWindow(); }
   void setClusters(const char* k) { window_->findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(k); }
 
   // The example data with its plots as the objects (the rows), labelled.
   void openExample() {
-    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(QStringLiteral("three_groups.dat")));
-    trigger("Open1");
+    openData(QStringLiteral("three_groups.dat"));
     for (RadioGroupBox* box : window_->findChildren<RadioGroupBox*>(QStringLiteral("RadioGroup1"))) {
       if (box->title() == QLatin1String("Classification of objects as")) box->button(1)->click();
     }
     QVERIFY(!state().objectsAsColumns);
-    dialogs_->expectOpenFile(QStringLiteral("Open labelfile for rows"), path(QStringLiteral("three_groups.lab")));
-    trigger("OpenLabelfileforrows1");
+    rowLabels(QStringLiteral("three_groups.lab"));
   }
   // Ticks of "Save files", set through "&Save output files..".
   void saveBoxes(bool classification, bool matrix) {
@@ -235,32 +190,6 @@ class SatelukEndToEndTest : public QObject {
       return int(QDialog::Accepted);
     });
     trigger("SaveFiles1");
-  }
-
-  // "&Analyze" and the engine's run to its end (not to the marker: several engines write their
-  // results after it); -1 when the run overstayed and was killed.
-  int analyze() {
-    click("GoButton1");
-    const RunOutcome outcome = runs_->waitForLastRun(kRunBoundMs);
-    if (!outcome.ended) qWarning("%s", qPrintable(outcome.description));
-    return outcome.ended ? outcome.status : -1;
-  }
-  void analyzeToSuccess() {
-    QCOMPARE(analyze(), 0);
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY(exists(QStringLiteral("SUCCES.KV$")));
-  }
-
-  // "Summar&y" shows the engine's report, which has replaced the parameter file Sateluk wrote.
-  void checkSummary(const char* heading, const char* picture = nullptr) {
-    click("SummaryButton1");
-    SummaryWindow& summary = window_->summaryWindow();
-    QVERIFY(summary.isVisible());
-    const QString report = QString::fromLatin1(read(QString::fromStdString(state().lastParameterFile)))
-                               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QVERIFY2(report.contains(QLatin1String(heading)), heading);
-    QCOMPARE(summary.text().toPlainText(), report);
-    if (picture) shoot(summary, picture);
   }
 
   // The partition file is one partition of the 15 plots into at most k clusters.
@@ -273,36 +202,12 @@ class SatelukEndToEndTest : public QObject {
     return blocks[0];
   }
 
-  // Saves the window as a picture when KV_SCREENSHOT_DIR names a folder.
-  void shoot(QWidget& window, const char* name) {
-    const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
-    const QString file = QDir(folder).filePath(QStringLiteral("sateluk_e2e_%1.png").arg(QLatin1String(name)));
-    QVERIFY2(window.grab().save(file), qPrintable(file));
-  }
-
  private slots:
   void init() {
-    runs_ = std::make_unique<RealEngineRuns>(kPrograms);
-    if (!runs_->problem().isEmpty()) QSKIP(qPrintable(runs_->problem()));
-    for (const char* name : {"three_groups.dat", "three_groups.lab", "three_groups_start.par", "three_groups.psd"}) {
-      QVERIFY2(runs_->copyExample(QString::fromLatin1(name)), name);
-    }
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
-    window_ = std::make_unique<SatelukWindow>(runs_->directory().toStdString(), *dialogs_, runs_->runner());
-    window_->setRandomRealSource([] { return 0.4137; });
-    window_->show();
+    start(kPrograms, {"three_groups.dat", "three_groups.lab", "three_groups_start.par", "three_groups.psd"},
+          [](SatelukWindow& w) { w.setRandomRealSource([] { return 0.4137; }); });
   }
-
-  void cleanup() {
-    window_.reset();
-    if (dialogs_) QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    if (watchdog_) QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-    runs_.reset();
-  }
+  void cleanup() { finish(); }
 
   // K-means from each start the "Initialization" dialog offers finds the three drawn groups.
   void kMeans_data() {

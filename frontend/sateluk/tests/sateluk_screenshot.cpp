@@ -4,11 +4,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "dialog_watchdog.h"
 #include "initialization_dialog.h"
-#include "recording_runner.h"
 #include "sateluk_window.h"
-#include "scripted_dialogs.h"
 #include "window_pictures.h"
 
 using namespace kv::frontend;
@@ -18,16 +15,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("KAL-VOR Sateluk"));
   const std::optional<QString> output = pictureOutput(argc, argv, "sateluk_screenshot OUTPUT.png");
   if (!output) return 2;
-  ScriptedDialogs dialogs;
-  RecordingRunner runner;
-  DialogWatchdog watchdog;
-  expectExampleFiles(dialogs);
-  SatelukWindow window(pictureProgramDirectory().toStdString(), dialogs, runner);
-  if (!showForPicture(window, {1000, 560})) return 1;
-  openExampleFiles(window);
-  QTest::qWait(300);
-  const QImage image = window.grab().toImage();
-  if (!dialogsPlayed(dialogs, watchdog) || !savePicture(image, *output)) return 1;
+  ExampleWindowPicture<SatelukWindow> picture;
+  if (!picture.save(*output)) return 1;
+  SatelukWindow& window = picture.window();
 
   // The "Initialization" dialog as the launch of k-means or global optimization shows it, beside
   // the main picture.

@@ -5,14 +5,17 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QTest>
+#include <memory>
 #include <optional>
+
+#include "dialog_watchdog.h"
+#include "recording_runner.h"
+#include "scripted_dialogs.h"
 
 class QWidget;
 
 namespace kv::frontend {
-
-class DialogWatchdog;
-class ScriptedDialogs;
 
 // argv[1], the output; nullopt after "usage: USAGE" on standard error when it is missing.
 std::optional<QString> pictureOutput(int argc, char** argv, const char* usage);
@@ -50,5 +53,34 @@ bool savePicture(const QImage& image, const QString& path);
 // The window as the screen shows it once it is exposed and settleMs have passed, saved as
 // savePicture does, with its caption in the line printed.
 bool saveWindowPicture(QWidget& window, const QString& path, int settleMs = 200);
+
+// A front-end main window in the screenshot tests' program folder, with scripted dialogs, a
+// recording runner and a dialog watchdog: save() shows it with the examples open and saves its
+// picture; the window stays for the pictures a program takes beside it.
+template <class Window>
+class ExampleWindowPicture {
+ public:
+  ExampleWindowPicture() {
+    expectExampleFiles(dialogs_);
+    window_ = std::make_unique<Window>(pictureProgramDirectory().toStdString(), dialogs_, runner_);
+  }
+  Window& window() { return *window_; }
+
+  // False when the window is never exposed, the script did not play as written or the picture
+  // is blank or cannot be saved.
+  bool save(const QString& output) {
+    if (!showForPicture(*window_, {1000, 560})) return false;
+    openExampleFiles(*window_);
+    QTest::qWait(300);
+    const QImage image = window_->grab().toImage();
+    return dialogsPlayed(dialogs_, watchdog_) && savePicture(image, output);
+  }
+
+ private:
+  ScriptedDialogs dialogs_;
+  RecordingRunner runner_;
+  DialogWatchdog watchdog_;
+  std::unique_ptr<Window> window_;
+};
 
 }  // namespace kv::frontend

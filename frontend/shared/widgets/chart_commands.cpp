@@ -1,15 +1,40 @@
-// The print and save commands that every chart window offers in its popup menu.
+// The print and save commands that every chart window offers in its popup menu, and the plumbing
+// of popup and title every chart window shares.
 #include "chart_commands.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QPrinter>
 
 #include "chart_export.h"
+#include "front_end_window.h"
 #include "kv_chart.h"
+#include "qt_conversions.h"
 #include "scattergram_window.h"
 #include "widget_dialogs.h"
 
 namespace kv::frontend {
+
+QString withoutTrailingBlanks(const std::string& text) {
+  QString s = fromFileText(text);
+  while (!s.isEmpty() && s.back() <= QLatin1Char(' ')) s.chop(1);
+  return s;
+}
+
+void attachChartPopup(KvChart& chart, QMenu& popup) {
+  chart.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&chart, &QWidget::customContextMenuRequested, &popup,
+                   [&chart, &popup](const QPoint& at) { popup.popup(chart.mapToGlobal(at)); });
+}
+
+void showChartTitle(KvChart& chart, const FrontEndWindow& mainForm, bool shown) {
+  if (shown) {
+    chart.model().title.text = withoutTrailingBlanks(mainForm.state().title);
+  } else {
+    chart.model().title.text.clear();
+  }
+  chart.update();
+}
 
 void printChartCommand(const KvChart& chart, QPrinter& printer, int printerPercent, bool landscape,
                        WidgetDialogs& dialogs) {
@@ -41,6 +66,15 @@ void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& d
           : saveChartMetafile(chart, path, kind == ChartSaveKind::Metafile ? MetafileKind::Windows : MetafileKind::Enhanced,
                               &error);
   if (!saved) dialogs.showMessage("Cannot write file \"" + path.toStdString() + "\": " + error.toStdString());
+}
+
+void printShownChart(const KvChart& chart, FrontEndWindow& mainForm, bool landscape, WidgetDialogs& dialogs) {
+  if (!chart.isVisible()) return;
+  printChartCommand(chart, mainForm.printer(), mainForm.state().graphics.printerPercent, landscape, dialogs);
+}
+
+void saveShownChart(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& dialogs) {
+  if (chart.isVisible()) saveChartCommand(chart, kind, dialogs);
 }
 
 }  // namespace kv::frontend

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <chrono>
+#include <utility>
 
 #include "about_box.h"
 #include "data_grid_model.h"
@@ -51,6 +52,23 @@ QAction* FrontEndWindow::newAction(const char* name, const QString& caption, con
     action->setStatusTip(hint);
   }
   return action;
+}
+
+QAction* FrontEndWindow::addMethodItem(QMenu* menu, const char* name, const QString& caption,
+                                       std::function<void()> click) {
+  QAction* item = newAction(name, caption);
+  item->setCheckable(true);
+  menu->addAction(item);
+  connect(item, &QAction::triggered, this, std::move(click));
+  return item;
+}
+
+QMenu* FrontEndWindow::addMethodSubmenu(QMenu* methodMenu, const char* name, const QString& caption) {
+  QMenu* menu = methodMenu->addMenu(caption);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setCheckable(true);
+  return menu;
 }
 
 QAction* FrontEndWindow::findAction(const char* name) const {
@@ -242,6 +260,16 @@ void FrontEndWindow::setSidePanel(QWidget* panel) {
 }
 
 void FrontEndWindow::addPlotFromFileCommand(QAction* command) { plotFromFile_ << command; }
+
+void FrontEndWindow::addPlotFromFileItems(QMenu* menu, const char* item, const QString& caption, const char* button,
+                                          const QString& hint, const QIcon& icon) {
+  QAction* menuItem = newAction(item, caption);
+  menu->addAction(menuItem);
+  QAction* toolButton = newAction(button, hint, hint);
+  toolButton->setIcon(icon);
+  addPlotFromFileCommand(menuItem);
+  addPlotFromFileCommand(toolButton);
+}
 
 void FrontEndWindow::setStatusTexts(const QString& method, const QString& coefficient, const QString& standardization) {
   statusPanels_->setText(0, method);

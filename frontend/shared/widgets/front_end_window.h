@@ -18,12 +18,15 @@
 #include "widget_dialogs.h"
 
 class QAction;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class QPushButton;
 class QTableView;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kv::frontend {
 
@@ -149,6 +152,10 @@ class FrontEndWindow : public QMainWindow {
   void setSidePanel(QWidget* panel);  // shown left of the grid
   // A plot-from-file command: available only while no input is open.
   void addPlotFromFileCommand(QAction* command);
+  // A plot from a file offered twice: as item of the menu with its caption, and as a tool button
+  // with the icon and the hint (its caption too), each available only while no input is open.
+  void addPlotFromFileItems(QMenu* menu, const char* item, const QString& caption, const char* button,
+                            const QString& hint, const QIcon& icon);
   void setStatusTexts(const QString& method, const QString& coefficient, const QString& standardization);
   void setStatusText(int panel, const QString& text);
   // Widths of the status panels from panel 0 on; a wide panel pushes the later ones out of sight.
@@ -177,6 +184,17 @@ class FrontEndWindow : public QMainWindow {
   // Chooses "Columns" or "Rows" as the program; a change acts like the user's choice.
   void chooseObjectsAs(bool columns);
 
+  // A row of the side panel: a caption (named captionName, when given) and, as its buddy, an edit
+  // of the width given holding "2".
+  struct PanelField {
+    QLabel* caption;
+    QLineEdit* edit;
+  };
+  PanelField addPanelField(QWidget* panel, QVBoxLayout* layout, const QString& caption, const char* editName,
+                           int width, const char* captionName = nullptr);
+  // "&Analyze" of the side panel: bold, off until an analysis can start, set apart by spacings.
+  QPushButton* addAnalyzeButton(QWidget* panel, QVBoxLayout* layout);
+
   // The graphics settings commands, added to the front-end's Graphics menu.
   void addGraphicsSettingsCommands(QMenu* menu);
   MixedDataDialog& mixedDataDialog() const { return *mixedDialog_; }
@@ -184,6 +202,10 @@ class FrontEndWindow : public QMainWindow {
   PrinterScalingDialog& printerScalingDialog() const { return *printerScaling_; }
 
   QAction* newAction(const char* name, const QString& caption, const QString& hint = {});
+  // A checkable item of the Method menu, or of one of its submenus, that runs click.
+  QAction* addMethodItem(QMenu* menu, const char* name, const QString& caption, std::function<void()> click);
+  // A submenu of the Method menu, its own item checkable like the items in it.
+  QMenu* addMethodSubmenu(QMenu* methodMenu, const char* name, const QString& caption);
   QToolBar* toolBar() const { return toolBar_; }
   WidgetDialogs& dialogs() { return dialogs_; }
   ProgramRunner& runner() { return runner_; }

@@ -34,12 +34,6 @@ namespace {
 
 constexpr int kMaxSymbolSize = 1000;  // a settings file's size beyond this would overflow pixel sums
 
-QString withoutTrailingBlanks(const std::string& text) {
-  QString s = fromFileText(text);
-  while (!s.isEmpty() && s.back() <= QLatin1Char(' ')) s.chop(1);
-  return s;
-}
-
 QString axisTitle(int axis, bool canonicalCorrelation) {
   static const char* const kCanonical[] = {"L. CV 1", "L. CV 2", "R. CV 1", "R. CV 2"};
   if (canonicalCorrelation && axis >= 1 && axis <= 4) return QString::fromLatin1(kCanonical[axis - 1]);
@@ -127,9 +121,7 @@ ScattergramWindow::ScattergramWindow(FrontEndWindow& mainForm, PlotCanvas& canva
 
   newAxes_ = new NewAxesDialog(this);
   createMenu();
-  chart_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(chart_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { popup_->popup(chart_->mapToGlobal(at)); });
+  attachChartPopup(*chart_, *popup_);
   connect(chart_, &KvChart::zoomed, this, &ScattergramWindow::zoomtitleoff);
   connect(chart_, &KvChart::zoomUndone, this, &ScattergramWindow::zoomtitleon);
   chart_->setAfterDraw([this](QPainter& p, const ChartMapping& map) { cucc(p, map); });
@@ -518,22 +510,11 @@ void ScattergramWindow::Newaxes1Click() {
   AdisplayClick();
 }
 
-void ScattergramWindow::print(bool landscape) {
-  if (!chart_->isVisible()) return;
-  printChartCommand(*chart_, mainForm_.printer(), mainForm_.state().graphics.printerPercent, landscape, dialogs_);
-}
-
-void ScattergramWindow::Print1Click() { print(true); }
-void ScattergramWindow::Printportrait1Click() { print(false); }
-
-void ScattergramWindow::save(SaveKind kind) {
-  if (!chart_->isVisible()) return;
-  saveChartCommand(*chart_, static_cast<ChartSaveKind>(static_cast<int>(kind)), dialogs_);
-}
-
-void ScattergramWindow::SavemetaClick() { save(SaveKind::Metafile); }
-void ScattergramWindow::Saveenhancedmetafile1Click() { save(SaveKind::EnhancedMetafile); }
-void ScattergramWindow::Savebitmap1Click() { save(SaveKind::Bitmap); }
+void ScattergramWindow::Print1Click() { printShownChart(*chart_, mainForm_, true, dialogs_); }
+void ScattergramWindow::Printportrait1Click() { printShownChart(*chart_, mainForm_, false, dialogs_); }
+void ScattergramWindow::SavemetaClick() { saveShownChart(*chart_, ChartSaveKind::Metafile, dialogs_); }
+void ScattergramWindow::Saveenhancedmetafile1Click() { saveShownChart(*chart_, ChartSaveKind::EnhancedMetafile, dialogs_); }
+void ScattergramWindow::Savebitmap1Click() { saveShownChart(*chart_, ChartSaveKind::Bitmap, dialogs_); }
 void ScattergramWindow::Copy1Click() { copyChartToClipboard(*chart_); }
 
 void ScattergramWindow::Resizetofit1Click() {
@@ -664,15 +645,8 @@ void ScattergramWindow::Close1Click() {
   close();
 }
 
-void ScattergramWindow::zoomtitleoff() {
-  chart_->model().title.text.clear();
-  chart_->update();
-}
-
-void ScattergramWindow::zoomtitleon() {
-  chart_->model().title.text = withoutTrailingBlanks(mainForm_.state().title);
-  chart_->update();
-}
+void ScattergramWindow::zoomtitleoff() { showChartTitle(*chart_, mainForm_, false); }
+void ScattergramWindow::zoomtitleon() { showChartTitle(*chart_, mainForm_, true); }
 
 void ScattergramWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

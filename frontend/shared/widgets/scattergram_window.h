@@ -143,9 +143,6 @@ class ScattergramWindow final : public QWidget {
   void setVariableLabelling(int mode);
   void setChartSize(QSize size);
   void rememberChartSize();
-  void print(bool landscape);
-  enum class SaveKind { Metafile, EnhancedMetafile, Bitmap };
-  void save(SaveKind kind);
   void cucc(QPainter& painter, const ChartMapping& map) const;
 
   FrontEndWindow& mainForm_;

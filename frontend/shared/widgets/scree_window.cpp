@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "chart_commands.h"
 #include "chart_export.h"
 #include "kv_chart.h"
 #include "qt_conversions.h"
@@ -19,12 +20,6 @@
 namespace kv::frontend {
 
 namespace {
-
-QString withoutTrailingBlanks(const std::string& text) {
-  QString s = fromFileText(text);
-  while (!s.isEmpty() && s.back() <= QLatin1Char(' ')) s.chop(1);
-  return s;
-}
 
 KvChart* newChart(const char* name, const QString& title, QWidget* parent) {
   auto* chart = new KvChart(parent);

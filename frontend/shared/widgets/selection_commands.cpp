@@ -1,7 +1,12 @@
-// The main form's coefficient and standardization menus and the objects-as choice.
+// The main form's coefficient and standardization menus, the objects-as choice and "&Analyze".
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "front_end_window.h"
 #include "mixed_data_dialog.h"
@@ -131,6 +136,36 @@ void FrontEndWindow::StandardizationItemClick(const StandardizationItem& item) {
     status += QString::fromStdString(constant.text);
   }
   setStatusText(2, status);
+}
+
+FrontEndWindow::PanelField FrontEndWindow::addPanelField(QWidget* panel, QVBoxLayout* layout, const QString& caption,
+                                                         const char* editName, int width, const char* captionName) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(caption, panel);
+  if (captionName) label->setObjectName(QString::fromLatin1(captionName));
+  auto* edit = new QLineEdit(QStringLiteral("2"), panel);
+  edit->setObjectName(QString::fromLatin1(editName));
+  edit->setMaximumWidth(width);
+  label->setBuddy(edit);
+  row->addWidget(label);
+  row->addWidget(edit);
+  row->addStretch();
+  layout->addLayout(row);
+  return {label, edit};
+}
+
+QPushButton* FrontEndWindow::addAnalyzeButton(QWidget* panel, QVBoxLayout* layout) {
+  auto* analyze = new QPushButton(tr("&Analyze"), panel);
+  analyze->setObjectName(QStringLiteral("GoButton1"));
+  QFont bold = analyze->font();
+  bold.setBold(true);
+  analyze->setFont(bold);
+  analyze->setEnabled(false);
+  analyze->setMinimumHeight(34);
+  layout->addSpacing(8);
+  layout->addWidget(analyze);
+  layout->addSpacing(8);
+  return analyze;
 }
 
 RadioGroupBox* FrontEndWindow::createObjectsAsGroup(const QString& caption) {

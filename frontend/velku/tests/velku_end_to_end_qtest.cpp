@@ -14,14 +14,12 @@
 #include <memory>
 
 #include "chart_model.h"
-#include "dialog_watchdog.h"
 #include "kv_chart.h"
 #include "plot_canvas.h"
 #include "radio_group_box.h"
-#include "real_engine_runs.h"
+#include "end_to_end_fixture.h"
 #include "scattergram_window.h"
 #include "scree_window.h"
-#include "scripted_dialogs.h"
 #include "summary_window.h"
 #include "velku_window.h"
 
@@ -49,16 +47,6 @@ struct ScoreFile {
   QList<double> rest;  // the numbers after the rows (the radii of a canonical variates file)
 };
 
-QList<double> numbers(const QByteArray& text) {
-  QList<double> out;
-  for (const QByteArray& token : text.simplified().split(' ')) {
-    bool ok = false;
-    const double v = token.toDouble(&ok);
-    if (ok) out << v;
-  }
-  return out;
-}
-
 // groupsOnCountLine: the count record holds n, p, g and the g sizes (canonical variates).
 ScoreFile readScores(const QString& path, bool groupsOnCountLine = false) {
   QFile f(path);
@@ -79,13 +67,6 @@ ScoreFile readScores(const QString& path, bool groupsOnCountLine = false) {
   for (int i = 0; i < s.n; ++i) s.rows << values.mid(qsizetype(i) * s.p, s.p);
   s.rest = values.mid(qsizetype(s.n) * s.p);
   return s;
-}
-
-QList<QPointF> pointsOf(const Series* series) {
-  QList<QPointF> out;
-  if (!series || series->kind() != SeriesKind::Point) return out;
-  for (const ChartPoint& pt : static_cast<const PointSeries*>(series)->points) out << QPointF(pt.x, pt.y);
-  return out;
 }
 
 // Rows first to last of a score file on axes 1 and 2, multiplied by factor.
@@ -130,45 +111,16 @@ std::function<int(QDialog&)> choose(int index) {
 
 }  // namespace
 
-class VelkuEndToEndTest : public QObject {
+class VelkuEndToEndTest : public QObject, public EndToEndFixture<VelkuWindow> {
   Q_OBJECT
 
-  std::unique_ptr<RealEngineRuns> runs_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<DialogWatchdog> watchdog_;
-  std::unique_ptr<VelkuWindow> window_;
+ public:
+  VelkuEndToEndTest() : EndToEndFixture("velku_e2e", kRunBoundMs) {}
 
-  QString path(const QString& name) const { return runs_->filePath(name); }
-  bool exists(const QString& name) const { return QFile::exists(path(name)); }
-  QByteArray read(const QString& name) const {
-    QFile f(QDir::isAbsolutePath(name) ? name : path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-  }
-  MainFormState& state() { return window_->state(); }
-  QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
-  void trigger(const char* name) {
-    auto* a = window_->findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-  }
-  void click(const char* name) {
-    QVERIFY2(button(name)->isEnabled(), name);
-    button(name)->click();
-  }
+ private:
   ScattergramWindow& chart() const { return window_->chartWindow(); }
   ScreeWindow& scree() const { return window_->screeWindow(); }
 
-  void openData(const QString& name) {
-    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(name));
-    trigger("Open1");
-  }
-  // The plots from files are offered while no input is open.
-  void closeData() { trigger("CloseDatafile1"); }
-  void columnLabels(const QString& name) {
-    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(name));
-    trigger("OpenLabelfile1");
-  }
   // The main window's "Ordination of objects as"; the option dialogs have radio groups of that
   // name too.
   void objectsAsRows() {
@@ -178,30 +130,6 @@ class VelkuEndToEndTest : public QObject {
   }
   void setAxes(const char* text) { window_->findChild<QLineEdit*>(QStringLiteral("Noofaxes1"))->setText(text); }
 
-  // "&Analyze" and the engine's run to its end; false when it overstayed and was killed.
-  int analyze() {
-    click("GoButton1");
-    const RunOutcome outcome = runs_->waitForLastRun(kRunBoundMs);
-    if (!outcome.ended) qWarning("%s", qPrintable(outcome.description));
-    return outcome.ended ? outcome.status : -1;
-  }
-  void analyzeToSuccess() {
-    QCOMPARE(analyze(), 0);
-    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    QVERIFY(exists(QStringLiteral("SUCCES.KV$")));
-  }
-
-  // "Summar&y" shows the engine's report, which has replaced the parameter file Velku wrote.
-  void checkSummary(const char* heading) {
-    click("SummaryButton1");
-    SummaryWindow& summary = window_->summaryWindow();
-    QVERIFY(summary.isVisible());
-    const QString report = QString::fromLatin1(read(QString::fromStdString(state().lastParameterFile)))
-                               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QVERIFY2(report.contains(QLatin1String(heading)), heading);
-    QCOMPARE(summary.text().toPlainText(), report);
-    shoot(summary, "summary");
-  }
   // The scree bars are the eigenvalue file's percentages rounded (half to even), those below one
   // left out, at most 20.
   void checkScree() {
@@ -251,37 +179,13 @@ class VelkuEndToEndTest : public QObject {
     QCOMPARE(int(arrows.arrows.size()), v.n - (left > 0 ? left : 0));
   }
 
-  // Saves the window as a picture when KV_SCREENSHOT_DIR names a folder.
-  void shoot(QWidget& window, const char* name) {
-    const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
-    const QString file = QDir(folder).filePath(QStringLiteral("velku_e2e_%1.png").arg(QLatin1String(name)));
-    QVERIFY2(window.grab().save(file), qPrintable(file));
-  }
-
  private slots:
   void init() {
-    runs_ = std::make_unique<RealEngineRuns>(kPrograms);
-    if (!runs_->problem().isEmpty()) QSKIP(qPrintable(runs_->problem()));
-    for (const char* name : {"meadow.dat", "meadow.lab", "meadow_soil.dat", "carabids.dat", "carabids_grouped.dat",
-                             "carabids.par", "carabids.lab"}) {
-      QVERIFY2(runs_->copyExample(QString::fromLatin1(name)), name);
-    }
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    watchdog_ = std::make_unique<DialogWatchdog>();
-    window_ = std::make_unique<VelkuWindow>(runs_->directory().toStdString(), *dialogs_, runs_->runner());
-    window_->setRandomRealSource([] { return 0.4137; });
-    window_->show();
+    start(kPrograms,
+          {"meadow.dat", "meadow.lab", "meadow_soil.dat", "carabids.dat", "carabids_grouped.dat", "carabids.par", "carabids.lab"},
+          [](VelkuWindow& w) { w.setRandomRealSource([] { return 0.4137; }); });
   }
-
-  void cleanup() {
-    window_.reset();
-    if (dialogs_) QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
-    if (watchdog_) QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
-    runs_.reset();
-  }
+  void cleanup() { finish(); }
 
   // Principal coordinates of the meadow sites on three axes, then the rotating plot of the score
   // file and a minimum spanning tree over the scattergram.
@@ -292,7 +196,7 @@ class VelkuEndToEndTest : public QObject {
     dialogs_->expectSaveFile(kObjectsTitle, path(QStringLiteral("meadow.ord")));
     analyzeToSuccess();
     shoot(*window_, "main_window");
-    checkSummary("PRINCIPAL CO-ORDINATES ANALYSIS PERFORMED BY PROGRAM WENDULOT");
+    checkSummary("PRINCIPAL CO-ORDINATES ANALYSIS PERFORMED BY PROGRAM WENDULOT", "summary");
     checkScree();
     shoot(scree(), "scree");
     checkObjects(QStringLiteral("meadow.ord"));
@@ -338,7 +242,7 @@ class VelkuEndToEndTest : public QObject {
     dialogs_->expectSaveFile(kObjectsTitle, path(QStringLiteral("pca_sites.ord")))
         .expectSaveFile(kVariablesTitle, path(QStringLiteral("pca_species.ord")));
     analyzeToSuccess();
-    checkSummary("PRINCIPAL COMPONENTS ANALYSIS PERFORMED BY PROGRAM HASKORIN");
+    checkSummary("PRINCIPAL COMPONENTS ANALYSIS PERFORMED BY PROGRAM HASKORIN", "summary");
     checkScree();
     checkObjects(QStringLiteral("pca_sites.ord"));
     click("Varscatter1");
@@ -387,7 +291,7 @@ class VelkuEndToEndTest : public QObject {
     dialogs_->expectSaveFile(kObjectsTitle, path(QStringLiteral("ca_sites.ord")))
         .expectSaveFile(kVariablesTitle, path(QStringLiteral("ca_species.ord")));
     analyzeToSuccess();
-    checkSummary("CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN");
+    checkSummary("CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN", "summary");
     checkScree();
     checkObjects(QStringLiteral("ca_sites.ord"));
     click("BiplotScatter1");
@@ -416,7 +320,7 @@ class VelkuEndToEndTest : public QObject {
       dialogs_->expectSaveFile(kObjectsTitle, path(scores)).expectModal(QStringLiteral("TForm5"), choose(fromFile ? 1 : 0));
       if (fromFile) dialogs_->expectOpenFile(QStringLiteral("Input starting ordination"), path(QStringLiteral("start.ord")));
       analyzeToSuccess();
-      checkSummary("OUTPUT OF PROGRAM QORVEL");
+      checkSummary("OUTPUT OF PROGRAM QORVEL", "summary");
       QCOMPARE(button("ScreeButton1")->text(), QStringLiteral("S&hepard diagram"));
       click("ScreeButton1");
       QCOMPARE(scree().windowTitle(), QStringLiteral("Shepard diagram"));
@@ -456,7 +360,7 @@ class VelkuEndToEndTest : public QObject {
         .expectSaveFile(kVariablesTitle, path(QStringLiteral("cc_measurements.ord")))
         .expectPrompt(QStringLiteral("Run parameter window"), QStringLiteral("2"));
     analyzeToSuccess();
-    checkSummary("CANONICAL CORRELATION ANALYSIS");
+    checkSummary("CANONICAL CORRELATION ANALYSIS", "summary");
     checkScree();
     checkObjects(QStringLiteral("cc_beetles.ord"));
     // "Scattergram for &variables" draws the four variables as one set; the plot for two sets of
@@ -484,7 +388,7 @@ class VelkuEndToEndTest : public QObject {
     dialogs_->expectSaveFile(kObjectsTitle, path(QStringLiteral("cca_sites.ord")))
         .expectSaveFile(kVariablesTitle, path(QStringLiteral("cca_variables.ord")));
     analyzeToSuccess();
-    checkSummary("CANONICAL CORRESPONDENCE ANALYSIS");
+    checkSummary("CANONICAL CORRESPONDENCE ANALYSIS", "summary");
     checkScree();
     checkObjects(QStringLiteral("cca_sites.ord"));
     QCOMPARE(button("BiplotScatter1")->text(), QStringLiteral("&Triplot"));
@@ -514,7 +418,7 @@ class VelkuEndToEndTest : public QObject {
     }
     analyzeToSuccess();
     QCOMPARE(exists(QStringLiteral("BISTELO.TM$")), partition);
-    checkSummary("CANONICAL VARIATES ANALYSIS");
+    checkSummary("CANONICAL VARIATES ANALYSIS", "summary");
     checkScree();
     checkObjects(QStringLiteral("cv_beetles.ord"), true);
     const ScoreFile s = readScores(path(QStringLiteral("cv_beetles.ord")), true);
