@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include <immintrin.h>
+
 namespace kv {
 namespace {
 
@@ -82,6 +84,86 @@ DistancePass distancePass() {
   static const DistancePass pass = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? distancesAvx2 : distancesDefault;
+  }();
+  return pass;
+}
+
+// The entries of a list of readings at or below now (their places, in order, into expired and
+// count), and the least of the others (+infinity when none).
+[[gnu::always_inline]] inline double expiryLanes(const double* until, std::size_t size, double now,
+                                                 std::int32_t* expired, std::size_t& count) {
+  using Long4 = long long __attribute__((vector_size(32)));
+  const Double4 present = Double4{} + now;
+  Double4 least = Double4{} + kInfinity;
+  std::size_t found = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    Double4 u;
+    std::memcpy(&u, until + i, sizeof u);
+    const Long4 out = u <= present;
+    least = out ? least : (u < least ? u : least);
+    if ((out[0] | out[1] | out[2] | out[3]) != 0)
+      for (std::size_t l = 0; l < 4; ++l)
+        if (out[l] != 0) expired[found++] = static_cast<std::int32_t>(i + l);
+  }
+  double lowest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+  for (; i < size; ++i) {
+    if (until[i] <= now) {
+      expired[found++] = static_cast<std::int32_t>(i);
+    } else {
+      lowest = std::min(lowest, until[i]);
+    }
+  }
+  count = found;
+  return lowest;
+}
+
+double expiryDefault(const double* until, std::size_t size, double now, std::int32_t* expired, std::size_t& count) {
+  return expiryLanes(until, size, now, expired, count);
+}
+// The same with AVX2 masks, eight readings a turn: the pass runs over every object set aside
+// after every move, so it must cost well under a cycle a reading.
+[[gnu::target("avx2")]] double expiryAvx2(const double* until, std::size_t size, double now, std::int32_t* expired,
+                                          std::size_t& count) {
+  const __m256d present = _mm256_set1_pd(now);
+  const __m256d infinity = _mm256_set1_pd(kInfinity);
+  __m256d least0 = infinity;
+  __m256d least1 = infinity;
+  std::size_t found = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const __m256d u0 = _mm256_loadu_pd(until + i);
+    const __m256d u1 = _mm256_loadu_pd(until + i + 4);
+    const __m256d out0 = _mm256_cmp_pd(u0, present, _CMP_LE_OQ);
+    const __m256d out1 = _mm256_cmp_pd(u1, present, _CMP_LE_OQ);
+    least0 = _mm256_min_pd(least0, _mm256_blendv_pd(u0, infinity, out0));
+    least1 = _mm256_min_pd(least1, _mm256_blendv_pd(u1, infinity, out1));
+    auto mask = static_cast<unsigned>(_mm256_movemask_pd(out0) | (_mm256_movemask_pd(out1) << 4));
+    while (mask != 0) {
+      expired[found++] = static_cast<std::int32_t>(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, _mm256_min_pd(least0, least1));
+  double lowest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+  for (; i < size; ++i) {
+    if (until[i] <= now) {
+      expired[found++] = static_cast<std::int32_t>(i);
+    } else {
+      lowest = std::min(lowest, until[i]);
+    }
+  }
+  count = found;
+  return lowest;
+}
+
+using ExpiryPass = double (*)(const double*, std::size_t, double, std::int32_t*, std::size_t&);
+
+ExpiryPass expiryPass() {
+  static const ExpiryPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? expiryAvx2 : expiryDefault;
   }();
   return pass;
 }
@@ -376,8 +458,11 @@ void KMeansRelocation::buildCache() {
   leaveDrift_.assign(k, 0.0);
   joinSeen_.assign(n * k, 0.0);
   leaveSeen_.assign(n, 0.0);
-  aside_.assign(k, {});
-  asideCount_ = 0;
+  asideUntil_.assign(k, {});
+  asideObject_.assign(k, {});
+  asideLeast_.assign(k, kInfinity);
+  asideSlot_.assign(n, -1);
+  expired_.assign(n, 0);
   barred_.clear();
   bar_.assign(n, 0.0);
   cap_ = static_cast<std::int64_t>(stride_);
@@ -482,6 +567,7 @@ void KMeansRelocation::evaluate(std::int32_t object) {
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
   ++ticket_[j];
+  dropAside(object);
   distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
     const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
@@ -639,21 +725,69 @@ bool KMeansRelocation::lasts(std::int32_t cluster, double margin) const {
 
 void KMeansRelocation::place(std::int32_t object, double margin) {
   if (margin == kInfinity) return;  // no other cluster to go to: never comes back
-  const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-  // Stale entries wait for their time to come; the heaps drop them when they would double.
-  if (asideCount_ >= 2 * static_cast<std::size_t>(n_)) {
-    asideCount_ = 0;
-    for (std::vector<Aside>& heap : aside_) {
-      std::erase_if(heap, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
-      std::make_heap(heap.begin(), heap.end(), later);
-      asideCount_ += heap.size();
+  const auto j = static_cast<std::size_t>(object);
+  const auto own = static_cast<std::size_t>(membership_[j] - 1);
+  const double reading = until(static_cast<std::int32_t>(own), margin);
+  asideLeast_[own] = std::min(asideLeast_[own], reading);
+  if (asideSlot_[j] >= 0) {
+    asideUntil_[own][static_cast<std::size_t>(asideSlot_[j])] = reading;
+    return;
+  }
+  asideSlot_[j] = static_cast<std::int32_t>(asideUntil_[own].size());
+  asideUntil_[own].push_back(reading);
+  asideObject_[own].push_back(object);
+}
+
+// Out of its cluster's list of objects set aside, if in it; the last entry takes its place.
+void KMeansRelocation::dropAside(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t s = asideSlot_[j];
+  if (s < 0) return;
+  const auto own = static_cast<std::size_t>(membership_[j] - 1);
+  std::vector<double>& until = asideUntil_[own];
+  std::vector<std::int32_t>& objects = asideObject_[own];
+  const auto i = static_cast<std::size_t>(s);
+  until[i] = until.back();
+  objects[i] = objects.back();
+  asideSlot_[static_cast<std::size_t>(objects[i])] = s;
+  until.pop_back();
+  objects.pop_back();
+  asideSlot_[j] = -1;
+}
+
+// The members of a cluster whose bounds no longer hold: renewed from the drifts of the clusters
+// one by one when these still prove them, else evaluated afresh. One pass finds them (and the
+// least reading of the others); they are then handled from the last, so that an entry moved into
+// a freed place is one looked at already or one placed since, beyond the present reading.
+void KMeansRelocation::expire(std::int32_t cluster) {
+  const auto c = static_cast<std::size_t>(cluster);
+  const double now = clockOf(cluster);
+  if (asideLeast_[c] > now) return;
+  const std::vector<double>& until = asideUntil_[c];
+  const std::size_t size = until.size();
+  std::size_t count = 0;
+  asideLeast_[c] = expiryPass()(until.data(), size, now, expired_.data(), count);
+  // Their rows lie anywhere in memory: fetched a few objects ahead of their turn.
+  constexpr std::size_t kAhead = 6;
+  const auto fetch = [&](std::size_t e) {
+    const auto j = static_cast<std::size_t>(asideObject_[c][static_cast<std::size_t>(expired_[e])]);
+    __builtin_prefetch(joinSeen_.data() + j * static_cast<std::size_t>(k_));
+    __builtin_prefetch(joinSeen_.data() + j * static_cast<std::size_t>(k_) + static_cast<std::size_t>(k_) - 1);
+    __builtin_prefetch(membership_.data() + j);
+    __builtin_prefetch(leaveSeen_.data() + j);
+    __builtin_prefetch(bar_.data() + j);
+  };
+  for (std::size_t e = count; e > 0 && e + kAhead > count; --e) fetch(e - 1);
+  while (count > 0) {
+    if (count > kAhead) fetch(count - 1 - kAhead);
+    const std::int32_t object = asideObject_[c][static_cast<std::size_t>(expired_[--count])];
+    const double m = marginSince(object);
+    if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(object)] >= recentBest_ && lasts(cluster, m)) {
+      place(object, m);
+    } else {
+      evaluate(object);
     }
   }
-  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
-  std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
-  heap.push_back({until(own, margin), object, ticket_[static_cast<std::size_t>(object)]});
-  std::push_heap(heap.begin(), heap.end(), later);
-  ++asideCount_;
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -877,28 +1011,8 @@ std::optional<Move> KMeansRelocation::step() {
       for (std::int32_t j = 0; j < n_; ++j)
         if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
-    // The objects whose bounds no longer hold.
-    // Objects set aside keep their clusters, so each heap's entries come back to it (with a
-    // reading beyond the present one) or go to the lanes.
-    const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-    for (std::int32_t own = 0; own < k_; ++own) {
-      std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
-      const double now = clockOf(own);
-      while (!heap.empty() && heap.front().until <= now) {
-        const Aside e = heap.front();
-        std::pop_heap(heap.begin(), heap.end(), later);
-        heap.pop_back();
-        --asideCount_;
-        if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
-        // The drifts of the clusters one by one often still prove it; else its terms afresh.
-        const double m = marginSince(e.object);
-        if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(e.object)] >= recentBest_ && lasts(own, m)) {
-          place(e.object, m);
-        } else {
-          evaluate(e.object);
-        }
-      }
-    }
+    // The objects whose bounds no longer hold. Objects set aside keep their clusters.
+    for (std::int32_t own = 0; own < k_; ++own) expire(own);
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }

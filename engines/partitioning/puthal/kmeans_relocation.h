@@ -140,16 +140,25 @@ class KMeansRelocation {
   std::vector<double> fToB_;
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
-  // The objects set aside, for each cluster a min-heap of its members on the reading of the
-  // cluster's clock (clockOf) up to which each one's bound holds.
-  // An entry whose ticket is not its object's current one is stale and skipped.
+  // The objects set aside, for each cluster its members (in no order) with the reading of the
+  // cluster's clock (clockOf) up to which each one's bound holds, and a reading below all of them;
+  // and each object's place in its cluster's list (-1: not set aside). After every move one vector
+  // pass over a list finds the bounds that ran out: a bound renewed is rewritten in place, so the
+  // many renewals cost no heap work.
+  std::vector<std::vector<double>> asideUntil_;
+  std::vector<std::vector<std::int32_t>> asideObject_;
+  std::vector<double> asideLeast_;
+  std::vector<std::int32_t> asideSlot_;
+  std::vector<std::int32_t> expired_;
+  void dropAside(std::int32_t object);
+  void expire(std::int32_t cluster);
+  // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
+  // one is stale and skipped.
   struct Aside {
     double until = 0.0;
     std::int32_t object = 0;
     std::uint32_t ticket = 0;
   };
-  std::vector<std::vector<Aside>> aside_;  // one heap for the members of each cluster
-  std::size_t asideCount_ = 0;
   // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
   // bar (held in until); and each object's bar.
   std::vector<Aside> barred_;
