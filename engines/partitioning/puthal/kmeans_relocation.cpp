@@ -88,27 +88,24 @@ DistancePass distancePass() {
   return pass;
 }
 
+// The clock readings of the objects set aside are held in single precision, rounded down (so a
+// bound runs out a little early, never late), which halves the memory the pass after every move
+// reads. A reading above the largest float becomes the largest.
+float readingBelow(double reading) {
+  float f = static_cast<float>(std::min(reading, static_cast<double>(std::numeric_limits<float>::max())));
+  if (static_cast<double>(f) > reading) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+
 // The entries of a list of readings at or below now (their places, in order, into expired and
-// count), and the least of the others (+infinity when none).
-[[gnu::always_inline]] inline double expiryLanes(const double* until, std::size_t size, double now,
-                                                 std::int32_t* expired, std::size_t& count) {
-  using Long4 = long long __attribute__((vector_size(32)));
-  const Double4 present = Double4{} + now;
-  Double4 least = Double4{} + kInfinity;
+// count), and the least of the others (+infinity when none). A float lies at or below now exactly
+// when it lies at or below now rounded down to a float.
+double expiryDefault(const float* until, std::size_t size, double now, std::int32_t* expired, std::size_t& count) {
+  const float present = readingBelow(now);
+  float lowest = std::numeric_limits<float>::infinity();
   std::size_t found = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= size; i += 4) {
-    Double4 u;
-    std::memcpy(&u, until + i, sizeof u);
-    const Long4 out = u <= present;
-    least = out ? least : (u < least ? u : least);
-    if ((out[0] | out[1] | out[2] | out[3]) != 0)
-      for (std::size_t l = 0; l < 4; ++l)
-        if (out[l] != 0) expired[found++] = static_cast<std::int32_t>(i + l);
-  }
-  double lowest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
-  for (; i < size; ++i) {
-    if (until[i] <= now) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (until[i] <= present) {
       expired[found++] = static_cast<std::int32_t>(i);
     } else {
       lowest = std::min(lowest, until[i]);
@@ -118,37 +115,36 @@ DistancePass distancePass() {
   return lowest;
 }
 
-double expiryDefault(const double* until, std::size_t size, double now, std::int32_t* expired, std::size_t& count) {
-  return expiryLanes(until, size, now, expired, count);
-}
-// The same with AVX2 masks, eight readings a turn: the pass runs over every object set aside
+// The same with AVX2 masks, sixteen readings a turn: the pass runs over every object set aside
 // after every move, so it must cost well under a cycle a reading.
-[[gnu::target("avx2")]] double expiryAvx2(const double* until, std::size_t size, double now, std::int32_t* expired,
+[[gnu::target("avx2")]] double expiryAvx2(const float* until, std::size_t size, double now, std::int32_t* expired,
                                           std::size_t& count) {
-  const __m256d present = _mm256_set1_pd(now);
-  const __m256d infinity = _mm256_set1_pd(kInfinity);
-  __m256d least0 = infinity;
-  __m256d least1 = infinity;
+  const float below = readingBelow(now);
+  const __m256 present = _mm256_set1_ps(below);
+  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  __m256 least0 = infinity;
+  __m256 least1 = infinity;
   std::size_t found = 0;
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    const __m256d u0 = _mm256_loadu_pd(until + i);
-    const __m256d u1 = _mm256_loadu_pd(until + i + 4);
-    const __m256d out0 = _mm256_cmp_pd(u0, present, _CMP_LE_OQ);
-    const __m256d out1 = _mm256_cmp_pd(u1, present, _CMP_LE_OQ);
-    least0 = _mm256_min_pd(least0, _mm256_blendv_pd(u0, infinity, out0));
-    least1 = _mm256_min_pd(least1, _mm256_blendv_pd(u1, infinity, out1));
-    auto mask = static_cast<unsigned>(_mm256_movemask_pd(out0) | (_mm256_movemask_pd(out1) << 4));
+  for (; i + 16 <= size; i += 16) {
+    const __m256 u0 = _mm256_loadu_ps(until + i);
+    const __m256 u1 = _mm256_loadu_ps(until + i + 8);
+    const __m256 out0 = _mm256_cmp_ps(u0, present, _CMP_LE_OQ);
+    const __m256 out1 = _mm256_cmp_ps(u1, present, _CMP_LE_OQ);
+    least0 = _mm256_min_ps(least0, _mm256_blendv_ps(u0, infinity, out0));
+    least1 = _mm256_min_ps(least1, _mm256_blendv_ps(u1, infinity, out1));
+    auto mask = static_cast<unsigned>(_mm256_movemask_ps(out0) | (_mm256_movemask_ps(out1) << 8));
     while (mask != 0) {
       expired[found++] = static_cast<std::int32_t>(i + static_cast<std::size_t>(__builtin_ctz(mask)));
       mask &= mask - 1;
     }
   }
-  alignas(32) double lanes[4];
-  _mm256_store_pd(lanes, _mm256_min_pd(least0, least1));
-  double lowest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, _mm256_min_ps(least0, least1));
+  float lowest = lanes[0];
+  for (const float l : lanes) lowest = std::min(lowest, l);
   for (; i < size; ++i) {
-    if (until[i] <= now) {
+    if (until[i] <= below) {
       expired[found++] = static_cast<std::int32_t>(i);
     } else {
       lowest = std::min(lowest, until[i]);
@@ -158,7 +154,7 @@ double expiryDefault(const double* until, std::size_t size, double now, std::int
   return lowest;
 }
 
-using ExpiryPass = double (*)(const double*, std::size_t, double, std::int32_t*, std::size_t&);
+using ExpiryPass = double (*)(const float*, std::size_t, double, std::int32_t*, std::size_t&);
 
 ExpiryPass expiryPass() {
   static const ExpiryPass pass = [] {
@@ -727,8 +723,8 @@ void KMeansRelocation::place(std::int32_t object, double margin) {
   if (margin == kInfinity) return;  // no other cluster to go to: never comes back
   const auto j = static_cast<std::size_t>(object);
   const auto own = static_cast<std::size_t>(membership_[j] - 1);
-  const double reading = until(static_cast<std::int32_t>(own), margin);
-  asideLeast_[own] = std::min(asideLeast_[own], reading);
+  const float reading = readingBelow(until(static_cast<std::int32_t>(own), margin));
+  asideLeast_[own] = std::min(asideLeast_[own], static_cast<double>(reading));
   if (asideSlot_[j] >= 0) {
     asideUntil_[own][static_cast<std::size_t>(asideSlot_[j])] = reading;
     return;
@@ -744,7 +740,7 @@ void KMeansRelocation::dropAside(std::int32_t object) {
   const std::int32_t s = asideSlot_[j];
   if (s < 0) return;
   const auto own = static_cast<std::size_t>(membership_[j] - 1);
-  std::vector<double>& until = asideUntil_[own];
+  std::vector<float>& until = asideUntil_[own];
   std::vector<std::int32_t>& objects = asideObject_[own];
   const auto i = static_cast<std::size_t>(s);
   until[i] = until.back();
@@ -763,7 +759,7 @@ void KMeansRelocation::expire(std::int32_t cluster) {
   const auto c = static_cast<std::size_t>(cluster);
   const double now = clockOf(cluster);
   if (asideLeast_[c] > now) return;
-  const std::vector<double>& until = asideUntil_[c];
+  const std::vector<float>& until = asideUntil_[c];
   const std::size_t size = until.size();
   std::size_t count = 0;
   asideLeast_[c] = expiryPass()(until.data(), size, now, expired_.data(), count);

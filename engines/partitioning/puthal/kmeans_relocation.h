@@ -141,11 +141,12 @@ class KMeansRelocation {
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
   // The objects set aside, for each cluster its members (in no order) with the reading of the
-  // cluster's clock (clockOf) up to which each one's bound holds, and a reading below all of them;
+  // cluster's clock (clockOf) up to which each one's bound holds (rounded down to a float), and a
+  // reading below all of them;
   // and each object's place in its cluster's list (-1: not set aside). After every move one vector
   // pass over a list finds the bounds that ran out: a bound renewed is rewritten in place, so the
   // many renewals cost no heap work.
-  std::vector<std::vector<double>> asideUntil_;
+  std::vector<std::vector<float>> asideUntil_;
   std::vector<std::vector<std::int32_t>> asideObject_;
   std::vector<double> asideLeast_;
   std::vector<std::int32_t> asideSlot_;
