@@ -32,6 +32,9 @@ constexpr double kRootRounding = 1e-15;
 // groups); the pace is a running mean over about kPaceMoves moves.
 constexpr double kFollowTurns = 16.0;
 constexpr double kPaceMoves = 16.0;
+// The objects set aside whose bounds run out within about this many moves at the clock's pace are
+// looked at after every move; the others only when the clock reaches that horizon.
+constexpr double kNearTurns = 16.0;
 // An object whose best change is well short of the best move's (above kBarShare times it) is set
 // aside too, its bound then proving its changes above that bar; it comes back when the best move
 // gains no more than the bar.
@@ -458,6 +461,9 @@ void KMeansRelocation::buildCache() {
   asideObject_.assign(k, {});
   asideLeast_.assign(k, kInfinity);
   asideSlot_.assign(n, -1);
+  farUntil_.assign(k, {});
+  farObject_.assign(k, {});
+  horizon_.assign(k, 0.0);
   expired_.assign(n, 0);
   barred_.clear();
   bar_.assign(n, 0.0);
@@ -724,25 +730,31 @@ void KMeansRelocation::place(std::int32_t object, double margin) {
   const auto j = static_cast<std::size_t>(object);
   const auto own = static_cast<std::size_t>(membership_[j] - 1);
   const float reading = readingBelow(until(static_cast<std::int32_t>(own), margin));
-  asideLeast_[own] = std::min(asideLeast_[own], static_cast<double>(reading));
-  if (asideSlot_[j] >= 0) {
-    asideUntil_[own][static_cast<std::size_t>(asideSlot_[j])] = reading;
-    return;
+  const bool near = static_cast<double>(reading) <= horizon_[own];
+  const std::int32_t s = asideSlot_[j];
+  if (s != -1 && (s >= 0) == near) {
+    (near ? asideUntil_ : farUntil_)[own][static_cast<std::size_t>(near ? s : -2 - s)] = reading;
+  } else {
+    dropAside(object);
+    std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
+    const auto at = static_cast<std::int32_t>(until.size());
+    asideSlot_[j] = near ? at : -2 - at;
+    until.push_back(reading);
+    (near ? asideObject_ : farObject_)[own].push_back(object);
   }
-  asideSlot_[j] = static_cast<std::int32_t>(asideUntil_[own].size());
-  asideUntil_[own].push_back(reading);
-  asideObject_[own].push_back(object);
+  if (near) asideLeast_[own] = std::min(asideLeast_[own], static_cast<double>(reading));
 }
 
-// Out of its cluster's list of objects set aside, if in it; the last entry takes its place.
+// Out of its cluster's list of objects set aside, if in one; the last entry takes its place.
 void KMeansRelocation::dropAside(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t s = asideSlot_[j];
-  if (s < 0) return;
+  if (s == -1) return;
+  const bool near = s >= 0;
   const auto own = static_cast<std::size_t>(membership_[j] - 1);
-  std::vector<float>& until = asideUntil_[own];
-  std::vector<std::int32_t>& objects = asideObject_[own];
-  const auto i = static_cast<std::size_t>(s);
+  std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
+  std::vector<std::int32_t>& objects = (near ? asideObject_ : farObject_)[own];
+  const auto i = static_cast<std::size_t>(near ? s : -2 - s);
   until[i] = until.back();
   objects[i] = objects.back();
   asideSlot_[static_cast<std::size_t>(objects[i])] = s;
@@ -752,12 +764,35 @@ void KMeansRelocation::dropAside(std::int32_t object) {
 }
 
 // The members of a cluster whose bounds no longer hold: renewed from the drifts of the clusters
-// one by one when these still prove them, else evaluated afresh. One pass finds them (and the
-// least reading of the others); they are then handled from the last, so that an entry moved into
-// a freed place is one looked at already or one placed since, beyond the present reading.
+// one by one when these still prove them, else evaluated afresh. Once the clock passes the
+// cluster's horizon, the far list gives up the readings below the next one. Then one pass over
+// the near list finds those run out (and the least reading of the others); they are handled from
+// the last, so that an entry moved into a freed place is one looked at already or one placed
+// since, beyond the present reading.
 void KMeansRelocation::expire(std::int32_t cluster) {
   const auto c = static_cast<std::size_t>(cluster);
   const double now = clockOf(cluster);
+  if (now >= horizon_[c]) {
+    horizon_[c] = now + kNearTurns * pace_;
+    std::vector<float>& far = farUntil_[c];
+    std::vector<std::int32_t>& farObjects = farObject_[c];
+    std::size_t count = 0;
+    expiryPass()(far.data(), far.size(), horizon_[c], expired_.data(), count);
+    while (count > 0) {
+      const auto i = static_cast<std::size_t>(expired_[--count]);
+      const float reading = far[i];
+      const std::int32_t object = farObjects[i];
+      far[i] = far.back();
+      farObjects[i] = farObjects.back();
+      asideSlot_[static_cast<std::size_t>(farObjects[i])] = -2 - static_cast<std::int32_t>(i);
+      far.pop_back();
+      farObjects.pop_back();
+      asideSlot_[static_cast<std::size_t>(object)] = static_cast<std::int32_t>(asideUntil_[c].size());
+      asideUntil_[c].push_back(reading);
+      asideObject_[c].push_back(object);
+      asideLeast_[c] = std::min(asideLeast_[c], static_cast<double>(reading));
+    }
+  }
   if (asideLeast_[c] > now) return;
   const std::vector<float>& until = asideUntil_[c];
   const std::size_t size = until.size();

@@ -146,9 +146,15 @@ class KMeansRelocation {
   // and each object's place in its cluster's list (-1: not set aside). After every move one vector
   // pass over a list finds the bounds that ran out: a bound renewed is rewritten in place, so the
   // many renewals cost no heap work.
-  std::vector<std::vector<float>> asideUntil_;
+  // Each cluster's list is split at a horizon on its clock: the near list holds the readings up to
+  // it and is scanned after every move, the far list the others, scanned when the clock passes
+  // the horizon. A place s >= 0 is in the near list, s <= -2 at -2 - s in the far one.
+  std::vector<std::vector<float>> asideUntil_;  // the near lists
   std::vector<std::vector<std::int32_t>> asideObject_;
-  std::vector<double> asideLeast_;
+  std::vector<std::vector<float>> farUntil_;
+  std::vector<std::vector<std::int32_t>> farObject_;
+  std::vector<double> horizon_;
+  std::vector<double> asideLeast_;              // below every reading of the near list
   std::vector<std::int32_t> asideSlot_;
   std::vector<std::int32_t> expired_;
   void dropAside(std::int32_t object);
