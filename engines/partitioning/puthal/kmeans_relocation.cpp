@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include <immintrin.h>
+
 namespace kv {
 namespace {
 
@@ -30,6 +32,9 @@ constexpr double kRootRounding = 1e-15;
 // groups); the pace is a running mean over about kPaceMoves moves.
 constexpr double kFollowTurns = 16.0;
 constexpr double kPaceMoves = 16.0;
+// The objects set aside whose bounds run out within about this many moves at the clock's pace are
+// looked at after every move; the others only when the clock reaches that horizon.
+constexpr double kNearTurns = 16.0;
 // An object whose best change is well short of the best move's (above kBarShare times it) is set
 // aside too, its bound then proving its changes above that bar; it comes back when the best move
 // gains no more than the bar.
@@ -82,6 +87,82 @@ DistancePass distancePass() {
   static const DistancePass pass = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? distancesAvx2 : distancesDefault;
+  }();
+  return pass;
+}
+
+// The clock readings of the objects set aside are held in single precision, rounded down (so a
+// bound runs out a little early, never late), which halves the memory the pass after every move
+// reads. A reading above the largest float becomes the largest.
+float readingBelow(double reading) {
+  float f = static_cast<float>(std::min(reading, static_cast<double>(std::numeric_limits<float>::max())));
+  if (static_cast<double>(f) > reading) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+
+// The entries of a list of readings at or below now (their places, in order, into expired and
+// count), and the least of the others (+infinity when none). A float lies at or below now exactly
+// when it lies at or below now rounded down to a float.
+double expiryDefault(const float* until, std::size_t size, double now, std::int32_t* expired, std::size_t& count) {
+  const float present = readingBelow(now);
+  float lowest = std::numeric_limits<float>::infinity();
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (until[i] <= present) {
+      expired[found++] = static_cast<std::int32_t>(i);
+    } else {
+      lowest = std::min(lowest, until[i]);
+    }
+  }
+  count = found;
+  return lowest;
+}
+
+// The same with AVX2 masks, sixteen readings a turn: the pass runs over every object set aside
+// after every move, so it must cost well under a cycle a reading.
+[[gnu::target("avx2")]] double expiryAvx2(const float* until, std::size_t size, double now, std::int32_t* expired,
+                                          std::size_t& count) {
+  const float below = readingBelow(now);
+  const __m256 present = _mm256_set1_ps(below);
+  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  __m256 least0 = infinity;
+  __m256 least1 = infinity;
+  std::size_t found = 0;
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m256 u0 = _mm256_loadu_ps(until + i);
+    const __m256 u1 = _mm256_loadu_ps(until + i + 8);
+    const __m256 out0 = _mm256_cmp_ps(u0, present, _CMP_LE_OQ);
+    const __m256 out1 = _mm256_cmp_ps(u1, present, _CMP_LE_OQ);
+    least0 = _mm256_min_ps(least0, _mm256_blendv_ps(u0, infinity, out0));
+    least1 = _mm256_min_ps(least1, _mm256_blendv_ps(u1, infinity, out1));
+    auto mask = static_cast<unsigned>(_mm256_movemask_ps(out0) | (_mm256_movemask_ps(out1) << 8));
+    while (mask != 0) {
+      expired[found++] = static_cast<std::int32_t>(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, _mm256_min_ps(least0, least1));
+  float lowest = lanes[0];
+  for (const float l : lanes) lowest = std::min(lowest, l);
+  for (; i < size; ++i) {
+    if (until[i] <= below) {
+      expired[found++] = static_cast<std::int32_t>(i);
+    } else {
+      lowest = std::min(lowest, until[i]);
+    }
+  }
+  count = found;
+  return lowest;
+}
+
+using ExpiryPass = double (*)(const float*, std::size_t, double, std::int32_t*, std::size_t&);
+
+ExpiryPass expiryPass() {
+  static const ExpiryPass pass = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? expiryAvx2 : expiryDefault;
   }();
   return pass;
 }
@@ -376,8 +457,14 @@ void KMeansRelocation::buildCache() {
   leaveDrift_.assign(k, 0.0);
   joinSeen_.assign(n * k, 0.0);
   leaveSeen_.assign(n, 0.0);
-  aside_.assign(k, {});
-  asideCount_ = 0;
+  asideUntil_.assign(k, {});
+  asideObject_.assign(k, {});
+  asideLeast_.assign(k, kInfinity);
+  asideSlot_.assign(n, -1);
+  farUntil_.assign(k, {});
+  farObject_.assign(k, {});
+  horizon_.assign(k, 0.0);
+  expired_.assign(n, 0);
   barred_.clear();
   bar_.assign(n, 0.0);
   cap_ = static_cast<std::int64_t>(stride_);
@@ -482,6 +569,7 @@ void KMeansRelocation::evaluate(std::int32_t object) {
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
   ++ticket_[j];
+  dropAside(object);
   distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
     const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
@@ -639,21 +727,98 @@ bool KMeansRelocation::lasts(std::int32_t cluster, double margin) const {
 
 void KMeansRelocation::place(std::int32_t object, double margin) {
   if (margin == kInfinity) return;  // no other cluster to go to: never comes back
-  const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-  // Stale entries wait for their time to come; the heaps drop them when they would double.
-  if (asideCount_ >= 2 * static_cast<std::size_t>(n_)) {
-    asideCount_ = 0;
-    for (std::vector<Aside>& heap : aside_) {
-      std::erase_if(heap, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
-      std::make_heap(heap.begin(), heap.end(), later);
-      asideCount_ += heap.size();
+  const auto j = static_cast<std::size_t>(object);
+  const auto own = static_cast<std::size_t>(membership_[j] - 1);
+  const float reading = readingBelow(until(static_cast<std::int32_t>(own), margin));
+  const bool near = static_cast<double>(reading) <= horizon_[own];
+  const std::int32_t s = asideSlot_[j];
+  if (s != -1 && (s >= 0) == near) {
+    (near ? asideUntil_ : farUntil_)[own][static_cast<std::size_t>(near ? s : -2 - s)] = reading;
+  } else {
+    dropAside(object);
+    std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
+    const auto at = static_cast<std::int32_t>(until.size());
+    asideSlot_[j] = near ? at : -2 - at;
+    until.push_back(reading);
+    (near ? asideObject_ : farObject_)[own].push_back(object);
+  }
+  if (near) asideLeast_[own] = std::min(asideLeast_[own], static_cast<double>(reading));
+}
+
+// Out of its cluster's list of objects set aside, if in one; the last entry takes its place.
+void KMeansRelocation::dropAside(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t s = asideSlot_[j];
+  if (s == -1) return;
+  const bool near = s >= 0;
+  const auto own = static_cast<std::size_t>(membership_[j] - 1);
+  std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
+  std::vector<std::int32_t>& objects = (near ? asideObject_ : farObject_)[own];
+  const auto i = static_cast<std::size_t>(near ? s : -2 - s);
+  until[i] = until.back();
+  objects[i] = objects.back();
+  asideSlot_[static_cast<std::size_t>(objects[i])] = s;
+  until.pop_back();
+  objects.pop_back();
+  asideSlot_[j] = -1;
+}
+
+// The members of a cluster whose bounds no longer hold: renewed from the drifts of the clusters
+// one by one when these still prove them, else evaluated afresh. Once the clock passes the
+// cluster's horizon, the far list gives up the readings below the next one. Then one pass over
+// the near list finds those run out (and the least reading of the others); they are handled from
+// the last, so that an entry moved into a freed place is one looked at already or one placed
+// since, beyond the present reading.
+void KMeansRelocation::expire(std::int32_t cluster) {
+  const auto c = static_cast<std::size_t>(cluster);
+  const double now = clockOf(cluster);
+  if (now >= horizon_[c]) {
+    horizon_[c] = now + kNearTurns * pace_;
+    std::vector<float>& far = farUntil_[c];
+    std::vector<std::int32_t>& farObjects = farObject_[c];
+    std::size_t count = 0;
+    expiryPass()(far.data(), far.size(), horizon_[c], expired_.data(), count);
+    while (count > 0) {
+      const auto i = static_cast<std::size_t>(expired_[--count]);
+      const float reading = far[i];
+      const std::int32_t object = farObjects[i];
+      far[i] = far.back();
+      farObjects[i] = farObjects.back();
+      asideSlot_[static_cast<std::size_t>(farObjects[i])] = -2 - static_cast<std::int32_t>(i);
+      far.pop_back();
+      farObjects.pop_back();
+      asideSlot_[static_cast<std::size_t>(object)] = static_cast<std::int32_t>(asideUntil_[c].size());
+      asideUntil_[c].push_back(reading);
+      asideObject_[c].push_back(object);
+      asideLeast_[c] = std::min(asideLeast_[c], static_cast<double>(reading));
     }
   }
-  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
-  std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
-  heap.push_back({until(own, margin), object, ticket_[static_cast<std::size_t>(object)]});
-  std::push_heap(heap.begin(), heap.end(), later);
-  ++asideCount_;
+  if (asideLeast_[c] > now) return;
+  const std::vector<float>& until = asideUntil_[c];
+  const std::size_t size = until.size();
+  std::size_t count = 0;
+  asideLeast_[c] = expiryPass()(until.data(), size, now, expired_.data(), count);
+  // Their rows lie anywhere in memory: fetched a few objects ahead of their turn.
+  constexpr std::size_t kAhead = 6;
+  const auto fetch = [&](std::size_t e) {
+    const auto j = static_cast<std::size_t>(asideObject_[c][static_cast<std::size_t>(expired_[e])]);
+    __builtin_prefetch(joinSeen_.data() + j * static_cast<std::size_t>(k_));
+    __builtin_prefetch(joinSeen_.data() + j * static_cast<std::size_t>(k_) + static_cast<std::size_t>(k_) - 1);
+    __builtin_prefetch(membership_.data() + j);
+    __builtin_prefetch(leaveSeen_.data() + j);
+    __builtin_prefetch(bar_.data() + j);
+  };
+  for (std::size_t e = count; e > 0 && e + kAhead > count; --e) fetch(e - 1);
+  while (count > 0) {
+    if (count > kAhead) fetch(count - 1 - kAhead);
+    const std::int32_t object = asideObject_[c][static_cast<std::size_t>(expired_[--count])];
+    const double m = marginSince(object);
+    if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(object)] >= recentBest_ && lasts(cluster, m)) {
+      place(object, m);
+    } else {
+      evaluate(object);
+    }
+  }
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -877,28 +1042,8 @@ std::optional<Move> KMeansRelocation::step() {
       for (std::int32_t j = 0; j < n_; ++j)
         if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
-    // The objects whose bounds no longer hold.
-    // Objects set aside keep their clusters, so each heap's entries come back to it (with a
-    // reading beyond the present one) or go to the lanes.
-    const auto later = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-    for (std::int32_t own = 0; own < k_; ++own) {
-      std::vector<Aside>& heap = aside_[static_cast<std::size_t>(own)];
-      const double now = clockOf(own);
-      while (!heap.empty() && heap.front().until <= now) {
-        const Aside e = heap.front();
-        std::pop_heap(heap.begin(), heap.end(), later);
-        heap.pop_back();
-        --asideCount_;
-        if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
-        // The drifts of the clusters one by one often still prove it; else its terms afresh.
-        const double m = marginSince(e.object);
-        if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(e.object)] >= recentBest_ && lasts(own, m)) {
-          place(e.object, m);
-        } else {
-          evaluate(e.object);
-        }
-      }
-    }
+    // The objects whose bounds no longer hold. Objects set aside keep their clusters.
+    for (std::int32_t own = 0; own < k_; ++own) expire(own);
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }

@@ -85,6 +85,8 @@ class KMeansRelocation {
   std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double margin, double bar);
   void place(std::int32_t object, double margin);
+  void dropAside(std::int32_t object);
+  void expire(std::int32_t cluster);
   double clockOf(std::int32_t cluster) const;
   double until(std::int32_t cluster, double margin) const;
   bool lasts(std::int32_t cluster, double margin) const;
@@ -140,16 +142,29 @@ class KMeansRelocation {
   std::vector<double> fToB_;
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
-  // The objects set aside, for each cluster a min-heap of its members on the reading of the
-  // cluster's clock (clockOf) up to which each one's bound holds.
-  // An entry whose ticket is not its object's current one is stale and skipped.
+  // The objects set aside: for each cluster its members (in no order) with the reading of the
+  // cluster's clock (clockOf) up to which each one's bound holds, rounded down to a float; and
+  // each object's place (-1: not set aside). Each cluster's members are split at a horizon on its
+  // clock: the near list holds the readings up to it and one vector pass over it after every move
+  // finds the bounds that ran out; the far list holds the others and is passed over when the clock
+  // reaches the horizon. A bound renewed is rewritten in its list (no heap work: most of the
+  // bounds that run out are renewed). A place s >= 0 is in the near list, s <= -2 at -2 - s in the
+  // far one.
+  std::vector<std::vector<float>> asideUntil_;  // the near lists
+  std::vector<std::vector<std::int32_t>> asideObject_;
+  std::vector<std::vector<float>> farUntil_;
+  std::vector<std::vector<std::int32_t>> farObject_;
+  std::vector<double> horizon_;
+  std::vector<double> asideLeast_;              // below every reading of the near list
+  std::vector<std::int32_t> asideSlot_;
+  std::vector<std::int32_t> expired_;  // room for the places a pass finds
+  // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
+  // one is stale and skipped.
   struct Aside {
     double until = 0.0;
     std::int32_t object = 0;
     std::uint32_t ticket = 0;
   };
-  std::vector<std::vector<Aside>> aside_;  // one heap for the members of each cluster
-  std::size_t asideCount_ = 0;
   // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
   // bar (held in until); and each object's bar.
   std::vector<Aside> barred_;
