@@ -461,6 +461,11 @@ void KMeansRelocation::buildCache() {
   asideObject_.assign(k, {});
   asideLeast_.assign(k, kInfinity);
   asideSlot_.assign(n, -1);
+  pairUntil_.assign(k * k, {});
+  pairObject_.assign(k * k, {});
+  pairLeast_.assign(k * k, kInfinity);
+  pairSlot_.assign(n, -1);
+  pairList_.assign(n, -1);
   farUntil_.assign(k, {});
   farObject_.assign(k, {});
   horizon_.assign(k, 0.0);
@@ -546,19 +551,66 @@ double KMeansRelocation::nearestJoin(std::int32_t object) const {
 // The margin of an object set aside, from the roots of the terms it had then and the most that
 // each cluster's drift since can have changed them: no distance computed. kRootRounding covers
 // the rounding of the sums and differences of roots and drifts.
-double KMeansRelocation::marginSince(std::int32_t object) const {
+KMeansRelocation::Margins KMeansRelocation::marginSince(std::int32_t object) const {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t own = membership_[j] - 1;
   const double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
   double lowest = kInfinity;
+  double second = kInfinity;
+  std::int32_t to = -1;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    lowest = std::min(lowest, seen[c] - joinDrift_[static_cast<std::size_t>(c)] - kRootRounding * seen[c]);
+    const double root = seen[c] - joinDrift_[static_cast<std::size_t>(c)] - kRootRounding * seen[c];
+    if (root < lowest) {
+      second = lowest;
+      lowest = root;
+      to = c;
+    } else {
+      second = std::min(second, root);
+    }
   }
   lowest = std::max(lowest, 0.0);
+  second = std::max(second, 0.0);
   const double drift = leaveDrift_[static_cast<std::size_t>(own)];
   const double leave = leaveSeen_[j] + drift + kRootRounding * (std::fabs(leaveSeen_[j]) + drift);
-  return std::sqrt(lowest * lowest - bar_[j]) * (1.0 - kMarginRounding) - leave;
+  Margins m;
+  m.nearest = std::sqrt(lowest * lowest - bar_[j]) * (1.0 - kMarginRounding) - leave;
+  m.others = std::sqrt(second * second - bar_[j]) * (1.0 - kMarginRounding) - leave;
+  m.to = to;
+  return m;
+}
+
+// The margins of an object from its terms in join_ and leave_ above a bar (see margin).
+KMeansRelocation::Margins KMeansRelocation::marginsOf(std::int32_t object, double bar) const {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  double lowest = kInfinity;
+  double second = kInfinity;
+  std::int32_t to = -1;
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    if (join[c] < lowest) {
+      second = lowest;
+      lowest = join[c];
+      to = c;
+    } else {
+      second = std::min(second, join[c]);
+    }
+  }
+  Margins m;
+  m.nearest = margin(lowest, leave_[j], bar);
+  m.others = margin(second, leave_[j], bar);
+  m.to = to;
+  return m;
+}
+
+// Whether an object whose bound ran out is set aside again on its margins as they stand now: only
+// when they still last well beyond the clock's pace and its bar still lies above the best move.
+bool KMeansRelocation::renews(std::int32_t object, const Margins& m, double now) const {
+  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
+  return m.nearest > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(object)] >= recentBest_ &&
+         (m.nearest == kInfinity || until(now, m.nearest) > now) && lasts(own, m.others);
 }
 
 // Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
@@ -704,7 +756,10 @@ void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) 
   for (std::int32_t c = 0; c < k_; ++c)
     if (c != own) seen[c] = std::sqrt(join[c]) * (1.0 - kMarginRounding) + joinDrift_[static_cast<std::size_t>(c)];
   leaveSeen_[j] = std::sqrt(leave_[j]) * (1.0 + kMarginRounding) - leaveDrift_[static_cast<std::size_t>(own)];
-  place(object, margin);
+  Margins m = marginsOf(object, bar);
+  m.nearest = std::min(m.nearest, margin);  // the margin proven, should the two differ
+  m.others = std::max(m.others, m.nearest);
+  place(object, m);
 }
 
 // The clock of the members of a cluster: the join drops of every move and the leave growth of
@@ -714,28 +769,51 @@ double KMeansRelocation::clockOf(std::int32_t cluster) const {
 }
 
 // The reading of the cluster's clock up to which a margin holds.
-double KMeansRelocation::until(std::int32_t cluster, double margin) const {
-  const double now = clockOf(cluster);
+double KMeansRelocation::until(double now, double margin) {
   return now + margin - kMarginRounding * (now + margin);
 }
 
 // Whether a bound with this margin would hold past the present reading (not for a margin lost in
 // the rounding of a large clock).
 bool KMeansRelocation::lasts(std::int32_t cluster, double margin) const {
-  return margin == kInfinity || until(cluster, margin) > clockOf(cluster);
+  return margin == kInfinity || until(clockOf(cluster), margin) > clockOf(cluster);
 }
 
-void KMeansRelocation::place(std::int32_t object, double margin) {
-  if (margin == kInfinity) return;  // no other cluster to go to: never comes back
+// The clock of the bound over an object's nearest other cluster.
+double KMeansRelocation::pairClock(std::int32_t own, std::int32_t nearest) const {
+  return joinDrift_[static_cast<std::size_t>(nearest)] + leaveDrift_[static_cast<std::size_t>(own)];
+}
+
+// Both bounds of an object into their lists (or rewritten where they are). A margin of +infinity
+// has no other cluster behind it and needs no bound.
+void KMeansRelocation::place(std::int32_t object, const Margins& m) {
   const auto j = static_cast<std::size_t>(object);
   const auto own = static_cast<std::size_t>(membership_[j] - 1);
-  const float reading = readingBelow(until(static_cast<std::int32_t>(own), margin));
-  const bool near = static_cast<double>(reading) <= horizon_[own];
+  if (m.nearest == kInfinity) return;  // no other cluster to go to: never comes back
+  const auto list = own * static_cast<std::size_t>(k_) + static_cast<std::size_t>(m.to);
+  const double pairNow = pairClock(static_cast<std::int32_t>(own), m.to);
+  const float pairReading = readingBelow(until(pairNow, m.nearest));
+  if (pairSlot_[j] >= 0 && pairList_[j] == static_cast<std::int32_t>(list)) {
+    pairUntil_[list][static_cast<std::size_t>(pairSlot_[j])] = pairReading;
+  } else {
+    dropPairBound(object);
+    pairSlot_[j] = static_cast<std::int32_t>(pairUntil_[list].size());
+    pairList_[j] = static_cast<std::int32_t>(list);
+    pairUntil_[list].push_back(pairReading);
+    pairObject_[list].push_back(object);
+  }
+  pairLeast_[list] = std::min(pairLeast_[list], static_cast<double>(pairReading));
   const std::int32_t s = asideSlot_[j];
+  if (m.others == kInfinity) {  // no cluster but the nearest: its bound alone holds
+    dropOwnBound(object);
+    return;
+  }
+  const float reading = readingBelow(until(clockOf(static_cast<std::int32_t>(own)), m.others));
+  const bool near = static_cast<double>(reading) <= horizon_[own];
   if (s != -1 && (s >= 0) == near) {
     (near ? asideUntil_ : farUntil_)[own][static_cast<std::size_t>(near ? s : -2 - s)] = reading;
   } else {
-    dropAside(object);
+    dropOwnBound(object);
     std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
     const auto at = static_cast<std::int32_t>(until.size());
     asideSlot_[j] = near ? at : -2 - at;
@@ -747,6 +825,25 @@ void KMeansRelocation::place(std::int32_t object, double margin) {
 
 // Out of its cluster's list of objects set aside, if in one; the last entry takes its place.
 void KMeansRelocation::dropAside(std::int32_t object) {
+  dropOwnBound(object);
+  dropPairBound(object);
+}
+
+void KMeansRelocation::dropPairBound(std::int32_t object) {
+  const auto j = static_cast<std::size_t>(object);
+  if (pairSlot_[j] < 0) return;
+  const auto list = static_cast<std::size_t>(pairList_[j]);
+  const auto i = static_cast<std::size_t>(pairSlot_[j]);
+  pairUntil_[list][i] = pairUntil_[list].back();
+  pairObject_[list][i] = pairObject_[list].back();
+  pairSlot_[static_cast<std::size_t>(pairObject_[list][i])] = pairSlot_[j];
+  pairUntil_[list].pop_back();
+  pairObject_[list].pop_back();
+  pairSlot_[j] = -1;
+  pairList_[j] = -1;
+}
+
+void KMeansRelocation::dropOwnBound(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t s = asideSlot_[j];
   if (s == -1) return;
@@ -812,8 +909,40 @@ void KMeansRelocation::expire(std::int32_t cluster) {
   while (count > 0) {
     if (count > kAhead) fetch(count - 1 - kAhead);
     const std::int32_t object = asideObject_[c][static_cast<std::size_t>(expired_[--count])];
-    const double m = marginSince(object);
-    if (m > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(object)] >= recentBest_ && lasts(cluster, m)) {
+    const Margins m = marginSince(object);
+    if (renews(object, m, pairClock(cluster, m.to))) {
+      place(object, m);
+    } else {
+      evaluate(object);
+    }
+  }
+}
+
+// The bounds over the nearest cluster whose clocks a move from a to b has advanced: those of the
+// members of a and b, and of the objects nearest to a or b.
+void KMeansRelocation::expirePairs(std::int32_t a, std::int32_t b) {
+  for (std::int32_t c = 0; c < k_; ++c) {
+    expirePair(a, c);
+    if (b != a) expirePair(b, c);
+    if (c != a && c != b) {
+      expirePair(c, a);
+      expirePair(c, b);
+    }
+  }
+}
+
+// As expire, for the list of the members of own whose nearest other cluster is nearest.
+void KMeansRelocation::expirePair(std::int32_t own, std::int32_t nearest) {
+  if (own == nearest) return;
+  const auto list = static_cast<std::size_t>(own) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(nearest);
+  const double now = pairClock(own, nearest);
+  if (pairLeast_[list] > now) return;
+  std::size_t count = 0;
+  pairLeast_[list] = expiryPass()(pairUntil_[list].data(), pairUntil_[list].size(), now, expired_.data(), count);
+  while (count > 0) {
+    const std::int32_t object = pairObject_[list][static_cast<std::size_t>(expired_[--count])];
+    const Margins m = marginSince(object);
+    if (renews(object, m, pairClock(own, m.to))) {
       place(object, m);
     } else {
       evaluate(object);
@@ -1044,6 +1173,7 @@ std::optional<Move> KMeansRelocation::step() {
     }
     // The objects whose bounds no longer hold. Objects set aside keep their clusters.
     for (std::int32_t own = 0; own < k_; ++own) expire(own);
+    expirePairs(a, b);
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }

@@ -67,6 +67,12 @@ class KMeansRelocation {
     double join = 0.0;
     double leave = 0.0;
   };
+  // An object's margins: over its nearest other cluster (to) alone, and over all the others.
+  struct Margins {
+    double nearest = 0.0;
+    double others = 0.0;
+    std::int32_t to = -1;
+  };
   double distance(std::int32_t object, std::int32_t cluster) const;
   void distances(std::int32_t cluster, std::vector<double>& out) const;
   void updateCentroid(std::int32_t cluster);
@@ -84,13 +90,20 @@ class KMeansRelocation {
   void scanLane(std::size_t lane);
   std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double margin, double bar);
-  void place(std::int32_t object, double margin);
+  void place(std::int32_t object, const Margins& m);
   void dropAside(std::int32_t object);
+  void dropOwnBound(std::int32_t object);
+  void dropPairBound(std::int32_t object);
   void expire(std::int32_t cluster);
   double clockOf(std::int32_t cluster) const;
-  double until(std::int32_t cluster, double margin) const;
+  static double until(double now, double margin);
   bool lasts(std::int32_t cluster, double margin) const;
-  double marginSince(std::int32_t object) const;
+  Margins marginSince(std::int32_t object) const;
+  Margins marginsOf(std::int32_t object, double bar) const;
+  bool renews(std::int32_t object, const Margins& m, double now) const;
+  double pairClock(std::int32_t own, std::int32_t nearest) const;
+  void expirePairs(std::int32_t a, std::int32_t b);
+  void expirePair(std::int32_t own, std::int32_t nearest);
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
   void refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA, double leaveB);
@@ -158,6 +171,17 @@ class KMeansRelocation {
   std::vector<double> asideLeast_;              // below every reading of the near list
   std::vector<std::int32_t> asideSlot_;
   std::vector<std::int32_t> expired_;  // room for the places a pass finds
+  // A margin over the nearest other cluster shrinks only with that cluster's join drift and its own
+  // cluster's leave drift (pairClock), which move far slower than the join clock, which moves with
+  // every move. So each object set aside holds two bounds: its margin over the nearest cluster on
+  // the clock of its pair of clusters (own * k + nearest; one list each, passed over after a move
+  // of either), and its wider margin over the other clusters on its own cluster's clock (the lists
+  // above). Either running out brings it back for a look.
+  std::vector<std::vector<float>> pairUntil_;
+  std::vector<std::vector<std::int32_t>> pairObject_;
+  std::vector<double> pairLeast_;      // below every reading of the list
+  std::vector<std::int32_t> pairSlot_;  // -1: in none
+  std::vector<std::int32_t> pairList_;
   // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
   // one is stale and skipped.
   struct Aside {
