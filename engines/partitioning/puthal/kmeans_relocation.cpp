@@ -464,8 +464,8 @@ void KMeansRelocation::buildCache() {
   pairUntil_.assign(k * k, {});
   pairObject_.assign(k * k, {});
   pairLeast_.assign(k * k, kInfinity);
-  pairSlot_.assign(n, -1);
-  pairList_.assign(n, -1);
+  pairSlot_.assign(n * k, -1);
+  cellMargin_.assign(k, kInfinity);
   farUntil_.assign(k, {});
   farObject_.assign(k, {});
   horizon_.assign(k, 0.0);
@@ -621,7 +621,6 @@ void KMeansRelocation::evaluate(std::int32_t object) {
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
   ++ticket_[j];
-  dropAside(object);
   distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
     const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
@@ -632,29 +631,42 @@ void KMeansRelocation::evaluate(std::int32_t object) {
       join[c] = size == 0 ? 0.0 : joinTerm(c, d2);
     }
   }
-  if (sizes_[static_cast<std::size_t>(own)] < 2) return;
-  if (!trySetAside(object, nearestJoin(object), leave_[j])) follow(object);
+  if (sizes_[static_cast<std::size_t>(own)] >= 2 && trySetAside(object, nearestJoin(object), leave_[j])) return;
+  dropAside(object);
+  if (sizes_[static_cast<std::size_t>(own)] >= 2) follow(object);
 }
 
 // Sets the object aside when a margin outlasts kFollowTurns moves at the clock's pace: above a
 // change of 0 if it can, else above the bar.
-bool KMeansRelocation::trySetAside(std::int32_t object, double nearest, double leave) {
+bool KMeansRelocation::trySetAside(std::int32_t object, double, double) {
   const double release = kFollowTurns * pace_;
-  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
-  const double m = margin(nearest, leave, 0.0);
-  if (m > release && lasts(own, m)) {
-    setAside(object, m, 0.0);
+  if (cellMargins(object, 0.0, release)) {
+    setAside(object, 0.0);
     return true;
   }
   const double bar = kBarShare * recentBest_;
-  if (bar < 0.0) {
-    const double mb = margin(nearest, leave, bar);
-    if (mb > release && lasts(own, mb)) {
-      setAside(object, mb, bar);
-      return true;
-    }
+  if (bar < 0.0 && cellMargins(object, bar, release)) {
+    setAside(object, bar);
+    return true;
   }
   return false;
+}
+
+// Each other cluster's margin of an object (into cellMargin_) from its terms in join_ and leave_
+// above a bar; whether all of them exceed release and outlast the rounding of their clocks.
+bool KMeansRelocation::cellMargins(std::int32_t object, double bar, double release) {
+  const auto j = static_cast<std::size_t>(object);
+  const std::int32_t own = membership_[j] - 1;
+  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  bool holds = true;
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    const double m = margin(join[c], leave_[j], bar);
+    cellMargin_[static_cast<std::size_t>(c)] = m;
+    const double now = pairClock(own, c);
+    holds = holds && m > release && (m == kInfinity || until(now, m) > now);
+  }
+  return holds;
 }
 
 // Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
@@ -738,7 +750,7 @@ void KMeansRelocation::unfollow(std::int32_t object) {
 
 // The bound holds while the clock has advanced less than the margin; the drifts are recorded so
 // that an expired bound can first be renewed from them.
-void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) {
+void KMeansRelocation::setAside(std::int32_t object, double bar) {
   const auto j = static_cast<std::size_t>(object);
   bar_[j] = bar;
   if (bar < 0.0) {
@@ -750,16 +762,7 @@ void KMeansRelocation::setAside(std::int32_t object, double margin, double bar) 
     barred_.push_back({bar, object, ticket_[j]});
     std::push_heap(barred_.begin(), barred_.end(), lower);
   }
-  const std::int32_t own = membership_[j] - 1;
-  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
-  double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
-  for (std::int32_t c = 0; c < k_; ++c)
-    if (c != own) seen[c] = std::sqrt(join[c]) * (1.0 - kMarginRounding) + joinDrift_[static_cast<std::size_t>(c)];
-  leaveSeen_[j] = std::sqrt(leave_[j]) * (1.0 + kMarginRounding) - leaveDrift_[static_cast<std::size_t>(own)];
-  Margins m = marginsOf(object, bar);
-  m.nearest = std::min(m.nearest, margin);  // the margin proven, should the two differ
-  m.others = std::max(m.others, m.nearest);
-  place(object, m);
+  place(object);
 }
 
 // The clock of the members of a cluster: the join drops of every move and the leave growth of
@@ -784,43 +787,28 @@ double KMeansRelocation::pairClock(std::int32_t own, std::int32_t nearest) const
   return joinDrift_[static_cast<std::size_t>(nearest)] + leaveDrift_[static_cast<std::size_t>(own)];
 }
 
-// Both bounds of an object into their lists (or rewritten where they are). A margin of +infinity
-// has no other cluster behind it and needs no bound.
-void KMeansRelocation::place(std::int32_t object, const Margins& m) {
+// The bounds of an object, one for each other cluster (cellMargin_), into their lists or
+// rewritten where they are.
+void KMeansRelocation::place(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  const auto own = static_cast<std::size_t>(membership_[j] - 1);
-  if (m.nearest == kInfinity) return;  // no other cluster to go to: never comes back
-  const auto list = own * static_cast<std::size_t>(k_) + static_cast<std::size_t>(m.to);
-  const double pairNow = pairClock(static_cast<std::int32_t>(own), m.to);
-  const float pairReading = readingBelow(until(pairNow, m.nearest));
-  if (pairSlot_[j] >= 0 && pairList_[j] == static_cast<std::int32_t>(list)) {
-    pairUntil_[list][static_cast<std::size_t>(pairSlot_[j])] = pairReading;
-  } else {
-    dropPairBound(object);
-    pairSlot_[j] = static_cast<std::int32_t>(pairUntil_[list].size());
-    pairList_[j] = static_cast<std::int32_t>(list);
-    pairUntil_[list].push_back(pairReading);
-    pairObject_[list].push_back(object);
+  const std::int32_t own = membership_[j] - 1;
+  const auto k = static_cast<std::size_t>(k_);
+  for (std::int32_t c = 0; c < k_; ++c) {
+    if (c == own) continue;
+    const double m = cellMargin_[static_cast<std::size_t>(c)];
+    const auto list = static_cast<std::size_t>(own) * k + static_cast<std::size_t>(c);
+    std::int32_t& slot = pairSlot_[j * k + static_cast<std::size_t>(c)];
+    const float reading = m == kInfinity ? std::numeric_limits<float>::infinity()
+                                         : readingBelow(until(pairClock(own, c), m));
+    if (slot >= 0) {
+      pairUntil_[list][static_cast<std::size_t>(slot)] = reading;
+    } else {
+      slot = static_cast<std::int32_t>(pairUntil_[list].size());
+      pairUntil_[list].push_back(reading);
+      pairObject_[list].push_back(object);
+    }
+    pairLeast_[list] = std::min(pairLeast_[list], static_cast<double>(reading));
   }
-  pairLeast_[list] = std::min(pairLeast_[list], static_cast<double>(pairReading));
-  const std::int32_t s = asideSlot_[j];
-  if (m.others == kInfinity) {  // no cluster but the nearest: its bound alone holds
-    dropOwnBound(object);
-    return;
-  }
-  const float reading = readingBelow(until(clockOf(static_cast<std::int32_t>(own)), m.others));
-  const bool near = static_cast<double>(reading) <= horizon_[own];
-  if (s != -1 && (s >= 0) == near) {
-    (near ? asideUntil_ : farUntil_)[own][static_cast<std::size_t>(near ? s : -2 - s)] = reading;
-  } else {
-    dropOwnBound(object);
-    std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
-    const auto at = static_cast<std::int32_t>(until.size());
-    asideSlot_[j] = near ? at : -2 - at;
-    until.push_back(reading);
-    (near ? asideObject_ : farObject_)[own].push_back(object);
-  }
-  if (near) asideLeast_[own] = std::min(asideLeast_[own], static_cast<double>(reading));
 }
 
 // Out of its cluster's list of objects set aside, if in one; the last entry takes its place.
@@ -831,16 +819,20 @@ void KMeansRelocation::dropAside(std::int32_t object) {
 
 void KMeansRelocation::dropPairBound(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  if (pairSlot_[j] < 0) return;
-  const auto list = static_cast<std::size_t>(pairList_[j]);
-  const auto i = static_cast<std::size_t>(pairSlot_[j]);
-  pairUntil_[list][i] = pairUntil_[list].back();
-  pairObject_[list][i] = pairObject_[list].back();
-  pairSlot_[static_cast<std::size_t>(pairObject_[list][i])] = pairSlot_[j];
-  pairUntil_[list].pop_back();
-  pairObject_[list].pop_back();
-  pairSlot_[j] = -1;
-  pairList_[j] = -1;
+  const auto k = static_cast<std::size_t>(k_);
+  const std::int32_t own = membership_[j] - 1;
+  for (std::size_t c = 0; c < k; ++c) {
+    std::int32_t& slot = pairSlot_[j * k + c];
+    if (slot < 0) continue;
+    const auto list = static_cast<std::size_t>(own) * k + c;
+    const auto i = static_cast<std::size_t>(slot);
+    pairUntil_[list][i] = pairUntil_[list].back();
+    pairObject_[list][i] = pairObject_[list].back();
+    pairSlot_[static_cast<std::size_t>(pairObject_[list][i]) * k + c] = slot;
+    pairUntil_[list].pop_back();
+    pairObject_[list].pop_back();
+    slot = -1;
+  }
 }
 
 void KMeansRelocation::dropOwnBound(std::int32_t object) {
@@ -909,12 +901,7 @@ void KMeansRelocation::expire(std::int32_t cluster) {
   while (count > 0) {
     if (count > kAhead) fetch(count - 1 - kAhead);
     const std::int32_t object = asideObject_[c][static_cast<std::size_t>(expired_[--count])];
-    const Margins m = marginSince(object);
-    if (renews(object, m, pairClock(cluster, m.to))) {
-      place(object, m);
-    } else {
-      evaluate(object);
-    }
+    evaluate(object);
   }
 }
 
@@ -939,15 +926,7 @@ void KMeansRelocation::expirePair(std::int32_t own, std::int32_t nearest) {
   if (pairLeast_[list] > now) return;
   std::size_t count = 0;
   pairLeast_[list] = expiryPass()(pairUntil_[list].data(), pairUntil_[list].size(), now, expired_.data(), count);
-  while (count > 0) {
-    const std::int32_t object = pairObject_[list][static_cast<std::size_t>(expired_[--count])];
-    const Margins m = marginSince(object);
-    if (renews(object, m, pairClock(own, m.to))) {
-      place(object, m);
-    } else {
-      evaluate(object);
-    }
-  }
+  while (count > 0) evaluate(pairObject_[list][static_cast<std::size_t>(expired_[--count])]);
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -1172,7 +1151,6 @@ std::optional<Move> KMeansRelocation::step() {
         if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
     // The objects whose bounds no longer hold. Objects set aside keep their clusters.
-    for (std::int32_t own = 0; own < k_; ++own) expire(own);
     expirePairs(a, b);
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};

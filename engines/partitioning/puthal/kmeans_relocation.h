@@ -89,8 +89,9 @@ class KMeansRelocation {
   void follow(std::int32_t object);
   void scanLane(std::size_t lane);
   std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
-  void setAside(std::int32_t object, double margin, double bar);
-  void place(std::int32_t object, const Margins& m);
+  void setAside(std::int32_t object, double bar);
+  bool cellMargins(std::int32_t object, double bar, double release);
+  void place(std::int32_t object);
   void dropAside(std::int32_t object);
   void dropOwnBound(std::int32_t object);
   void dropPairBound(std::int32_t object);
@@ -181,7 +182,7 @@ class KMeansRelocation {
   std::vector<std::vector<std::int32_t>> pairObject_;
   std::vector<double> pairLeast_;      // below every reading of the list
   std::vector<std::int32_t> pairSlot_;  // -1: in none
-  std::vector<std::int32_t> pairList_;
+  std::vector<double> cellMargin_;
   // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
   // one is stale and skipped.
   struct Aside {
