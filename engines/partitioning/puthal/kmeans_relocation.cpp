@@ -32,9 +32,6 @@ constexpr double kRootRounding = 1e-15;
 // groups); the pace is a running mean over about kPaceMoves moves.
 constexpr double kFollowTurns = 16.0;
 constexpr double kPaceMoves = 16.0;
-// The objects set aside whose bounds run out within about this many moves at the clock's pace are
-// looked at after every move; the others only when the clock reaches that horizon.
-constexpr double kNearTurns = 16.0;
 // An object whose best change is well short of the best move's (above kBarShare times it) is set
 // aside too, its bound then proving its changes above that bar; it comes back when the best move
 // gains no more than the bar.
@@ -455,20 +452,11 @@ void KMeansRelocation::buildCache() {
   ticket_.assign(n, 0);
   joinDrift_.assign(k, 0.0);
   leaveDrift_.assign(k, 0.0);
-  joinSeen_.assign(n * k, 0.0);
-  leaveSeen_.assign(n, 0.0);
-  asideUntil_.assign(k, {});
-  asideObject_.assign(k, {});
-  asideLeast_.assign(k, kInfinity);
-  asideSlot_.assign(n, -1);
-  pairUntil_.assign(k * k, {});
-  pairObject_.assign(k * k, {});
-  pairLeast_.assign(k * k, kInfinity);
-  pairSlot_.assign(n * k, -1);
-  cellMargin_.assign(k, kInfinity);
-  farUntil_.assign(k, {});
-  farObject_.assign(k, {});
-  horizon_.assign(k, 0.0);
+  boundUntil_.assign(k * k, {});
+  boundObject_.assign(k * k, {});
+  boundLeast_.assign(k * k, kInfinity);
+  boundSlot_.assign(n * k, -1);
+  boundMargin_.assign(k, kInfinity);
   expired_.assign(n, 0);
   barred_.clear();
   bar_.assign(n, 0.0);
@@ -504,7 +492,7 @@ void KMeansRelocation::buildCache() {
       continue;
     }
     if (sizes_[static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1)] < 2) continue;  // alone
-    if (!trySetAside(j, nearestJoin(j), leave_[static_cast<std::size_t>(j)])) follow(j);
+    if (!trySetAside(j)) follow(j);
   }
 }
 
@@ -529,88 +517,13 @@ KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const 
   return best;
 }
 
-// How far the object is from having a move that lowers the sum of squares, as a lower bound on
-// sqrt(join term) - sqrt(leave term) over all other clusters. Both roots are exact to far better
+// How far the object is from having a move to a cluster that lowers the sum of squares, as a lower
+// bound on sqrt(join term) - sqrt(leave term) for that cluster's join term. Both roots are exact to far better
 // than the relative kMarginRounding, so a positive margin proves every computed change positive.
 // With a bar t <= 0 the margin is sqrt(join term - t) - sqrt(leave term): while the drifts add up to
 // less, every change stays above t (the leave term growing by all of them is the worst case).
-double KMeansRelocation::margin(double nearestJoin, double leave, double bar) {
-  return std::sqrt(nearestJoin - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
-}
-
-double KMeansRelocation::nearestJoin(std::int32_t object) const {
-  const auto j = static_cast<std::size_t>(object);
-  const std::int32_t own = membership_[j] - 1;
-  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
-  double lowest = kInfinity;
-  for (std::int32_t c = 0; c < k_; ++c)
-    if (c != own) lowest = std::min(lowest, join[c]);
-  return lowest;
-}
-
-// The margin of an object set aside, from the roots of the terms it had then and the most that
-// each cluster's drift since can have changed them: no distance computed. kRootRounding covers
-// the rounding of the sums and differences of roots and drifts.
-KMeansRelocation::Margins KMeansRelocation::marginSince(std::int32_t object) const {
-  const auto j = static_cast<std::size_t>(object);
-  const std::int32_t own = membership_[j] - 1;
-  const double* seen = joinSeen_.data() + j * static_cast<std::size_t>(k_);
-  double lowest = kInfinity;
-  double second = kInfinity;
-  std::int32_t to = -1;
-  for (std::int32_t c = 0; c < k_; ++c) {
-    if (c == own) continue;
-    const double root = seen[c] - joinDrift_[static_cast<std::size_t>(c)] - kRootRounding * seen[c];
-    if (root < lowest) {
-      second = lowest;
-      lowest = root;
-      to = c;
-    } else {
-      second = std::min(second, root);
-    }
-  }
-  lowest = std::max(lowest, 0.0);
-  second = std::max(second, 0.0);
-  const double drift = leaveDrift_[static_cast<std::size_t>(own)];
-  const double leave = leaveSeen_[j] + drift + kRootRounding * (std::fabs(leaveSeen_[j]) + drift);
-  Margins m;
-  m.nearest = std::sqrt(lowest * lowest - bar_[j]) * (1.0 - kMarginRounding) - leave;
-  m.others = std::sqrt(second * second - bar_[j]) * (1.0 - kMarginRounding) - leave;
-  m.to = to;
-  return m;
-}
-
-// The margins of an object from its terms in join_ and leave_ above a bar (see margin).
-KMeansRelocation::Margins KMeansRelocation::marginsOf(std::int32_t object, double bar) const {
-  const auto j = static_cast<std::size_t>(object);
-  const std::int32_t own = membership_[j] - 1;
-  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
-  double lowest = kInfinity;
-  double second = kInfinity;
-  std::int32_t to = -1;
-  for (std::int32_t c = 0; c < k_; ++c) {
-    if (c == own) continue;
-    if (join[c] < lowest) {
-      second = lowest;
-      lowest = join[c];
-      to = c;
-    } else {
-      second = std::min(second, join[c]);
-    }
-  }
-  Margins m;
-  m.nearest = margin(lowest, leave_[j], bar);
-  m.others = margin(second, leave_[j], bar);
-  m.to = to;
-  return m;
-}
-
-// Whether an object whose bound ran out is set aside again on its margins as they stand now: only
-// when they still last well beyond the clock's pace and its bar still lies above the best move.
-bool KMeansRelocation::renews(std::int32_t object, const Margins& m, double now) const {
-  const std::int32_t own = membership_[static_cast<std::size_t>(object)] - 1;
-  return m.nearest > kFollowTurns * pace_ && bar_[static_cast<std::size_t>(object)] >= recentBest_ &&
-         (m.nearest == kInfinity || until(now, m.nearest) > now) && lasts(own, m.others);
+double KMeansRelocation::margin(double join, double leave, double bar) {
+  return std::sqrt(join - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
 }
 
 // Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
@@ -631,30 +544,30 @@ void KMeansRelocation::evaluate(std::int32_t object) {
       join[c] = size == 0 ? 0.0 : joinTerm(c, d2);
     }
   }
-  if (sizes_[static_cast<std::size_t>(own)] >= 2 && trySetAside(object, nearestJoin(object), leave_[j])) return;
+  if (sizes_[static_cast<std::size_t>(own)] >= 2 && trySetAside(object)) return;
   dropAside(object);
   if (sizes_[static_cast<std::size_t>(own)] >= 2) follow(object);
 }
 
 // Sets the object aside when a margin outlasts kFollowTurns moves at the clock's pace: above a
 // change of 0 if it can, else above the bar.
-bool KMeansRelocation::trySetAside(std::int32_t object, double, double) {
+bool KMeansRelocation::trySetAside(std::int32_t object) {
   const double release = kFollowTurns * pace_;
-  if (cellMargins(object, 0.0, release)) {
+  if (boundMargins(object, 0.0, release)) {
     setAside(object, 0.0);
     return true;
   }
   const double bar = kBarShare * recentBest_;
-  if (bar < 0.0 && cellMargins(object, bar, release)) {
+  if (bar < 0.0 && boundMargins(object, bar, release)) {
     setAside(object, bar);
     return true;
   }
   return false;
 }
 
-// Each other cluster's margin of an object (into cellMargin_) from its terms in join_ and leave_
+// Each other cluster's margin of an object (into boundMargin_) from its terms in join_ and leave_
 // above a bar; whether all of them exceed release and outlast the rounding of their clocks.
-bool KMeansRelocation::cellMargins(std::int32_t object, double bar, double release) {
+bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double release) {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t own = membership_[j] - 1;
   const double* join = join_.data() + j * static_cast<std::size_t>(k_);
@@ -662,8 +575,8 @@ bool KMeansRelocation::cellMargins(std::int32_t object, double bar, double relea
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
     const double m = margin(join[c], leave_[j], bar);
-    cellMargin_[static_cast<std::size_t>(c)] = m;
-    const double now = pairClock(own, c);
+    boundMargin_[static_cast<std::size_t>(c)] = m;
+    const double now = boundClock(own, c);
     holds = holds && m > release && (m == kInfinity || until(now, m) > now);
   }
   return holds;
@@ -748,8 +661,8 @@ void KMeansRelocation::unfollow(std::int32_t object) {
   slot_[j] = -1;
 }
 
-// The bound holds while the clock has advanced less than the margin; the drifts are recorded so
-// that an expired bound can first be renewed from them.
+// Its bound over each other cluster holds while that pair's clock has advanced less than its margin
+// (boundMargins has just computed them).
 void KMeansRelocation::setAside(std::int32_t object, double bar) {
   const auto j = static_cast<std::size_t>(object);
   bar_[j] = bar;
@@ -765,29 +678,18 @@ void KMeansRelocation::setAside(std::int32_t object, double bar) {
   place(object);
 }
 
-// The clock of the members of a cluster: the join drops of every move and the leave growth of
-// their own cluster's moves.
-double KMeansRelocation::clockOf(std::int32_t cluster) const {
-  return clock_ + leaveDrift_[static_cast<std::size_t>(cluster)];
-}
-
-// The reading of the cluster's clock up to which a margin holds.
+// The reading of a clock, now at now, up to which a margin holds.
 double KMeansRelocation::until(double now, double margin) {
   return now + margin - kMarginRounding * (now + margin);
 }
 
-// Whether a bound with this margin would hold past the present reading (not for a margin lost in
-// the rounding of a large clock).
-bool KMeansRelocation::lasts(std::int32_t cluster, double margin) const {
-  return margin == kInfinity || until(clockOf(cluster), margin) > clockOf(cluster);
+// The clock of the bounds of the members of own over the cluster other: the most its join drops
+// and own's leave growth can have shrunk their margins over it.
+double KMeansRelocation::boundClock(std::int32_t own, std::int32_t other) const {
+  return joinDrift_[static_cast<std::size_t>(other)] + leaveDrift_[static_cast<std::size_t>(own)];
 }
 
-// The clock of the bound over an object's nearest other cluster.
-double KMeansRelocation::pairClock(std::int32_t own, std::int32_t nearest) const {
-  return joinDrift_[static_cast<std::size_t>(nearest)] + leaveDrift_[static_cast<std::size_t>(own)];
-}
-
-// The bounds of an object, one for each other cluster (cellMargin_), into their lists or
+// The bounds of an object, one for each other cluster (boundMargin_), into their lists or
 // rewritten where they are.
 void KMeansRelocation::place(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
@@ -795,138 +697,64 @@ void KMeansRelocation::place(std::int32_t object) {
   const auto k = static_cast<std::size_t>(k_);
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    const double m = cellMargin_[static_cast<std::size_t>(c)];
+    const double m = boundMargin_[static_cast<std::size_t>(c)];
     const auto list = static_cast<std::size_t>(own) * k + static_cast<std::size_t>(c);
-    std::int32_t& slot = pairSlot_[j * k + static_cast<std::size_t>(c)];
+    std::int32_t& slot = boundSlot_[j * k + static_cast<std::size_t>(c)];
     const float reading = m == kInfinity ? std::numeric_limits<float>::infinity()
-                                         : readingBelow(until(pairClock(own, c), m));
+                                         : readingBelow(until(boundClock(own, c), m));
     if (slot >= 0) {
-      pairUntil_[list][static_cast<std::size_t>(slot)] = reading;
+      boundUntil_[list][static_cast<std::size_t>(slot)] = reading;
     } else {
-      slot = static_cast<std::int32_t>(pairUntil_[list].size());
-      pairUntil_[list].push_back(reading);
-      pairObject_[list].push_back(object);
+      slot = static_cast<std::int32_t>(boundUntil_[list].size());
+      boundUntil_[list].push_back(reading);
+      boundObject_[list].push_back(object);
     }
-    pairLeast_[list] = std::min(pairLeast_[list], static_cast<double>(reading));
+    boundLeast_[list] = std::min(boundLeast_[list], static_cast<double>(reading));
   }
 }
 
-// Out of its cluster's list of objects set aside, if in one; the last entry takes its place.
 void KMeansRelocation::dropAside(std::int32_t object) {
-  dropOwnBound(object);
-  dropPairBound(object);
-}
-
-void KMeansRelocation::dropPairBound(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
   const auto k = static_cast<std::size_t>(k_);
   const std::int32_t own = membership_[j] - 1;
   for (std::size_t c = 0; c < k; ++c) {
-    std::int32_t& slot = pairSlot_[j * k + c];
+    std::int32_t& slot = boundSlot_[j * k + c];
     if (slot < 0) continue;
     const auto list = static_cast<std::size_t>(own) * k + c;
     const auto i = static_cast<std::size_t>(slot);
-    pairUntil_[list][i] = pairUntil_[list].back();
-    pairObject_[list][i] = pairObject_[list].back();
-    pairSlot_[static_cast<std::size_t>(pairObject_[list][i]) * k + c] = slot;
-    pairUntil_[list].pop_back();
-    pairObject_[list].pop_back();
+    boundUntil_[list][i] = boundUntil_[list].back();
+    boundObject_[list][i] = boundObject_[list].back();
+    boundSlot_[static_cast<std::size_t>(boundObject_[list][i]) * k + c] = slot;
+    boundUntil_[list].pop_back();
+    boundObject_[list].pop_back();
     slot = -1;
   }
 }
 
-void KMeansRelocation::dropOwnBound(std::int32_t object) {
-  const auto j = static_cast<std::size_t>(object);
-  const std::int32_t s = asideSlot_[j];
-  if (s == -1) return;
-  const bool near = s >= 0;
-  const auto own = static_cast<std::size_t>(membership_[j] - 1);
-  std::vector<float>& until = (near ? asideUntil_ : farUntil_)[own];
-  std::vector<std::int32_t>& objects = (near ? asideObject_ : farObject_)[own];
-  const auto i = static_cast<std::size_t>(near ? s : -2 - s);
-  until[i] = until.back();
-  objects[i] = objects.back();
-  asideSlot_[static_cast<std::size_t>(objects[i])] = s;
-  until.pop_back();
-  objects.pop_back();
-  asideSlot_[j] = -1;
-}
-
-// The members of a cluster whose bounds no longer hold: renewed from the drifts of the clusters
-// one by one when these still prove them, else evaluated afresh. Once the clock passes the
-// cluster's horizon, the far list gives up the readings below the next one. Then one pass over
-// the near list finds those run out (and the least reading of the others); they are handled from
-// the last, so that an entry moved into a freed place is one looked at already or one placed
-// since, beyond the present reading.
-void KMeansRelocation::expire(std::int32_t cluster) {
-  const auto c = static_cast<std::size_t>(cluster);
-  const double now = clockOf(cluster);
-  if (now >= horizon_[c]) {
-    horizon_[c] = now + kNearTurns * pace_;
-    std::vector<float>& far = farUntil_[c];
-    std::vector<std::int32_t>& farObjects = farObject_[c];
-    std::size_t count = 0;
-    expiryPass()(far.data(), far.size(), horizon_[c], expired_.data(), count);
-    while (count > 0) {
-      const auto i = static_cast<std::size_t>(expired_[--count]);
-      const float reading = far[i];
-      const std::int32_t object = farObjects[i];
-      far[i] = far.back();
-      farObjects[i] = farObjects.back();
-      asideSlot_[static_cast<std::size_t>(farObjects[i])] = -2 - static_cast<std::int32_t>(i);
-      far.pop_back();
-      farObjects.pop_back();
-      asideSlot_[static_cast<std::size_t>(object)] = static_cast<std::int32_t>(asideUntil_[c].size());
-      asideUntil_[c].push_back(reading);
-      asideObject_[c].push_back(object);
-      asideLeast_[c] = std::min(asideLeast_[c], static_cast<double>(reading));
-    }
-  }
-  if (asideLeast_[c] > now) return;
-  const std::vector<float>& until = asideUntil_[c];
-  const std::size_t size = until.size();
-  std::size_t count = 0;
-  asideLeast_[c] = expiryPass()(until.data(), size, now, expired_.data(), count);
-  // Their rows lie anywhere in memory: fetched a few objects ahead of their turn.
-  constexpr std::size_t kAhead = 6;
-  const auto fetch = [&](std::size_t e) {
-    const auto j = static_cast<std::size_t>(asideObject_[c][static_cast<std::size_t>(expired_[e])]);
-    __builtin_prefetch(joinSeen_.data() + j * static_cast<std::size_t>(k_));
-    __builtin_prefetch(joinSeen_.data() + j * static_cast<std::size_t>(k_) + static_cast<std::size_t>(k_) - 1);
-    __builtin_prefetch(membership_.data() + j);
-    __builtin_prefetch(leaveSeen_.data() + j);
-    __builtin_prefetch(bar_.data() + j);
-  };
-  for (std::size_t e = count; e > 0 && e + kAhead > count; --e) fetch(e - 1);
-  while (count > 0) {
-    if (count > kAhead) fetch(count - 1 - kAhead);
-    const std::int32_t object = asideObject_[c][static_cast<std::size_t>(expired_[--count])];
-    evaluate(object);
-  }
-}
-
-// The bounds over the nearest cluster whose clocks a move from a to b has advanced: those of the
-// members of a and b, and of the objects nearest to a or b.
-void KMeansRelocation::expirePairs(std::int32_t a, std::int32_t b) {
+// The bounds whose clocks a move from a to b has advanced: those of the members of a and b, and
+// those over a or b; the others' clocks stand still. An entry moved into a freed place is one
+// looked at already or one placed since, beyond the present reading, as the pass runs from the last.
+void KMeansRelocation::expireBounds(std::int32_t a, std::int32_t b) {
   for (std::int32_t c = 0; c < k_; ++c) {
-    expirePair(a, c);
-    if (b != a) expirePair(b, c);
+    expireList(a, c);
+    if (b != a) expireList(b, c);
     if (c != a && c != b) {
-      expirePair(c, a);
-      expirePair(c, b);
+      expireList(c, a);
+      expireList(c, b);
     }
   }
 }
 
-// As expire, for the list of the members of own whose nearest other cluster is nearest.
-void KMeansRelocation::expirePair(std::int32_t own, std::int32_t nearest) {
-  if (own == nearest) return;
-  const auto list = static_cast<std::size_t>(own) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(nearest);
-  const double now = pairClock(own, nearest);
-  if (pairLeast_[list] > now) return;
+// The bounds of the members of own over other that ran out: one vector pass finds them (and the
+// least reading of the others), then each object is evaluated afresh.
+void KMeansRelocation::expireList(std::int32_t own, std::int32_t other) {
+  if (own == other) return;
+  const auto list = static_cast<std::size_t>(own) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(other);
+  const double now = boundClock(own, other);
+  if (boundLeast_[list] > now) return;
   std::size_t count = 0;
-  pairLeast_[list] = expiryPass()(pairUntil_[list].data(), pairUntil_[list].size(), now, expired_.data(), count);
-  while (count > 0) evaluate(pairObject_[list][static_cast<std::size_t>(expired_[--count])]);
+  boundLeast_[list] = expiryPass()(boundUntil_[list].data(), boundUntil_[list].size(), now, expired_.data(), count);
+  while (count > 0) evaluate(boundObject_[list][static_cast<std::size_t>(expired_[--count])]);
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -973,7 +801,7 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
       if ((nearest - bar) * shrink <= leave * grow + release * release) continue;
       if (margin(nearest, leave, bar) > release) {
         unfollow(object);
-        if (!trySetAside(object, nearest, leave)) follow(object);
+        if (!trySetAside(object)) follow(object);
       }
     }
   }
@@ -1151,7 +979,7 @@ std::optional<Move> KMeansRelocation::step() {
         if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
     // The objects whose bounds no longer hold. Objects set aside keep their clusters.
-    expirePairs(a, b);
+    expireBounds(a, b);
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }

@@ -14,8 +14,9 @@ namespace kv {
 // recomputes their terms for a and b and their best moves in one vector pass. Every other object
 // is set aside with a margin, a lower bound on sqrt(join term) - sqrt(leave term) over its other
 // clusters, which proves all its changes positive (so it cannot hold the best lowering move);
-// a move can shrink any margin only by what the two centroids shifted and their sizes changed,
-// so the object comes back for a look once those shifts add up to its margin. FullScan evaluates
+// a move can shrink its margin over a cluster only by what that cluster's centroid and its own
+// shifted and their sizes changed, so the object comes back for a look once those shifts add up
+// to its margin over any one cluster. FullScan evaluates
 // every object against every cluster afresh (O(n k p) a move) and is kept to check the cache.
 enum class MoveSearch { Cached, FullScan };
 
@@ -67,12 +68,6 @@ class KMeansRelocation {
     double join = 0.0;
     double leave = 0.0;
   };
-  // An object's margins: over its nearest other cluster (to) alone, and over all the others.
-  struct Margins {
-    double nearest = 0.0;
-    double others = 0.0;
-    std::int32_t to = -1;
-  };
   double distance(std::int32_t object, std::int32_t cluster) const;
   void distances(std::int32_t cluster, std::vector<double>& out) const;
   void updateCentroid(std::int32_t cluster);
@@ -83,28 +78,19 @@ class KMeansRelocation {
   Candidate rescan(std::int32_t object) const;
   void evaluate(std::int32_t object);
   void distancesToAll(std::int32_t object);
-  static double margin(double nearestJoin, double leave, double bar);
-  double nearestJoin(std::int32_t object) const;
-  bool trySetAside(std::int32_t object, double nearest, double leave);
+  static double margin(double join, double leave, double bar);
+  bool trySetAside(std::int32_t object);
   void follow(std::int32_t object);
   void scanLane(std::size_t lane);
   std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double bar);
-  bool cellMargins(std::int32_t object, double bar, double release);
+  bool boundMargins(std::int32_t object, double bar, double release);
   void place(std::int32_t object);
   void dropAside(std::int32_t object);
-  void dropOwnBound(std::int32_t object);
-  void dropPairBound(std::int32_t object);
-  void expire(std::int32_t cluster);
-  double clockOf(std::int32_t cluster) const;
   static double until(double now, double margin);
-  bool lasts(std::int32_t cluster, double margin) const;
-  Margins marginSince(std::int32_t object) const;
-  Margins marginsOf(std::int32_t object, double bar) const;
-  bool renews(std::int32_t object, const Margins& m, double now) const;
-  double pairClock(std::int32_t own, std::int32_t nearest) const;
-  void expirePairs(std::int32_t a, std::int32_t b);
-  void expirePair(std::int32_t own, std::int32_t nearest);
+  double boundClock(std::int32_t own, std::int32_t other) const;
+  void expireBounds(std::int32_t a, std::int32_t b);
+  void expireList(std::int32_t own, std::int32_t other);
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
   void refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA, double leaveB);
@@ -156,33 +142,21 @@ class KMeansRelocation {
   std::vector<double> fToB_;
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
-  // The objects set aside: for each cluster its members (in no order) with the reading of the
-  // cluster's clock (clockOf) up to which each one's bound holds, rounded down to a float; and
-  // each object's place (-1: not set aside). Each cluster's members are split at a horizon on its
-  // clock: the near list holds the readings up to it and one vector pass over it after every move
-  // finds the bounds that ran out; the far list holds the others and is passed over when the clock
-  // reaches the horizon. A bound renewed is rewritten in its list (no heap work: most of the
-  // bounds that run out are renewed). A place s >= 0 is in the near list, s <= -2 at -2 - s in the
-  // far one.
-  std::vector<std::vector<float>> asideUntil_;  // the near lists
-  std::vector<std::vector<std::int32_t>> asideObject_;
-  std::vector<std::vector<float>> farUntil_;
-  std::vector<std::vector<std::int32_t>> farObject_;
-  std::vector<double> horizon_;
-  std::vector<double> asideLeast_;              // below every reading of the near list
-  std::vector<std::int32_t> asideSlot_;
-  std::vector<std::int32_t> expired_;  // room for the places a pass finds
-  // A margin over the nearest other cluster shrinks only with that cluster's join drift and its own
-  // cluster's leave drift (pairClock), which move far slower than the join clock, which moves with
-  // every move. So each object set aside holds two bounds: its margin over the nearest cluster on
-  // the clock of its pair of clusters (own * k + nearest; one list each, passed over after a move
-  // of either), and its wider margin over the other clusters on its own cluster's clock (the lists
-  // above). Either running out brings it back for a look.
-  std::vector<std::vector<float>> pairUntil_;
-  std::vector<std::vector<std::int32_t>> pairObject_;
-  std::vector<double> pairLeast_;      // below every reading of the list
-  std::vector<std::int32_t> pairSlot_;  // -1: in none
-  std::vector<double> cellMargin_;
+  // The objects set aside: one bound for each cluster c other than the object's own cluster o, its
+  // margin over c alone, which only c's join drift and o's leave drift can shrink (boundClock;
+  // most moves change neither, and the global join clock would run ~k/2 times faster). The bounds
+  // are kept in one list for each pair (o, c), in no order, as the reading of the pair's clock up
+  // to which each holds, rounded down to a float; after a move from a to b only the lists of pairs
+  // holding a or b are passed over, and an object whose bound ran out is evaluated afresh (its
+  // drifts are what ran out, so they cannot renew it). A bound renewed is rewritten in place.
+  // Each object's place in the list of each pair (object j, cluster c at j * k + c; -1: none), the
+  // margins being placed, and room for the places a pass finds.
+  std::vector<std::vector<float>> boundUntil_;
+  std::vector<std::vector<std::int32_t>> boundObject_;
+  std::vector<double> boundLeast_;      // below every reading of the list
+  std::vector<std::int32_t> boundSlot_;  // -1: in none
+  std::vector<double> boundMargin_;
+  std::vector<std::int32_t> expired_;
   // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
   // one is stale and skipped.
   struct Aside {
@@ -197,18 +171,14 @@ class KMeansRelocation {
   double recentBest_ = 0.0;  // the best followed change of the latest step, or 0 when above
   std::vector<std::uint32_t> ticket_;
   // The join clock: the most any object's margin can have shrunk since the start through its join
-  // terms (see advanceClock); a cluster's leave drift added gives its members' clock.
+  // terms (see advanceClock); its pace sets how long a margin must last to be worth setting aside.
   double clock_ = 0.0;
   double pace_ = 0.0;   // the recent advance of the clock a move
   double reach_ = 0.0;  // no object lies farther than this from any centroid
   // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
-  // term for it, and raised the root of any member's leave term. For each object set aside, the
-  // root of each join term plus that cluster's drift then, and the root of its leave term less its
-  // own cluster's drift then: the roots now lie above (below) these less (plus) the drifts now.
+  // term for it, and raised the root of any member's leave term.
   std::vector<double> joinDrift_;
   std::vector<double> leaveDrift_;
-  std::vector<double> joinSeen_;  // object j, cluster c at j * k + c
-  std::vector<double> leaveSeen_;
   std::vector<double> distA_;
   std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
