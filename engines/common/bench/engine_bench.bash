@@ -50,3 +50,14 @@ with open(path, "w", newline="") as f:
         f.write(" ".join("%.4f" % rnd.uniform(0, 100) for _ in range(objects)) + "\r\n")
 PY
 }
+
+# require_r [PACKAGE...]: R's Rscript and each package, or the script says which is missing and
+# ends with status 0 (the peer is optional on a developer's machine; ./kv test installs it).
+require_r() {
+  local name p
+  name="$(basename "$0" .sh)"
+  command -v Rscript >/dev/null || { echo "$name: Rscript not installed; skipped"; exit 0; }
+  for p in "$@"; do
+    Rscript -e "library($p)" >/dev/null 2>&1 || { echo "$name: R package $p not installed; skipped"; exit 0; }
+  done
+}

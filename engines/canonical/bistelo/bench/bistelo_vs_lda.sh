@@ -6,7 +6,7 @@ set -euo pipefail
 build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
 program="$build/bin/BISTELO"
 if [ ! -x "$program" ]; then echo "bistelo_vs_lda: $program not built"; exit 0; fi
-if ! command -v Rscript >/dev/null; then echo "bistelo_vs_lda: Rscript not installed; skipped"; exit 0; fi
+require_r
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c 0)
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine PELDUAR
-if ! command -v Rscript >/dev/null; then echo "pelduar_vs_cancor: Rscript not installed; skipped"; exit 0; fi
+require_r
 n=5000
 left=100
 right=100

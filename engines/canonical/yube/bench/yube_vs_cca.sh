@@ -5,7 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine YUBE
-if ! command -v Rscript >/dev/null; then echo "yube_vs_cca: Rscript not installed; skipped"; exit 0; fi
+require_r
 if ! Rscript --vanilla -e 'quit(status = !requireNamespace("vegan", quietly = TRUE))' >/dev/null 2>&1; then
   echo "yube_vs_cca: R package vegan not installed (./kv test installs r-cran-vegan); skipped"; exit 0
 fi

@@ -5,7 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine HASKORIN
-if ! command -v Rscript >/dev/null; then echo "haskorin_vs_ca: Rscript not installed; skipped"; exit 0; fi
+require_r
 if ! Rscript --vanilla -e 'quit(status = !requireNamespace("ca", quietly = TRUE))' >/dev/null 2>&1; then
   echo "haskorin_vs_ca: R package ca not installed (./kv test installs r-cran-ca); skipped"; exit 0
 fi

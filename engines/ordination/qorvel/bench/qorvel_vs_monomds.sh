@@ -8,9 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine QORVEL
-if ! command -v Rscript >/dev/null || ! Rscript -e 'suppressMessages(library(vegan))' >/dev/null 2>&1; then
-  echo "qorvel_vs_monomds: Rscript with vegan not installed; skipped"; exit 0
-fi
+require_r vegan
 
 variables=30
 

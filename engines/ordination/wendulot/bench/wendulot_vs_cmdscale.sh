@@ -5,7 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine WENDULOT
-if ! command -v Rscript >/dev/null; then echo "wendulot_vs_cmdscale: Rscript not installed; skipped"; exit 0; fi
+require_r
 
 variables=30
 

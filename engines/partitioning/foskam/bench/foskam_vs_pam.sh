@@ -7,9 +7,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine FOSKAM
-if ! command -v Rscript >/dev/null || ! Rscript -e 'library(cluster)' >/dev/null 2>&1; then
-  echo "foskam_vs_pam: R cluster not installed; skipped"; exit 0
-fi
+require_r cluster
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
 
 printf '%-8s %10s %10s %8s   %s\n' objects "FOSKAM s" "pam s" ratio "adjusted Rand"

@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine GANDEM
-if ! command -v Rscript >/dev/null; then echo "gandem_vs_kmeans: Rscript not installed; skipped"; exit 0; fi
+require_r
 
 objects=100000
 variables=10

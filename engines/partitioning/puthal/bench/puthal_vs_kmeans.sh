@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine PUTHAL
-if ! command -v Rscript >/dev/null; then echo "puthal_vs_kmeans: Rscript not installed; skipped"; exit 0; fi
+require_r
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
 
 variables=10

@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine QYX
-if ! command -v Rscript >/dev/null; then echo "qyx_vs_cmeans: Rscript not installed; skipped"; exit 0; fi
+require_r
 if ! Rscript -e 'quit(status = !requireNamespace("e1071", quietly = TRUE))' 2>/dev/null; then
   echo "qyx_vs_cmeans: R package e1071 not installed (./kv test installs it); skipped"; exit 0
 fi

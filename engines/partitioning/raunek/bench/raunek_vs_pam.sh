@@ -8,9 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine RAUNEK
-if ! command -v Rscript >/dev/null || ! Rscript -e 'library(cluster)' >/dev/null 2>&1; then
-  echo "raunek_vs_pam: R cluster not installed; skipped"; exit 0
-fi
+require_r cluster
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
 
 printf '%-8s %10s %10s %8s   %s\n' objects "RAUNEK s" "pam s" ratio "adjusted Rand"

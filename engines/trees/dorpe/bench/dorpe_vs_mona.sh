@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine DORPE
-if ! command -v Rscript >/dev/null; then echo "dorpe_vs_mona: Rscript not installed; skipped"; exit 0; fi
+require_r
 
 objects=2000
 variables=300

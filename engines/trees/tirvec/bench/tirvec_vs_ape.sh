@@ -6,9 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine TIRVEC
-if ! command -v Rscript >/dev/null || ! Rscript -e 'library(ape)' >/dev/null 2>&1; then
-  echo "tirvec_vs_ape: R with ape not installed; skipped"; exit 0
-fi
+require_r ape
 
 # Euclidean distances of random points in 10 dimensions, as a semimatrix file.
 write_semimatrix() {  # objects file
