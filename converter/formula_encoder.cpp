@@ -200,8 +200,12 @@ class Compiler {
     return false;
   }
 
-  // The grammar, lowest precedence first.
+  // The grammar, lowest precedence first. Every parenthesis and function argument comes back
+  // here, so the depth is counted once: deeper than a workbook allows would only exhaust the stack.
+  static constexpr int kMaxNesting = 64;
   void comparison() {
+    if (depth_ > kMaxNesting) error("Formula nested more than " + std::to_string(kMaxNesting) + " levels " + quoted(formula_));
+    ++depth_;
     additive();
     while (isOperator({"=", "<>", "<", "<=", ">", ">="})) {
       const std::string op = tok_.text;
@@ -209,6 +213,7 @@ class Compiler {
       additive();
       emit({static_cast<std::uint8_t>(op == "=" ? 0x0B : op == "<>" ? 0x0E : op == "<" ? 0x09 : op == "<=" ? 0x0A : op == ">" ? 0x0D : 0x0C)});
     }
+    --depth_;
   }
   void additive() {
     term();
@@ -482,6 +487,7 @@ class Compiler {
   std::string_view formula_;
   std::span<std::uint8_t> out_;
   std::size_t written_ = 0;
+  int depth_ = 0;  // comparisons open: the formula itself, then one a parenthesis or argument
   std::string_view text_;
   std::size_t pos_ = 0;
   Token tok_;

@@ -165,6 +165,21 @@ TEST(Encoder, StringOf256CharactersIsAnErrorNotAWrappedLength) {
   }
 }
 
+// Each nesting level is a recursion of the compiler: a formula of thousands of parentheses
+// exhausted the stack. A workbook allows 64 levels.
+TEST(Encoder, NestingBeyondSixtyFourLevelsIsAnError) {
+  Writer w(6);
+  const auto nested = [](int levels) { return std::string(levels, '(') + "1" + std::string(levels, ')'); };
+  EXPECT_EQ(w.encode(nested(64)).size(), 3u + 64u);
+  EXPECT_EQ(encodeError(w, nested(65)), "Formula nested more than 64 levels \"" + nested(65) + "\"");
+  std::string functions = "1";
+  for (int i = 0; i < 64; ++i) functions = "ABS(" + functions + ")";
+  EXPECT_EQ(w.encode(functions).size(), 3u + 64u * 3u);
+  EXPECT_EQ(encodeError(w, "ABS(" + functions + ")"), "Formula nested more than 64 levels \"ABS(" + functions + ")\"");
+  const std::string deep(100000, '(');
+  EXPECT_EQ(encodeError(w, deep), "Formula nested more than 64 levels \"" + deep + "\"");
+}
+
 TEST(Encoder, NothingIsWrittenPastTheCapacity) {
   Writer w(6);
   const std::string formula = "SUM(A1:B2;C3)+\"text\"";
