@@ -1,4 +1,9 @@
 // The workbook reader: walks the BIFF records of a workbook and reports its cells through events.
+//
+// `TXLSRead` reads a "Workbook" or "Book" stream or a plain BIFF2-5 file, one record in one buffer
+// at a time, and reports cells, formulas (decoded, shared ones per cell), rows, columns and sheets
+// through callbacks; a failing record is handled by `ErrorLevel` through the window's
+// `OnErrorMessage` / `OnErrorQuestion`.
 #pragma once
 
 #include <cstdint>

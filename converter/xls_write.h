@@ -1,4 +1,10 @@
 // The workbook writer: BIFF4 plain files, BIFF5 "Book" and BIFF8 "Workbook" compound files.
+//
+// `TXLSWrite`: `OpenFile`, cell writes, `NextSheet`, `CloseFile`. Records are built in memory
+// (`StreamBuffer`); the shared strings go in at the close and the file is saved atomically, so a
+// failed or abandoned save (`AbandonFile`) leaves the target as it was. Text is UTF-8: xls97 keeps
+// every character, xls40 and xls50 hold Windows-1252 and refuse, naming the cell, what they cannot
+// hold.
 #pragma once
 
 #include <cstdint>

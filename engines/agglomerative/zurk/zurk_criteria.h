@@ -1,5 +1,9 @@
 // ZURK's eight homogeneity criteria: their names, the starting values, the six-term update of the
 // criterion values after a fusion and the heterogeneity of the new cluster.
+//
+// `ZurkUpdateAfterFusion` writes the criterion of every active cluster against the new one (the
+// coefficients and the sum in double, stored as float) and the new cluster's heterogeneity on the
+// diagonal.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // BISTELO's first pass over the grouped data: group sizes, group and total sums of squares and
 // products, the scratch files that carry them, and the univariate F ratios.
+//
+// Each group's sums of squares and products are accumulated in double about its running mean, and
+// the total matrix is formed as the within-group one plus the between-group part, rounded to float
+// once: a one-pass float sum of raw products is plainly wrong for data with a large mean. The
+// scratch files `SSCP.TM$` and `MEANS.TM$` carry round-trip digits.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
 // The numerical steps of canonical correlation analysis: data-pass sums, correlations, the
 // canonical solution, weights, structure correlations, variance extracted and Bartlett's tests.
+//
+// The sums are taken in double about the first observation and the correlations rounded to float
+// once; R11 is inverted in a copy of its own. A variable without spread, a left block singular up
+// to rounding (pivot ratio below 1e-6) and a singular right block are reported as faults before any
+// result is written; a negative eigenvalue within 1e-6 of the largest is taken as 0, a canonical
+// correlation of 0 gets left weights of 0, and a perfect correlation's chi-square is infinite.
 #pragma once
 
 #include <cstdint>

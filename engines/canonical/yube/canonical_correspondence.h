@@ -1,6 +1,13 @@
 // The numerical core of canonical correspondence analysis: the sums of the two passes over the
 // table, the reduced eigenproblem, the normalized weights and the scores of both variable sets and
 // of the objects.
+//
+// The diagonal block of the left-set totals is never inverted by elimination: its inverse is the
+// reciprocals (0 for a total of 0), and the products with it are scalings, which give the floats of
+// the full elimination and products. The data text is parsed once: the first pass copies the left-
+// set values into the unformatted scratch file `T.TMP`, which the cross-products pass and the one
+// pass for the scores of every axis read (each axis's sums still in object order; the correlation
+// sums in double).
 #pragma once
 
 #include <cstdint>

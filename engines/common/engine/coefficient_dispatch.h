@@ -1,4 +1,7 @@
 // The coefficient dispatch: the packed semimatrix of dissimilarities, read or computed by code.
+//
+// `coefficientWorkBytes` is what a coefficient's producer holds besides the semimatrix; every
+// engine that computes one adds it to its memory need.
 #pragma once
 
 #include <cstdint>

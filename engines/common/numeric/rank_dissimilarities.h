@@ -1,4 +1,6 @@
-// Mid-ranks of the dissimilarities of a packed semimatrix, in place.
+// Mid-ranks of the dissimilarities of a packed semimatrix, in place. `RankDissimilarities` ranks
+// the off-diagonal values by one sort: negatives and infinities are ranked like any value, NaN is
+// left out and counted. The kernel writes no line; the engine writes its own progress line.
 #pragma once
 
 #include <cstdint>

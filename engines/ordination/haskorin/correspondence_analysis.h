@@ -1,5 +1,6 @@
-// The numerical steps of correspondence analysis: the table's check, the matrix of its standardized
-// residuals, and the coordinates of the objects and variables under the three scalings.
+// The numerical steps of correspondence analysis: the margins, the table's check, the matrix of its
+// standardized residuals (summed in double), and the coordinates of the objects and variables under
+// the three scalings, from records read in turn.
 #pragma once
 
 #include <cstdint>

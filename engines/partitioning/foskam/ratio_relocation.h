@@ -1,5 +1,8 @@
-// Relocation of single objects under the ratio of the mean within-cluster to the mean
-// between-cluster dissimilarity, the best move a step.
+// Relocation of single objects under the ratio of the mean within-cluster to the mean between-
+// cluster dissimilarity, the best move a step.
+//
+// A table holds each object's summed dissimilarity to each cluster, so a step does not re-sum the
+// semimatrix; the literal step it replaces is kept in the tests as its yardstick.
 #pragma once
 
 #include <cstdint>

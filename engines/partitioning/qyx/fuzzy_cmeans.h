@@ -1,5 +1,8 @@
 // Fuzzy c-means: centroids started on far-apart objects, then alternating membership and centroid
 // updates with the fuzziness exponent m.
+//
+// The updates are in single precision with double sums for the centroids and the objective; each
+// object's weights come from k powers of its distances relative to the nearest.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,9 @@
 // The criterion T(k) of a partition on ranked dissimilarities and its relocation of single objects.
+//
+// Each object's rank sums to every cluster are kept in a table (double, exact for mid-ranks), so a
+// pass costs O(nK) and a move O(n), not O(n^2) a pass. S is then exact and only T(k) is worked in
+// single precision: with small n (rank sums below 2^24) the moves are those of re-summing the ranks
+// in float, and beyond that they no longer drift with the rounding of S.
 #pragma once
 
 #include <cstdint>

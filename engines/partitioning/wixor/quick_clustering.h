@@ -1,5 +1,9 @@
 // The leader rule of quick clustering: clusters opened one at a time around random unclustered
 // seeds, each taking every unclustered object within a radius of its seed.
+//
+// The rule runs over the unclustered objects' rows and drops clustered objects from them in
+// batches. Every data set is held in memory: 4 bytes a value, and as much again for the seeds'
+// values at worst.
 #pragma once
 
 #include <algorithm>

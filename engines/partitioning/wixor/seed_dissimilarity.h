@@ -1,4 +1,9 @@
 // WIXOR's dissimilarity of objects to one seed, by its own formulas in single precision.
+//
+// These are not the common coefficients: codes 38 to 40 differ, 21 is not clamped, and 25 takes
+// log2 as x 0.6931472. One seed is swept over blocks of 64 objects held variable by variable, one
+// lane an object doing that object's scalar operations in variable order (the correlation's sums in
+// double), so a lane's value is the value of the plain loop.
 #pragma once
 
 #include <cstdint>

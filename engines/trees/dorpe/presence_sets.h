@@ -1,4 +1,5 @@
-// Presence-absence data of DORPE and the counts of one cluster: bit sets, and the byte form.
+// Presence-absence data of DORPE and the counts of one cluster: bit sets, counted with population
+// counts, and the byte form beside them.
 #pragma once
 
 #include <cstdint>

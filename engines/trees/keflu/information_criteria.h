@@ -1,6 +1,11 @@
 // KEFLU's information statistics of clusters of presence-absence data: the frequency table, the
 // pooled entropy and mutual information of a cluster, the four fusion criteria, the initial pair
 // values and the merge of two clusters' statistics.
+//
+// `InformationCriteria` keeps the frequency table as counts less 127, one column of 32-bit integers
+// per cluster, merges it at every fusion and recomputes, at the end of every pass (the driver's
+// `endOfPass` call-out), the pair values of the clusters formed in it. x ln x and ln x come from
+// tables of the counts 0 to n built to give the float of the direct expressions, bit for bit.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
 // Ordinal agglomeration: the fusion of the pair of clusters whose partition has the smallest
 // standardized sum of within-cluster ranks.
+//
+// The incremental search keeps the rank sums between clusters in double, updated at each fusion:
+// O(n^3) in all, against O(n^5) for the straightforward search, which the tests keep beside it. The
+// sums are exact (mid-ranks are half-integers) and the pair counts exact integers, so the criteria
+// equal those of straightforward single-precision sums while those are exact (about 85 objects) and
+// stay exact beyond.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,9 @@
 // The minimum spanning tree of a packed semimatrix, its edges in the order the tree joins them.
+//
+// `BuildSpanningTree` is Prim's algorithm under the strict order (value, smaller object, larger
+// object), its n - 1 edges then sorted by that order: the same edges and step order as the search
+// over all pairs at every step, in O(n^2) instead of n^3 / 2. That search stays in the tests as the
+// yardstick of the fast one.
 #pragma once
 
 #include <cstdint>
