@@ -73,19 +73,6 @@ class YubeUnits : public ::testing::TestWithParam<UnitsCase> {
   }
 };
 
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-  double ma = 0, mb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i] / static_cast<double>(a.size());
-  for (std::size_t i = 0; i < b.size(); ++i) mb += b[i] / static_cast<double>(b.size());
-  double ab = 0, aa = 0, bb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ab += (a[i] - ma) * (b[i] - mb);
-    aa += (a[i] - ma) * (a[i] - ma);
-    bb += (b[i] - mb) * (b[i] - mb);
-  }
-  return ab / std::sqrt(aa * bb);
-}
-
 TEST_P(YubeUnits, RunsLikeStandardUnits) {
   const UnitsCase& c = GetParam();
   kvtest::ScratchDir dir("kv-yube-units-run");
