@@ -87,9 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SingularCase{"OneObject", {5, 9}, 2, 1},
                       // The test is relative: in small units an exact collinearity or a constant
                       // variable still stops the run.
-                      SingularCase{"PerfectlyCorrelatedInMetres", {0.011f, 0.032f, 0.023f, 0.068f, 0.031f, 0.092f, 0.052f, 0.155f}, 2, 4},
-                      SingularCase{"ConstantVariableInMetres", {0.011f, 0.07f, 0.023f, 0.07f, 0.031f, 0.07f, 0.052f, 0.07f}, 2, 4},
-                      SingularCase{"PerfectlyCorrelatedInKilometres", {2e6f, 3e6f, 4e6f, 5e6f, 1e6f, 2e6f, 7e6f, 8e6f}, 2, 4},
+                      SingularCase{"PerfectlyCorrelatedInMetres",
+                                   {0.011f, 0.032f, 0.023f, 0.068f, 0.031f, 0.092f, 0.052f, 0.155f}, 2, 4},
+                      SingularCase{"ConstantVariableInMetres",
+                                   {0.011f, 0.07f, 0.023f, 0.07f, 0.031f, 0.07f, 0.052f, 0.07f}, 2, 4},
+                      SingularCase{"PerfectlyCorrelatedInKilometres", {2e6f, 3e6f, 4e6f, 5e6f, 1e6f, 2e6f, 7e6f, 8e6f},
+                                   2, 4},
                       SingularCase{"NaNValue", {1, 2, 2, 4, NAN, 1, 5, 10}, 2, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -92,7 +92,9 @@ RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
   const bool transposed = q.transpose != 1;
   const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
   // The counts the report shows, like those the run uses, must be what a file of its size can hold.
-  if (transposed) DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
+  if (transposed) {
+    DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
+  }
   return {c.rows, c.columns, c.known};
 }
 

@@ -36,7 +36,9 @@ void DataPassSums::add(std::span<const float> values) {
   double squares = 0.0;
   for (std::size_t j = 0; j < p; ++j) {
     const double x = values[j];
-    if (notFinite.object == 0 && !std::isfinite(x)) notFinite = {objects + 1, static_cast<std::int32_t>(j) + 1, values[j]};
+    if (notFinite.object == 0 && !std::isfinite(x)) {
+      notFinite = {objects + 1, static_cast<std::int32_t>(j) + 1, values[j]};
+    }
     total += x;
     squares += x * x;
     d[j] = x - shift[j];

@@ -99,7 +99,8 @@ constexpr double kMostSearchPairs = 5.0e10;  // searches times pairs of objects
 
 void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t objects) {
   const double pairs = 0.5 * objects * (objects - 1.0);
-  const auto most = static_cast<std::int64_t>(std::min(static_cast<double>(kMostSearches), std::max(1.0, kMostSearchPairs / pairs)));
+  const auto most = static_cast<std::int64_t>(
+      std::min(static_cast<double>(kMostSearches), std::max(1.0, kMostSearchPairs / pairs)));
   if (searches > most) {
     parameterFault(p, 1,
                    "number of searches " + std::to_string(searches) + " is more than the " + std::to_string(most) +

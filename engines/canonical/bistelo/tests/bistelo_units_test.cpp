@@ -73,7 +73,8 @@ void expectScores(const fs::path& file, const std::vector<double>& want) {
     for (std::size_t i = 0; i < kObjects; ++i) dot += s.records[i + 1].at(k) * want[k * kObjects + i];
     const double sign = dot < 0.0 ? -1.0 : 1.0;
     for (std::size_t i = 0; i < kObjects; ++i) {
-      EXPECT_NEAR(sign * s.records[i + 1][k], want[k * kObjects + i], 2e-3) << "variate " << k + 1 << ", object " << i + 1;
+      EXPECT_NEAR(sign * s.records[i + 1][k], want[k * kObjects + i], 2e-3)
+          << "variate " << k + 1 << ", object " << i + 1;
     }
   }
 }

@@ -124,7 +124,8 @@ const Failure kFailures[] = {
     // One object has no variance, and a value that is not a finite number no defined variance:
     // each is named for what it is, not as a variable of zero variance.
     {"OneObject", parameterFile(with([](Launch& i) { i.rows = 1; })), "", "", kOneObjectMessage, false, true},
-    {"OneObjectTransposed", parameterFile(with([](Launch& i) { i.transpose = 0; i.rows = 3; i.cols = 1; i.data = "one.dat"; })),
+    {"OneObjectTransposed",
+     parameterFile(with([](Launch& i) { i.transpose = 0; i.rows = 3; i.cols = 1; i.data = "one.dat"; })),
      "one.dat", "One column\r\n 3 1\r\n 1\r\n 2\r\n 4\r\n", kOneObjectMessage, false, true},
     {"CovariancesNotANumber", parameterFile(with([](Launch& i) { i.rows = 3; i.data = "nan.dat"; })), "nan.dat",
      kNotANumber, kNotFiniteHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
@@ -269,7 +270,8 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
     std::size_t reportLast = report.size() - 1;
     while (reportLast > 0 && report[reportLast].empty()) --reportLast;
     EXPECT_EQ(console[last], report[reportLast]);
-    const bool components = std::find(report.begin(), report.end(), " CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN") == report.end();
+    const bool components =
+        std::find(report.begin(), report.end(), " CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN") == report.end();
     if (zeroVariance) {
       EXPECT_EQ(console[last], kZeroVarianceMessage);
     } else if (!components) {
