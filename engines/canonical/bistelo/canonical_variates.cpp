@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "unit_diagonal_eigen.h"
+
 namespace kv {
 
 namespace {
@@ -48,7 +50,7 @@ CanonicalVariates computeCanonicalVariates(const GroupSscp& sscp, std::span<cons
   for (std::size_t e = 0; e < pp; ++e) between[e] = sscp.total[e] - sscp.within[e];
   std::vector<float> lambda(static_cast<std::size_t>(p));
   std::vector<float> v(pp);
-  const GeneralizedEigenResult solved = GeneralizedSymmetricEigen(p, p, between, within, lambda, v, progress);
+  const GeneralizedEigenResult solved = generalizedEigenUnitDiagonal(p, p, between, within, lambda, v, progress);
   cv.status = solved.status;
   cv.eigenanalysis = solved.eigenanalysis;
   if (solved.status != GeneralizedEigenStatus::Solved) return cv;

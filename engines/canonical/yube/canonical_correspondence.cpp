@@ -73,6 +73,15 @@ std::vector<std::int32_t> CorrespondenceSums::zeroTotalObjects() const {
   return zero;
 }
 
+bool CorrespondenceSums::constantRightVariable() const {
+  for (std::int32_t k = 0; k < nr_; ++k) {
+    bool constant = true;
+    for (std::int32_t i = 1; i < added_ && constant; ++i) constant = z_[at(i, k, n_)] == z_[at(0, k, n_)];
+    if (constant) return true;
+  }
+  return false;
+}
+
 void CorrespondenceSums::addCrossProducts(std::int32_t object, std::span<const float> left) {
   const auto nl = static_cast<std::size_t>(nl_);
   for (std::int32_t k = 0; k < nr_; ++k) {

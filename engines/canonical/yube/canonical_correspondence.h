@@ -46,6 +46,10 @@ class CorrespondenceSums {
   void centre();
   // The objects whose left-set total is 0 (numbers from 1), in order.
   std::vector<std::int32_t> zeroTotalObjects() const;
+  // Whether some right-set variable holds one value in every object. Judged on the values as read:
+  // their weighted mean, summed in single precision, need not be that value exactly, and the
+  // rounding left after centring would pass for a spread once S22 is scaled to unit diagonal.
+  bool constantRightVariable() const;
 
   // Second pass, the objects again in the same order: S12 += y(i, j) * z'(i, k).
   void addCrossProducts(std::int32_t object, std::span<const float> left);

@@ -20,6 +20,7 @@
 #include "scatter_plot_char.h"
 #include "score_file.h"
 #include "symmetric_eigen.h"
+#include "unit_diagonal_eigen.h"
 #include "work_files.h"
 #include "yube_report.h"
 
@@ -170,6 +171,7 @@ void run(EngineFrame& f) {
   warnRowEnds(f.console(), data);
   const std::vector<std::int32_t> zero = sums.zeroTotalObjects();
   if (!zero.empty()) stopWith(f, zeroTotalStop(zero));
+  if (sums.constantRightVariable()) stopWith(f, singularRightSetStop());
   sums.centre();
 
   // Second pass: S12; then S22.
@@ -187,7 +189,7 @@ void run(EngineFrame& f) {
   std::vector<float> lambda(static_cast<std::size_t>(nr));
   std::vector<float> vectors(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nr));
   const GeneralizedEigenResult solved =
-      GeneralizedSymmetricEigen(nr, nr, reduced, s22, lambda, vectors, eigenanalysisProgress(f.console()));
+      generalizedEigenUnitDiagonal(nr, nr, reduced, s22, lambda, vectors, eigenanalysisProgress(f.console()));
   if (solved.status == GeneralizedEigenStatus::SecondMatrixSingular) stopWith(f, singularRightSetStop());
   if (solved.status == GeneralizedEigenStatus::EigenanalysisFailed) {
     throw EngineError(eigenanalysisFailure(solved.eigenanalysis));

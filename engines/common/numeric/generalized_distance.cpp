@@ -143,7 +143,29 @@ GeneralizedDistanceStatus generalizedDistance(
   // exceeds it, and the "inverse" is noise.
   if (nrow > 0 && ncol <= nrow) return GeneralizedDistanceStatus::Singular;
   std::vector<float> c = covarianceMatrix(a, nrow, ncol);
+  // The distance does not depend on the variables' units, and neither may the judgement of
+  // singularity: the pivots are judged on the covariance matrix scaled to unit diagonal (the
+  // correlation matrix), where the threshold is relative to each variable's own variance. The
+  // inverse of C = S R S, S the standard deviations, is S^-1 R^-1 S^-1. A variable without
+  // variance (or with an undefined one) has no scale and makes the matrix singular.
+  std::vector<double> scale(static_cast<std::size_t>(nrow));
+  for (std::int32_t i = 0; i < nrow; ++i) {
+    const double variance = c[at(nrow, i, i)];
+    if (!(variance > 0.0) || !std::isfinite(variance)) return GeneralizedDistanceStatus::Singular;
+    scale[static_cast<std::size_t>(i)] = 1.0 / std::sqrt(variance);
+  }
+  const auto scaled = [&](std::int32_t i, std::int32_t j) {
+    return scale[static_cast<std::size_t>(i)] * scale[static_cast<std::size_t>(j)];
+  };
+  for (std::int32_t j = 0; j < nrow; ++j) {
+    for (std::int32_t i = 0; i < nrow; ++i) {
+      c[at(nrow, i, j)] = i == j ? 1.0f : static_cast<float>(c[at(nrow, i, j)] * scaled(i, j));
+    }
+  }
   if (!invertGaussJordan(c, nrow)) return GeneralizedDistanceStatus::Singular;
+  for (std::int32_t j = 0; j < nrow; ++j) {
+    for (std::int32_t i = 0; i < nrow; ++i) c[at(nrow, i, j)] = static_cast<float>(c[at(nrow, i, j)] * scaled(i, j));
+  }
   generalizedDistanceRows(a, nrow, ncol, c, emitRow);
   return GeneralizedDistanceStatus::Computed;
 }

@@ -33,8 +33,10 @@ void generalizedDistanceRows(std::span<const float> a, std::int32_t nrow, std::i
 enum class GeneralizedDistanceStatus { Computed, Singular };
 
 // The whole computation on data in memory: covariances, their inverse, the distance rows. Returns
-// Singular, before any row is emitted, when the covariance matrix is singular: a pivot below the
-// threshold, or no more objects than variables, which makes it singular whatever the rounding.
+// Singular, before any row is emitted, when the covariance matrix is singular: a variable without
+// variance, a pivot below the threshold of invertGaussJordan once the matrix is scaled to unit
+// diagonal (a relative test, so that the variables' units do not matter), or no more objects than
+// variables, which makes it singular whatever the rounding.
 [[nodiscard]] GeneralizedDistanceStatus generalizedDistance(
     std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
     const std::function<void(std::span<const float>)>& emitRow);

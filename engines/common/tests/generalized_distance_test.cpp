@@ -85,8 +85,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SingularCase{"AsManyObjectsAsVariablesLargeValues",
                                    {1200, 3400, 560, 2900, 150, 4100, 700, 2222, 3333}, 3, 3},
                       SingularCase{"OneObject", {5, 9}, 2, 1},
+                      // The test is relative: in small units an exact collinearity or a constant
+                      // variable still stops the run.
+                      SingularCase{"PerfectlyCorrelatedInMetres",
+                                   {0.011f, 0.032f, 0.023f, 0.068f, 0.031f, 0.092f, 0.052f, 0.155f}, 2, 4},
+                      SingularCase{"ConstantVariableInMetres",
+                                   {0.011f, 0.07f, 0.023f, 0.07f, 0.031f, 0.07f, 0.052f, 0.07f}, 2, 4},
+                      SingularCase{"PerfectlyCorrelatedInKilometres", {2e6f, 3e6f, 4e6f, 5e6f, 1e6f, 2e6f, 7e6f, 8e6f},
+                                   2, 4},
                       SingularCase{"NaNValue", {1, 2, 2, 4, NAN, 1, 5, 10}, 2, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The distance is unit-free, and so is the judgement of singularity: the same objects measured in
+// metres, millimetres or kilometres instead of centimetres give the same distances (the pivots of
+// the covariance matrix in metres are all below 0.001). Iris setosa, the first ten flowers.
+struct UnitCase {
+  const char* name;
+  std::vector<float> factors;  // one per variable, applied to the centimetres
+};
+
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
+
+class DistanceUnits : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(DistanceUnits, GiveTheDistancesOfCentimetres) {
+  const std::vector<float> centimetres{5.1f, 3.5f, 1.4f, 0.2f, 4.9f, 3.0f, 1.4f, 0.2f, 4.7f, 3.2f, 1.3f, 0.2f,
+                                       4.6f, 3.1f, 1.5f, 0.2f, 5.0f, 3.6f, 1.4f, 0.2f, 5.4f, 3.9f, 1.7f, 0.4f,
+                                       4.6f, 3.4f, 1.4f, 0.3f, 5.0f, 3.4f, 1.5f, 0.2f, 4.4f, 2.9f, 1.4f, 0.2f,
+                                       4.9f, 3.1f, 1.5f, 0.1f};  // column by column: 4 variables x 10 objects
+  const UnitCase& c = GetParam();
+  std::vector<float> measured = centimetres;
+  for (std::size_t k = 0; k < measured.size(); ++k) measured[k] *= c.factors[k % 4];
+  StringSink console;
+  const auto want = packedDistances(console, centimetres, 4, 10);
+  const auto got = packedDistances(console, measured, 4, 10);
+  EXPECT_TRUE(console.records.empty());
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-4 * (1.0 + want[k])) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DistanceUnits,
+                         ::testing::Values(UnitCase{"Metres", {0.01f, 0.01f, 0.01f, 0.01f}},
+                                           UnitCase{"Kilometres", {1e-5f, 1e-5f, 1e-5f, 1e-5f}},
+                                           UnitCase{"Millimetres", {10.0f, 10.0f, 10.0f, 10.0f}},
+                                           UnitCase{"MixedUnits", {1000.0f, 1.0f, 0.001f, 1.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<double> times(const std::vector<float>& a, const std::vector<float>& b, int n) {
   std::vector<double> p(static_cast<std::size_t>(n * n), 0.0);

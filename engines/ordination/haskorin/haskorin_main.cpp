@@ -40,13 +40,12 @@ struct ParameterRecords {
 
 // Every code indexes a name table of the report and every count the run uses sizes storage: a
 // value outside its range stops the run here, with the parameter file intact. Items that a type
-// does not use are not checked (type 1 has one scaling of each kind, PCA no CA scaling); the
-// counts only where they size the run (a transposition takes its counts from the data file).
+// does not use are not checked (type 1 has one scaling of each kind, PCA no CA scaling). The
+// counts are checked also when a transposition takes the run's counts from the data file: the
+// report shows them.
 void checkParameters(const Channel& p, const ParameterRecords& r, const HaskorinParameters& q) {
-  if (q.transpose == 1) {
-    requireParameterAtLeast(p, r.first, "number of rows (objects)", q.nrow, 1);
-    requireParameterAtLeast(p, r.first, "number of columns (variables)", q.ncol, 1);
-  }
+  requireParameterAtLeast(p, r.first, "number of rows (objects)", q.nrow, 1);
+  requireParameterAtLeast(p, r.first, "number of columns (variables)", q.ncol, 1);
   requireParameterIn(p, r.first, "type of analysis", q.type, kCrossProductsType, kCorrespondenceType);
   requireParameterIn(p, r.first, "matrix option", q.matrixOption, 0, 2);
   requireParameterAtLeast(p, r.first, "number of components retained", q.axesRequested, 1);
@@ -92,6 +91,10 @@ struct RunCounts {
 RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
   const bool transposed = q.transpose != 1;
   const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
+  // The counts the report shows, like those the run uses, must be what a file of its size can hold.
+  if (transposed) {
+    DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
+  }
   return {c.rows, c.columns, c.known};
 }
 

@@ -35,6 +35,12 @@ constexpr std::string_view kSumsOfSquaresHeading =
 constexpr std::string_view kTotalSumOfSquares = "887(/' TOTAL SUM OF SQUARES =',F20.4//)";
 constexpr std::string_view kZeroVarianceStop =
     "27(//3X,'ABNORMAL TERMINATION. REMOVE THE VARIABLE(S)',  ' WITH ZERO VARIANCE AND RESTART'//)";
+constexpr std::string_view kNotFiniteStop =
+    "27(//3X,'ABNORMAL TERMINATION. PRINCIPAL COMPONENTS ANALYSIS NEEDS FINITE VALUES'/"
+    "3X,'OBJECT',I8,', VARIABLE',I8,' HOLDS',E14.6//)";
+constexpr std::string_view kOneObjectStop =
+    "27(//3X,'ABNORMAL TERMINATION. ONE OBJECT HAS NO VARIANCE AND NO COMPONENTS:',"
+    "' AT LEAST TWO OBJECTS ARE NEEDED'//)";
 constexpr std::string_view kMatrixHeading = "5(///3X,'RESEMBLANCE MATRIX'//)";
 constexpr std::string_view kLabelledMatrixRow = "666(2X,'ROW',I4,1X,A8/(5E12.4))";
 constexpr std::string_view kMatrixRow = "6(2X,'ROW',I4/(5E12.4))";
@@ -206,6 +212,10 @@ void writeSumsOfSquares(RecordSink& out, std::span<const float> sumsOfSquares, f
 }
 
 void writeZeroVarianceStop(RecordSink& out) { writeFormatted(out, kZeroVarianceStop, {}); }
+void writeNotFiniteStop(RecordSink& out, std::int64_t object, std::int32_t variable, float value) {
+  writeFormatted(out, kNotFiniteStop, {object, variable, value});
+}
+void writeOneObjectStop(RecordSink& out) { writeFormatted(out, kOneObjectStop, {}); }
 
 void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std::int32_t order,
                             Labels variables) {

@@ -66,6 +66,10 @@ void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<co
 void writeSumsOfSquares(RecordSink& out, std::span<const float> sumsOfSquares, float total);
 // The message of a run stopped by a variable with zero variance.
 void writeZeroVarianceStop(RecordSink& out);
+// The messages of a principal components run stopped by a value that is not a finite number (the
+// first in the objects' order; object and variable from 1) or by a single object.
+void writeNotFiniteStop(RecordSink& out, std::int64_t object, std::int32_t variable, float value);
+void writeOneObjectStop(RecordSink& out);
 // The analysed matrix, each row in full.
 void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std::int32_t order,
                             Labels variables);

@@ -36,6 +36,9 @@ void DataPassSums::add(std::span<const float> values) {
   double squares = 0.0;
   for (std::size_t j = 0; j < p; ++j) {
     const double x = values[j];
+    if (notFinite.object == 0 && !std::isfinite(x)) {
+      notFinite = {objects + 1, static_cast<std::int32_t>(j) + 1, values[j]};
+    }
     total += x;
     squares += x * x;
     d[j] = x - shift[j];
@@ -103,7 +106,9 @@ ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type)
     s.deviations[at(j)] = sd;
     s.variances[at(j)] = sd * sd;
     pooled += static_cast<double>(sd) * sd;
-    if (sd - 1.0e-6f < 0.0f || std::isnan(sd)) s.zeroVariance.push_back(j + 1);
+    // The shifted sums are exact for a constant variable, so zero variance is zero: a threshold on
+    // the deviation would refuse a variable for the unit it is measured in.
+    if (!(deviation > 0.0)) s.zeroVariance.push_back(j + 1);
   }
   s.pooledVariance = static_cast<float>(pooled);
   for (std::int32_t j = 0; j < p; ++j) s.shares[at(j)] = s.variances[at(j)] * 100.0f / s.pooledVariance;

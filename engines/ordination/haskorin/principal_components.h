@@ -31,6 +31,12 @@ struct DataPassSums {
   std::vector<double> objectTotals;          // per object, sum of its values
   std::vector<double> objectSumsOfSquares;   // per object, sum of its squared values
   double grandTotal = 0.0;
+  // The first value that is not a finite number, in the objects' order (object 0: none).
+  struct Place {
+    std::int64_t object = 0;  // from 1
+    std::int32_t variable = 0;  // from 1
+    float value = 0.0f;
+  } notFinite;
 
   DataPassSums(std::int32_t variableCount, bool crossProducts);
   // Adds one object's values (variables of them).
@@ -52,7 +58,7 @@ struct VariableStatistics {
   std::vector<float> variances;      // deviations squared
   std::vector<float> shares;         // variance as a percentage of the pooled variance
   float pooledVariance = 0.0f;       // the sum of the variances
-  // Variables (from 1) whose deviation less 1e-6 is negative or not a number: they stop the run.
+  // Variables (from 1) whose deviation is 0 or not a number: they stop the run.
   std::vector<std::int32_t> zeroVariance;
   // Cross products only: each variable's sum of squares about the origin, and their total.
   std::vector<float> sumsOfSquares;

@@ -17,6 +17,16 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   EngineFrame& f = run.frame;
   const HaskorinParameters& q = run.parameters;
   const Labels variables{&run.variableLabels};
+  // Neither would reach the zero-variance test as what it is: a value that is not finite makes its
+  // variable's deviation undefined, and one object has n - 1 = 0 degrees of freedom.
+  if (run.sums.notFinite.object != 0) {
+    writeNotFiniteStop(f.both(), run.sums.notFinite.object, run.sums.notFinite.variable, run.sums.notFinite.value);
+    throw EngineError("");  // the report's message is the stop message
+  }
+  if (run.sums.objects < 2) {
+    writeOneObjectStop(f.both());
+    throw EngineError("");
+  }
   matrix_ = componentsMatrix(run.sums, static_cast<ComponentsType>(q.type));
   const VariableStatistics& s = matrix_.statistics;
   writeVariableStatistics(f.both(), s.pooledVariance, s.means, s.deviations, s.variances, s.shares, variables);

@@ -9,7 +9,8 @@ namespace kv {
 class PrincipalComponentsStages {
  public:
   // After the data pass: the variable statistics (and, for cross products, the sums of squares)
-  // in the report; a variable with zero variance stops the run with the report's message; the
+  // in the report; a value that is not finite, a single object or a variable with zero variance
+  // stops the run with the report's message; the
   // analysed matrix in the report (detailed printout) and in the matrix file (matrix option 2),
   // and into run.matrix.
   void matrixStage(HaskorinRun& run);

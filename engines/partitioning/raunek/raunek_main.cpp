@@ -90,6 +90,26 @@ void requireClusterCount(const Channel& p, std::int32_t clusters, std::int32_t o
   }
 }
 
+// Every random search starts afresh: it builds the rank sums of each object to each cluster and
+// relocates until no move helps, at about 90 ns a pair of objects (1,000 objects in 5 clusters), and
+// writes its partition into the report. The count is bounded so that a run ends within about an
+// hour and a quarter, and never beyond the width the report gives it.
+constexpr std::int64_t kMostSearches = 99999;
+constexpr double kMostSearchPairs = 5.0e10;  // searches times pairs of objects
+
+void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t objects) {
+  const double pairs = 0.5 * objects * (objects - 1.0);
+  const auto most = static_cast<std::int64_t>(
+      std::min(static_cast<double>(kMostSearches), std::max(1.0, kMostSearchPairs / pairs)));
+  if (searches > most) {
+    parameterFault(p, 1,
+                   "number of searches " + std::to_string(searches) + " is more than the " + std::to_string(most) +
+                       " that " + std::to_string(objects) +
+                       " objects allow: each search relocates every object from a new random start, and more would "
+                       "not end in reasonable time");
+  }
+}
+
 struct RunCounts {
   std::int32_t variables = 0;
   std::int32_t objects = 0;
@@ -180,6 +200,7 @@ void run(EngineFrame& f) {
   const RunCounts counts = previewInput(f, q);
   if (counts.known) {
     requireClusterCount(parameters, q.clusters, counts.objects);
+    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, counts.objects);
     f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.objects) +
                                                " objects in " + std::to_string(q.clusters) + " clusters");
   }
@@ -197,6 +218,7 @@ void run(EngineFrame& f) {
                         " columns become the variables, and the ordinal coefficients need at least two");
     }
     requireClusterCount(parameters, q.clusters, n);
+    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, n);
   }
   DataMatrix x;
   std::vector<float> d;

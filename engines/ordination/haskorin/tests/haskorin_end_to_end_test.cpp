@@ -146,6 +146,9 @@ const Case kCases[] = {
        l.rows = kLargeObjects; l.cols = kLargeVariables; l.data = "large.dat"; l.type = 3; l.variableScores = 0;
      }),
      "table('large.dat')"},
+    // Every standard deviation near 1e-7: the variables' unit does not make their variance zero.
+    {"SmallUnitsCorrelations",
+     with([](Launch& l) { l.type = 3; l.variableScores = 0; l.data = "small.dat"; }), "table('small.dat')"},
 };
 
 // ---- a run ----
@@ -201,6 +204,9 @@ class HaskorinAgainstPrcomp : public kvtest::ReferenceRunsTest<Case, Outcome, Ex
     kvtest::writeDataFile(root / "variables.dat", kTitle, kVariables, kObjects,
                           kvtest::transposed(table, kObjects, kVariables));
     kvtest::writeDataFile(root / "large.dat", kLargeTitle, kLargeObjects, kLargeVariables, largeMeanTable());
+    std::vector<float> small = table;
+    for (float& v : small) v *= 1e-7f;
+    kvtest::writeDataFile(root / "small.dat", kTitle, kObjects, kVariables, small);
     std::string labels = std::to_string(kObjects) + "\r\n";
     for (int i = 0; i < kObjects; ++i) labels += std::string("Site ") + static_cast<char>('A' + i) + " of the stand\r\n";
     kvtest::writeFile((root / "objects.lab").string(), labels);
@@ -218,7 +224,7 @@ class HaskorinAgainstPrcomp : public kvtest::ReferenceRunsTest<Case, Outcome, Ex
     for (const Case& c : kCases) {
       const fs::path runDir = root / c.name;
       fs::create_directory(runDir);
-      for (const char* f : {"objects.dat", "variables.dat", "large.dat", "objects.lab", "variables.lab"})
+      for (const char* f : {"objects.dat", "variables.dat", "large.dat", "small.dat", "objects.lab", "variables.lab"})
         fs::copy_file(root / f, runDir / f);
       outcomes_[c.name] = runIn(runDir, c.launch);
 

@@ -78,6 +78,10 @@ struct Failure {
 const char* const kZeroVarianceMessage =
     "   ABNORMAL TERMINATION. REMOVE THE VARIABLE(S) WITH ZERO VARIANCE AND RESTART";
 
+const char* const kOneObjectMessage =
+    "   ABNORMAL TERMINATION. ONE OBJECT HAS NO VARIANCE AND NO COMPONENTS: AT LEAST TWO OBJECTS ARE NEEDED";
+const char* const kNotFiniteHeading = "   ABNORMAL TERMINATION. PRINCIPAL COMPONENTS ANALYSIS NEEDS FINITE VALUES";
+
 // Tables that correspondence analysis cannot take (objects as rows).
 const char* const kNegative = "Negative\r\n 4 3\r\n 1 2 3\r\n 4 -0.5 6\r\n 1 1 1\r\n 2 0 7\r\n";
 const char* const kNotANumber = "Not a number\r\n 3 3\r\n 1 2 3\r\n 4 5 6\r\n 1 NaN 1\r\n";
@@ -117,8 +121,18 @@ const Failure kFailures[] = {
     {"ZeroVarianceNearTenThousandCorrelations",
      parameterFile(with([](Launch& i) { i.rows = 5; i.type = 3; i.data = "large.dat"; })), "large.dat",
      kLargeConstant, kZeroVarianceMessage, false, true},
-    // One object has no variance (its deviations are not numbers).
-    {"OneObject", parameterFile(with([](Launch& i) { i.rows = 1; })), "", "", kZeroVarianceMessage, false, true},
+    // One object has no variance, and a value that is not a finite number no defined variance:
+    // each is named for what it is, not as a variable of zero variance.
+    {"OneObject", parameterFile(with([](Launch& i) { i.rows = 1; })), "", "", kOneObjectMessage, false, true},
+    {"OneObjectTransposed",
+     parameterFile(with([](Launch& i) { i.transpose = 0; i.rows = 3; i.cols = 1; i.data = "one.dat"; })),
+     "one.dat", "One column\r\n 3 1\r\n 1\r\n 2\r\n 4\r\n", kOneObjectMessage, false, true},
+    {"CovariancesNotANumber", parameterFile(with([](Launch& i) { i.rows = 3; i.data = "nan.dat"; })), "nan.dat",
+     kNotANumber, kNotFiniteHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
+    {"CorrelationsInfiniteValue", parameterFile(with([](Launch& i) { i.rows = 3; i.type = 3; i.data = "inf.dat"; })),
+     "inf.dat", kInfinite, kNotFiniteHeading, false, true, "   OBJECT       2, VARIABLE       3 HOLDS      Infinity"},
+    {"CrossProductsNotANumber", parameterFile(with([](Launch& i) { i.rows = 3; i.type = 1; i.data = "nan.dat"; })),
+     "nan.dat", kNotANumber, kNotFiniteHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
     {"DataFileShorterThanCounts", parameterFile(with([](Launch& i) { i.rows = 7; })), "", "", "data.dat", false,
      false},
     {"MalformedValue", parameterFile(with([](Launch& i) { i.data = "bad.dat"; })), "bad.dat",
@@ -138,6 +152,14 @@ const Failure kFailures[] = {
      "HASKORIN.KV$, record 1: number of rows (objects) 0 must be at least 1", true, false},
     {"ColumnsNegative", parameterFile(with([](Launch& i) { i.cols = -3; })), "", "",
      "HASKORIN.KV$, record 1: number of columns (variables) -3 must be at least 1", true, false},
+    // With a transposition the run takes its counts from the data file, but the report shows these.
+    {"TransposedRowsNegative", parameterFile(with([](Launch& i) { i.transpose = 0; i.rows = -1; })), "", "",
+     "HASKORIN.KV$, record 1: number of rows (objects) -1 must be at least 1", true, false},
+    {"TransposedColumnsZero", parameterFile(with([](Launch& i) { i.transpose = 0; i.cols = 0; })), "", "",
+     "HASKORIN.KV$, record 1: number of columns (variables) 0 must be at least 1", true, false},
+    {"TransposedCountsLargest",
+     parameterFile(with([](Launch& i) { i.transpose = 0; i.rows = 2147483647; })), "", "",
+     "data values by the counts of HASKORIN.KV$", true, false},
     {"ComponentsZero", parameterFile(with([](Launch& i) { i.axes = 0; })), "", "",
      "HASKORIN.KV$, record 1: number of components retained 0 must be at least 1", true, false},
     {"TypeFive", parameterFile(with([](Launch& i) { i.type = 5; })), "", "",
@@ -214,6 +236,10 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
   kvtest::writeFile(dir / "HASKORIN.KV$", f.parameters);
 
   const kvtest::RunResult r = kvtest::runProgram(kProgram, dir.path());
+  EXPECT_EQ(kvtest::fileChecksum(dir / "data.dat"), kvtest::checksum(kData));
+  if (*f.file) {
+    EXPECT_EQ(kvtest::fileChecksum(dir / f.file), kvtest::checksum(f.contents));
+  }
   EXPECT_FALSE(fs::exists(dir.path() / "EIGENV.KV$"));
   ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   const std::vector<std::string> console = kvtest::lines(r.output);
@@ -244,9 +270,11 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
     std::size_t reportLast = report.size() - 1;
     while (reportLast > 0 && report[reportLast].empty()) --reportLast;
     EXPECT_EQ(console[last], report[reportLast]);
+    const bool components =
+        std::find(report.begin(), report.end(), " CORRESPONDENCE ANALYSIS PERFORMED BY PROGRAM HASKORIN") == report.end();
     if (zeroVariance) {
       EXPECT_EQ(console[last], kZeroVarianceMessage);
-    } else {
+    } else if (!components) {
       // Correspondence analysis names one kind of fault: a bad value, or else the zero totals.
       const bool badValue = std::find(report.begin(), report.end(), kBadValueHeading) != report.end();
       const bool zeroTotals = std::find(report.begin(), report.end(), kZeroTotalsHeading) != report.end();

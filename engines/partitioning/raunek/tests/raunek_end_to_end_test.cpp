@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvtest/files.h"
@@ -204,6 +205,13 @@ const Failure kFailures[] = {
     {"LabelsOutsideTable", with({}, [](Launch& l) { l.labels = 4; l.labelFile = "six.lab"; }), "",
      "labels flag 4 is not defined", true},
     {"NoSearches", with({}, [](Launch& l) { l.searches = 0; }), "", "number of searches 0 must be at least 1", true},
+    // Searches that would run for days are refused before anything is read: at most 99,999, and
+    // fewer the more objects each search relocates.
+    {"SearchesBillion", with({}, [](Launch& l) { l.searches = 999999999; }), "",
+     "number of searches 999999999 is more than the 99999 that 6 objects allow", true},
+    {"SearchesBeyondWhatTheObjectsAllow",
+     with({}, [](Launch& l) { l.data = "many.dis"; l.objects = 2000; l.clusters = 5; l.searches = 30000; }), "",
+     "number of searches 30000 is more than the 25012 that 2000 objects allow", true},
     {"MembershipOutsideClusters", with({}, [](Launch& l) { l.start = 1; l.startFile = "start.par"; }),
      " 6\r\n 1 2 3 1 2 1\r\n", "start.par", true},
     {"OneClusterHoldsAll", with({}, [](Launch& l) { l.start = 1; l.startFile = "start.par"; }),
@@ -231,7 +239,19 @@ TEST_P(RaunekFailure, StopsWithAMessageAndNoMarker) {
     }
     kvtest::writeFile(dir / "big.dis", big);
   }
+  if (c.launch.data == "many.dis") {
+    // Only its size is looked at before the refusal.
+    kvtest::writeFile(dir / "many.dis", "Many\r\n 2000\r\n" + std::string(2001000, '1'));
+  }
+  const std::uint64_t before = kvtest::fileChecksum(dir / c.launch.data);
   const Outcome r = launch(dir, c.launch);
+  for (const auto& [name, text] : {std::pair{"line.dis", kLine}, {"three.dis", kThree}, {"six.dis", kSix},
+                                   {"six.lab", kSixLabels}, {"raw.dat", kRaw}}) {
+    EXPECT_EQ(kvtest::fileChecksum(dir / name), kvtest::checksum(text)) << name;
+  }
+  if (c.launch.data == "big.dis" || c.launch.data == "many.dis") {
+    EXPECT_EQ(kvtest::fileChecksum(dir / c.launch.data), before);
+  }
   EXPECT_NE(r.result.status, 0);
   EXPECT_FALSE(r.marker);
   EXPECT_FALSE(fs::exists(dir / c.launch.partition));
