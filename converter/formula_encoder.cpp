@@ -383,8 +383,10 @@ class Compiler {
       emit({static_cast<std::uint8_t>(tok_.reference.area ? 0x5B : 0x5A)});
       emit16(p);
     } else {
+      // BIFF5: a negative index names this workbook's EXTERNSHEET record by its 1-based
+      // position (-1 the first); the writer keeps one such record per sheet, in sheet order.
       emit({static_cast<std::uint8_t>(tok_.reference.area ? 0x5B : 0x5A)});
-      emit16(0xFFFF);
+      emit16(static_cast<std::uint16_t>(0xFFFF - p));
       emitZeros(8);
       emit16(p);
       emit16(p);

@@ -95,7 +95,9 @@ const BytesCase kBytes[] = {
     {"NotAvailableFunction", 6, "NA()", {0x41, 0x0A, 0}},
     {"AddInBiff5", 4, "MYFUNC(1)",
      {0x39, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1E, 1, 0, 0x42, 2, 0xFF, 0}},
-    {"SheetReferenceBiff5", 4, "Sheet2!B3", {0x5A, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0xC0, 1}},
+    // BIFF5 names the sheet's EXTERNSHEET record too: -1 the first (Sheet1), -2 the second.
+    {"SheetReferenceBiff5", 4, "Sheet2!B3", {0x5A, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0xC0, 1}},
+    {"FirstSheetBiff5", 4, "Sheet1!A1", {0x5A, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0}},
     {"SheetReferenceBiff8", 6, "Sheet2!B3", {0x5A, 1, 0, 2, 0, 1, 0xC0}},
     {"SheetAreaBiff8", 6, "sheet1!$A$1:B2", {0x5B, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0xC0}},
     {"Comparisons", 6, "1<>2", {0x1E, 1, 0, 0x1E, 2, 0, 0x0E}},
