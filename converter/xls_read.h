@@ -36,7 +36,7 @@ class TXLSRead {
   using TBlankCellEvent = std::function<void(TXLSRead& sender, int col, int row, int formatIndex)>;
   using TNumberCellEvent =
       std::function<void(TXLSRead& sender, int col, int row, int formatIndex, double value, bool isFormulaValue)>;
-  // Value: days since 30 December 1899.
+  // Value: days since 30 December 1899, in a workbook of the 1904 date system too.
   using TDateTimeCellEvent = TNumberCellEvent;
   using TStringCellEvent = std::function<void(TXLSRead& sender, int col, int row, int formatIndex,
                                               const std::string& value, bool isFormulaValue)>;
@@ -91,6 +91,9 @@ class TXLSRead {
 
   // The display text of a value under XF entry formatIndex, and whether it shows a date or a
   // time; both throw WorkbookError "Format index out of range" for an index outside the table.
+  // A value is taken as the events give it: in a workbook of the 1904 date system (DATEMODE 1),
+  // a value under a format that shows a day, a month or a year reaches OnDateTimeCell and
+  // OnNumberCell already counted from 30 December 1899 (the stored serial plus 1462 days).
   std::string FormatValue(int formatIndex, double value) const { return formats_.FormatValue(formatIndex, value); }
   bool IsDateFormat(int formatIndex) const { return formats_.IsDateFormat(formatIndex); }
 
@@ -98,6 +101,8 @@ class TXLSRead {
   // changed by BOF records; the sheet names of the BOUNDSHEET records.
   int versionCode() const { return version_; }
   const std::vector<std::string>& sheetNames() const { return context_.sheets; }
+  // Whether the last reading's DATEMODE record chose the 1904 date system.
+  bool date1904() const { return date1904_; }
 
  private:
   // Next: go on; Stop: the record ends the reading; End: no record was left to read.
@@ -132,6 +137,8 @@ class TXLSRead {
   int version_ = 0;
   int layout_ = 0;
   int worksheet_ = -1;
+  std::uint16_t formatRecords_ = 0;  // FORMAT records so far: the format numbers of BIFF2 to BIFF4
+  bool date1904_ = false;
   long recordNumber_ = 0;
   bool compound_ = false;
   bool reading_ = false;
