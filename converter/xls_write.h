@@ -194,6 +194,7 @@ class TXLSWrite {
 
   void openPlainFile();
   void writeGlobals();
+  void writeSheetList();
   void writeFormats();
   void writeXfs();
   void writeFonts();

@@ -1,6 +1,7 @@
 // Workbooks the writer makes in all three versions, read by independent readers: python3-xlrd
-// 1.2 (stored values), LibreOffice's CSV export (formulas recalculated) and R readxl (xls97 and
-// xls50). Each reader runs once for all workbooks of this binary.
+// 1.2 (stored values), the CSV exports of LibreOffice and of gnumeric's ssconvert (formulas
+// recalculated) and R readxl (xls97 and xls50). Each reader runs once for all workbooks of this
+// binary.
 #include "xls_write.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ Value boolean(bool b) { return {'b', 0, "", b}; }
 
 // One workbook: numbers negative, tiny and huge; Latin-1, Windows-1252, non-Latin and long text;
 // Booleans; formulas whose stored results differ from what they compute, so that a reader that
-// recalculates shows it; a 3-D reference into a second sheet; an empty third sheet.
+// recalculates shows it; 3-D references into the first sheet and into the second one; an empty
+// third sheet.
 Book writeBook(const fs::path& dir, const std::string& stem, TXLSVersion version) {
   Book book{stem, version, {}, {}};
   TXLSWrite w;
@@ -102,6 +104,9 @@ Book writeBook(const fs::path& dir, const std::string& stem, TXLSVersion version
   book.cells[{s1, 3, 3}] = {boolean(false), boolean(true)};
 
   if (version != TXLSVersion::xls40) {
+    // A reference to a sheet other than the first names that sheet, not the first one.
+    w.WriteFormula(3, 4, -1, 0.0, "Data!A1+1");
+    book.cells[{s1, 4, 3}] = {number(0), number(43)};
     w.NextSheet();
     w.WriteNumber(0, 0, -1, 42);
     book.cells[{"Data", 0, 0}] = {number(42), std::nullopt};
@@ -232,6 +237,28 @@ for stem in stems:
                         print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
 )PY";
 
+// gnumeric's ssconvert writes one CSV file a sheet, named by the sheet's position.
+const char* kGnumericScript = R"PY(
+import csv, glob, os, shutil, subprocess, sys
+ssconvert = shutil.which("ssconvert")
+if not ssconvert:
+    print("SKIP\tgnumeric's ssconvert is not installed")
+    sys.exit(0)
+os.makedirs("gnumeric", exist_ok=True)
+def hx(s): return s.encode("utf-8").hex()
+for stem in sys.argv[1:]:
+    subprocess.run([ssconvert, "-S", stem + ".xls", os.path.join("gnumeric", stem + ".%n.csv")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    for path in sorted(glob.glob(os.path.join("gnumeric", stem + ".*.csv"))):
+        sheet = path.split(".")[-2]
+        print(stem, "SHEET", hx(sheet), sep="\t")
+        with open(path, encoding="utf-8", newline="") as f:
+            for r, fields in enumerate(csv.reader(f)):
+                for c, v in enumerate(fields):
+                    if v != "":
+                        print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
+)PY";
+
 const char* kReadxlScript = R"R(
 if (!requireNamespace("readxl", quietly = TRUE)) {
   cat("SKIP\tr-cran-readxl is not installed (./kv test installs it)\n"); quit(save = "no")
@@ -284,6 +311,10 @@ const Reports& xlrdReports() {
 }
 const Reports& libreOfficeReports() {
   static const Reports r = runOnce(kvtest::Interpreter::Python, kLibreOfficeScript, {"v40", "v50", "v97"});
+  return r;
+}
+const Reports& gnumericReports() {
+  static const Reports r = runOnce(kvtest::Interpreter::Python, kGnumericScript, {"v40", "v50", "v97"});
   return r;
 }
 const Reports& readxlReports() {
@@ -396,6 +427,24 @@ TEST_P(Interpreter, LibreOfficeRecalculatesTheFormulas) {
     for (const auto& [key, e] : book().cells) renamed.cells[{got.sheets[0], std::get<1>(key), std::get<2>(key)}] = e;
   }
   EXPECT_TRUE(sameCells(renamed, got, true, csvEqual));
+}
+
+TEST_P(Interpreter, GnumericRecalculatesTheFormulas) {
+  const Reports& r = gnumericReports();
+  ASSERT_EQ(r.skipped.rfind("FAILED", 0), std::string::npos) << r.skipped;
+  if (!r.skipped.empty()) {
+    GTEST_SKIP() << r.skipped;
+  }
+  const Reported& got = r.books.at(book().file);
+  // Sheets are known by their position.
+  Book numbered = book();
+  numbered.cells.clear();
+  for (const auto& [key, e] : book().cells) {
+    const auto at = std::find(book().sheets.begin(), book().sheets.end(), std::get<0>(key)) - book().sheets.begin();
+    numbered.cells[{std::to_string(at), std::get<1>(key), std::get<2>(key)}] = e;
+  }
+  EXPECT_EQ(got.sheets.size(), book().sheets.size());
+  EXPECT_TRUE(sameCells(numbered, got, true, csvEqual));
 }
 
 TEST_P(Interpreter, ReadxlReadsTheStoredValues) {
