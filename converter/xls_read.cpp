@@ -122,7 +122,7 @@ void TXLSRead::OpenSource(std::shared_ptr<ByteSource> source) {
   layout_ = s.versionCode;
   recordLimit_ = s.recordLimit;
   compound_ = s.compound;
-  stream_ = std::move(s.stream);
+  stream_ = std::make_unique<BufferedStream>(std::move(s.stream));
 }
 
 void TXLSRead::CloseSource() { stream_.reset(); }
