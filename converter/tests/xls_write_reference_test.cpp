@@ -210,6 +210,20 @@ for stem in sys.argv[1:]:
                 print(stem, hx(sheet.name), r, c, v[0], v[1], sep="\t")
 )PY";
 
+// The report of one sheet's CSV file, every non-empty field as a text; the CSV scripts below
+// start with it.
+const char* kCsvReport = R"PY(
+import csv
+def hx(s): return s.encode("utf-8").hex()
+def reportCsv(stem, sheet, path):
+    print(stem, "SHEET", hx(sheet), sep="\t")
+    with open(path, encoding="utf-8", newline="") as f:
+        for r, fields in enumerate(csv.reader(f)):
+            for c, v in enumerate(fields):
+                if v != "":
+                    print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
+)PY";
+
 // LibreOffice converts every sheet of every workbook to CSV in one start, with a profile of its
 // own; values are exported unformatted.
 const char* kLibreOfficeScript = R"PY(
@@ -225,16 +239,9 @@ subprocess.run([office, "-env:UserInstallation=file://" + os.path.join(here, "lo
                 "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
                 "--outdir", "csv"] + [s + ".xls" for s in stems],
                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-def hx(s): return s.encode("utf-8").hex()
 for stem in stems:
     for path in sorted(glob.glob(os.path.join("csv", stem + "-*.csv"))):
-        sheet = os.path.basename(path)[len(stem) + 1:-4]
-        print(stem, "SHEET", hx(sheet), sep="\t")
-        with open(path, encoding="utf-8", newline="") as f:
-            for r, fields in enumerate(csv.reader(f)):
-                for c, v in enumerate(fields):
-                    if v != "":
-                        print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
+        reportCsv(stem, os.path.basename(path)[len(stem) + 1:-4], path)
 )PY";
 
 // gnumeric's ssconvert writes one CSV file a sheet, named by the sheet's position.
@@ -245,18 +252,11 @@ if not ssconvert:
     print("SKIP\tgnumeric's ssconvert is not installed")
     sys.exit(0)
 os.makedirs("gnumeric", exist_ok=True)
-def hx(s): return s.encode("utf-8").hex()
 for stem in sys.argv[1:]:
     subprocess.run([ssconvert, "-S", stem + ".xls", os.path.join("gnumeric", stem + ".%n.csv")],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
     for path in sorted(glob.glob(os.path.join("gnumeric", stem + ".*.csv"))):
-        sheet = path.split(".")[-2]
-        print(stem, "SHEET", hx(sheet), sep="\t")
-        with open(path, encoding="utf-8", newline="") as f:
-            for r, fields in enumerate(csv.reader(f)):
-                for c, v in enumerate(fields):
-                    if v != "":
-                        print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
+        reportCsv(stem, path.split(".")[-2], path)
 )PY";
 
 const char* kReadxlScript = R"R(
@@ -295,7 +295,7 @@ std::string withStems(kvtest::Interpreter kind, const std::string& script, const
   return "commandArgs <- function(trailingOnly = TRUE) c(" + list + ")\n" + script;
 }
 
-Reports runOnce(kvtest::Interpreter kind, const char* script, const std::vector<std::string>& stems) {
+Reports runOnce(kvtest::Interpreter kind, const std::string& script, const std::vector<std::string>& stems) {
   try {
     return parseReport(kvtest::runReference(kind, withStems(kind, script, stems), workbooks().dir.path()));
   } catch (const std::exception& e) {
@@ -310,11 +310,11 @@ const Reports& xlrdReports() {
   return r;
 }
 const Reports& libreOfficeReports() {
-  static const Reports r = runOnce(kvtest::Interpreter::Python, kLibreOfficeScript, {"v40", "v50", "v97"});
+  static const Reports r = runOnce(kvtest::Interpreter::Python, std::string(kCsvReport) + kLibreOfficeScript, {"v40", "v50", "v97"});
   return r;
 }
 const Reports& gnumericReports() {
-  static const Reports r = runOnce(kvtest::Interpreter::Python, kGnumericScript, {"v40", "v50", "v97"});
+  static const Reports r = runOnce(kvtest::Interpreter::Python, std::string(kCsvReport) + kGnumericScript, {"v40", "v50", "v97"});
   return r;
 }
 const Reports& readxlReports() {
