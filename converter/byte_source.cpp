@@ -88,8 +88,13 @@ std::size_t BufferedStream::read(std::span<std::uint8_t> out) {
     }
     if (pos_ >= inner_->size() || !inner_->seek(pos_)) break;
     buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, inner_->size() - pos_)));
+    try {
+      buffer_.resize(inner_->read(buffer_));
+    } catch (...) {
+      buffer_.clear();  // nothing of a failed read is served later
+      throw;
+    }
     start_ = pos_;
-    buffer_.resize(inner_->read(buffer_));
     if (buffer_.empty()) break;
   }
   return done;
