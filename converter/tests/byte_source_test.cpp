@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "kvtest/files.h"
+#include "workbook_error.h"
 #include "kvtest/scratch_dir.h"
 
 namespace kv {
@@ -66,6 +68,21 @@ TEST_P(Buffered, GivesTheBytesOfTheFileWhereverItReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Buffered, testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
+
+// A file cut short after it was opened: every read of the bytes it lost is an error, also the
+// one after a failed read, never bytes of an earlier attempt.
+TEST(Buffered, AFileCutAfterOpeningFailsEveryRead) {
+  const Bytes bytes = pattern(100);
+  const kvtest::ScratchDir dir("kv-byte-source");
+  kvtest::writeFile(dir / "data.bin", std::string(bytes.begin(), bytes.end()));
+  BufferedStream s(std::make_unique<SourceStream>(std::make_shared<FileSource>(dir / "data.bin")), 16);
+  std::filesystem::resize_file(dir / "data.bin", 10);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_TRUE(s.seek(50));
+    Bytes out(4);
+    EXPECT_THROW(s.read(out), WorkbookError) << "attempt " << attempt;
+  }
+}
 
 // Reads that follow each other go on without seeking; one that jumps still gets its own bytes,
 // and a failed read does not leave the next one at the wrong place.
