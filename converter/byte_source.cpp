@@ -38,10 +38,17 @@ FileSource::FileSource(const std::string& path) : path_(path) {
 bool FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (offset > size_ || out.size() > size_ - offset) return false;
   if (out.empty()) return true;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(offset));
+  if (offset != next_) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+  }
   in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return in_.gcount() == static_cast<std::streamsize>(out.size());
+  if (in_.gcount() != static_cast<std::streamsize>(out.size())) {
+    next_ = kUnknown;
+    return false;
+  }
+  next_ = offset + out.size();
+  return true;
 }
 
 bool SourceStream::seek(std::uint64_t position) {
@@ -57,6 +64,40 @@ std::size_t SourceStream::read(std::span<std::uint8_t> out) {
     throw WorkbookError(source_->name() + ": read failed at byte " + std::to_string(pos_));
   pos_ += n;
   return n;
+}
+
+BufferedStream::BufferedStream(std::unique_ptr<ByteStream> inner, std::size_t chunk)
+    : inner_(std::move(inner)), chunk_(std::max<std::size_t>(chunk, 1)), pos_(inner_->tell()) {}
+
+bool BufferedStream::seek(std::uint64_t position) {
+  if (position > inner_->size()) return false;
+  pos_ = position;
+  return true;
+}
+
+std::size_t BufferedStream::read(std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (pos_ >= start_ && pos_ < start_ + buffer_.size()) {
+      const auto at = static_cast<std::size_t>(pos_ - start_);
+      const std::size_t n = std::min(buffer_.size() - at, out.size() - done);
+      std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin() + static_cast<std::ptrdiff_t>(done));
+      done += n;
+      pos_ += n;
+      continue;
+    }
+    if (pos_ >= inner_->size() || !inner_->seek(pos_)) break;
+    buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, inner_->size() - pos_)));
+    try {
+      buffer_.resize(inner_->read(buffer_));
+    } catch (...) {
+      buffer_.clear();  // nothing of a failed read is served later
+      throw;
+    }
+    start_ = pos_;
+    if (buffer_.empty()) break;
+  }
+  return done;
 }
 
 std::vector<std::uint8_t> readRest(ByteStream& stream) {

@@ -32,7 +32,9 @@ class MemorySource : public ByteSource {
   std::string name_;
 };
 
-// A regular file opened for reading; its size is taken once, at opening.
+// A regular file opened for reading; its size is taken once, at opening. A read that starts
+// where the last one ended goes on in the stream's buffer: seeking would discard it, and record
+// after record is read in order.
 class FileSource : public ByteSource {
  public:
   // Throws WorkbookError naming the path and the system's reason.
@@ -45,6 +47,9 @@ class FileSource : public ByteSource {
   std::string path_;
   std::ifstream in_;
   std::uint64_t size_ = 0;
+  // Where the file stream stands, or kUnknown after a failed read.
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  std::uint64_t next_ = kUnknown;
 };
 
 // A sequential stream with absolute seeking: what the record loop reads.
@@ -71,6 +76,25 @@ class SourceStream : public ByteStream {
 
  private:
   std::shared_ptr<ByteSource> source_;
+  std::uint64_t pos_ = 0;
+};
+
+// Another stream read ahead in chunks: the record loop asks for a few bytes at a time, and each
+// of those would otherwise go down to the file. Holds at most one chunk; seeking within it reads
+// nothing.
+class BufferedStream : public ByteStream {
+ public:
+  explicit BufferedStream(std::unique_ptr<ByteStream> inner, std::size_t chunk = std::size_t{1} << 16);
+  std::uint64_t size() const override { return inner_->size(); }
+  std::uint64_t tell() const override { return pos_; }
+  bool seek(std::uint64_t position) override;
+  std::size_t read(std::span<std::uint8_t> out) override;
+
+ private:
+  std::unique_ptr<ByteStream> inner_;
+  std::size_t chunk_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t start_ = 0;  // the stream position of buffer_[0]
   std::uint64_t pos_ = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +34,9 @@ std::string errorText(std::uint8_t code) {
 }
 
 SignificantDigits significantDigits(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.14e", value);  // d.dddddddddddddde[+-]xx
+  // d.dddddddddddddde[+-]xx, correctly rounded as printf's %.14e gives it, without its cost.
+  char text[40] = {};
+  std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, 14);
   SignificantDigits d;
   d.digits += text[0];
   for (int i = 2; i < 16; ++i) d.digits += text[i];

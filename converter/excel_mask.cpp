@@ -88,6 +88,13 @@ void TExcelMask::setFormat(std::string_view text) {
 
 bool TExcelMask::isDateTime() const { return sections_[0] && sections_[0]->dateTime; }
 
+bool TExcelMask::showsCalendarDate() const {
+  if (!isDateTime()) return false;
+  return std::any_of(sections_[0]->elements.begin(), sections_[0]->elements.end(), [](const Element& e) {
+    return e.kind == Kind::Day || e.kind == Kind::Month || e.kind == Kind::Year;
+  });
+}
+
 TExcelMask::Section TExcelMask::parseSection(std::u32string_view text, bool zeroSection) {
   Section s;
   s.zero = zeroSection;

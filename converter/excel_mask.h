@@ -23,6 +23,8 @@ class TExcelMask {
   const std::string& format() const { return format_; }
   // Whether the first section shows a date or a time.
   bool isDateTime() const;
+  // Whether the first section shows a day, a month or a year.
+  bool showsCalendarDate() const;
   std::string render(double value, const WorkbookLocale& locale) const;
 
  private:

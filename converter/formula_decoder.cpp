@@ -30,6 +30,29 @@ std::string hex2(unsigned v) {
   return text;
 }
 
+// A sheet name as a formula names it: quoted ('' for a quote inside) unless it is a plain
+// identifier, letters, digits and "_" after a leading letter or "_", which a formula's text reads
+// whole before its "!".
+std::string quotedSheet(const std::string& name) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  bool plain = !name.empty() && letter(name[0]);
+  for (char c : name) plain = plain && (letter(c) || (c >= '0' && c <= '9'));
+  if (plain) return name;
+  std::string out = "'";
+  for (char c : name) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// A range of sheets is quoted as a whole when one of its names needs it.
+std::string sheetRangeText(const std::string& first, const std::string& last) {
+  if (first == last) return quotedSheet(first);
+  const std::string joined = first + ":" + last;
+  if (quotedSheet(first) == first && quotedSheet(last) == last) return joined;
+  std::string out = "'";
+  for (char c : joined) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string columnLetters(int column) {
   std::string letters;
   for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
@@ -145,7 +168,7 @@ class Decoder {
       last = c_.externSheets[index].last;
     }
     if (first >= c_.sheets.size() || last >= c_.sheets.size()) return "<??? Ref3d>";
-    return first == last ? c_.sheets[first] : c_.sheets[first] + ":" + c_.sheets[last];
+    return sheetRangeText(c_.sheets[first], c_.sheets[last]);
   }
   // Before BIFF8: the 17 or 20 bytes after the token up to the reference.
   std::string sheet5() {
@@ -154,8 +177,7 @@ class Decoder {
     const std::uint16_t first = u16(), last = u16();
     std::string out = (refIndex & 0x8000) ? "" : "[EXTERN ???]:";
     if (first == 0xFFFF || last == 0xFFFF) out += "[DELETED]";
-    else if (first == last) out += sheetName(first);
-    else out += sheetName(first) + ":" + sheetName(last);
+    else out += sheetRangeText(sheetName(first), sheetName(last));
     return out;
   }
 
@@ -194,6 +216,12 @@ class Decoder {
     return out + "}";
   }
 
+  void skipMemAreaData() {
+    auto count = extra_.u16();
+    if (!count || !extra_.skip(static_cast<std::size_t>(*count) * (biff8() ? 8 : 6)))
+      fail("the areas of a memory token run past the end of the formula's data");
+  }
+
   // One token; false ends the decoding.
   bool step() {
     const std::size_t at = r_.position();
@@ -202,6 +230,8 @@ class Decoder {
     // they read. Operators and constants (below 20h) have none.
     const std::uint8_t base = token_ >= 0x20 ? static_cast<std::uint8_t>((token_ & 0x1F) | 0x20) : token_;
     static const char* const kOperators[] = {"+", "-", "*", "/", "^", "&", "<", "<=", "=", ">=", ">", "<>"};
+    // Fields before BIFF5 that are a byte wide, a word from BIFF5 on.
+    const std::size_t sizeField = layout_ >= Layout::Biff5 ? 2 : 1;
     switch (base) {
       case 0x00: return false;
       case 0x01: stack_.push_back("<Shared>"); return false;
@@ -212,6 +242,16 @@ class Decoder {
         } else {
           const std::string b = pop();
           stack_.back() += kOperators[base - 3] + b;
+        }
+        return true;
+      // Intersection (a blank), union (the list separator, as spreadsheets write it where ";"
+      // separates arguments) and range of two references.
+      case 0x0F: case 0x10: case 0x11:
+        if (stack_.size() < 2) {
+          stack_.push_back("<Val missing>");
+        } else {
+          const std::string b = pop();
+          stack_.back() += (base == 0x0F ? std::string(" ") : base == 0x10 ? c_.funcArgSeparator : std::string(":")) + b;
         }
         return true;
       case 0x12: return true;
@@ -282,6 +322,15 @@ class Decoder {
       }
       case 0x24: stack_.push_back(text(readRef(false))); return true;
       case 0x25: stack_.push_back(area(false)); return true;
+      // The memory tokens only give the size of the subexpression that follows them, whose own
+      // tokens give its text. An area's rectangles lie in the data after the tokens, in order
+      // with the array constants.
+      case 0x26:
+        skip(4 + sizeField);
+        if (layout_ >= Layout::Biff5) skipMemAreaData();
+        return true;
+      case 0x27: case 0x28: skip(4 + sizeField); return true;
+      case 0x29: case 0x2E: case 0x2F: skip(sizeField); return true;
       case 0x2A: skip(biff8() ? 4 : 3); stack_.push_back("#REF!"); return true;
       case 0x2B: skip(biff8() ? 8 : 6); stack_.push_back("#REF!"); return true;
       case 0x2C: stack_.push_back(text(readRef(true))); return true;

@@ -383,8 +383,11 @@ class Compiler {
       emit({static_cast<std::uint8_t>(tok_.reference.area ? 0x5B : 0x5A)});
       emit16(p);
     } else {
+      // BIFF5: a negative index names an EXTERNSHEET record of this workbook by its 1-based
+      // position (-1 the first) in the list of the formula's sheet, which the writer fills with
+      // one record per sheet, in sheet order.
       emit({static_cast<std::uint8_t>(tok_.reference.area ? 0x5B : 0x5A)});
-      emit16(0xFFFF);
+      emit16(static_cast<std::uint16_t>(0xFFFF - p));
       emitZeros(8);
       emit16(p);
       emit16(p);

@@ -88,6 +88,13 @@ bool NumberFormats::IsDateFormat(int formatIndex) const {
   return f >= 14 && f <= 22;
 }
 
+bool NumberFormats::showsCalendarDate(int formatIndex) const {
+  if (formatIndex < 0 || static_cast<std::size_t>(formatIndex) >= xfFormats_.size()) return false;
+  const std::uint16_t f = xfFormats_[static_cast<std::size_t>(formatIndex)];
+  if (const auto it = maskOfNumber_.find(f); it != maskOfNumber_.end()) return masks_[it->second].showsCalendarDate();
+  return (f >= 14 && f <= 17) || f == 22;
+}
+
 std::string NumberFormats::FormatValue(int formatIndex, double value) const {
   const std::uint16_t f = formatNumber(formatIndex);
   if (const auto it = maskOfNumber_.find(f); it != maskOfNumber_.end()) return masks_[it->second].render(value, locale_);

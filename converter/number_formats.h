@@ -32,6 +32,9 @@ class NumberFormats {
   std::string FormatValue(int formatIndex, double value) const;
   // Whether that format shows a date or a time; the same error for a bad index.
   bool IsDateFormat(int formatIndex) const;
+  // Whether that format shows a day, a month or a year (not only a time); false for an index
+  // outside the table.
+  bool showsCalendarDate(int formatIndex) const;
 
   const WorkbookLocale& locale() const { return locale_; }
   std::size_t xfCount() const { return xfFormats_.size(); }

@@ -24,16 +24,20 @@ constexpr int kLastRow = 65535;
 // The least size of a BIFF5 or BIFF8 FORMULA record with its header. Every cell of a shared
 // formula has a FORMULA record of its own, so a stream of n bytes holds at most n / 26 of them.
 constexpr std::uint64_t kLeastFormulaRecord = 26;
+// Days from 30 December 1899 (day 0 of the 1900 date system) to 1 January 1904 (day 0 of the
+// 1904 system).
+constexpr double kDays1904 = 1462;
 
 enum : std::uint16_t {
   kBlank2 = 0x0001, kBoolErr2 = 0x0005, kInteger2 = 0x0002, kNumber2 = 0x0003, kLabel2 = 0x0004, kFormula = 0x0006, kString2 = 0x0007,
-  kEof = 0x000A, kExternSheet = 0x0017, kName = 0x0018, kFormat2 = 0x001E, kArray2 = 0x0021,
+  kEof = 0x000A, kExternSheet = 0x0017, kName = 0x0018, kFormat2 = 0x001E, kArray2 = 0x0021, kDateMode = 0x0022,
   kExternName = 0x0023, kFilePass = 0x002F, kFont = 0x0031, kColInfo = 0x007D, kRk2 = 0x007E,
   kBoundSheet = 0x0085, kPalette = 0x0092, kSharedFormula5 = 0x00BC, kMulRk = 0x00BD, kMulBlank = 0x00BE,
   kRString = 0x00D6, kXf = 0x00E0, kSst = 0x00FC, kLabelSst = 0x00FD, kSupBook = 0x01AE,
   kDimensions = 0x0200, kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205,
   kFormula3 = 0x0206, kString = 0x0207, kRow = 0x0208, kName3 = 0x0218, kArray = 0x0221,
-  kExternName3 = 0x0223, kFont3 = 0x0231, kTable = 0x0236, kRk = 0x027E, kFormula4 = 0x0406,
+  kExternName3 = 0x0223, kFont3 = 0x0231, kTable = 0x0236, kXf3 = 0x0243, kRk = 0x027E, kFormula4 = 0x0406,
+  kXf4 = 0x0443,
   kFormat = 0x041E, kSharedFormula = 0x04BC,
 };
 
@@ -118,7 +122,7 @@ void TXLSRead::OpenSource(std::shared_ptr<ByteSource> source) {
   layout_ = s.versionCode;
   recordLimit_ = s.recordLimit;
   compound_ = s.compound;
-  stream_ = std::move(s.stream);
+  stream_ = std::make_unique<BufferedStream>(std::move(s.stream));
 }
 
 void TXLSRead::CloseSource() { stream_.reset(); }
@@ -137,6 +141,8 @@ void TXLSRead::ReadRecords() {
   internalSupbooks_.clear();
   pending_.reset();
   worksheet_ = -1;
+  formatRecords_ = 0;
+  date1904_ = false;
 
   const std::uint64_t size = stream_->size();
   sharedCellBudget_ = size / kLeastFormulaRecord;
@@ -351,6 +357,9 @@ TXLSRead::Pass TXLSRead::handle(std::uint16_t id, std::span<const std::uint8_t> 
       break;
     }
     case kXf: formats_.addXF(f.u16(2)); break;
+    // BIFF3 and BIFF4: the font byte, then the format byte, which counts FORMAT records.
+    case kXf3: case kXf4: formats_.addXF(f.u8(1)); break;
+    case kDateMode: date1904_ = f.u16(0) == 1; break;
     case kLabelSst: {
       const int row = f.u16(0), col = f.u16(2), formatIndex = f.u16(4);
       const std::uint32_t entry = f.u32(6);
@@ -409,13 +418,21 @@ TXLSRead::Pass TXLSRead::handle(std::uint16_t id, std::span<const std::uint8_t> 
     }
     case kFormat: {
       // The full 16-bit count: a longer text is refused by the mask, not cut to its low byte.
-      const std::uint16_t number = f.u16(0);
+      // BIFF4 leaves the number word unused: formats are numbered by their order, as in BIFF2/3.
+      const std::uint16_t number = layout_ <= 3 ? formatRecords_ : f.u16(0);
+      ++formatRecords_;
       const std::string text = layout_ >= 6 ? f.text(4, f.u16(2), layout_) : f.text(3, f.u8(2), layout_);
       formats_.addFormat(number, text);
       break;
     }
-    // Read and passed over: nothing uses fonts, colours, the used range or BIFF2/3 formats.
-    case kFont: case kFont3: case kPalette: case kDimensions: case kFormat2: break;
+    case kFormat2: {
+      // BIFF2 and BIFF3: the text alone, numbered by the order of the records.
+      const std::uint16_t number = formatRecords_++;
+      formats_.addFormat(number, f.text(1, f.u8(0), layout_));
+      break;
+    }
+    // Read and passed over: nothing uses fonts, colours or the used range.
+    case kFont: case kFont3: case kPalette: case kDimensions: break;
     default:
       if (OnUnhandled) OnUnhandled(*this, id, static_cast<int>(body.size()), body);
       break;
@@ -540,7 +557,11 @@ void TXLSRead::sharedFormula(Fields& f) {
 
 void TXLSRead::numberOrDate(int col, int row, int formatIndex, double value, bool isFormulaValue) {
   // A record without a format (BIFF2) shows a plain number.
-  if (OnDateTimeCell && formatIndex >= 0 && IsDateFormat(formatIndex))
+  const bool date = OnDateTimeCell && formatIndex >= 0 && IsDateFormat(formatIndex);
+  // A 1904 serial becomes a date of the 1900 system where its format shows a day, a month or
+  // a year; a time of day or an elapsed time stays as it is.
+  if (date1904_ && formatIndex >= 0 && formats_.showsCalendarDate(formatIndex)) value += kDays1904;
+  if (date)
     OnDateTimeCell(*this, col, row, formatIndex, value, isFormulaValue);
   else if (OnNumberCell)
     OnNumberCell(*this, col, row, formatIndex, value, isFormulaValue);

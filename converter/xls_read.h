@@ -1,9 +1,13 @@
 // The workbook reader: walks the BIFF records of a workbook and reports its cells through events.
 //
 // `TXLSRead` reads a "Workbook" or "Book" stream or a plain BIFF2-5 file, one record in one buffer
-// at a time, and reports cells, formulas (decoded, shared ones per cell), rows, columns and sheets
+// at a time (the stream read ahead in 64 KB chunks, `BufferedStream`), and reports cells, formulas (decoded, shared ones per cell), rows, columns and sheets
 // through callbacks; a failing record is handled by `ErrorLevel` through the window's
-// `OnErrorMessage` / `OnErrorQuestion`.
+// `OnErrorMessage` / `OnErrorQuestion`. BIFF3 and BIFF4 XF records (0243h, 0443h) give their format
+// byte, and FORMAT records before BIFF5 are numbered by their order. In a workbook of the 1904 date
+// system (DATEMODE 1) a value under a format that shows a day, month or year reaches the events and
+// `FormatValue` counted from 30 December 1899 (1,462 days added); times and elapsed times are left
+// as stored.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +45,7 @@ class TXLSRead {
   using TBlankCellEvent = std::function<void(TXLSRead& sender, int col, int row, int formatIndex)>;
   using TNumberCellEvent =
       std::function<void(TXLSRead& sender, int col, int row, int formatIndex, double value, bool isFormulaValue)>;
-  // Value: days since 30 December 1899.
+  // Value: days since 30 December 1899, in a workbook of the 1904 date system too.
   using TDateTimeCellEvent = TNumberCellEvent;
   using TStringCellEvent = std::function<void(TXLSRead& sender, int col, int row, int formatIndex,
                                               const std::string& value, bool isFormulaValue)>;
@@ -96,6 +100,9 @@ class TXLSRead {
 
   // The display text of a value under XF entry formatIndex, and whether it shows a date or a
   // time; both throw WorkbookError "Format index out of range" for an index outside the table.
+  // A value is taken as the events give it: in a workbook of the 1904 date system (DATEMODE 1),
+  // a value under a format that shows a day, a month or a year reaches OnDateTimeCell and
+  // OnNumberCell already counted from 30 December 1899 (the stored serial plus 1462 days).
   std::string FormatValue(int formatIndex, double value) const { return formats_.FormatValue(formatIndex, value); }
   bool IsDateFormat(int formatIndex) const { return formats_.IsDateFormat(formatIndex); }
 
@@ -103,6 +110,8 @@ class TXLSRead {
   // changed by BOF records; the sheet names of the BOUNDSHEET records.
   int versionCode() const { return version_; }
   const std::vector<std::string>& sheetNames() const { return context_.sheets; }
+  // Whether the last reading's DATEMODE record chose the 1904 date system.
+  bool date1904() const { return date1904_; }
 
  private:
   // Next: go on; Stop: the record ends the reading; End: no record was left to read.
@@ -137,6 +146,8 @@ class TXLSRead {
   int version_ = 0;
   int layout_ = 0;
   int worksheet_ = -1;
+  std::uint16_t formatRecords_ = 0;  // FORMAT records so far: the format numbers of BIFF2 to BIFF4
+  bool date1904_ = false;
   long recordNumber_ = 0;
   bool compound_ = false;
   bool reading_ = false;

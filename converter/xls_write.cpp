@@ -325,16 +325,7 @@ void TXLSWrite::writeGlobals() {
     WriteRecord(kWriteAccess, access.b);
     writeWordRecord(kCodePage, 1252);
     writeWordRecord(kFnGroupCount, 14);
-    writeWordRecord(kExternCount, static_cast<std::uint16_t>(sheets));
-    for (const std::string& name : Sheets) {
-      Bytes body;
-      appendShortText(body, name, "Sheet name");
-      if (body[0] == 255) throw WorkbookError("Sheet name more than 254 characters: \"" + name + "\"");
-      // The count covers the type byte 03h (a sheet of this workbook) and the name.
-      body.insert(body.begin() + 1, 0x03);
-      body[0] = static_cast<std::uint8_t>(body[0] + 1);
-      WriteRecord(kExternSheet, body);
-    }
+    writeSheetList();
   }
   writeWordRecord(kWindowProtect, 0);
   writeWordRecord(kProtect, Options.contains(TSheetOption::soProtected) ? 1 : 0);
@@ -401,6 +392,21 @@ std::string TXLSWrite::currencyFormat(const std::string& pattern) const {
 std::uint16_t TXLSWrite::formatNumber(const TCellFormat& format, int index) const {
   if (format.TextFormat == TTextFormat::tfUser) return static_cast<std::uint16_t>(59 + index);
   return static_cast<std::uint16_t>(49 + static_cast<int>(format.TextFormat));
+}
+
+// BIFF5: EXTERNCOUNT and one EXTERNSHEET per sheet of this workbook, in sheet order. A 3-D
+// reference names a sheet by its 1-based position in this list, negated.
+void TXLSWrite::writeSheetList() {
+  writeWordRecord(kExternCount, static_cast<std::uint16_t>(Sheets.size()));
+  for (const std::string& name : Sheets) {
+    Bytes body;
+    appendShortText(body, name, "Sheet name");
+    if (body[0] == 255) throw WorkbookError("Sheet name more than 254 characters: \"" + name + "\"");
+    // The count covers the type byte 03h (a sheet of this workbook) and the name.
+    body.insert(body.begin() + 1, 0x03);
+    body[0] = static_cast<std::uint8_t>(body[0] + 1);
+    WriteRecord(kExternSheet, body);
+  }
 }
 
 void TXLSWrite::writeFormats() {
@@ -617,9 +623,10 @@ void TXLSWrite::NextSheet() {
                           .u16(PageSetup.Copies)
                           .b);
   if (!b8) {
-    // BIFF5's own sheet reference and the block that the sheet's add-in names go into later.
-    writeWordRecord(kExternCount, 1);
-    WriteRecord(kExternSheet, std::array<std::uint8_t, 2>{0x01, 0x02});
+    // The formulas of a BIFF5 sheet find the sheets of their 3-D references in the sheet's own
+    // list, which names every sheet as the globals' list does; then the block that the sheet's
+    // add-in names go into later.
+    writeSheetList();
     externBlock_ = stream_.tell();
     WriteRecord(kFiller, Bytes(static_cast<std::size_t>(reservedExtnames_), 0));
   }

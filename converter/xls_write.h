@@ -4,7 +4,8 @@
 // (`StreamBuffer`); the shared strings go in at the close and the file is saved atomically, so a
 // failed or abandoned save (`AbandonFile`) leaves the target as it was. Text is UTF-8: xls97 keeps
 // every character, xls40 and xls50 hold Windows-1252 and refuse, naming the cell, what they cannot
-// hold.
+// hold. xls50 repeats the globals' EXTERNSHEET list of the sheets in every sheet, and a 3-D reference
+// names its sheet's entry there (-1 the first sheet, -2 the second, ...).
 #pragma once
 
 #include <cstdint>
@@ -200,6 +201,7 @@ class TXLSWrite {
 
   void openPlainFile();
   void writeGlobals();
+  void writeSheetList();
   void writeFormats();
   void writeXfs();
   void writeFonts();

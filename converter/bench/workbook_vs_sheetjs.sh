@@ -3,7 +3,8 @@
 # outside the sources. Reading: TXLSRead and XLSX.readFile read the same 20,000 x 50 BIFF8
 # workbook of numbers and strings, written by the package. Writing: TXLSWrite and XLSX.writeFile
 # (bookType 'biff8') write that grid, and the package reads our file back and compares every
-# cell. Goal for both: ours in at most half the package's time.
+# cell. Goal for both: ours in at most half the package's time. python3-xlrd also opens the read
+# workbook and reads every cell, beside TXLSRead; goal: at most half xlrd's time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KV_BUILD_DIR:-$root/build}"
@@ -60,6 +61,19 @@ KV_BENCH_WRITE="$work/ours_write.xls" "$write_bench" --benchmark_filter=BM_Write
   --benchmark_report_aggregates_only=true --benchmark_out="$work/ours_write.json" --benchmark_out_format=json \
   >/dev/null 2>"$work/bench.log" || { cat "$work/bench.log" >&2; exit 1; }
 
+# xlrd's open-and-read of the same workbook, best of three ("" without xlrd).
+/usr/bin/python3 - "$work/big.xls" > "$work/xlrd_ms" 2>/dev/null <<'PY' || true
+import sys, time
+import xlrd
+best = float("inf")
+for _ in range(3):
+    t = time.perf_counter()
+    sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+    sum(len(sheet.row_values(r)) for r in range(sheet.nrows))
+    best = min(best, time.perf_counter() - t)
+print(f"{best * 1000:.1f}")
+PY
+
 # The package reads our workbook back: every cell of the grid, equal in kind and value.
 NODE_PATH="$work/node_modules" node - "$work/ours_write.xls" > "$work/readback" <<'JS'
 const XLSX = require('xlsx');
@@ -81,7 +95,7 @@ JS
 
 /usr/bin/python3 - "$work/ours.json" "$(sed -n 1p "$work/sheetjs_ms")" "$(stat -c %s "$work/big.xls")" \
   "$work/ours_write.json" "$(sed -n 2p "$work/sheetjs_ms")" "$(stat -c %s "$work/ours_write.xls")" \
-  "$(stat -c %s "$work/sheetjs_write.xls")" "$(cat "$work/readback")" <<'PY'
+  "$(stat -c %s "$work/sheetjs_write.xls")" "$(cat "$work/readback")" "$(cat "$work/xlrd_ms")" <<'PY'
 import json, sys
 scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}
 def best(path):
@@ -94,6 +108,12 @@ theirs = float(sys.argv[2])
 print(f"20,000 x 50 BIFF8 workbook ({int(sys.argv[3]):,} bytes, {int(cells):,} cell events), ms")
 print(f"{'TXLSRead':>14} {'XLSX.readFile':>14} {'ratio':>7}  goal <= 0.50")
 print(f"{ours:>14.1f} {theirs:>14.1f} {ours / theirs:>7.2f}")
+if len(sys.argv) > 9 and sys.argv[9]:
+    xlrd_ms = float(sys.argv[9])
+    print(f"{'TXLSRead':>14} {'python xlrd':>14} {'ratio':>7}  goal <= 0.50")
+    print(f"{ours:>14.1f} {xlrd_ms:>14.1f} {ours / xlrd_ms:>7.2f}")
+else:
+    print("python3-xlrd is not installed: no comparison with it")
 ours_w, _ = best(sys.argv[4])
 theirs_w = float(sys.argv[5])
 print(f"Writing it, saved to disk (ours {int(sys.argv[6]):,} bytes, the package's {int(sys.argv[7]):,}), ms")

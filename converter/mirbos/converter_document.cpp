@@ -83,7 +83,8 @@ void ConverterDocument::setUpWriter() {
   XLSWrite.FuncArgSeparator = ';';
   XLSWrite.Font = TExcelFont{};  // Arial 10, black, plain
   XLSWrite.Options = {TSheetOption::soGridlines, TSheetOption::soRowColHeadings};
-  XLSWrite.RecalcFormulas = false;
+  // The stored result of a formula is 0: readers that show stored results recalculate on load.
+  XLSWrite.RecalcFormulas = true;
   XLSWrite.WriteGlobalData = false;
   XLSWrite.StrTRUE = "TRUE";
   XLSWrite.StrFALSE = "FALSE";

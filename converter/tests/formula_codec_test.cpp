@@ -95,7 +95,9 @@ const BytesCase kBytes[] = {
     {"NotAvailableFunction", 6, "NA()", {0x41, 0x0A, 0}},
     {"AddInBiff5", 4, "MYFUNC(1)",
      {0x39, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1E, 1, 0, 0x42, 2, 0xFF, 0}},
-    {"SheetReferenceBiff5", 4, "Sheet2!B3", {0x5A, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0xC0, 1}},
+    // BIFF5 names the sheet's EXTERNSHEET record too: -1 the first (Sheet1), -2 the second.
+    {"SheetReferenceBiff5", 4, "Sheet2!B3", {0x5A, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0xC0, 1}},
+    {"FirstSheetBiff5", 4, "Sheet1!A1", {0x5A, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0}},
     {"SheetReferenceBiff8", 6, "Sheet2!B3", {0x5A, 1, 0, 2, 0, 1, 0xC0}},
     {"SheetAreaBiff8", 6, "sheet1!$A$1:B2", {0x5B, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0xC0}},
     {"Comparisons", 6, "1<>2", {0x1E, 1, 0, 0x1E, 2, 0, 0x0E}},
@@ -232,6 +234,24 @@ const TextCase kTexts[] = {
     {"ChooseJumpTable", 6, {0x1E, 1, 0, 0x19, 0x04, 1, 0, 4, 0, 8, 0, 0x1E, 5, 0, 0x42, 2, 100, 0}, "CHOOSE(1;5)"},
     {"AddInName", 5, {0x39, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1E, 1, 0, 0x42, 2, 0xFF, 0}, "MYFUNC(1)"},
     {"FunctionPastTheTable", 6, {0x1E, 1, 0, 0x41, 0x6A, 0x01}, "?<362>?(1)"},
+    // Union and intersection: a memory token gives the size of what follows; the operators
+    // join their operands with the list separator and a blank. Names 1 and 2 are Alpha, Beta.
+    {"UnionOfNames", 6, {0x29, 12, 0, 0x43, 1, 0, 0, 0, 0x43, 2, 0, 0, 0, 0x10, 0x15, 0x42, 1, 4, 0}, "SUM((Alpha;Beta))"},
+    {"IntersectionOfNames", 6, {0x49, 11, 0, 0x43, 1, 0, 0, 0, 0x43, 2, 0, 0, 0, 0x0F}, "Alpha Beta"},
+    {"UnionBiff5", 5, {0x29, 7, 0, 0x44, 0, 0xC0, 0, 0x44, 1, 0xC0, 1, 0x10}, "A1;B2"},
+    {"RangeOperator", 6, {0x24, 0, 0, 0, 0xC0, 0x24, 1, 0, 1, 0xC0, 0x11}, "A1:B2"},
+    {"MissingUnionOperand", 6, {0x1E, 1, 0, 0x10}, "<Val missing>"},
+    // The memory area's rectangles come before the array constant's values in the extra data.
+    {"MemoryAreaThenArray", 6,
+     {0x26, 0, 0, 0, 0, 20, 0, 0x25, 0, 0, 1, 0, 0, 0xC0, 1, 0xC0, 0x25, 2, 0, 3, 0, 2, 0xC0, 3, 0xC0, 0x10, 0x15,
+      0x60, 0, 0, 0, 0, 0, 0, 0, 0x42, 2, 4, 0},
+     "SUM((A1:B2;C3:D4);{1})", 0, 0,
+     {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 2, 0, 3, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+    // Sheet names that are not plain identifiers are quoted, a quote inside doubled.
+    {"SheetWithBlanks", 6, {0x3A, 2, 0, 2, 0, 5, 0xC0}, "'Amortization Table'!F3"},
+    {"SheetWithQuote", 6, {0x3A, 3, 0, 0, 0, 0, 0xC0}, "'O''Neil'!A1"},
+    {"SheetRangeWithBlanks", 5, {0x3B, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0xC0, 1, 0xC0, 0, 1},
+     "'Sheet2:Amortization Table'!A1:B2"},
     {"ArrayRowByRow", 6, {0x60, 0, 0, 0, 0, 0, 0, 0}, "{1,\"a\";TRUE,#N/A}", 0, 0,
      {1, 1, 0, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x02, 1, 0, 0, 'a', 0x04, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 42, 0, 0, 0, 0, 0, 0, 0}},
 };
@@ -242,7 +262,8 @@ TEST_P(DecoderText, GivesTheFormula) {
   const TextCase& c = GetParam();
   FormulaContext context;
   context.versionCode = c.versionCode;
-  context.sheets = {"Sheet1", "Sheet2"};
+  context.sheets = {"Sheet1", "Sheet2", "Amortization Table", "O'Neil"};
+  context.names = {"<Np0>", "Alpha", "Beta"};
   context.externNames.push_back("MYFUNC");
   EXPECT_EQ(DecodeFormula(c.tokens, c.extra, c.baseRow, c.baseColumn, context), c.text);
 }

@@ -537,6 +537,117 @@ TEST(Cells, StringTableOfAPlainFileIsReadFromTheFile) {
   EXPECT_TRUE(log.questions.empty());
 }
 
+// Plain BIFF3 and BIFF4 files: XF records of their own layout (the format byte at offset 1),
+// FORMAT records numbered by their order (BIFF4 leaves its number word unused). Every cell is
+// shown through its format, none asks a question.
+struct OldBiffCase {
+  const char* name;
+  unsigned bof, xf, format;
+  int versionCode;
+};
+const OldBiffCase kOldBiff[] = {{"Biff3", 0x0209, 0x0243, 0x001E, 2}, {"Biff4", 0x0409, 0x0443, 0x041E, 3}};
+
+class OldBiff : public testing::TestWithParam<OldBiffCase> {};
+
+TEST_P(OldBiff, EveryNumberIsShownThroughItsFormat) {
+  const OldBiffCase& c = GetParam();
+  auto format = [&](const std::string& text) {
+    Bytes b;
+    if (c.format == 0x041E) put16(b, 0x00A4);  // a number that the order overrides
+    put8(b, static_cast<unsigned>(text.size()));
+    putText(b, text);
+    return record(c.format, b);
+  };
+  auto oldXf = [&](unsigned formatByte) {
+    Bytes b(c.xf == 0x0443 ? 16 : 12, 0);
+    b[0] = 0;  // font
+    b[1] = static_cast<std::uint8_t>(formatByte);
+    b[2] = 0x01;  // a locked cell XF: the word at offset 2 is no format number here
+    return record(c.xf, b);
+  };
+  Bytes rk = cellHeader(1, 0, 0);
+  put32(rk, (7u << 2) | 0x02);
+  const Bytes file = record(c.bof, {0, 0, 0x10, 0, 0, 0}) + format("General") + format("0.00") +
+                     format("d-mmm-yyyy") + oldXf(0) + oldXf(1) + oldXf(2) + number(0, 0, 2.5, 1) +
+                     record(0x027E, rk) + number(2, 0, 40908, 2) + eof();
+  Log log(false);
+  std::vector<std::string> shown;
+  auto show = [&](TXLSRead& r, int col, int row, int f, double v, bool) {
+    shown.push_back(std::to_string(col) + "," + std::to_string(row) + " " + r.FormatValue(f, v));
+  };
+  log.reader.OnNumberCell = show;
+  log.reader.OnDateTimeCell = show;
+  log.read(plain(file));
+  EXPECT_EQ(log.reader.versionCode(), c.versionCode);
+  EXPECT_TRUE(log.questions.empty()) << log.questions.front();
+  EXPECT_EQ(shown, (std::vector<std::string>{"0,0 2.50", "0,1 7", "0,2 31-Dec-2011"}));
+  EXPECT_TRUE(log.reader.IsDateFormat(2));
+  EXPECT_FALSE(log.reader.IsDateFormat(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OldBiff, testing::ValuesIn(kOldBiff), [](const auto& info) { return std::string(info.param.name); });
+
+// The 1904 date system (DATEMODE 1): a serial under a format that shows a day, a month or a year
+// is 1,462 days later than in the 1900 system; times of day, elapsed times and plain numbers
+// are the same. Serial 40908 is 31 December 2011 counted from 30 December 1899, 1 January 2016
+// counted from 1 January 1904.
+struct DateModeCase {
+  const char* name;
+  unsigned dateMode;
+  std::vector<std::string> events;
+  std::vector<std::string> shown;
+};
+const DateModeCase kDateModes[] = {
+    {"System1900", 0,
+     {"date 0 0 1 40908 0", "date 1 0 2 1.5 0", "date 2 0 3 0.75 0", "number 3 0 0 40908 0", "date 4 0 1 40908 1"},
+     {"12/31/2011", "36:00", "6:00 PM", "40908", "12/31/2011"}},
+    {"System1904", 1,
+     {"date 0 0 1 42370 0", "date 1 0 2 1.5 0", "date 2 0 3 0.75 0", "number 3 0 0 40908 0", "date 4 0 1 42370 1"},
+     {"1/1/2016", "36:00", "6:00 PM", "40908", "1/1/2016"}},
+};
+
+class DateMode : public testing::TestWithParam<DateModeCase> {};
+
+TEST_P(DateMode, ShiftsOnlyCalendarDates) {
+  const DateModeCase& c = GetParam();
+  auto format = [](unsigned number, const std::string& text) {
+    Bytes b;
+    put16(b, number);
+    put16(b, static_cast<unsigned>(text.size()));
+    put8(b, 0);
+    putText(b, text);
+    return record(0x041E, b);
+  };
+  Bytes mode;
+  put16(mode, c.dateMode);
+  Book book;
+  // XF 0 general, 1 the short date, 2 elapsed hours, 3 a time of day.
+  book.globals = record(0x0022, mode) + format(164, "[h]:mm") + format(165, "h:mm AM/PM") + xf(0) + xf(14) +
+                 xf(164) + xf(165);
+  book.sheets.push_back({"S1", number(0, 0, 40908, 1) + number(0, 1, 1.5, 2) + number(0, 2, 0.75, 3) +
+                                   number(0, 3, 40908, 0) + formula(0, 4, numberResult(40908), intToken(1), 1)});
+  Log log;
+  log.reader.OnFormulaCell = nullptr;
+  std::vector<std::string> shown;
+  const auto logged = log.reader.OnDateTimeCell;
+  auto show = [&](TXLSRead& r, int, int, int f, double v, bool) { shown.push_back(r.FormatValue(f, v)); };
+  log.reader.OnDateTimeCell = [&](TXLSRead& r, int col, int row, int f, double v, bool fv) {
+    logged(r, col, row, f, v, fv);
+    show(r, col, row, f, v, fv);
+  };
+  const auto loggedNumber = log.reader.OnNumberCell;
+  log.reader.OnNumberCell = [&](TXLSRead& r, int col, int row, int f, double v, bool fv) {
+    loggedNumber(r, col, row, f, v, fv);
+    show(r, col, row, f, v, fv);
+  };
+  log.read(compound(book.stream()));
+  EXPECT_EQ(log.reader.date1904(), c.dateMode == 1);
+  EXPECT_EQ(log.events, c.events);
+  EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DateMode, testing::ValuesIn(kDateModes), [](const auto& info) { return std::string(info.param.name); });
+
 // A stream of 150 bytes: a progress step of 1 byte, so each record reports its end position.
 TEST(Progress, ShortStreamReportsPositionsThen100) {
   Book book;

@@ -1,6 +1,7 @@
 // Workbooks the writer makes in all three versions, read by independent readers: python3-xlrd
-// 1.2 (stored values), LibreOffice's CSV export (formulas recalculated) and R readxl (xls97 and
-// xls50). Each reader runs once for all workbooks of this binary.
+// 1.2 (stored values), the CSV exports of LibreOffice and of gnumeric's ssconvert (formulas
+// recalculated) and R readxl (xls97 and xls50). Each reader runs once for all workbooks of this
+// binary.
 #include "xls_write.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ Value boolean(bool b) { return {'b', 0, "", b}; }
 
 // One workbook: numbers negative, tiny and huge; Latin-1, Windows-1252, non-Latin and long text;
 // Booleans; formulas whose stored results differ from what they compute, so that a reader that
-// recalculates shows it; a 3-D reference into a second sheet; an empty third sheet.
+// recalculates shows it; 3-D references into the first sheet and into the second one; an empty
+// third sheet.
 Book writeBook(const fs::path& dir, const std::string& stem, TXLSVersion version) {
   Book book{stem, version, {}, {}};
   TXLSWrite w;
@@ -102,6 +104,9 @@ Book writeBook(const fs::path& dir, const std::string& stem, TXLSVersion version
   book.cells[{s1, 3, 3}] = {boolean(false), boolean(true)};
 
   if (version != TXLSVersion::xls40) {
+    // A reference to a sheet other than the first names that sheet, not the first one.
+    w.WriteFormula(3, 4, -1, 0.0, "Data!A1+1");
+    book.cells[{s1, 4, 3}] = {number(0), number(43)};
     w.NextSheet();
     w.WriteNumber(0, 0, -1, 42);
     book.cells[{"Data", 0, 0}] = {number(42), std::nullopt};
@@ -205,6 +210,20 @@ for stem in sys.argv[1:]:
                 print(stem, hx(sheet.name), r, c, v[0], v[1], sep="\t")
 )PY";
 
+// The report of one sheet's CSV file, every non-empty field as a text; the CSV scripts below
+// start with it.
+const char* kCsvReport = R"PY(
+import csv
+def hx(s): return s.encode("utf-8").hex()
+def reportCsv(stem, sheet, path):
+    print(stem, "SHEET", hx(sheet), sep="\t")
+    with open(path, encoding="utf-8", newline="") as f:
+        for r, fields in enumerate(csv.reader(f)):
+            for c, v in enumerate(fields):
+                if v != "":
+                    print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
+)PY";
+
 // LibreOffice converts every sheet of every workbook to CSV in one start, with a profile of its
 // own; values are exported unformatted.
 const char* kLibreOfficeScript = R"PY(
@@ -220,16 +239,24 @@ subprocess.run([office, "-env:UserInstallation=file://" + os.path.join(here, "lo
                 "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
                 "--outdir", "csv"] + [s + ".xls" for s in stems],
                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-def hx(s): return s.encode("utf-8").hex()
 for stem in stems:
     for path in sorted(glob.glob(os.path.join("csv", stem + "-*.csv"))):
-        sheet = os.path.basename(path)[len(stem) + 1:-4]
-        print(stem, "SHEET", hx(sheet), sep="\t")
-        with open(path, encoding="utf-8", newline="") as f:
-            for r, fields in enumerate(csv.reader(f)):
-                for c, v in enumerate(fields):
-                    if v != "":
-                        print(stem, hx(sheet), r, c, "s", hx(v), sep="\t")
+        reportCsv(stem, os.path.basename(path)[len(stem) + 1:-4], path)
+)PY";
+
+// gnumeric's ssconvert writes one CSV file a sheet, named by the sheet's position.
+const char* kGnumericScript = R"PY(
+import csv, glob, os, shutil, subprocess, sys
+ssconvert = shutil.which("ssconvert")
+if not ssconvert:
+    print("SKIP\tgnumeric's ssconvert is not installed")
+    sys.exit(0)
+os.makedirs("gnumeric", exist_ok=True)
+for stem in sys.argv[1:]:
+    subprocess.run([ssconvert, "-S", stem + ".xls", os.path.join("gnumeric", stem + ".%n.csv")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    for path in sorted(glob.glob(os.path.join("gnumeric", stem + ".*.csv"))):
+        reportCsv(stem, path.split(".")[-2], path)
 )PY";
 
 const char* kReadxlScript = R"R(
@@ -268,7 +295,7 @@ std::string withStems(kvtest::Interpreter kind, const std::string& script, const
   return "commandArgs <- function(trailingOnly = TRUE) c(" + list + ")\n" + script;
 }
 
-Reports runOnce(kvtest::Interpreter kind, const char* script, const std::vector<std::string>& stems) {
+Reports runOnce(kvtest::Interpreter kind, const std::string& script, const std::vector<std::string>& stems) {
   try {
     return parseReport(kvtest::runReference(kind, withStems(kind, script, stems), workbooks().dir.path()));
   } catch (const std::exception& e) {
@@ -283,7 +310,11 @@ const Reports& xlrdReports() {
   return r;
 }
 const Reports& libreOfficeReports() {
-  static const Reports r = runOnce(kvtest::Interpreter::Python, kLibreOfficeScript, {"v40", "v50", "v97"});
+  static const Reports r = runOnce(kvtest::Interpreter::Python, std::string(kCsvReport) + kLibreOfficeScript, {"v40", "v50", "v97"});
+  return r;
+}
+const Reports& gnumericReports() {
+  static const Reports r = runOnce(kvtest::Interpreter::Python, std::string(kCsvReport) + kGnumericScript, {"v40", "v50", "v97"});
   return r;
 }
 const Reports& readxlReports() {
@@ -396,6 +427,24 @@ TEST_P(Interpreter, LibreOfficeRecalculatesTheFormulas) {
     for (const auto& [key, e] : book().cells) renamed.cells[{got.sheets[0], std::get<1>(key), std::get<2>(key)}] = e;
   }
   EXPECT_TRUE(sameCells(renamed, got, true, csvEqual));
+}
+
+TEST_P(Interpreter, GnumericRecalculatesTheFormulas) {
+  const Reports& r = gnumericReports();
+  ASSERT_EQ(r.skipped.rfind("FAILED", 0), std::string::npos) << r.skipped;
+  if (!r.skipped.empty()) {
+    GTEST_SKIP() << r.skipped;
+  }
+  const Reported& got = r.books.at(book().file);
+  // Sheets are known by their position.
+  Book numbered = book();
+  numbered.cells.clear();
+  for (const auto& [key, e] : book().cells) {
+    const auto at = std::find(book().sheets.begin(), book().sheets.end(), std::get<0>(key)) - book().sheets.begin();
+    numbered.cells[{std::to_string(at), std::get<1>(key), std::get<2>(key)}] = e;
+  }
+  EXPECT_EQ(got.sheets.size(), book().sheets.size());
+  EXPECT_TRUE(sameCells(numbered, got, true, csvEqual));
 }
 
 TEST_P(Interpreter, ReadxlReadsTheStoredValues) {

@@ -497,8 +497,8 @@ TEST(XlsWrite, Xls97ReferencesOtherSheetsThroughItsExternSheetTable) {
   EXPECT_EQ(rb.formulas.size(), 1u) << "a failing formula writes no record";
 }
 
-// BIFF5 keeps its own structures: the globals' EXTERNSHEET per sheet, and add-in names in the
-// sheet's reserved block.
+// BIFF5 keeps its own structures: an EXTERNSHEET per sheet in the globals and again in every
+// sheet, and add-in names in the sheet's reserved block.
 TEST(XlsWrite, Xls50ExternSheetsAndAddInNames) {
   const kvtest::ScratchDir s("kv-xlswrite");
   TXLSWrite w;
@@ -520,22 +520,25 @@ TEST(XlsWrite, Xls50ExternSheetsAndAddInNames) {
   }
   EXPECT_EQ(globalExterns, (std::vector<Bytes>{{7, 3, 'S', 'h', 'e', 'e', 't', '1'}, {5, 3, 'D', 'a', 't', 'a'}}));
 
-  // The first sheet: EXTERNCOUNT, EXTERNSHEET 01 02, then the block: EXTERNCOUNT, EXTERNSHEET
-  // 01 3A, the names, and a filler up to the block's end (256 bytes and its header).
+  // The first sheet: EXTERNCOUNT and the sheets' EXTERNSHEETs as in the globals (the list its
+  // 3-D references index), then the block: EXTERNCOUNT, EXTERNSHEET 01 3A, the names, and a
+  // filler up to the block's end (256 bytes and its header).
   const auto& first = sheets[0];
   std::size_t at = 0;
   while (at < first.size() && first[at].id != 0x0016) ++at;
-  ASSERT_LT(at + 6, first.size());
-  EXPECT_EQ(first[at + 1].body, (Bytes{0x01, 0x02}));
-  const std::size_t blockStart = first[at + 2].position;
-  EXPECT_EQ(first[at + 2].id, 0x0016);
-  EXPECT_EQ(first[at + 3].body, (Bytes{0x01, 0x3A}));
-  EXPECT_EQ(first[at + 4].id, 0x0023);
-  EXPECT_EQ(first[at + 4].body, (Bytes{0, 0, 0, 0, 0, 0, 6, 'M', 'Y', 'F', 'U', 'N', 'C', 2, 0, 0x1C, 0x17}));
+  ASSERT_LT(at + 8, first.size());
+  EXPECT_EQ(first[at].body, (Bytes{2, 0}));
+  EXPECT_EQ(first[at + 1].body, globalExterns[0]);
+  EXPECT_EQ(first[at + 2].body, globalExterns[1]);
+  const std::size_t blockStart = first[at + 3].position;
+  EXPECT_EQ(first[at + 3].id, 0x0016);
+  EXPECT_EQ(first[at + 4].body, (Bytes{0x01, 0x3A}));
   EXPECT_EQ(first[at + 5].id, 0x0023);
-  EXPECT_EQ(first[at + 6].id, 0x0000);
-  EXPECT_EQ(first[at + 7].position - blockStart, 260u);
-  EXPECT_EQ(first[at + 7].id, 0x0055);
+  EXPECT_EQ(first[at + 5].body, (Bytes{0, 0, 0, 0, 0, 0, 6, 'M', 'Y', 'F', 'U', 'N', 'C', 2, 0, 0x1C, 0x17}));
+  EXPECT_EQ(first[at + 6].id, 0x0023);
+  EXPECT_EQ(first[at + 7].id, 0x0000);
+  EXPECT_EQ(first[at + 8].position - blockStart, 260u);
+  EXPECT_EQ(first[at + 8].id, 0x0055);
   // The second sheet's block holds only its filler.
   const auto filler = only(sheets[1], 0x0000);
   ASSERT_EQ(filler.size(), 1u);

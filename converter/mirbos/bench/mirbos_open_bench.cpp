@@ -1,7 +1,9 @@
 // Benchmark: the converter opening a 20,000 x 50 workbook into its grid (both reading passes) and
-// saving the grid as a workbook again.
+// saving the grid as a workbook again. mirbos_vs_xlrd.sh names the workbook in
+// KV_MIRBOS_BENCH_WORKBOOK, keeps it and has python3-xlrd read it beside.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -30,9 +32,10 @@ class Silent final : public kv::frontend::UserDialogs {
   }
 };
 
-// Written once, removed when the benchmark ends.
+// Written once, removed when the benchmark ends unless the caller named it.
 struct LargeWorkbook {
-  fs::path path = fs::temp_directory_path() / "kv-mirbos-bench-large.xls";
+  const char* named = std::getenv("KV_MIRBOS_BENCH_WORKBOOK");
+  fs::path path = named ? fs::path(named) : fs::temp_directory_path() / "kv-mirbos-bench-large.xls";
   LargeWorkbook() {
     kv::TXLSWrite writer;
     writer.SetXLSVersion(kv::TXLSVersion::xls97);
@@ -44,7 +47,7 @@ struct LargeWorkbook {
   }
   ~LargeWorkbook() {
     std::error_code ec;
-    fs::remove(path, ec);
+    if (!named) fs::remove(path, ec);
   }
 };
 
@@ -56,8 +59,9 @@ const fs::path& largeWorkbook() {
 void BM_OpenLargeWorkbook(benchmark::State& state) {
   Silent dialogs;
   kv::mirbos::ConverterDocument document(dialogs, kv::englishUnitedStates());
+  const std::string path = largeWorkbook().string();  // written before the timing
   for (auto _ : state) {
-    document.loadWorkbook(largeWorkbook().string());
+    document.loadWorkbook(path);
     benchmark::DoNotOptimize(document.grid().cell(kColumns, kRows));
   }
   state.counters["cells"] = double(kRows) * kColumns;

@@ -13,6 +13,7 @@
 #include "converter_document.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/run_program.h"
 #include "no_questions.h"
 #include "workbook_cells.h"
 
@@ -286,10 +287,12 @@ TEST(SavedWorkbook, XlrdReadsEachKindInItsOwnFormat) {
 }
 
 // Workbooks written here for the sizes: the grid follows the last used cell, 0-based, plus the
-// fixed row and column and one more.
-fs::path writeWorkbook(const fs::path& path, const std::function<void(TXLSWrite&)>& cells) {
+// fixed row and column and one more. `setUp` changes the writer before the file is opened.
+fs::path writeWorkbook(const fs::path& path, const std::function<void(TXLSWrite&)>& cells,
+                       const std::function<void(TXLSWrite&)>& setUp = {}) {
   TXLSWrite writer;
   writer.SetXLSVersion(TXLSVersion::xls97);
+  if (setUp) setUp(writer);
   writer.FileName = path.string();
   writer.OpenFile();
   cells(writer);
@@ -344,6 +347,78 @@ TEST(OpenWorkbook, LargeSheetOpensWhole) {
   EXPECT_EQ(document.grid().columnCount(), kColumns + 1);
   EXPECT_EQ(document.grid().cell(1, 1), "0");
   EXPECT_EQ(document.grid().cell(kColumns, kRows), std::to_string((kRows - 1) * 100 + kColumns - 1));
+}
+
+// A plain BIFF4 worksheet (our own xls40 output) opens whole: its XF records give every number
+// a format, so no cell asks a question.
+TEST(OpenWorkbook, AnXls40WorkbookOpensWithEveryNumber) {
+  kvtest::ScratchDir dir("kv-mirbos");
+  const fs::path file = writeWorkbook(
+      dir.path() / "v40.xls",
+      [](TXLSWrite& w) {
+        for (int c = 0; c < 12; ++c) w.WriteString(c, 0, -1, "Site" + std::to_string(c + 1));
+        for (int r = 1; r <= 9; ++r)
+          for (int c = 0; c < 12; ++c) w.WriteNumber(c, r, -1, r * 12 + c + 0.25);
+      },
+      [](TXLSWrite& w) { w.SetXLSVersion(TXLSVersion::xls40); });
+  NoQuestions dialogs;
+  ConverterDocument document(dialogs, englishUnitedStates());
+  document.loadWorkbook(file.string());
+  EXPECT_EQ(document.grid().columnCount(), 13);
+  EXPECT_EQ(document.grid().rowCount(), 11);
+  for (int c = 0; c < 12; ++c) {
+    EXPECT_EQ(document.grid().cell(c + 1, 1), "Site" + std::to_string(c + 1));
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(document.grid().cell(c + 1, r + 1), std::to_string(r * 12 + c) + ".25");
+  }
+}
+
+// A date cell of a workbook whose DATEMODE record chooses the 1904 system shows the date that
+// system gives: serial 40908 is 1 January 2016 there, 31 December 2011 in the 1900 system.
+struct DateSystemCase {
+  const char* name;
+  std::uint8_t dateMode;
+  const char* shown;
+};
+const DateSystemCase kDateSystems[] = {{"System1900", 0, "12/31/2011"}, {"System1904", 1, "1/1/2016"}};
+
+class DateSystemTest : public testing::TestWithParam<DateSystemCase> {};
+
+TEST_P(DateSystemTest, DateCellShowsTheDateOfItsSystem) {
+  const DateSystemCase& c = GetParam();
+  kvtest::ScratchDir dir("kv-mirbos");
+  const std::uint8_t mode[2] = {c.dateMode, 0};
+  const fs::path file = writeWorkbook(
+      dir.path() / "dates.xls", [](TXLSWrite& w) { w.WriteNumber(0, 0, 0, 40908); },
+      [&](TXLSWrite& w) {
+        w.Formats.Add().TextFormat = TTextFormat::tfDate;
+        w.OnWriteData = [&](TXLSWrite&, TBIFFHeader& header, std::span<const std::uint8_t>& data) {
+          if (header.ID == 0x0022) data = mode;
+        };
+      });
+  NoQuestions dialogs;
+  ConverterDocument document(dialogs, englishUnitedStates());
+  document.loadWorkbook(file.string());
+  EXPECT_EQ(document.grid().cell(1, 1), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenWorkbook, DateSystemTest, testing::ValuesIn(kDateSystems),
+                         [](const testing::TestParamInfo<DateSystemCase>& i) { return std::string(i.param.name); });
+
+// The converter stores 0 as the result of every formula; the workbook asks for recalculation on
+// load, so a program that shows stored results (gnumeric's ssconvert) shows the computed values.
+TEST(SavedWorkbook, GnumericShowsTheValuesOfItsFormulas) {
+  const fs::path ssconvert = kvtest::findOnPath("ssconvert");
+  if (ssconvert.empty()) GTEST_SKIP() << "gnumeric's ssconvert is not installed";
+  kvtest::ScratchDir dir("kv-mirbos");
+  NoQuestions dialogs;
+  ConverterDocument document(dialogs, englishUnitedStates());
+  document.paste("=2^10\t=A1*2\t7\r\n=SUM(A1:C1)\t=IF(C1>5;\"big\";\"small\")", 1, 1);
+  const fs::path saved = dir.path() / "formulas.xls";
+  document.storeWorkbook(saved.string());
+  const kvtest::RunResult r = kvtest::run({ssconvert.string(), saved.string(), (dir.path() / "formulas.csv").string()}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.error;
+  // Every row has the sheet's width.
+  EXPECT_EQ(kvtest::readFile(dir.path() / "formulas.csv"), "1024,2048,7\n3079,big,\n");
 }
 
 TEST(SaveWorkbook, AWriterErrorLeavesTheOldFile) {
