@@ -92,7 +92,7 @@ QVector<qsizetype> pagesWithWords(const QVector<HelpPage>& pages, const QString&
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(tr("KAL-VOR Help"));
-  resize(900, 620);
+  resize(960, 640);
 
   contents_ = new QTreeWidget(this);
   contents_->setObjectName(QStringLiteral("helpContents"));
@@ -163,7 +163,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   splitter->addWidget(tabs_);
   splitter->addWidget(pageSide);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 640});
+  splitter->setSizes({320, 640});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter);
 }
@@ -200,6 +200,7 @@ void HelpWindow::fillContents(const QString& folder) {
       item = new QTreeWidgetItem(group);
     }
     item->setText(0, page.title);
+    item->setToolTip(0, page.title);  // long engine titles are cut at the pane's edge
     item->setData(0, kPathRole, page.path);
   }
   contents_->expandAll();
