@@ -16,6 +16,10 @@ if(KV_SANITIZE)
   target_precompile_headers(kvtest_pch PRIVATE <gtest/gtest.h>)
 endif()
 
+# Every test runs in one locale and time zone, whatever the machine's are: numbers, dates and the
+# reference programs' (R, Python) messages then read alike everywhere.
+set(KV_TEST_MACHINE_ENV "LC_ALL=C.UTF-8;TZ=UTC")
+
 # kv_register_test(TARGET [NAME ctest-name] [SANITIZE]): puts a test executable in the test folder
 # and runs it under ctest with the environment every test expects. SANITIZE adds it to the
 # sanitizer build's targets and labels it `sanitized`.
@@ -27,7 +31,7 @@ function(kv_register_test target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_TEST_BIN_DIR})
   add_test(NAME ${ARG_NAME} COMMAND ${target} WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT
-    "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+    "${KV_TEST_MACHINE_ENV};KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
   if(ARG_SANITIZE)
     set_property(TEST ${ARG_NAME} APPEND PROPERTY LABELS sanitized)
     set_property(GLOBAL APPEND PROPERTY KV_SANITIZED_TESTS ${target})
@@ -114,7 +118,7 @@ function(kv_add_screenshot name source)
            COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${name}> ${ARG_ARGS}
            WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=xcb")
+    "${KV_TEST_MACHINE_ENV};KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=xcb")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
 endfunction()
 
@@ -143,7 +147,7 @@ function(kv_add_end_to_end target)
              COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:${target}>
              WORKING_DIRECTORY ${KV_TEST_BIN_DIR})
     set_tests_properties(${ARG_SCREENSHOTS} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT
-      "KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=xcb;KV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+      "${KV_TEST_MACHINE_ENV};KV_BIN_DIR=${KV_BIN_DIR};KV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=xcb;KV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
   endif()
 endfunction()
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -16,6 +15,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+
+#include "fixed_pitch_font.h"
 
 namespace kv::mirbos {
 
@@ -72,7 +73,7 @@ ConverterWindow::ConverterWindow(frontend::WidgetDialogs& dialogs, WorkbookLocal
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   grid_->horizontalHeader()->setDefaultSectionSize(64);
   // The header texts are numbers in 12 characters: a fixed-pitch font keeps them right-aligned.
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = kv::fixedPitchFont();
   grid_->horizontalHeader()->setFont(fixed);
   grid_->verticalHeader()->setFont(fixed);
   grid_->onEditBegin = [this](const QModelIndex& index) {

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "console_dialogs.h"
+#include "fixed_pitch_font.h"
 #include "report_printing.h"
 
 namespace kv {
@@ -32,12 +33,7 @@ namespace {
 const char* const kHostName = "KVCONSOLE";
 
 // The fixed-layout reports only line up in a font whose characters all have one width.
-QFont paneFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  return font;
-}
+QFont paneFont() { return fixedPitchFont(); }
 
 }  // namespace
 

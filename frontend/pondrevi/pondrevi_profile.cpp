@@ -48,6 +48,7 @@ FrontEndProfile pondreviProfile() {
   p.mainCaption = "KAL-VOR Vesk - Hierarchical Classification";
   p.productLine = "KAL-VOR Vesk";
   p.settingsFileName = "Pondrevi.Ini";
+  p.helpPage = "pondrevi.md";
   p.settingsLayout = kPondreviLayout;
   p.detailedOutputOption = false;
   p.lastParameterFileTemporary = true;

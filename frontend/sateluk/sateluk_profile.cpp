@@ -28,6 +28,7 @@ FrontEndProfile satelukProfile() {
   p.mainCaption = "KAL-VOR Nonhierarchical clustering";
   p.productLine = "KAL-VOR Vesk";  // the about box of all three front-ends
   p.settingsFileName = "Sateluk.Ini";
+  p.helpPage = "sateluk.md";
   p.settingsLayout = kSatelukLayout;
   p.detailedOutputOption = true;
   // Widths that push the standardization panel out of sight: while a semimatrix is open, and

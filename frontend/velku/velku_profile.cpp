@@ -29,6 +29,7 @@ FrontEndProfile velkuProfile() {
   p.mainCaption = "KAL-VOR Vesk - Ordination";
   p.productLine = "KAL-VOR Vesk";
   p.settingsFileName = "Velku.Ini";
+  p.helpPage = "velku.md";
   p.settingsLayout = kVelkuLayout;
   // Velku spells the eigenvalue file its own way; the lookup finds the engines' EIGENV.KV$.
   p.temporaryFiles = {"Eigenv.kv$", kShepardFileName};

@@ -2,7 +2,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -164,8 +164,10 @@ void ConsoleWindowTest::windowLayout() {
 
   // Fixed-layout reports need every character to have one width.
   const QPlainTextEdit* pane = window.findChild<QPlainTextEdit*>("inputOutputPane");
-  QVERIFY(QFontInfo(pane->font()).fixedPitch());
-  QCOMPARE(pane->fontMetrics().horizontalAdvance("iiii"), pane->fontMetrics().horizontalAdvance("WWWW"));
+  // What the reader needs, not the font database's fixed-pitch flag (unset for some such faces).
+  const QFontMetricsF metrics(pane->font());
+  for (const char* text : {"iiii", "0000", "    "})
+    QCOMPARE(metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.horizontalAdvance(QStringLiteral("WWWW")));
   QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(pane->isReadOnly());
 

@@ -1,4 +1,5 @@
-// Pondrevi with the example data and labels open, saved as a picture: run under xvfb-run.
+// Pondrevi with the example data and labels open, and its help window, saved as pictures: run
+// under xvfb-run.
 #include <QApplication>
 #include <QDialog>
 #include <QPixmap>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   ExampleWindowPicture<PondreviWindow> picture;
   if (!picture.save(*output)) return 1;
   PondreviWindow& window = picture.window();
+  if (!saveHelpPicture(window, *output)) return 1;
 
   // Beside it: the main form with a division method chosen, and the two dialogs of Pondrevi's own.
   QString stem = *output;

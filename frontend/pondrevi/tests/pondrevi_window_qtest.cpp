@@ -1,6 +1,7 @@
 // Pondrevi's main form on the offscreen platform: the start state, Pondrevi.Ini, the method items
 // and their dialogs, the tie and classification rules, what opening a file does to the method,
 // the tree settings, and the last parameter file kept unless "Delete temporary files" is ticked.
+#include "help_fixture.h"
 #include "pondrevi_harness.h"
 #include "radio_choice_dialog.h"
 #include "tree_symbol_dialog.h"
@@ -31,6 +32,13 @@ class PondreviWindowTest : public QObject {
   void cleanup() {
     const QString left = t.finish();
     QVERIFY2(left.isEmpty(), qPrintable(left));
+  }
+
+  void helpOpensAtPondreviPage() {
+    writeHelpFolder(t.dir->path());
+    t.start();
+    QVERIFY(t.trigger("Help1"));
+    QCOMPARE(shownHelpPage(*t.window), QStringLiteral("pondrevi.md"));
   }
 
   void startState() {

@@ -1,5 +1,5 @@
-// Sateluk with the example data and labels open, and its "Initialization" dialog, saved as
-// pictures: run under xvfb-run.
+// Sateluk with the example data and labels open, its "Initialization" dialog and its help window,
+// saved as pictures: run under xvfb-run.
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   ExampleWindowPicture<SatelukWindow> picture;
   if (!picture.save(*output)) return 1;
   SatelukWindow& window = picture.window();
+  if (!saveHelpPicture(window, *output)) return 1;
 
   // The "Initialization" dialog as the launch of k-means or global optimization shows it, beside
   // the main picture.

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "help_fixture.h"
 #include "initialization_dialog.h"
 #include "radio_group_box.h"
 #include "save_files_dialog.h"
@@ -85,6 +86,13 @@ class SatelukWindowTest : public QObject, public WindowFixture<SatelukWindow> {
   }
 
   void cleanup() { finish(); }
+
+  void helpOpensAtSatelukPage() {
+    writeHelpFolder(dir_->path());
+    SatelukWindow& w = openWindow();
+    trigger("Help1");
+    QCOMPARE(shownHelpPage(w), QStringLiteral("sateluk.md"));
+  }
 
   void startValues() {
     SatelukWindow& w = openWindow();

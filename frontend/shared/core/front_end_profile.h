@@ -15,6 +15,7 @@ struct FrontEndProfile {
   std::string mainCaption;       // main window caption
   std::string productLine;       // the about box's product line
   std::string settingsFileName;  // in the program directory
+  std::string helpPage;          // the page Help opens, in the program directory's help folder
   SettingsLayout settingsLayout;
   // Work files deleted at exit with "Delete temporary files" ticked, besides the last
   // parameter file.

@@ -1,11 +1,14 @@
 // What the screenshot programs share: example data, the script's check and pictures saved.
 #include "window_pictures.h"
 
+#include <QDir>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
 
 #include "dialog_watchdog.h"
+#include "front_end_window.h"
+#include "help_window.h"
 #include "scripted_dialogs.h"
 
 namespace kv::frontend {
@@ -64,6 +67,20 @@ bool saveWindowPicture(QWidget& window, const QString& path, int settleMs) {
   std::printf("saved %s (%dx%d), caption \"%s\"\n", qPrintable(path), image.width(), image.height(),
               qPrintable(window.windowTitle()));
   return true;
+}
+
+bool saveHelpPicture(FrontEndWindow& window, const QString& output) {
+  const QString page = QStringLiteral("help/") + QString::fromStdString(window.profile().helpPage);
+  if (!QDir(QString::fromStdString(window.state().programDirectory)).exists(page)) {
+    std::printf("no %s in the program folder: no picture of the help window\n", qPrintable(page));
+    return true;
+  }
+  window.Help1Click();
+  HelpWindow* help = window.helpWindow();
+  if (!help) return false;
+  QString path = output;
+  path.replace(QStringLiteral(".png"), QStringLiteral("_help.png"));
+  return saveWindowPicture(*help, path, 300);
 }
 
 }  // namespace kv::frontend

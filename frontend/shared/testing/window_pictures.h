@@ -54,6 +54,12 @@ bool savePicture(const QImage& image, const QString& path);
 // savePicture does, with its caption in the line printed.
 bool saveWindowPicture(QWidget& window, const QString& path, int settleMs = 200);
 
+class FrontEndWindow;
+
+// Help > Help of window: its help window, at the front-end's page, saved beside output as
+// OUTPUT_help.png. When the program folder holds no help pages, says so and saves nothing.
+bool saveHelpPicture(FrontEndWindow& window, const QString& output);
+
 // A front-end main window in the screenshot tests' program folder, with scripted dialogs, a
 // recording runner and a dialog watchdog: save() shows it with the examples open and saves its
 // picture; the window stays for the pictures a program takes beside it.

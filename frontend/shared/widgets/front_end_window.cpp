@@ -20,6 +20,7 @@
 #include "data_grid_model.h"
 #include "exit_cleanup.h"
 #include "general_options_dialog.h"
+#include "help_window.h"
 #include "input_files.h"
 #include "mixed_data_dialog.h"
 #include "printer_scaling_dialog.h"
@@ -340,12 +341,18 @@ void FrontEndWindow::About2Click() {
 }
 
 void FrontEndWindow::Help1Click() {
-  const std::string path = resolveFileName(state_.inProgramDirectory("KALVOR.HLP"));
-  if (!fileExists(path)) {
+  // The suite's help is the folder of user pages the build installs beside the programs.
+  const std::string folder = state_.inProgramDirectory("help");
+  const std::string page = resolveFileName(folder + "/" + profile_.helpPage);
+  if (profile_.helpPage.empty() || !fileExists(page)) {
     dialogs_.showMessage("The help file KALVOR.HLP is not in the program folder " + state_.programDirectory + ".");
-  } else if (!runner_.openDocument(path)) {
-    dialogs_.showMessage("No viewer for the help file " + path + " is installed on this system.");
+    return;
   }
+  if (!helpWindow_) helpWindow_ = new HelpWindow(this);
+  helpWindow_->openAt(QString::fromStdString(folder), QString::fromStdString(page));
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
 }
 
 QPrinter& FrontEndWindow::printer() {

@@ -32,6 +32,7 @@ namespace kv::frontend {
 
 class DataGridModel;
 class GeneralOptionsDialog;
+class HelpWindow;
 class MixedDataDialog;
 class DataSetsDialog;
 class PrinterScalingDialog;
@@ -68,6 +69,8 @@ class FrontEndWindow : public QMainWindow {
   RadioChoiceDialog& utilitiesDialog() const { return *utilitiesDialog_; }
   DataSetsDialog& dataSetsDialog() const { return *dataSetsDialog_; }
   TextEditorWindow& textEditor() const { return *textEditor_; }
+  // The help window once Help has opened it, else null.
+  HelpWindow* helpWindow() const { return helpWindow_; }
 
  public slots:
   void Open1Click();
@@ -281,6 +284,7 @@ class FrontEndWindow : public QMainWindow {
   RadioChoiceDialog* utilitiesDialog_ = nullptr;
   DataSetsDialog* dataSetsDialog_ = nullptr;
   TextEditorWindow* textEditor_ = nullptr;
+  HelpWindow* helpWindow_ = nullptr;
   RandomIndex randomIndex_;
   std::string numberOfDataSetsText_ = "1";
   // The number of clusters of the last dendrogram cut: a cancelled prompt keeps it.

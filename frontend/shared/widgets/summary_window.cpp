@@ -1,8 +1,6 @@
 // The summary window (TForm4): an engine's text report shown, edited, printed and saved.
 #include "summary_window.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +10,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "fixed_pitch_font.h"
 #include "program_files.h"
 #include "input_files.h"
 #include "qt_conversions.h"
@@ -45,16 +44,7 @@ SummaryWindow::SummaryWindow(WidgetDialogs& dialogs, std::function<QPrinter&()> 
   text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Reports line their columns up with blanks: a fixed-pitch face keeps them aligned.
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setPixelSize(11);
-  if (!QFontInfo(font).fixedPitch()) {
-    const int pixels = font.pixelSize();
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixels);
-  }
-  text_->setFont(font);
+  text_->setFont(fixedPitchFont(QStringLiteral("Courier New"), 11));
   layout->addWidget(text_, 1);
 
   auto* buttons = new QHBoxLayout;

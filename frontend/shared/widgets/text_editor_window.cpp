@@ -1,7 +1,6 @@
 // The text editor window: one plain-text file at a time, beside the main window.
 #include "text_editor_window.h"
 
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +8,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include "fixed_pitch_font.h"
 
 namespace kv::frontend {
 
@@ -30,10 +31,7 @@ TextEditorWindow::TextEditorWindow(UserDialogs& dialogs, std::function<QPrinter&
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(11);
-  edit_->setFont(font);
+  edit_->setFont(fixedPitchFont(QStringLiteral("Courier New"), 11));
   layout->addWidget(label_);
   layout->addWidget(edit_, 1);
 

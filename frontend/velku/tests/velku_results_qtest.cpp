@@ -1,6 +1,7 @@
 // Velku's result commands on the offscreen platform: the success check and the buttons it
 // disables, the summary window with the last parameter file, the scree bars and the Shepard
 // lists with the fitted-values toggle, and the plot kinds the scattergram and biplot buttons ask for.
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -112,7 +113,9 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     QCOMPARE(summary.windowTitle(), QStringLiteral("Summary of results"));
     QCOMPARE(summary.title(), QStringLiteral("Meadow sites   "));
     QCOMPARE(summary.text().toPlainText(), QStringLiteral(" PRINCIPAL COORDINATES\n   1  45.50\n"));
-    QVERIFY(summary.text().font().fixedPitch());
+    const QFontMetricsF metrics(summary.text().font());  // columns of blanks and digits line up
+    for (const char* text : {"iiii", "0000", "    "})
+      QCOMPARE(metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.horizontalAdvance(QStringLiteral("WWWW")));
 
     // Cancel keeps the window; a name gets the edited lines and closes it.
     dialogs_->expectSaveFile(kSummarySaveTitle, QString());

@@ -1,4 +1,5 @@
-// Velku with the example data and labels open, saved as a picture: run under xvfb-run.
+// Velku with the example data and labels open, and its help window, saved as pictures: run under
+// xvfb-run.
 #include <QApplication>
 #include <QTest>
 
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
   const std::optional<QString> output = pictureOutput(argc, argv, "velku_screenshot OUTPUT.png");
   if (!output) return 2;
   ExampleWindowPicture<VelkuWindow> picture;
-  return picture.save(*output) ? 0 : 1;
+  return picture.save(*output) && saveHelpPicture(picture.window(), *output) ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "help_fixture.h"
 #include "status_panels.h"
 #include "velku_window.h"
 #include "window_fixture.h"
@@ -444,15 +445,30 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     trigger("About2");
   }
 
-  void helpOpensTheHelpFileOrExplains() {
-    openWindow();
-    dialogs_->expectMessage(QStringLiteral("The help file KALVOR.HLP is not in the program folder %1/.").arg(dir_->path()));
-    trigger("SpeedButton1");
-    write(QStringLiteral("kalvor.hlp"), "help");
-    trigger("Help1");
-    QCOMPARE(runner_->calls.size(), std::size_t(1));
-    QCOMPARE(runner_->calls[0].what, std::string("document"));
-    QCOMPARE(QString::fromStdString(runner_->calls[0].name), path(QStringLiteral("kalvor.hlp")));
+  // The help window at Velku's page, from the menu and from the speed button; without the help
+  // folder or without Velku's page in it, the message about the missing help file.
+  void helpOpensTheHelpWindowOrExplains_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("page");
+    QTest::newRow("menu, no help folder") << "Help1" << false << false;
+    QTest::newRow("button, no help folder") << "SpeedButton1" << false << false;
+    QTest::newRow("menu, Velku's page missing") << "Help1" << true << false;
+    QTest::newRow("menu") << "Help1" << true << true;
+    QTest::newRow("button") << "SpeedButton1" << true << true;
+  }
+  void helpOpensTheHelpWindowOrExplains() {
+    QFETCH(QString, command);
+    QFETCH(bool, folder);
+    QFETCH(bool, page);
+    if (folder) writeHelpFolder(dir_->path());
+    if (folder && !page) QVERIFY(QFile::remove(path(QStringLiteral("help/velku.md"))));
+    VelkuWindow& window = openWindow();
+    if (!page)
+      dialogs_->expectMessage(QStringLiteral("The help file KALVOR.HLP is not in the program folder %1/.").arg(dir_->path()));
+    trigger(qPrintable(command));
+    QCOMPARE(shownHelpPage(window), page ? QStringLiteral("velku.md") : QString());
+    QVERIFY(runner_->calls.empty());  // no outside viewer is started
   }
 
   void printerSetupAsksThroughTheInterface() {

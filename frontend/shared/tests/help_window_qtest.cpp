@@ -1,0 +1,182 @@
+// The help window: contents from the pages' titles, markdown pages with their links followed, search.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextTable>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "help_window.h"
+
+using namespace kv::frontend;
+
+namespace {
+
+// A help folder as the build installs it: the programs' pages, and the engines' in a sub-folder,
+// linking to each other with relative links.
+const struct {
+  const char* path;
+  const char* text;
+} kPages[] = {
+    {"sateluk.md", "# Sateluk\n\nNonhierarchical clustering.\n"},
+    {"mirbos.md", "# Mirbos\n\nConverts data files and workbooks.\n"},
+    {"velku.md",
+     "# Velku\n\nOrdination. Principal coordinates are computed by [WENDULOT](engines/WENDULOT.md).\n\n"
+     "| Method | Engine |\n|---|---|\n| PCoA | WENDULOT |\n"},
+    {"pondrevi.md", "# Pondrevi\n\nHierarchical classification, dendrograms.\n"},
+    {"engines/WENDULOT.md",
+     "# WENDULOT: principal coordinates\n\nEigenvalues of the centred matrix; started by [Velku](../velku.md).\n"},
+    {"engines/DALTOS.md", "# DALTOS: agglomerative clustering\n\nDendrograms from a dissimilarity matrix.\n"},
+    {"engines/notes.txt", "not a page"},
+};
+
+class HelpFolder {
+ public:
+  HelpFolder() {
+    QDir(dir_.path()).mkpath(QStringLiteral("engines"));
+    for (const auto& page : kPages) {
+      QFile file(path(page.path));
+      if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the help fixture");
+      file.write(page.text);
+    }
+  }
+  QString folder() const { return dir_.path(); }
+  QString path(const char* page) const { return QDir(dir_.path()).absoluteFilePath(QString::fromLatin1(page)); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QStringList contentsOf(const QTreeWidget& tree) {
+  QStringList lines;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it)
+    lines << ((*it)->parent() ? QStringLiteral("  ") : QString()) + (*it)->text(0);
+  return lines;
+}
+
+QString shownFile(const HelpWindow& window) { return QFileInfo(window.browser().source().toLocalFile()).fileName(); }
+
+// The first block's text: the rendered heading, without markdown's "#".
+QString firstLine(const HelpWindow& window) { return window.browser().document()->firstBlock().text(); }
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void contentsListProgramsThenEngines() {
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(window.openAt(help.folder(), help.path("velku.md")));
+    QCOMPARE(contentsOf(*window.findChild<QTreeWidget*>(QStringLiteral("helpContents"))),
+             (QStringList{"Velku", "Pondrevi", "Sateluk", "Mirbos", "Engines", "  DALTOS: agglomerative clustering",
+                          "  WENDULOT: principal coordinates"}));
+  }
+
+  void opensAtTheProgramsPage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Velku") << "velku.md" << "Velku";
+    QTest::newRow("Pondrevi") << "pondrevi.md" << "Pondrevi";
+    QTest::newRow("Sateluk") << "sateluk.md" << "Sateluk";
+    QTest::newRow("engine page") << "engines/WENDULOT.md" << "WENDULOT: principal coordinates";
+  }
+  void opensAtTheProgramsPage() {
+    QFETCH(QString, page);
+    QFETCH(QString, heading);
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(window.openAt(help.folder(), help.path(qPrintable(page))));
+    QCOMPARE(shownFile(window), QFileInfo(page).fileName());
+    QCOMPARE(firstLine(window), heading);
+    auto* contents = window.findChild<QTreeWidget*>(QStringLiteral("helpContents"));
+    QVERIFY(contents->currentItem());
+    QCOMPARE(contents->currentItem()->text(0), heading);
+  }
+
+  void markdownTablesAreTables() {
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(window.openAt(help.folder(), help.path("velku.md")));
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : window.browser().document()->rootFrame()->childFrames())
+      if ((table = qobject_cast<QTextTable*>(frame))) break;
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("WENDULOT"));
+  }
+
+  // Relative links down into a sub-folder and back up, clicked as a reader does, then the history.
+  void relativeLinksAreFollowed() {
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(window.openAt(help.folder(), help.path("velku.md")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTextBrowser& browser = window.browser();
+    const struct {
+      const char* linkText;
+      const char* file;
+      const char* heading;
+    } kSteps[] = {{"WENDULOT", "WENDULOT.md", "WENDULOT: principal coordinates"}, {"Velku", "velku.md", "Velku"}};
+    for (const auto& step : kSteps) {
+      const QTextCursor link = browser.document()->find(QString::fromLatin1(step.linkText), browser.document()->firstBlock().next().position());
+      QVERIFY(!link.isNull());
+      QTextCursor middle(browser.document());
+      middle.setPosition((link.selectionStart() + link.selectionEnd()) / 2);
+      browser.ensureCursorVisible();
+      QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.cursorRect(middle).center());
+      QTRY_COMPARE(shownFile(window), QString::fromLatin1(step.file));
+      QCOMPARE(firstLine(window), QString::fromLatin1(step.heading));
+    }
+    auto* back = window.findChild<QToolButton*>(QStringLiteral("helpBack"));
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(firstLine(window), QStringLiteral("WENDULOT: principal coordinates"));
+  }
+
+  void searchListsPagesWithEveryWord_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("one word, two pages") << "dendrograms"
+                                         << QStringList{"Pondrevi", "DALTOS: agglomerative clustering"};
+    QTest::newRow("letter case ignored") << "EIGENVALUES" << QStringList{"WENDULOT: principal coordinates"};
+    QTest::newRow("every word needed") << "dendrograms  matrix" << QStringList{"DALTOS: agglomerative clustering"};
+    QTest::newRow("words on different pages") << "workbooks dendrograms" << QStringList{};
+    QTest::newRow("no word") << "   " << QStringList{};
+    QTest::newRow("not a page") << "page" << QStringList{};
+  }
+  void searchListsPagesWithEveryWord() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, titles);
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(window.openAt(help.folder(), help.path("mirbos.md")));
+    window.findChild<QLineEdit*>(QStringLiteral("helpSearch"))->setText(query);
+    auto* results = window.findChild<QListWidget*>(QStringLiteral("helpSearchResults"));
+    QStringList shown;
+    for (int i = 0; i < results->count(); ++i) shown << results->item(i)->text();
+    QCOMPARE(shown, titles);
+    if (!titles.isEmpty()) {  // a result opens its page
+      emit results->itemClicked(results->item(0));
+      QCOMPARE(firstLine(window), titles.first());
+    }
+  }
+
+  void missingPageOpensNothing() {
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(!window.openAt(help.folder(), help.path("none.md")));
+    QVERIFY(!window.openAt(help.folder() + QStringLiteral("/absent"), help.path("absent/velku.md")));
+    QVERIFY(window.pages().isEmpty());
+  }
+};
+
+QTEST_MAIN(HelpWindowTest)
+#include "help_window_qtest.moc"
