@@ -1,4 +1,5 @@
 // Mirbos, the converter between the suite's data files and workbooks: one window, no arguments.
+#include <clocale>
 #include <QApplication>
 #include <QLocale>
 #include <QScreen>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // QApplication takes the user's locale; numbers written to files keep the decimal point.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("KAL-VOR DAT-XLS Converter"));
   kv::frontend::QtDialogs dialogs;
   kv::mirbos::ConverterWindow window(dialogs, kv::mirbos::workbookLocale(QLocale::system()));

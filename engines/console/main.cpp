@@ -1,4 +1,5 @@
 // KVCONSOLE: the console window in which an engine runs (usage: KVCONSOLE ENGINE-PROGRAM).
+#include <clocale>
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // QApplication takes the user's locale; numbers written to files keep the decimal point.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("KVCONSOLE"));
   const QStringList args = QApplication::arguments();
   if (args.size() != 2 || args.at(1).isEmpty()) {

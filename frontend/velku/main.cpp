@@ -1,4 +1,5 @@
 // Velku, the ordination front-end: starts the main window in the program directory.
+#include <clocale>
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // QApplication takes the user's locale; numbers written to files keep the decimal point.
+  std::setlocale(LC_NUMERIC, "C");
   const kv::frontend::FrontEndProfile profile = kv::frontend::velkuProfile();
   // The application title captions the message boxes. It is set as the application name only:
   // a display name would be appended to every window caption on X11.
