@@ -96,6 +96,7 @@ class Govir : public ClusteringEngine {
     AgglomerationOptions options;
     options.settings = {govirFusionMode(strategy_, ties_), ties_};
     options.tieListDepth = kTieListDepth;
+    options.updateKeepsSmaller = strategy_ == static_cast<std::int32_t>(SortingStrategy::SingleLink);
     AgglomerationCallouts callouts;
     const std::int32_t strategy = strategy_;
     const float beta = beta_;

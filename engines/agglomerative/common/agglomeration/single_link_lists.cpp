@@ -1,0 +1,167 @@
+// Nearest-neighbour lists renamed from pass to pass under the single-link update.
+#include "single_link_lists.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "packed_triangle.h"
+
+namespace kv {
+
+SingleLinkLists::SingleLinkLists(std::span<const float> semimatrix, std::span<const float> sizes,
+                                 std::int32_t n, float startValue, std::int32_t capacity)
+    : semimatrix_(semimatrix),
+      sizes_(sizes),
+      n_(n),
+      start_(startValue),
+      capacity_(capacity),
+      minima_(static_cast<std::size_t>(n), startValue),
+      counts_(static_cast<std::size_t>(n), 0),
+      entries_(static_cast<std::size_t>(n) * static_cast<std::size_t>(capacity), 0),
+      full_(static_cast<std::size_t>(n), 0),
+      renamed_(static_cast<std::size_t>(n) + 1, 0) {
+  assert(capacity >= 1);
+  assert(std::int64_t(semimatrix.size()) >= semimatrixLength(n) && std::int64_t(sizes.size()) >= n);
+  // The minima first, then the lists, each in one pass over the triangle in memory order; every
+  // cluster meets its partners in ascending label order (those in its row, then those whose rows
+  // hold it), as `meet` needs.
+  const float* d = semimatrix.data();
+  float* const minimum = minima_.data() - 1;  // minimum[k] for cluster k
+  for (std::int32_t w = 2; w <= n; ++w) {
+    if (!active(w)) continue;
+    const float* r = d + (packedRowStart(w - 1) - 1);  // r[h]: clusters h < w
+    float mw = minimum[w];
+    for (std::int32_t h = 1; h < w; ++h) {
+      if (!active(h)) continue;
+      const float v = r[h];
+      if (v < minimum[h]) minimum[h] = v;
+      if (v < mw) mw = v;
+    }
+    minimum[w] = mw;
+  }
+  for (std::int32_t w = 2; w <= n; ++w) {
+    if (!active(w)) continue;
+    const float* r = d + (packedRowStart(w - 1) - 1);
+    const float mw = minimum[w];
+    for (std::int32_t h = 1; h < w; ++h) {
+      const float v = r[h];
+      if (v != minimum[h] && v != mw) continue;
+      if (!active(h)) continue;
+      if (v == minimum[h]) meet(h, w, v);
+      if (v == mw) meet(w, h, v);
+    }
+  }
+  noteOverfull();
+}
+
+void SingleLinkLists::meet(std::int32_t k, std::int32_t j, float v) {
+  const std::size_t i = index(k);
+  float& m = minima_[i];
+  if (v < m) {
+    m = v;
+    counts_[i] = 1;
+    list(k)[0] = j;
+    full_[i] = 0;
+  } else if (v == m) {
+    if (counts_[i] < capacity_) {
+      list(k)[counts_[i]++] = j;
+    } else {
+      full_[i] = 1;
+    }
+  }
+}
+
+// Cluster k's row read again: its values against the clusters below it side by side, those
+// against the clusters above it one in each later row (read a block of rows at a time, so that
+// their cache misses overlap).
+void SingleLinkLists::readRow(std::int32_t k) {
+  const std::size_t i = index(k);
+  minima_[i] = start_;
+  counts_[i] = 0;
+  full_[i] = 0;
+  const float* d = semimatrix_.data();
+  const float* r = d + (packedRowStart(k - 1) - 1);
+  for (std::int32_t j = 1; j < k; ++j) {
+    if (active(j)) meet(k, j, r[j]);
+  }
+  constexpr std::size_t kBlock = 64;
+  std::array<std::int32_t, kBlock> js;
+  std::array<float, kBlock> vs;
+  std::int32_t j = k + 1;
+  while (j <= n_) {
+    std::size_t m = 0;
+    for (; j <= n_ && m < kBlock; ++j) {
+      if (active(j)) js[m++] = j;
+    }
+    for (std::size_t b = 0; b < m; ++b) vs[b] = d[packedRowStart(js[b] - 1) - 1 + k];
+    for (std::size_t b = 0; b < m; ++b) meet(k, js[b], vs[b]);
+  }
+}
+
+void SingleLinkLists::noteOverfull() {
+  overfull_.clear();
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    if (active(k) && full_[index(k)]) overfull_.push_back(k);
+  }
+}
+
+void SingleLinkLists::fill(NeighbourTable& table) const {
+  assert(table.clusterCount() == n_ && table.capacity() == capacity_);
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    const std::size_t i = index(k);
+    if (!active(k)) {
+      table.count(k) = 0;
+      table.minimum(k) = start_;
+      continue;
+    }
+    table.minimum(k) = minima_[i];
+    table.count(k) = counts_[i];
+    const std::int32_t* l = list(k);
+    for (std::int32_t e = 0; e < counts_[i]; ++e) table.entry(k, e + 1) = l[e];
+  }
+}
+
+void SingleLinkLists::afterPass(std::span<const std::pair<std::int32_t, std::int32_t>> fusions) {
+  if (fusions.empty() && overfull_.empty()) return;
+  rows_.clear();
+  for (const auto& [p, q] : fusions) {
+    renamed_[static_cast<std::size_t>(q)] = p;
+    rows_.push_back(p);
+  }
+  const auto renamed = [this](std::int32_t x) {
+    while (renamed_[static_cast<std::size_t>(x)] != 0) x = renamed_[static_cast<std::size_t>(x)];
+    return x;
+  };
+
+  // Every other cluster keeps its minimum; its partners are renamed to the clusters that absorbed
+  // them, and partners absorbed into one cluster become one.
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    const std::size_t i = index(k);
+    if (!active(k) || full_[i]) continue;
+    std::int32_t* l = list(k);
+    const std::int32_t c = counts_[i];
+    bool any = false;
+    for (std::int32_t e = 0; e < c && !any; ++e) any = renamed_[static_cast<std::size_t>(l[e])] != 0;
+    if (!any) continue;
+    for (std::int32_t e = 0; e < c; ++e) l[e] = renamed(l[e]);
+    std::sort(l, l + c);
+    counts_[i] = static_cast<std::int32_t>(std::unique(l, l + c) - l);
+  }
+
+  for (const std::int32_t k : overfull_) rows_.push_back(k);
+  std::sort(rows_.begin(), rows_.end());
+  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
+  for (const std::int32_t k : rows_) {
+    if (active(k)) readRow(k);
+  }
+  for (const auto& [p, q] : fusions) renamed_[static_cast<std::size_t>(q)] = 0;
+
+  // The overfull clusters can only be among those whose rows were read, or were overfull before.
+  overfull_.clear();
+  for (const std::int32_t k : rows_) {
+    if (active(k) && full_[index(k)]) overfull_.push_back(k);
+  }
+}
+
+}  // namespace kv
