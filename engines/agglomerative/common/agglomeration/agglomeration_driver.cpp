@@ -289,6 +289,7 @@ float Driver::fuse(std::int32_t p, std::int32_t q, float pairValue) {
   const float result = callouts_.update(p, q, pairValue, newSize, d_, sizes_);
   sizes_[index(p)] = newSize;
   sizes_[index(q)] = 0.0f;
+  if (singleLink_) singleLink_->absorbed(p);
   fused_ = true;
   ++k_;
   return result;

@@ -123,45 +123,36 @@ void SingleLinkLists::fill(NeighbourTable& table) const {
 }
 
 void SingleLinkLists::afterPass(std::span<const std::pair<std::int32_t, std::int32_t>> fusions) {
-  if (fusions.empty() && overfull_.empty()) return;
-  rows_.clear();
-  for (const auto& [p, q] : fusions) {
-    renamed_[static_cast<std::size_t>(q)] = p;
-    rows_.push_back(p);
-  }
+  for (const auto& [p, q] : fusions) renamed_[static_cast<std::size_t>(q)] = p;
   const auto renamed = [this](std::int32_t x) {
     while (renamed_[static_cast<std::size_t>(x)] != 0) x = renamed_[static_cast<std::size_t>(x)];
     return x;
   };
 
-  // Every other cluster keeps its minimum; its partners are renamed to the clusters that absorbed
-  // them, and partners absorbed into one cluster become one.
-  for (std::int32_t k = 1; k <= n_; ++k) {
-    const std::size_t i = index(k);
-    if (!active(k) || full_[i]) continue;
-    std::int32_t* l = list(k);
-    const std::int32_t c = counts_[i];
-    bool any = false;
-    for (std::int32_t e = 0; e < c && !any; ++e) any = renamed_[static_cast<std::size_t>(l[e])] != 0;
-    if (!any) continue;
-    for (std::int32_t e = 0; e < c; ++e) l[e] = renamed(l[e]);
-    std::sort(l, l + c);
-    counts_[i] = static_cast<std::int32_t>(std::unique(l, l + c) - l);
-  }
-
-  for (const std::int32_t k : overfull_) rows_.push_back(k);
-  std::sort(rows_.begin(), rows_.end());
-  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
-  for (const std::int32_t k : rows_) {
-    if (active(k)) readRow(k);
+  // Every cluster keeps its minimum through the fusions of others (and an absorbing cluster through
+  // those after its row was read); its partners are renamed to the clusters that absorbed them, and
+  // partners absorbed into one cluster become one.
+  if (!fusions.empty()) {
+    for (std::int32_t k = 1; k <= n_; ++k) {
+      const std::size_t i = index(k);
+      if (!active(k) || full_[i]) continue;
+      std::int32_t* l = list(k);
+      const std::int32_t c = counts_[i];
+      bool any = false;
+      for (std::int32_t e = 0; e < c && !any; ++e) any = renamed_[static_cast<std::size_t>(l[e])] != 0;
+      if (!any) continue;
+      for (std::int32_t e = 0; e < c; ++e) l[e] = renamed(l[e]);
+      std::sort(l, l + c);
+      counts_[i] = static_cast<std::int32_t>(std::unique(l, l + c) - l);
+    }
   }
   for (const auto& [p, q] : fusions) renamed_[static_cast<std::size_t>(q)] = 0;
 
-  // The overfull clusters can only be among those whose rows were read, or were overfull before.
-  overfull_.clear();
-  for (const std::int32_t k : rows_) {
-    if (active(k) && full_[index(k)]) overfull_.push_back(k);
+  // A list that found no room for every partner is read again whole.
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    if (active(k) && full_[index(k)]) readRow(k);
   }
+  noteOverfull();
 }
 
 }  // namespace kv

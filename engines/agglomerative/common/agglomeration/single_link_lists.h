@@ -15,7 +15,8 @@ namespace kv {
 // Under the single-link update the value of a cluster k against a union is the smallest of k's
 // values against the members. So a fusion of other clusters leaves k's minimum as it was, and k's
 // partners at it become the clusters that absorbed (or kept) its old partners: the list is
-// renamed, never searched. Only the clusters that absorbed another have a new row to read. A list
+// renamed, never searched. Only the clusters that absorbed another have a new row to read (and
+// from then on their lists are renamed like the others). A list
 // that held more partners than the table's capacity cannot be renamed (some partners are unknown)
 // and its row is read again after every pass.
 //
@@ -35,6 +36,11 @@ class SingleLinkLists {
 
   // Writes the minimum, count and list of every active cluster into `table`.
   void fill(NeighbourTable& table) const;
+
+  // Right after cluster k absorbed another (the update has just walked k's values, which are then
+  // still in the cache): k's row is read again. Later fusions of the pass rename its list as they
+  // rename every other.
+  void absorbed(std::int32_t k) { readRow(k); }
 
   // After a pass whose fusions were (absorbing cluster, absorbed cluster), in the order they were
   // made: the semimatrix and sizes now hold the values and sizes after them.
@@ -64,7 +70,6 @@ class SingleLinkLists {
   std::vector<char> full_;                // a partner at the minimum found no room in the list
   std::vector<std::int32_t> overfull_;    // the active clusters with full_ set, ascending
   std::vector<std::int32_t> renamed_;     // scratch of afterPass: what each label became (0: itself)
-  std::vector<std::int32_t> rows_;        // scratch of afterPass: the rows to read again
 };
 
 }  // namespace kv

@@ -1,8 +1,13 @@
 // Test helper: the driver with the Lance-Williams update and GOVIR's report layouts, in memory.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,7 +34,7 @@ inline FusionMode distanceMode(std::int32_t strategy, std::int32_t tieTreatment)
 
 // Clusters the packed semimatrix d (consumed) with strategy 1 to 8 and the tie treatment. Levels of
 // strategies 4 and 6 are square roots of positive values, as the distance-optimization engine
-// reports them.
+// reports them. `fast` false takes every pass from a full sweep of the pairs.
 inline DistanceRun runDistanceOptimization(std::vector<float> d, std::int32_t n, std::int32_t strategy,
                                            std::int32_t tieTreatment, bool fast = true, float beta = -0.25f,
                                            std::int32_t depth = 25) {
@@ -39,6 +44,8 @@ inline DistanceRun runDistanceOptimization(std::vector<float> d, std::int32_t n,
   options.settings = {distanceMode(strategy, tieTreatment), tieTreatment};
   options.tieListDepth = depth;
   options.fastClosestPairs = fast;
+  options.updateKeepsSmaller = strategy == 1;
+  options.fastSingleLinkPasses = fast;
   AgglomerationCallouts callouts;
   callouts.update = [=](std::int32_t p, std::int32_t q, float value, float newSize, std::span<float> s,
                         std::span<float> sizes) {
@@ -64,5 +71,41 @@ std::vector<float> packedFrom(std::int32_t n, F&& value) {
   }
   return d;
 }
+
+enum class TiedData { GridPoints, SmallIntegers, WideIntegers, AllEqual, WithBoundaries };
+
+
+// Test data full of ties: squared distances between points on a small integer grid (Euclidean, many equal values), or
+// integer dissimilarities drawn from a few values (not Euclidean: the centroid and median updates
+// go negative on them).
+inline std::vector<float> tiedData(TiedData kind, std::int32_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  if (kind == TiedData::GridPoints) {
+    std::uniform_int_distribution<int> coordinate(0, 4);
+    std::vector<std::array<int, 3>> points(static_cast<std::size_t>(n));
+    for (auto& p : points) p = {coordinate(random), coordinate(random), coordinate(random)};
+    return packedFrom(n, [&](std::int32_t i, std::int32_t j) {
+      const auto& a = points[static_cast<std::size_t>(i - 1)];
+      const auto& b = points[static_cast<std::size_t>(j - 1)];
+      float s = 0;
+      for (int t = 0; t < 3; ++t) s += static_cast<float>((a[t] - b[t]) * (a[t] - b[t]));
+      return s;
+    });
+  }
+  if (kind == TiedData::AllEqual) return packedFrom(n, [](std::int32_t, std::int32_t) { return 1.0f; });
+  if (kind == TiedData::WithBoundaries) {
+    // Small integers among values no sweep fuses below the others: the start value, infinities.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float boundaries[] = {kDriverStartValue, inf, -inf, 0.0f, -0.0f};
+    std::uniform_int_distribution<int> value(1, 6);
+    return packedFrom(n, [&](std::int32_t, std::int32_t) {
+      return random() % 10 == 0 ? boundaries[random() % std::size(boundaries)] : static_cast<float>(value(random));
+    });
+  }
+  std::uniform_int_distribution<int> value(1, kind == TiedData::SmallIntegers ? 4 : 40);
+  return packedFrom(n, [&](std::int32_t, std::int32_t) { return static_cast<float>(value(random)); });
+}
+
+inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace kv::test

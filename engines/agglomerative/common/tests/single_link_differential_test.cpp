@@ -1,0 +1,101 @@
+// Single-link passes from the lists carried between passes against the full sweep of every pass:
+// the same fusions, levels, passes and report lines on continuous and tied data, with both tie
+// treatments of reciprocal-nearest-neighbour mode and tie lists short enough to overflow.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "distance_optimization_run.h"
+
+namespace kv {
+namespace {
+
+enum class Kind { Continuous, Grid, SmallIntegers, WideIntegers, AllEqual, WithBoundaries };
+
+std::vector<float> data(Kind kind, std::int32_t n, std::uint32_t seed) {
+  switch (kind) {
+    case Kind::Continuous: {
+      std::mt19937 random(seed);
+      std::uniform_real_distribution<float> u(0.0f, 1.0f);
+      return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return u(random); });
+    }
+    case Kind::Grid: return test::tiedData(test::TiedData::GridPoints, n, seed);
+    case Kind::SmallIntegers: return test::tiedData(test::TiedData::SmallIntegers, n, seed);
+    case Kind::WideIntegers: return test::tiedData(test::TiedData::WideIntegers, n, seed);
+    case Kind::AllEqual: return test::tiedData(test::TiedData::AllEqual, n, seed);
+    case Kind::WithBoundaries: return test::tiedData(test::TiedData::WithBoundaries, n, seed);
+  }
+  return {};
+}
+
+struct Case {
+  const char* name;
+  Kind kind;
+  std::int32_t n;
+  std::int32_t depth;  // R, the partners a list holds
+  bool carried;        // whether the carried lists serve some pass (not when a value is infinite)
+};
+
+const Case kCases[] = {
+    {"ContinuousTwoHundred", Kind::Continuous, 200, 25, true},
+    {"GridSixty", Kind::Grid, 60, 25, true},
+    {"GridOneHundredFifty", Kind::Grid, 150, 25, true},
+    {"GridOneHundredFiftyDepthFour", Kind::Grid, 150, 4, true},
+    {"SmallIntegersNinety", Kind::SmallIntegers, 90, 25, true},
+    {"SmallIntegersNinetyDepthTwo", Kind::SmallIntegers, 90, 2, true},
+    {"WideIntegersEighty", Kind::WideIntegers, 80, 25, true},
+    {"WideIntegersEightyDepthThree", Kind::WideIntegers, 80, 3, true},
+    {"AllEqualForty", Kind::AllEqual, 40, 25, true},
+    {"AllEqualThirty", Kind::AllEqual, 30, 25, true},
+    {"StartValuesSignedZerosAndInfinities", Kind::WithBoundaries, 70, 25, false},
+};
+
+class SingleLinkDifferentialTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SingleLinkDifferentialTest, CarriedListsMatchTheFullSweep) {
+  const Case& c = GetParam();
+  std::int64_t carried = 0;
+  for (const std::int32_t ties : {0, 1}) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE("tie treatment " + std::to_string(ties) + ", seed " + std::to_string(seed));
+      const std::vector<float> d = data(c.kind, c.n, seed);
+      const test::DistanceRun fast = test::runDistanceOptimization(d, c.n, 1, ties, true, 0.0f, c.depth);
+      const test::DistanceRun full = test::runDistanceOptimization(d, c.n, 1, ties, false, 0.0f, c.depth);
+      carried += fast.result.fastSweeps;
+      EXPECT_EQ(full.result.fastSweeps, 0);
+      ASSERT_EQ(fast.result.status, full.result.status);
+      ASSERT_EQ(fast.result.fusions, full.result.fusions);
+      ASSERT_EQ(fast.result.passes, full.result.passes);
+      EXPECT_EQ(fast.merge.rows, full.merge.rows);
+      for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
+        ASSERT_TRUE(test::sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
+      }
+      ASSERT_EQ(fast.lines, full.lines);
+    }
+  }
+  if (c.carried) {
+    EXPECT_GT(carried, 0);
+  } else {
+    EXPECT_EQ(carried, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, SingleLinkDifferentialTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On values without ties no pass sweeps every pair: the lists are read from the triangle once, and
+// each pass then reads only the rows of the clusters that absorbed another.
+TEST(SingleLinkDifferential, NoPassSweepsEveryPairWithoutTies) {
+  const std::int32_t n = 300;
+  const std::vector<float> d = data(Kind::Continuous, n, 11);
+  const test::DistanceRun fast = test::runDistanceOptimization(d, n, 1, 0, true);
+  ASSERT_EQ(fast.result.status, AgglomerationStatus::Complete);
+  EXPECT_GT(fast.result.passes, 1);
+  EXPECT_EQ(fast.result.fullSweeps, 0);
+  EXPECT_EQ(fast.result.fastSweeps, fast.result.passes);
+}
+
+}  // namespace
+}  // namespace kv
