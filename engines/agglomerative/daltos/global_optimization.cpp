@@ -574,7 +574,11 @@ bool GlobalOptimization::step(DaltosResult& result) {
   float lowBetween = kHuge;
   Selection selection;
   criteriaCurrent_ = false;
-  if (!selectSorted(selection)) evaluate(selection, lowWithin, lowBetween);
+  if (selectSorted(selection)) {
+    ++result.sortedSteps;
+  } else {
+    evaluate(selection, lowWithin, lowBetween);
+  }
   if (options_.consensus) {
     const auto p = static_cast<float>(options_.partitionCount);
     if (lowBetween >= p && lowWithin >= p) {

@@ -59,6 +59,7 @@ struct DaltosResult {
   std::int32_t stepFusions = 0;  // fusions made before the closing step
   float maxLevel = 0.0f;         // Lmax, the highest level of those fusions
   float finalLevel = 0.0f;       // Lf, the level of the closing fusions (0 after a stop)
+  std::int32_t sortedSteps = 0;  // steps selected from the least sums of the sorted form
 };
 
 // Builds the hierarchy of the n objects of `semimatrix` (packed, SemimatrixPosition from 1; read
