@@ -286,10 +286,14 @@ float Driver::fuse(std::int32_t p, std::int32_t q, float pairValue) {
   RecordFusion(merge_, k_, p, q, static_cast<std::int32_t>(np), static_cast<std::int32_t>(nq));
   if (singleLink_) passFusions_.emplace_back(p, q);
   const float newSize = np + nq;
-  const float result = callouts_.update(p, q, pairValue, newSize, d_, sizes_);
+  float result = pairValue;
+  if (singleLink_) {
+    singleLink_->fuse(p, q);
+  } else {
+    result = callouts_.update(p, q, pairValue, newSize, d_, sizes_);
+  }
   sizes_[index(p)] = newSize;
   sizes_[index(q)] = 0.0f;
-  if (singleLink_) singleLink_->absorbed(p);
   fused_ = true;
   ++k_;
   return result;

@@ -39,10 +39,12 @@ struct AgglomerationOptions {
   // Closest-pairs sweeps from a priority queue of per-cluster minima (the same fusions, levels and
   // report events); false rescans every pair in every sweep.
   bool fastClosestPairs = true;
-  // The update keeps the smaller of the two values (single link). Reciprocal-nearest-neighbour
-  // passes then carry their tie lists from one pass to the next and read only the rows of the
-  // clusters that absorbed another (the same fusions, levels and report events);
-  // fastSingleLinkPasses false runs the full sweep of every pass instead.
+  // The update is single link's: d(k, p u q) = std::min(d(k, p), d(k, q)) written over d(k, p) for
+  // every other active k, its result the pair value. Reciprocal-nearest-neighbour passes then carry
+  // their tie lists from one pass to the next, and the driver makes the update itself, reading the
+  // absorbing cluster's new row in the same walk (the update call-out is not called); the same
+  // fusions, levels, values and report events. fastSingleLinkPasses false runs the call-out and
+  // the full sweep of every pass instead.
   bool updateKeepsSmaller = false;
   bool fastSingleLinkPasses = true;
   // Variations of the information-theory engine:

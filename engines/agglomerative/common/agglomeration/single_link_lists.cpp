@@ -9,7 +9,7 @@
 
 namespace kv {
 
-SingleLinkLists::SingleLinkLists(std::span<const float> semimatrix, std::span<const float> sizes,
+SingleLinkLists::SingleLinkLists(std::span<float> semimatrix, std::span<const float> sizes,
                                  std::int32_t n, float startValue, std::int32_t capacity)
     : semimatrix_(semimatrix),
       sizes_(sizes),
@@ -96,6 +96,55 @@ void SingleLinkLists::readRow(std::int32_t k) {
     }
     for (std::size_t b = 0; b < m; ++b) vs[b] = d[packedRowStart(js[b] - 1) - 1 + k];
     for (std::size_t b = 0; b < m; ++b) meet(k, js[b], vs[b]);
+  }
+}
+
+void SingleLinkLists::fuse(std::int32_t p, std::int32_t q) {
+  const std::size_t i = index(p);
+  minima_[i] = start_;
+  counts_[i] = 0;
+  full_[i] = 0;
+  float* const d = semimatrix_.data();
+  const auto row = [d](std::int32_t k) { return d + (packedRowStart(k - 1) - 1); };  // row(k)[j], j <= k
+  const auto merged = [](float dkp, float dkq) { return std::min(dkp, dkq); };
+  const std::int32_t lo = std::min(p, q);
+  const std::int32_t hi = std::max(p, q);
+  float* const rp = row(p);
+  float* const rq = row(q);
+  for (std::int32_t k = 1; k < lo; ++k) {
+    if (!active(k)) continue;
+    rp[k] = merged(rp[k], rq[k]);
+    meet(p, k, rp[k]);
+  }
+  for (std::int32_t k = lo + 1; k < hi; ++k) {
+    if (!active(k)) continue;
+    float& dkp = p < q ? row(k)[p] : rp[k];
+    const float dkq = p < q ? rq[k] : row(k)[q];
+    dkp = merged(dkp, dkq);
+    meet(p, k, dkp);
+  }
+  // Above both labels each value lies in a row of its own: a block of rows is read in a loop of
+  // loads alone, so that their cache misses overlap.
+  constexpr std::size_t kBlock = 64;
+  std::array<std::int32_t, kBlock> ks;
+  std::array<float, kBlock> dp;
+  std::array<float, kBlock> dq;
+  std::int32_t k = hi + 1;
+  while (k <= n_) {
+    std::size_t m = 0;
+    for (; k <= n_ && m < kBlock; ++k) {
+      if (active(k)) ks[m++] = k;
+    }
+    for (std::size_t b = 0; b < m; ++b) {
+      const float* rk = row(ks[b]);
+      dp[b] = rk[p];
+      dq[b] = rk[q];
+    }
+    for (std::size_t b = 0; b < m; ++b) {
+      const float v = merged(dp[b], dq[b]);
+      row(ks[b])[p] = v;
+      meet(p, ks[b], v);
+    }
   }
 }
 

@@ -27,7 +27,7 @@ class SingleLinkLists {
  public:
   // `semimatrix` (packed, from 1) and `sizes` (0 marks an absorbed cluster) are the driver's own and
   // must outlive the lists. Reads every row once.
-  SingleLinkLists(std::span<const float> semimatrix, std::span<const float> sizes, std::int32_t n,
+  SingleLinkLists(std::span<float> semimatrix, std::span<const float> sizes, std::int32_t n,
                   float startValue, std::int32_t capacity);
 
   // Whether every active cluster's list holds all of its partners at its minimum: the table a full
@@ -37,10 +37,10 @@ class SingleLinkLists {
   // Writes the minimum, count and list of every active cluster into `table`.
   void fill(NeighbourTable& table) const;
 
-  // Right after cluster k absorbed another (the update has just walked k's values, which are then
-  // still in the cache): k's row is read again. Later fusions of the pass rename its list as they
-  // rename every other.
-  void absorbed(std::int32_t k) { readRow(k); }
+  // The single-link update of p absorbing q, with p's row read in the same walk: for every other
+  // active cluster k (sizes before the fusion), d(k, p) becomes std::min(d(k, p), d(k, q)) and
+  // enters p's new list. Later fusions of the pass rename that list as they rename every other.
+  void fuse(std::int32_t p, std::int32_t q);
 
   // After a pass whose fusions were (absorbing cluster, absorbed cluster), in the order they were
   // made: the semimatrix and sizes now hold the values and sizes after them.
@@ -59,7 +59,7 @@ class SingleLinkLists {
   void readRow(std::int32_t k);
   void noteOverfull();
 
-  std::span<const float> semimatrix_;
+  std::span<float> semimatrix_;
   std::span<const float> sizes_;
   std::int32_t n_;
   float start_;

@@ -25,6 +25,7 @@ struct DistanceRun {
   AgglomerationResult result;
   MergeMatrix merge;
   std::vector<std::string> lines;  // the report, GOVIR's layouts
+  std::vector<float> values;       // the semimatrix as the agglomeration left it
 };
 
 inline FusionMode distanceMode(std::int32_t strategy, std::int32_t tieTreatment) {
@@ -59,6 +60,7 @@ inline DistanceRun runDistanceOptimization(std::vector<float> d, std::int32_t n,
   AgglomerationReport report(sink, kGovirDriverLayouts);
   run.result = agglomerate(d, n, options, callouts, report, run.merge);
   run.lines = std::move(sink.records);
+  run.values = std::move(d);
   return run;
 }
 

@@ -1,6 +1,7 @@
 // Single-link passes from the lists carried between passes against the full sweep of every pass:
-// the same fusions, levels, passes and report lines on continuous and tied data, with both tie
-// treatments of reciprocal-nearest-neighbour mode and tie lists short enough to overflow.
+// the same fusions, levels, passes, report lines and final values on continuous and tied data
+// (signed zeros among them), with both tie treatments of reciprocal-nearest-neighbour mode and tie
+// lists short enough to overflow.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,7 +13,7 @@
 namespace kv {
 namespace {
 
-enum class Kind { Continuous, Grid, SmallIntegers, WideIntegers, AllEqual, WithBoundaries };
+enum class Kind { Continuous, Grid, SmallIntegers, WideIntegers, AllEqual, SignedZeros, WithBoundaries };
 
 std::vector<float> data(Kind kind, std::int32_t n, std::uint32_t seed) {
   switch (kind) {
@@ -20,6 +21,11 @@ std::vector<float> data(Kind kind, std::int32_t n, std::uint32_t seed) {
       std::mt19937 random(seed);
       std::uniform_real_distribution<float> u(0.0f, 1.0f);
       return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return u(random); });
+    }
+    case Kind::SignedZeros: {
+      std::mt19937 random(seed);
+      const float values[] = {-0.0f, 0.0f, 1.0f, 2.0f, 3.0f};
+      return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return values[random() % 5]; });
     }
     case Kind::Grid: return test::tiedData(test::TiedData::GridPoints, n, seed);
     case Kind::SmallIntegers: return test::tiedData(test::TiedData::SmallIntegers, n, seed);
@@ -49,6 +55,8 @@ const Case kCases[] = {
     {"WideIntegersEightyDepthThree", Kind::WideIntegers, 80, 3, true},
     {"AllEqualForty", Kind::AllEqual, 40, 25, true},
     {"AllEqualThirty", Kind::AllEqual, 30, 25, true},
+    {"SignedZerosFifty", Kind::SignedZeros, 50, 25, true},
+    {"SignedZerosFiftyDepthThree", Kind::SignedZeros, 50, 3, true},
     {"StartValuesSignedZerosAndInfinities", Kind::WithBoundaries, 70, 25, false},
 };
 
@@ -73,6 +81,11 @@ TEST_P(SingleLinkDifferentialTest, CarriedListsMatchTheFullSweep) {
         ASSERT_TRUE(test::sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
       }
       ASSERT_EQ(fast.lines, full.lines);
+      // The driver's own single-link update leaves every value the update call-out leaves.
+      ASSERT_EQ(fast.values.size(), full.values.size());
+      for (std::size_t v = 0; v < full.values.size(); ++v) {
+        ASSERT_TRUE(test::sameBits(fast.values[v], full.values[v])) << "value " << v;
+      }
     }
   }
   if (c.carried) {
