@@ -72,7 +72,11 @@ struct ProductHeap {
   float top = 0.0f;  // the criterion of the top entry in the current step
 };
 
-bool laterSum(const SortedPair& a, const SortedPair& b) { return a.sum > b.sum; }
+// The heaps' order: the least sum on top.
+struct LaterSum {
+  bool operator()(const SortedPair& a, const SortedPair& b) const { return a.sum > b.sum; }
+};
+constexpr LaterSum laterSum;
 
 // The best criterion of a step and every pair sharing it, whatever order the pairs are met in:
 // the winner is the first pair in the scan order (i ascending, then j) and the tie list keeps
@@ -292,6 +296,23 @@ void GlobalOptimization::buildHeaps() {
   oldHeapsJ_.assign(std::size_t(n_) + 1, nullptr);
   newHeaps_.assign(std::size_t(n_) + 1, nullptr);
   largestSum_.assign(std::size_t(n_) + 1, 0.0);
+  // Each heap's room first, so that the pairs are written once: at the first step nearly all of
+  // them usually share one product.
+  std::unordered_map<std::int64_t, std::size_t> counts;
+  for (std::size_t jj = 1; jj < active_.size(); ++jj) {
+    const std::int32_t nj = size_[std::size_t(active_[jj])];
+    std::size_t singles = 0;  // pairs of j with single objects, counted in one go
+    for (std::size_t ii = 0; ii < jj; ++ii) {
+      const std::int32_t ni = size_[std::size_t(active_[ii])];
+      if (ni == 1) {
+        ++singles;
+      } else {
+        ++counts[std::int64_t(ni) * nj];
+      }
+    }
+    if (singles > 0) counts[nj] += singles;
+  }
+  for (const auto& [product, count] : counts) heaps_[product].heap.reserve(count);
   std::int64_t lastProduct = -1;
   ProductHeap* last = nullptr;
   for (std::size_t jj = 1; jj < active_.size(); ++jj) {
