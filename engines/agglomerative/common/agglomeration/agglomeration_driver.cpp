@@ -205,7 +205,7 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
     }
   } else {
     for (std::int32_t i = 1; i <= n_; ++i) {
-      if (!consider(i)) return SweepEnd::Stop;
+      if (table_.count(i) >= 1 && !consider(i)) return SweepEnd::Stop;
     }
   }
 

@@ -52,7 +52,12 @@ SingleLinkLists::SingleLinkLists(std::span<float> semimatrix, std::span<const fl
       if (v == mw) meet(w, h, v);
     }
   }
-  noteOverfull();
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (active(k)) order_.push_back(k);
+  }
+  for (const std::int32_t k : order_) {
+    if (full_[index(k)]) overfull_.push_back(k);
+  }
 }
 
 void SingleLinkLists::meet(std::int32_t k, std::int32_t j, float v) {
@@ -148,22 +153,32 @@ void SingleLinkLists::fuse(std::int32_t p, std::int32_t q) {
   }
 }
 
-void SingleLinkLists::noteOverfull() {
-  overfull_.clear();
-  for (std::int32_t k = 1; k <= n_; ++k) {
-    if (active(k) && full_[index(k)]) overfull_.push_back(k);
-  }
+// The lists that found no room can only be those that were so before or were read in the pass.
+void SingleLinkLists::noteOverfull(std::span<const std::pair<std::int32_t, std::int32_t>> fusions) {
+  for (const auto& [p, q] : fusions) overfull_.push_back(p);
+  std::sort(overfull_.begin(), overfull_.end());
+  overfull_.erase(std::unique(overfull_.begin(), overfull_.end()), overfull_.end());
+  overfull_.erase(std::remove_if(overfull_.begin(), overfull_.end(),
+                                 [this](std::int32_t k) { return !active(k) || !full_[index(k)]; }),
+                  overfull_.end());
 }
 
-void SingleLinkLists::fill(NeighbourTable& table) const {
+void SingleLinkLists::fill(NeighbourTable& table) {
   assert(table.clusterCount() == n_ && table.capacity() == capacity_);
-  for (std::int32_t k = 1; k <= n_; ++k) {
-    const std::size_t i = index(k);
-    if (!active(k)) {
+  if (!filled_) {
+    filled_ = true;
+    for (std::int32_t k = 1; k <= n_; ++k) {
       table.count(k) = 0;
       table.minimum(k) = start_;
-      continue;
     }
+  }
+  for (const std::int32_t k : dropped_) {
+    table.count(k) = 0;
+    table.minimum(k) = start_;
+  }
+  dropped_.clear();
+  for (const std::int32_t k : order_) {
+    const std::size_t i = index(k);
     table.minimum(k) = minima_[i];
     table.count(k) = counts_[i];
     const std::int32_t* l = list(k);
@@ -182,7 +197,7 @@ void SingleLinkLists::afterPass(std::span<const std::pair<std::int32_t, std::int
   // those after its row was read); its partners are renamed to the clusters that absorbed them, and
   // partners absorbed into one cluster become one.
   if (!fusions.empty()) {
-    for (std::int32_t k = 1; k <= n_; ++k) {
+    for (const std::int32_t k : order_) {
       const std::size_t i = index(k);
       if (!active(k) || full_[i]) continue;
       std::int32_t* l = list(k);
@@ -195,13 +210,19 @@ void SingleLinkLists::afterPass(std::span<const std::pair<std::int32_t, std::int
       counts_[i] = static_cast<std::int32_t>(std::unique(l, l + c) - l);
     }
   }
-  for (const auto& [p, q] : fusions) renamed_[static_cast<std::size_t>(q)] = 0;
+  for (const auto& [p, q] : fusions) {
+    renamed_[static_cast<std::size_t>(q)] = 0;
+    dropped_.push_back(q);
+  }
+  if (!fusions.empty()) {
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [this](std::int32_t k) { return !active(k); }),
+                 order_.end());
+  }
 
   // A list that found no room for every partner is read again whole.
-  for (std::int32_t k = 1; k <= n_; ++k) {
-    if (active(k) && full_[index(k)]) readRow(k);
-  }
-  noteOverfull();
+  noteOverfull(fusions);
+  for (const std::int32_t k : overfull_) readRow(k);
+  noteOverfull({});
 }
 
 }  // namespace kv

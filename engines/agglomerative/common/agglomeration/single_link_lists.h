@@ -34,8 +34,9 @@ class SingleLinkLists {
   // sweep fills is then the one `fill` writes.
   bool complete() const { return overfull_.empty(); }
 
-  // Writes the minimum, count and list of every active cluster into `table`.
-  void fill(NeighbourTable& table) const;
+  // Writes the minimum, count and list of every active cluster into `table`, and clears the
+  // clusters absorbed since the last call.
+  void fill(NeighbourTable& table);
 
   // The single-link update of p absorbing q, with p's row read in the same walk: for every other
   // active cluster k (sizes before the fusion), d(k, p) becomes std::min(d(k, p), d(k, q)) and
@@ -57,7 +58,7 @@ class SingleLinkLists {
   // list again, an equal one joins it.
   void meet(std::int32_t k, std::int32_t j, float v);
   void readRow(std::int32_t k);
-  void noteOverfull();
+  void noteOverfull(std::span<const std::pair<std::int32_t, std::int32_t>> fusions);
 
   std::span<float> semimatrix_;
   std::span<const float> sizes_;
@@ -70,6 +71,9 @@ class SingleLinkLists {
   std::vector<char> full_;                // a partner at the minimum found no room in the list
   std::vector<std::int32_t> overfull_;    // the active clusters with full_ set, ascending
   std::vector<std::int32_t> renamed_;     // scratch of afterPass: what each label became (0: itself)
+  std::vector<std::int32_t> order_;       // the active clusters, ascending (afterPass drops the others)
+  std::vector<std::int32_t> dropped_;     // the clusters absorbed since the last fill
+  bool filled_ = false;
 };
 
 }  // namespace kv
