@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 
+#include "fusion_walk.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -109,48 +110,10 @@ void SingleLinkLists::fuse(std::int32_t p, std::int32_t q) {
   minima_[i] = start_;
   counts_[i] = 0;
   full_[i] = 0;
-  float* const d = semimatrix_.data();
-  const auto row = [d](std::int32_t k) { return d + (packedRowStart(k - 1) - 1); };  // row(k)[j], j <= k
-  const auto merged = [](float dkp, float dkq) { return std::min(dkp, dkq); };
-  const std::int32_t lo = std::min(p, q);
-  const std::int32_t hi = std::max(p, q);
-  float* const rp = row(p);
-  float* const rq = row(q);
-  for (std::int32_t k = 1; k < lo; ++k) {
-    if (!active(k)) continue;
-    rp[k] = merged(rp[k], rq[k]);
-    meet(p, k, rp[k]);
-  }
-  for (std::int32_t k = lo + 1; k < hi; ++k) {
-    if (!active(k)) continue;
-    float& dkp = p < q ? row(k)[p] : rp[k];
-    const float dkq = p < q ? rq[k] : row(k)[q];
-    dkp = merged(dkp, dkq);
+  forEachOtherCluster(p, q, semimatrix_, sizes_, [this, p](std::int32_t k, float& dkp, float dkq) {
+    dkp = std::min(dkp, dkq);
     meet(p, k, dkp);
-  }
-  // Above both labels each value lies in a row of its own: a block of rows is read in a loop of
-  // loads alone, so that their cache misses overlap.
-  constexpr std::size_t kBlock = 64;
-  std::array<std::int32_t, kBlock> ks;
-  std::array<float, kBlock> dp;
-  std::array<float, kBlock> dq;
-  std::int32_t k = hi + 1;
-  while (k <= n_) {
-    std::size_t m = 0;
-    for (; k <= n_ && m < kBlock; ++k) {
-      if (active(k)) ks[m++] = k;
-    }
-    for (std::size_t b = 0; b < m; ++b) {
-      const float* rk = row(ks[b]);
-      dp[b] = rk[p];
-      dq[b] = rk[q];
-    }
-    for (std::size_t b = 0; b < m; ++b) {
-      const float v = merged(dp[b], dq[b]);
-      row(ks[b])[p] = v;
-      meet(p, ks[b], v);
-    }
-  }
+  });
 }
 
 // The lists that found no room can only be those that were so before or were read in the pass.

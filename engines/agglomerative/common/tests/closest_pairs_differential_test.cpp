@@ -62,15 +62,8 @@ TEST_P(ClosestPairsDifferentialTest, FastSweepsMatchTheFullScan) {
       const test::DistanceRun full = test::runDistanceOptimization(d, c.n, s.strategy, s.ties, false, -0.25f, c.depth);
       fastSweeps += fast.result.fastSweeps;
       EXPECT_EQ(full.result.fastSweeps, 0);
-      ASSERT_EQ(fast.result.status, full.result.status);
-      ASSERT_EQ(fast.result.fusions, full.result.fusions);
-      ASSERT_EQ(fast.result.passes, full.result.passes);
-      EXPECT_EQ(fast.merge.rows, full.merge.rows);
-      for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
-        ASSERT_TRUE(test::sameBits(fast.merge.levels[f], full.merge.levels[f]))
-            << "fusion " << f + 1 << ": " << fast.merge.levels[f] << " against " << full.merge.levels[f];
-      }
-      ASSERT_EQ(fast.lines, full.lines);
+      test::expectSameRun(fast, full);
+      if (HasFatalFailure()) return;
     }
   }
   // The comparison means something only when the fast sweeps ran.

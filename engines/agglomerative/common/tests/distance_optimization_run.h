@@ -1,6 +1,8 @@
 // Test helper: the driver with the Lance-Williams update and GOVIR's report layouts, in memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -109,5 +111,20 @@ inline std::vector<float> tiedData(TiedData kind, std::int32_t n, std::uint32_t 
 }
 
 inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+
+// A run by a fast path against the same run by full sweeps: the same end, fusions, passes, merge
+// rows, levels to the bit and report lines.
+inline void expectSameRun(const DistanceRun& fast, const DistanceRun& full) {
+  ASSERT_EQ(fast.result.status, full.result.status);
+  ASSERT_EQ(fast.result.fusions, full.result.fusions);
+  ASSERT_EQ(fast.result.passes, full.result.passes);
+  EXPECT_EQ(fast.merge.rows, full.merge.rows);
+  for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
+    ASSERT_TRUE(sameBits(fast.merge.levels[f], full.merge.levels[f]))
+        << "fusion " << f + 1 << ": " << fast.merge.levels[f] << " against " << full.merge.levels[f];
+  }
+  ASSERT_EQ(fast.lines, full.lines);
+}
 
 }  // namespace kv::test

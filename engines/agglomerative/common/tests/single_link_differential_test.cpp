@@ -73,14 +73,8 @@ TEST_P(SingleLinkDifferentialTest, CarriedListsMatchTheFullSweep) {
       const test::DistanceRun full = test::runDistanceOptimization(d, c.n, 1, ties, false, 0.0f, c.depth);
       carried += fast.result.fastSweeps;
       EXPECT_EQ(full.result.fastSweeps, 0);
-      ASSERT_EQ(fast.result.status, full.result.status);
-      ASSERT_EQ(fast.result.fusions, full.result.fusions);
-      ASSERT_EQ(fast.result.passes, full.result.passes);
-      EXPECT_EQ(fast.merge.rows, full.merge.rows);
-      for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
-        ASSERT_TRUE(test::sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
-      }
-      ASSERT_EQ(fast.lines, full.lines);
+      test::expectSameRun(fast, full);
+      if (HasFatalFailure()) return;
       // The driver's own single-link update leaves every value the update call-out leaves.
       ASSERT_EQ(fast.values.size(), full.values.size());
       for (std::size_t v = 0; v < full.values.size(); ++v) {
