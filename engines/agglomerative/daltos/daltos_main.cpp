@@ -111,12 +111,15 @@ void writeHeader(RecordSink& out, const DaltosRun& d, std::string_view title) {
   }
 }
 
-// The agglomeration's work beside the semimatrix: the pair criteria and the class-pair sums, and
-// per object the sizes, the membership, the tie bookkeeping and the active classes.
+// The agglomeration's work beside the semimatrix: the pair criteria, the class-pair sums and the
+// heaps of candidates by size product (each pair once, and as many entries again that a fusion
+// outdated before the heap is compacted), and per object the sizes, the membership, the tie
+// bookkeeping, the active classes, the largest sums and the heaps found for each size.
 std::uint64_t agglomerationBytes(std::int32_t n) {
   const auto pairs = static_cast<std::uint64_t>(semimatrixLength(n));
-  return addBytes(arrayBytes(pairs, sizeof(float) + sizeof(double)),
-                  arrayBytes(static_cast<std::uint64_t>(n) + 1, 8 * sizeof(std::int32_t)));
+  constexpr std::uint64_t kHeapEntry = sizeof(double) + 2 * sizeof(std::int32_t);
+  return addBytes(arrayBytes(pairs, sizeof(float) + sizeof(double) + 2 * kHeapEntry),
+                  arrayBytes(static_cast<std::uint64_t>(n) + 1, 8 * sizeof(std::int32_t) + sizeof(double) + 3 * sizeof(void*)));
 }
 
 // The agglomeration on the semimatrix of n objects (freed afterwards), its lines to the report

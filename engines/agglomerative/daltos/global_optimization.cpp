@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,36 @@ Means meansOf(double withinSum, std::int64_t k, std::int64_t pairCount, float to
   return m;
 }
 
+// The criterion of two single objects i and j at dij: the within mean from the current within sum
+// (a float) and W + 1 pairs, the between mean from the rest of T and NP - W - 1 pairs.
+float singlesCriterion(float dij, float withinSum, float pairW, float pairB, float total, float& within) {
+  within = (dij + withinSum) / pairW;
+  const float between = (total - withinSum - dij) / pairB;
+  return within / between;
+}
+
+// A candidate of the sorted form: classes i < j and their class-pair sum when the pair was formed.
+struct SortedPair {
+  double sum;
+  std::int32_t i;
+  std::int32_t j;
+};
+
+// The candidates whose two class sizes multiply to one product, the least sum on top. An entry
+// holds as long as both classes keep their sizes (a fusion changes the size, so the product, of
+// every pair of the absorbing class); `live` counts the entries that hold.
+struct ProductHeap {
+  std::vector<SortedPair> heap;
+  std::int64_t live = 0;
+  float top = 0.0f;  // the criterion of the top entry in the current step
+};
+
+// The heaps' order: the least sum on top.
+struct LaterSum {
+  bool operator()(const SortedPair& a, const SortedPair& b) const { return a.sum > b.sum; }
+};
+constexpr LaterSum laterSum;
+
 // The best criterion of a step and every pair sharing it, whatever order the pairs are met in:
 // the winner is the first pair in the scan order (i ascending, then j) and the tie list keeps
 // that order once sorted.
@@ -79,10 +111,11 @@ class GlobalOptimization {
         pairCount_(std::int64_t(n) * (n - 1) / 2),
         size_(std::size_t(n) + 1, 1), member_(std::size_t(n)),
         criteria_(std::size_t(semimatrixLength(n)), 0.0f) {
+    pairSums_ = options.form != DaltosCriterionForm::RescanPairs;
     assert(std::int64_t(d.size()) >= semimatrixLength(n));
     size_[0] = 0;
     for (std::int32_t o = 1; o <= n; ++o) member_[std::size_t(o - 1)] = o;
-    if (options.form == DaltosCriterionForm::ClassPairSums) {
+    if (pairSums_) {
       classSums_.assign(d.begin(), d.begin() + semimatrixLength(n));
       for (std::int64_t o = 1; o <= n; ++o) classSums_[std::size_t(SemimatrixPosition(o, o) - 1)] = 0.0;
     }
@@ -109,6 +142,15 @@ class GlobalOptimization {
   void fuse(std::int32_t i, std::int32_t j, float level);
   bool step(DaltosResult& result);
   void evaluate(Selection& selection, float& lowWithin, float& lowBetween);
+  bool selectSorted(Selection& selection);
+  void buildHeaps();
+  void compact(ProductHeap& h, std::int64_t product) const;
+  bool holds(const SortedPair& c, std::int64_t product) const {
+    const std::int32_t ni = size_[std::size_t(c.i)];
+    const std::int32_t nj = size_[std::size_t(c.j)];
+    return ni > 0 && nj > 0 && std::int64_t(ni) * nj == product;
+  }
+  ProductHeap& heapFor(std::int64_t product, std::vector<ProductHeap*>& cache, std::int32_t size);
   void reselect(Selection& selection) const;
   TieOutcome tieProcedure(const Selection& selection, std::int32_t stepFirst, DaltosResult& result);
   void stepResults(std::int32_t stepFirst, bool writeLine);
@@ -123,7 +165,18 @@ class GlobalOptimization {
   std::vector<std::int32_t> size_;    // by representative, from 1; 0 for a number no longer a class
   std::vector<std::int32_t> member_;  // the representative of each object (object o at o - 1)
   std::vector<float> criteria_;       // the candidates' criteria at the packed position of (i, j)
-  std::vector<double> classSums_;     // S(a, b) at the packed position of (a, b); class-pair form
+  bool pairSums_ = false;             // the class-pair sums are kept (every form but RescanPairs)
+  std::vector<double> classSums_;     // S(a, b) at the packed position of (a, b); class-pair forms
+  // The sorted form: taken when every dissimilarity is a number of at least 0 and the run is no
+  // consensus; the heaps are built at the first step that reads them.
+  bool sorted_ = false;
+  bool heapsBuilt_ = false;
+  bool criteriaCurrent_ = false;      // criteria_ holds every candidate of this step
+  std::unordered_map<std::int64_t, ProductHeap> heaps_;
+  std::vector<double> largestSum_;    // per class (from 1): its largest sum with an active class
+  std::vector<SortedPair> popped_;    // scratch of selectSorted
+  std::vector<ProductHeap*> oldHeapsI_, oldHeapsJ_, newHeaps_;  // scratch of fuse, by size
+  std::vector<std::int32_t> cachedSizes_;
   std::vector<std::int32_t> active_;  // the active classes at the start of a step, ascending
   double withinSum_ = 0.0;            // the current within sum; class-pair form
   std::int64_t w_ = 0;                // W, the within-class object pairs
@@ -133,13 +186,12 @@ class GlobalOptimization {
 };
 
 double GlobalOptimization::currentWithinSum() const {
-  if (options_.form == DaltosCriterionForm::ClassPairSums) return withinSum_;
+  if (pairSums_) return withinSum_;
   return PartitionRatioCriterion<double>(1, 1, pairCount_, double(total_), d_, member_).withinSum;
 }
 
 double GlobalOptimization::candidateWithinSum(std::int32_t i, std::int32_t j) const {
-  if (options_.form == DaltosCriterionForm::ClassPairSums)
-    return withinSum_ + classSums_[std::size_t(SemimatrixPosition(i, j) - 1)];
+  if (pairSums_) return withinSum_ + classSums_[std::size_t(SemimatrixPosition(i, j) - 1)];
   const PartitionRatio<double> r =
       PartitionRatioCriterion<double>(i, j, pairCount_, double(total_), d_, member_);
   assert(r.withinCount == w_ + std::int64_t(size_[std::size_t(i)]) * size_[std::size_t(j)]);
@@ -153,12 +205,31 @@ void GlobalOptimization::fuse(std::int32_t i, std::int32_t j, float level) {
   RecordFusion(merge_, k_, i, j, ni, nj);
   merge_.level(k_) = level;
   w_ += std::int64_t(ni) * nj;
-  if (options_.form == DaltosCriterionForm::ClassPairSums) {
+  if (pairSums_) {
     withinSum_ += classSums_[std::size_t(SemimatrixPosition(i, j) - 1)];
+    double largest = 0.0;
     for (std::int32_t x = 1; x <= n_; ++x) {
-      if (x == i || x == j || size_[std::size_t(x)] == 0) continue;
-      classSums_[std::size_t(SemimatrixPosition(i, x) - 1)] +=
-          classSums_[std::size_t(SemimatrixPosition(j, x) - 1)];
+      const std::int32_t nx = size_[std::size_t(x)];
+      if (x == i || x == j || nx == 0) continue;
+      double& sum = classSums_[std::size_t(SemimatrixPosition(i, x) - 1)];
+      sum += classSums_[std::size_t(SemimatrixPosition(j, x) - 1)];
+      if (!heapsBuilt_) continue;
+      // The pairs of i and of j with x go; the pair of the union with x comes, under its product.
+      --heapFor(std::int64_t(ni) * nx, oldHeapsI_, nx).live;
+      --heapFor(std::int64_t(nj) * nx, oldHeapsJ_, nx).live;
+      ProductHeap& h = heapFor(std::int64_t(ni + nj) * nx, newHeaps_, nx);
+      h.heap.push_back({sum, std::min(i, x), std::max(i, x)});
+      std::push_heap(h.heap.begin(), h.heap.end(), laterSum);
+      ++h.live;
+      // Sums only grow by fusions, so each class's largest sum stays exact.
+      largestSum_[std::size_t(x)] = std::max(largestSum_[std::size_t(x)], sum);
+      largest = std::max(largest, sum);
+    }
+    if (heapsBuilt_) {
+      --heaps_[std::int64_t(ni) * nj].live;
+      largestSum_[std::size_t(i)] = largest;
+      for (const std::int32_t c : cachedSizes_) oldHeapsI_[std::size_t(c)] = oldHeapsJ_[std::size_t(c)] = newHeaps_[std::size_t(c)] = nullptr;
+      cachedSizes_.clear();
     }
   }
   size_[std::size_t(i)] = ni + nj;
@@ -177,8 +248,9 @@ void GlobalOptimization::evaluate(Selection& selection, float& lowWithin, float&
   if (singles >= 2) withinSum = static_cast<float>(currentWithinSum());
   const float pairW = static_cast<float>(w_ + 1);
   const float pairB = static_cast<float>(pairCount_ - w_ - 1);
-  const bool classSums = options_.form == DaltosCriterionForm::ClassPairSums;
+  const bool classSums = pairSums_;
   selection.reset();
+  criteriaCurrent_ = true;
   // j outer and i inner keep to the memory order of the triangle; the selection sorts its ties.
   for (std::size_t jj = 1; jj < active_.size(); ++jj) {
     const std::int32_t j = active_[jj];
@@ -191,11 +263,9 @@ void GlobalOptimization::evaluate(Selection& selection, float& lowWithin, float&
       float c;
       if (ni + nj <= 2) {
         // Two single objects: the update formula from the current W and within sum.
-        const float dij = d_[pos];
-        const float within = (dij + withinSum) / pairW;
+        float within = 0.0f;
+        c = singlesCriterion(d_[pos], withinSum, pairW, pairB, total_, within);
         if (within < lowWithin) lowWithin = within;
-        const float between = (total_ - withinSum - dij) / pairB;
-        c = within / between;
       } else {
         const double sum = classSums ? withinSum_ + classSums_[pos] : candidateWithinSum(i, j);
         const Means m = meansOf(sum, w_ + std::int64_t(ni) * nj, pairCount_, total_);
@@ -207,6 +277,151 @@ void GlobalOptimization::evaluate(Selection& selection, float& lowWithin, float&
     }
   }
   selection.finish();
+}
+
+ProductHeap& GlobalOptimization::heapFor(std::int64_t product, std::vector<ProductHeap*>& cache, std::int32_t size) {
+  ProductHeap*& h = cache[std::size_t(size)];
+  if (h == nullptr) {
+    if (oldHeapsI_[std::size_t(size)] == nullptr && oldHeapsJ_[std::size_t(size)] == nullptr &&
+        newHeaps_[std::size_t(size)] == nullptr)
+      cachedSizes_.push_back(size);
+    h = &heaps_[product];
+  }
+  return *h;
+}
+
+void GlobalOptimization::buildHeaps() {
+  heapsBuilt_ = true;
+  oldHeapsI_.assign(std::size_t(n_) + 1, nullptr);
+  oldHeapsJ_.assign(std::size_t(n_) + 1, nullptr);
+  newHeaps_.assign(std::size_t(n_) + 1, nullptr);
+  largestSum_.assign(std::size_t(n_) + 1, 0.0);
+  // Each heap's room first, so that the pairs are written once: at the first step nearly all of
+  // them usually share one product.
+  std::unordered_map<std::int64_t, std::size_t> counts;
+  for (std::size_t jj = 1; jj < active_.size(); ++jj) {
+    const std::int32_t nj = size_[std::size_t(active_[jj])];
+    std::size_t singles = 0;  // pairs of j with single objects, counted in one go
+    for (std::size_t ii = 0; ii < jj; ++ii) {
+      const std::int32_t ni = size_[std::size_t(active_[ii])];
+      if (ni == 1) {
+        ++singles;
+      } else {
+        ++counts[std::int64_t(ni) * nj];
+      }
+    }
+    if (singles > 0) counts[nj] += singles;
+  }
+  for (const auto& [product, count] : counts) heaps_[product].heap.reserve(count);
+  std::int64_t lastProduct = -1;
+  ProductHeap* last = nullptr;
+  for (std::size_t jj = 1; jj < active_.size(); ++jj) {
+    const std::int32_t j = active_[jj];
+    const std::int64_t row = packedRowStart(j - 1);
+    for (std::size_t ii = 0; ii < jj; ++ii) {
+      const std::int32_t i = active_[ii];
+      const double sum = classSums_[std::size_t(row + i - 1)];
+      const std::int64_t product = std::int64_t(size_[std::size_t(i)]) * size_[std::size_t(j)];
+      if (product != lastProduct) {
+        last = &heaps_[product];
+        lastProduct = product;
+      }
+      last->heap.push_back({sum, i, j});
+      ++last->live;
+      largestSum_[std::size_t(i)] = std::max(largestSum_[std::size_t(i)], sum);
+      largestSum_[std::size_t(j)] = std::max(largestSum_[std::size_t(j)], sum);
+    }
+  }
+  for (auto& [product, h] : heaps_) std::make_heap(h.heap.begin(), h.heap.end(), laterSum);
+}
+
+void GlobalOptimization::compact(ProductHeap& h, std::int64_t product) const {
+  h.heap.erase(std::remove_if(h.heap.begin(), h.heap.end(),
+                              [&](const SortedPair& c) { return !holds(c, product); }),
+               h.heap.end());
+  std::make_heap(h.heap.begin(), h.heap.end(), laterSum);
+}
+
+// The selection of `evaluate` from the least sums of each product. For one product K = W + product
+// is fixed, the within mean grows with the sum and the between mean falls; while every between
+// mean stays above 0 (and every value is at least 0) the criterion never falls as the sum grows,
+// so the least criterion of a product is that of its least sum, and the pairs that share the best
+// criterion are the least sums of their products. False where that does not hold (the caller
+// scores every candidate): three classes or fewer, or a between mean that could reach 0.
+bool GlobalOptimization::selectSorted(Selection& selection) {
+  if (!sorted_ || active_.size() < 4) return false;
+  if (!heapsBuilt_) buildHeaps();
+  std::int32_t singles = 0;
+  double largest = 0.0;
+  for (const std::int32_t c : active_) {
+    singles += size_[std::size_t(c)] == 1 ? 1 : 0;
+    largest = std::max(largest, largestSum_[std::size_t(c)]);
+  }
+  const float withinSum = singles >= 2 ? static_cast<float>(withinSum_) : 0.0f;
+  const float pairW = static_cast<float>(w_ + 1);
+  const float pairB = static_cast<float>(pairCount_ - w_ - 1);
+  // The largest sum gives every product's smallest between mean an upper bound on its sum; the
+  // largest between count (pairB) the smallest quotient.
+  if (!((total_ - static_cast<float>(withinSum_ + largest)) / pairB > 0.0f)) return false;
+  if (singles >= 2 && !((total_ - withinSum - static_cast<float>(largest)) / pairB > 0.0f)) return false;
+
+  const auto criterion = [&](const SortedPair& c) {
+    const std::int32_t ni = size_[std::size_t(c.i)];
+    const std::int32_t nj = size_[std::size_t(c.j)];
+    if (ni + nj <= 2) {
+      float within = 0.0f;
+      return singlesCriterion(static_cast<float>(c.sum), withinSum, pairW, pairB, total_, within);
+    }
+    return meansOf(withinSum_ + c.sum, w_ + std::int64_t(ni) * nj, pairCount_, total_).ratio;
+  };
+  const auto dropStale = [&](ProductHeap& h, std::int64_t product) {
+    while (!h.heap.empty() && !holds(h.heap.front(), product)) {
+      std::pop_heap(h.heap.begin(), h.heap.end(), laterSum);
+      h.heap.pop_back();
+    }
+  };
+
+  selection.reset();
+  for (auto it = heaps_.begin(); it != heaps_.end();) {
+    ProductHeap& h = it->second;
+    if (h.live == 0) {
+      it = heaps_.erase(it);
+      continue;
+    }
+    if (h.heap.size() > 2 * std::size_t(h.live) + 64) compact(h, it->first);
+    dropStale(h, it->first);
+    h.top = criterion(h.heap.front());
+    selection.consider(h.heap.front().i, h.heap.front().j, h.top);
+    ++it;
+  }
+  if (selection.best < kHuge) {
+    // Every further pair at the best criterion: after the top of a product that has it, in order of
+    // sum, until the criterion grows.
+    for (auto& [product, h] : heaps_) {
+      if (!(h.top == selection.best)) continue;
+      popped_.clear();
+      std::pop_heap(h.heap.begin(), h.heap.end(), laterSum);
+      popped_.push_back(h.heap.back());
+      h.heap.pop_back();
+      for (;;) {
+        dropStale(h, product);
+        if (h.heap.empty()) break;
+        const SortedPair next = h.heap.front();
+        const float c = criterion(next);
+        if (!(c == selection.best)) break;
+        selection.consider(next.i, next.j, c);
+        std::pop_heap(h.heap.begin(), h.heap.end(), laterSum);
+        h.heap.pop_back();
+        popped_.push_back(next);
+      }
+      for (const SortedPair& c : popped_) {
+        h.heap.push_back(c);
+        std::push_heap(h.heap.begin(), h.heap.end(), laterSum);
+      }
+    }
+  }
+  selection.finish();
+  return true;
 }
 
 void GlobalOptimization::reselect(Selection& selection) const {
@@ -314,6 +529,14 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
     if (suboptimal && clean == 0) {
       emit(both,
            "(14X,' NO FUSION OF THE OBJECTS LISTED ABOVE',' - SUBOPTIMAL FUSION FOLLOWS'/)", {});
+      if (!criteriaCurrent_) {
+        // The sorted step scored only the least sums: every candidate is scored now (no fusion has
+        // been made in this step, so the criteria are the step's own).
+        Selection all;
+        float lowWithin = kHuge;
+        float lowBetween = kHuge;
+        evaluate(all, lowWithin, lowBetween);
+      }
       for (const auto& [a, b] : selection.ties) criteria_[std::size_t(SemimatrixPosition(a, b) - 1)] = kHuge;
       return TieOutcome::SelectAgain;
     }
@@ -371,7 +594,12 @@ bool GlobalOptimization::step(DaltosResult& result) {
   float lowWithin = kHuge;
   float lowBetween = kHuge;
   Selection selection;
-  evaluate(selection, lowWithin, lowBetween);
+  criteriaCurrent_ = false;
+  if (selectSorted(selection)) {
+    ++result.sortedSteps;
+  } else {
+    evaluate(selection, lowWithin, lowBetween);
+  }
   if (options_.consensus) {
     const auto p = static_cast<float>(options_.partitionCount);
     if (lowBetween >= p && lowWithin >= p) {
@@ -458,9 +686,15 @@ DaltosResult GlobalOptimization::run() {
 
   // T in double, rounded once: a single-precision running sum stalls above a few thousand objects.
   double total = 0.0;
-  for (std::int64_t pos = 0; pos < semimatrixLength(n_); ++pos) total += d_[std::size_t(pos)];
+  bool nonnegative = true;
+  for (std::int64_t pos = 0; pos < semimatrixLength(n_); ++pos) {
+    total += d_[std::size_t(pos)];
+    nonnegative = nonnegative && d_[std::size_t(pos)] >= 0.0f;
+  }
   for (std::int64_t o = 1; o <= n_; ++o) total -= d_[std::size_t(SemimatrixPosition(o, o) - 1)];
   total_ = static_cast<float>(total);
+  sorted_ = options_.form == DaltosCriterionForm::SortedClassPairs && !options_.consensus && nonnegative &&
+            std::isfinite(total_);
 
   do {
     if (!step(result)) break;

@@ -19,6 +19,11 @@ using DaltosLineSink = std::function<void(DaltosLineTarget, std::string_view)>;
 
 // How the criterion of a candidate fusion is obtained.
 enum class DaltosCriterionForm {
+  // The class-pair sums kept in heaps, one for each product of the two class sizes: for a given
+  // product the criterion grows with the sum, so a step reads each heap's least sums alone. Steps
+  // whose criteria could fall outside that order (negative dissimilarities, a between mean that
+  // could reach 0, consensus runs, three classes or fewer) score every candidate as ClassPairSums.
+  SortedClassPairs,
   // Class-pair sums S(a, b), updated by adding rows at each fusion: O(1) per candidate, O(n^3) a run.
   ClassPairSums,
   // Every candidate rescans all object pairs (double sums): O(n^5) a run; the yardstick of tests.
@@ -29,7 +34,7 @@ struct DaltosOptions {
   std::int32_t tieCode = 0;            // 0 (or below) single-link resolution, 1 or above suboptimal fusion
   bool consensus = false;              // the semimatrix holds disagreement counts of partitions
   std::int32_t partitionCount = 0;     // P, for the isolation test of consensus runs
-  DaltosCriterionForm form = DaltosCriterionForm::ClassPairSums;
+  DaltosCriterionForm form = DaltosCriterionForm::SortedClassPairs;
 };
 
 // How the agglomeration ended. The first four go on to the closing step and a full merge matrix;
@@ -54,6 +59,7 @@ struct DaltosResult {
   std::int32_t stepFusions = 0;  // fusions made before the closing step
   float maxLevel = 0.0f;         // Lmax, the highest level of those fusions
   float finalLevel = 0.0f;       // Lf, the level of the closing fusions (0 after a stop)
+  std::int32_t sortedSteps = 0;  // steps selected from the least sums of the sorted form
 };
 
 // Builds the hierarchy of the n objects of `semimatrix` (packed, SemimatrixPosition from 1; read

@@ -18,6 +18,7 @@
 #include "govir_driver_layouts.h"
 #include "govir_strategies.h"
 #include "govir_tie_stop.h"
+#include "large_copy.h"
 #include "lance_williams.h"
 #include "memory_need.h"
 #include "packed_triangle.h"
@@ -86,7 +87,7 @@ class Govir : public ClusteringEngine {
   // The values as the producer gave them (the saved file holds the same) are kept for the
   // correlation; centroid and median then square the Euclidean-type ones.
   void prepare(std::span<float> d, std::int32_t) override {
-    inputs_.assign(d.begin(), d.end());
+    inputs_.assign(d);
     if (squaresValues(strategy_, code_)) {
       for (float& v : d) v *= v;
     }
@@ -96,6 +97,7 @@ class Govir : public ClusteringEngine {
     AgglomerationOptions options;
     options.settings = {govirFusionMode(strategy_, ties_), ties_};
     options.tieListDepth = kTieListDepth;
+    options.updateKeepsSmaller = strategy_ == static_cast<std::int32_t>(SortingStrategy::SingleLink);
     AgglomerationCallouts callouts;
     const std::int32_t strategy = strategy_;
     const float beta = beta_;
@@ -113,8 +115,8 @@ class Govir : public ClusteringEngine {
   void afterDendrogram(EngineFrame& frame, MergeMatrix& merge, std::span<float> d) override {
     CopheneticValues(merge, d);
     const bool roots = worksOnSquares(strategy_) && !isSquaredCode(code_);
-    const float r = CorrelatePairs(inputs_, d, merge.objectCount, roots);
-    std::vector<float>().swap(inputs_);
+    const float r = CorrelatePairs(inputs_.view(), d, merge.objectCount, roots);
+    inputs_.release();
     writeFormatted(frame.both(), kCopheneticLayout, {r});
   }
 
@@ -123,7 +125,7 @@ class Govir : public ClusteringEngine {
   std::int32_t ties_ = 0;
   std::int32_t code_ = 0;
   float beta_ = 0.0f;
-  std::vector<float> inputs_;
+  LargeFloatCopy inputs_;
 };
 
 ClusteringEngineDescription govirDescription() {

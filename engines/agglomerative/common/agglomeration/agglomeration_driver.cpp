@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "closest_pairs_index.h"
 #include "lower_neighbour_index.h"
 #include "nearest_neighbour_rows.h"
 #include "packed_triangle.h"
+#include "single_link_lists.h"
 
 namespace kv {
 namespace {
@@ -44,6 +47,7 @@ class Driver {
   }
 
   SweepEnd sweep(const PassSettings& settings, float& threshold);
+  bool carriedSingleLinkLists();
   bool prepareFastSweep(std::int32_t tieTreatment, float& dmin);
   void singleFusion(std::int32_t p, std::int32_t q);
   void fuseGroup(std::int32_t i, const TieGroup& group);
@@ -73,6 +77,10 @@ class Driver {
   bool lowerIndex_;
   std::optional<LowerNeighbourIndex> lower_;
   std::optional<ClosestPairsIndex> index_;
+  // The single-link passes' lists, taken at the first pass where the update and the values allow.
+  std::optional<SingleLinkLists> singleLink_;
+  bool singleLinkDecided_ = false;
+  std::vector<std::pair<std::int32_t, std::int32_t>> passFusions_;  // (absorbing, absorbed)
   std::vector<std::vector<std::int32_t>> partners_;  // a fast sweep's partners of front_ at dmin
   std::vector<std::int32_t> front_;    // a fast sweep's clusters at dmin, ascending
   std::vector<std::int32_t> changed_;  // clusters that absorbed another in this pass
@@ -96,6 +104,8 @@ AgglomerationResult Driver::run() {
     if (k_ < n_ && callouts_.endOfPass) callouts_.endOfPass(changed_);
     if (index_) index_->refresh();
     if (lower_) lower_->refresh(changed_);
+    if (singleLink_) singleLink_->afterPass(passFusions_);
+    passFusions_.clear();
     changed_.clear();
   }
   result_.fusions = k_ - 1;
@@ -116,6 +126,9 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
   if (fast) {
     ++result_.fastSweeps;
     imin = front_.front();
+  } else if (!closest && carriedSingleLinkLists() && singleLink_->complete()) {
+    ++result_.fastSweeps;
+    singleLink_->fill(table_);
   } else {
     ++result_.fullSweeps;
     front_.clear();
@@ -192,7 +205,7 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
     }
   } else {
     for (std::int32_t i = 1; i <= n_; ++i) {
-      if (!consider(i)) return SweepEnd::Stop;
+      if (table_.count(i) >= 1 && !consider(i)) return SweepEnd::Stop;
     }
   }
 
@@ -249,6 +262,21 @@ bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
   return true;
 }
 
+// Whether the passes take their lists from the single-link lists: an update that keeps the smaller
+// value, the same settings in every pass, no rewriting of values between passes, and finite values
+// (the full sweep ranks infinities apart). Decided once, at the first pass.
+bool Driver::carriedSingleLinkLists() {
+  if (!singleLinkDecided_) {
+    singleLinkDecided_ = true;
+    const bool usable = options_.updateKeepsSmaller && options_.fastSingleLinkPasses && !options_.firstPass &&
+                        !callouts_.endOfPass &&
+                        std::all_of(d_.begin(), d_.begin() + semimatrixLength(n_),
+                                    [](float v) { return std::isfinite(v); });
+    if (usable) singleLink_.emplace(d_, sizes_, n_, options_.startValue, table_.capacity());
+  }
+  return singleLink_.has_value();
+}
+
 // Records fusion k of p and q, runs the update with the pair value and returns what it gave.
 float Driver::fuse(std::int32_t p, std::int32_t q, float pairValue) {
   touch(p);
@@ -256,8 +284,14 @@ float Driver::fuse(std::int32_t p, std::int32_t q, float pairValue) {
   const float np = sizes_[index(p)];
   const float nq = sizes_[index(q)];
   RecordFusion(merge_, k_, p, q, static_cast<std::int32_t>(np), static_cast<std::int32_t>(nq));
+  if (singleLink_) passFusions_.emplace_back(p, q);
   const float newSize = np + nq;
-  const float result = callouts_.update(p, q, pairValue, newSize, d_, sizes_);
+  float result = pairValue;
+  if (singleLink_) {
+    singleLink_->fuse(p, q);
+  } else {
+    result = callouts_.update(p, q, pairValue, newSize, d_, sizes_);
+  }
   sizes_[index(p)] = newSize;
   sizes_[index(q)] = 0.0f;
   fused_ = true;
@@ -313,12 +347,14 @@ std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) 
   // heap entries and a row of n values for every cluster a pass touches (a tie group: at most
   // depth + 1); or minimum, partner, flags, its place in the active list, a tally, up to four heap
   // entries and a sweep's pairs at the smallest value (at most depth + 1 partners a cluster, held
-  // as pairs and as the front's lists).
+  // as pairs and as the front's lists); or, for single-link passes, a second list with its minimum,
+  // count and flag, a renaming, a row to read and a pass's fusion.
   const std::uint64_t common =
       sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 1 + sizeof(MergeRow) + sizeof(float);
   const std::uint64_t counting = 4 + 4 + 4 + 2 + 4 * 8 + (depth + 1) * sizeof(float);
   const std::uint64_t lower = 4 + 4 + 2 + 4 + 4 + 4 * 8 + (depth + 1) * (8 + 4);
-  const std::uint64_t perCluster = common + std::max(counting, lower);
+  const std::uint64_t singleLink = 4 + 4 + depth * 4 + 1 + 4 + 2 * 4 + 8;
+  const std::uint64_t perCluster = common + std::max({counting, lower, singleLink});
   return count * perCluster;
 }
 

@@ -39,6 +39,14 @@ struct AgglomerationOptions {
   // Closest-pairs sweeps from a priority queue of per-cluster minima (the same fusions, levels and
   // report events); false rescans every pair in every sweep.
   bool fastClosestPairs = true;
+  // The update is single link's: d(k, p u q) = std::min(d(k, p), d(k, q)) written over d(k, p) for
+  // every other active k, its result the pair value. Reciprocal-nearest-neighbour passes then carry
+  // their tie lists from one pass to the next, and the driver makes the update itself, reading the
+  // absorbing cluster's new row in the same walk (the update call-out is not called); the same
+  // fusions, levels, values and report events. fastSingleLinkPasses false runs the call-out and
+  // the full sweep of every pass instead.
+  bool updateKeepsSmaller = false;
+  bool fastSingleLinkPasses = true;
   // Variations of the information-theory engine:
   std::optional<PassSettings> firstPass;  // the settings of pass 1 instead of `settings`
   bool firstPassLeavesChains = false;     // pass 1 fuses no chained group unless tieTreatment is 1
@@ -124,7 +132,8 @@ struct AgglomerationResult {
   AgglomerationStatus status = AgglomerationStatus::Complete;
   std::int32_t fusions = 0;  // fusions recorded (all n - 1 when Complete)
   std::int32_t passes = 0;
-  std::int64_t fastSweeps = 0;  // closest-pairs sweeps served by the priority queue
+  std::int64_t fastSweeps = 0;  // sweeps served without a scan of every pair: closest pairs from
+                                // the priority queue, single-link passes from the carried lists
   std::int64_t fullSweeps = 0;  // sweeps that scanned every pair
 };
 

@@ -15,8 +15,6 @@
 namespace kv {
 namespace {
 
-enum class Data { GridPoints, SmallIntegers, WideIntegers, AllEqual, WithBoundaries };
-
 struct Setting {
   std::int32_t strategy;
   std::int32_t ties;
@@ -32,54 +30,22 @@ std::vector<Setting> closestPairSettings() {
   return s;
 }
 
-// Squared distances between points on a small integer grid (Euclidean, many equal values), or
-// integer dissimilarities drawn from a few values (not Euclidean: the centroid and median updates
-// go negative on them).
-std::vector<float> tiedData(Data kind, std::int32_t n, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  if (kind == Data::GridPoints) {
-    std::uniform_int_distribution<int> coordinate(0, 4);
-    std::vector<std::array<int, 3>> points(static_cast<std::size_t>(n));
-    for (auto& p : points) p = {coordinate(random), coordinate(random), coordinate(random)};
-    return test::packedFrom(n, [&](std::int32_t i, std::int32_t j) {
-      const auto& a = points[static_cast<std::size_t>(i - 1)];
-      const auto& b = points[static_cast<std::size_t>(j - 1)];
-      float s = 0;
-      for (int t = 0; t < 3; ++t) s += static_cast<float>((a[t] - b[t]) * (a[t] - b[t]));
-      return s;
-    });
-  }
-  if (kind == Data::AllEqual) return test::packedFrom(n, [](std::int32_t, std::int32_t) { return 1.0f; });
-  if (kind == Data::WithBoundaries) {
-    // Small integers among values no sweep fuses below the others: the start value, infinities.
-    const float inf = std::numeric_limits<float>::infinity();
-    const float boundaries[] = {kDriverStartValue, inf, -inf, 0.0f, -0.0f};
-    std::uniform_int_distribution<int> value(1, 6);
-    return test::packedFrom(n, [&](std::int32_t, std::int32_t) {
-      return random() % 10 == 0 ? boundaries[random() % std::size(boundaries)] : static_cast<float>(value(random));
-    });
-  }
-  std::uniform_int_distribution<int> value(1, kind == Data::SmallIntegers ? 4 : 40);
-  return test::packedFrom(n, [&](std::int32_t, std::int32_t) { return static_cast<float>(value(random)); });
-}
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct DifferentialCase {
   const char* name;
-  Data data;
+  test::TiedData data;
   std::int32_t n;
   std::int32_t depth;
 };
 
 const DifferentialCase kCases[] = {
-    {"GridPointsTwelve", Data::GridPoints, 12, 25},
-    {"GridPointsSixty", Data::GridPoints, 60, 25},
-    {"GridPointsOneHundredFifty", Data::GridPoints, 150, 25},
-    {"SmallIntegersForty", Data::SmallIntegers, 40, 25},
-    {"SmallIntegersNinetyDepthTwentyFive", Data::SmallIntegers, 90, 25},
-    {"SmallIntegersNinetyDepthOneHundred", Data::SmallIntegers, 90, 100},
-    {"WideIntegersEighty", Data::WideIntegers, 80, 25},
+    {"GridPointsTwelve", test::TiedData::GridPoints, 12, 25},
+    {"GridPointsSixty", test::TiedData::GridPoints, 60, 25},
+    {"GridPointsOneHundredFifty", test::TiedData::GridPoints, 150, 25},
+    {"SmallIntegersForty", test::TiedData::SmallIntegers, 40, 25},
+    {"SmallIntegersNinetyDepthTwentyFive", test::TiedData::SmallIntegers, 90, 25},
+    {"SmallIntegersNinetyDepthOneHundred", test::TiedData::SmallIntegers, 90, 100},
+    {"WideIntegersEighty", test::TiedData::WideIntegers, 80, 25},
 };
 
 class ClosestPairsDifferentialTest : public ::testing::TestWithParam<DifferentialCase> {};
@@ -91,20 +57,13 @@ TEST_P(ClosestPairsDifferentialTest, FastSweepsMatchTheFullScan) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       SCOPED_TRACE("strategy " + std::to_string(s.strategy) + ", tie treatment " + std::to_string(s.ties) +
                    ", seed " + std::to_string(seed));
-      const std::vector<float> d = tiedData(c.data, c.n, seed);
+      const std::vector<float> d = test::tiedData(c.data, c.n, seed);
       const test::DistanceRun fast = test::runDistanceOptimization(d, c.n, s.strategy, s.ties, true, -0.25f, c.depth);
       const test::DistanceRun full = test::runDistanceOptimization(d, c.n, s.strategy, s.ties, false, -0.25f, c.depth);
       fastSweeps += fast.result.fastSweeps;
       EXPECT_EQ(full.result.fastSweeps, 0);
-      ASSERT_EQ(fast.result.status, full.result.status);
-      ASSERT_EQ(fast.result.fusions, full.result.fusions);
-      ASSERT_EQ(fast.result.passes, full.result.passes);
-      EXPECT_EQ(fast.merge.rows, full.merge.rows);
-      for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
-        ASSERT_TRUE(sameBits(fast.merge.levels[f], full.merge.levels[f]))
-            << "fusion " << f + 1 << ": " << fast.merge.levels[f] << " against " << full.merge.levels[f];
-      }
-      ASSERT_EQ(fast.lines, full.lines);
+      test::expectSameRun(fast, full);
+      if (HasFatalFailure()) return;
     }
   }
   // The comparison means something only when the fast sweeps ran.
@@ -123,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(TiedData, ClosestPairsDifferentialTest, ::testing::Valu
 TEST(ClosestPairsDifferential, EveryStrategyByClosestPairsWithArbitraryTies) {
   std::int64_t fastSweeps = 0;
   for (std::int32_t strategy = 1; strategy <= 8; ++strategy) {
-    for (const Data kind :
-         {Data::GridPoints, Data::SmallIntegers, Data::WideIntegers, Data::AllEqual, Data::WithBoundaries}) {
+    for (const test::TiedData kind :
+         {test::TiedData::GridPoints, test::TiedData::SmallIntegers, test::TiedData::WideIntegers, test::TiedData::AllEqual, test::TiedData::WithBoundaries}) {
       for (const std::int32_t n : {30, 120}) {
         SCOPED_TRACE("strategy " + std::to_string(strategy) + ", data " + std::to_string(static_cast<int>(kind)) +
                      ", n " + std::to_string(n));
-        const std::vector<float> d = tiedData(kind, n, static_cast<std::uint32_t>(strategy * 10 + n));
+        const std::vector<float> d = test::tiedData(kind, n, static_cast<std::uint32_t>(strategy * 10 + n));
         const auto run = [&](bool fast) {
           test::DistanceRun r;
           r.merge = MergeMatrix(n);
@@ -155,7 +114,7 @@ TEST(ClosestPairsDifferential, EveryStrategyByClosestPairsWithArbitraryTies) {
         ASSERT_EQ(fast.result.fusions, full.result.fusions);
         EXPECT_EQ(fast.merge.rows, full.merge.rows);
         for (std::size_t f = 0; f < static_cast<std::size_t>(full.result.fusions); ++f) {
-          ASSERT_TRUE(sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
+          ASSERT_TRUE(test::sameBits(fast.merge.levels[f], full.merge.levels[f])) << "fusion " << f + 1;
         }
         ASSERT_EQ(fast.lines, full.lines);
       }

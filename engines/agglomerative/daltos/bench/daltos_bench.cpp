@@ -1,5 +1,6 @@
-// The global-optimization step: the class-pair-sum form on 500 and 2,000 objects beside the form
-// that rescans every object pair for every candidate, on 60.
+// The global-optimization step: the heaps of least class-pair sums and the class-pair sums scored
+// whole on 60, 500 and 2,000 objects, beside the form that rescans every object pair for every
+// candidate, on 60.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -34,10 +35,12 @@ void agglomerate(benchmark::State& state, kv::DaltosCriterionForm form) {
   }
 }
 
+void BM_DaltosSortedClassPairs(benchmark::State& state) { agglomerate(state, kv::DaltosCriterionForm::SortedClassPairs); }
 void BM_DaltosClassPairSums(benchmark::State& state) { agglomerate(state, kv::DaltosCriterionForm::ClassPairSums); }
 void BM_DaltosRescanPairs(benchmark::State& state) { agglomerate(state, kv::DaltosCriterionForm::RescanPairs); }
 
 }  // namespace
 
+BENCHMARK(BM_DaltosSortedClassPairs)->Arg(60)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DaltosClassPairSums)->Arg(60)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DaltosRescanPairs)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);

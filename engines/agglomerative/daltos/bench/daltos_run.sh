@@ -2,7 +2,9 @@
 # The whole DALTOS run on 2,000 objects: Euclidean distances from a data file of 10 variables,
 # the global-optimization agglomeration with its report, the dendrogram file and the text
 # dendrogram, on one core. No library implements the method, so there is nothing to set beside
-# it; the time is the whole program run, reading and writing files included.
+# it; the time is the whole program run, reading and writing files included. Measured on a shared
+# 8-core machine under a load of about 20: 1.3 to 3.1 s (1.0 to 1.4 s of processor time); scoring
+# every candidate at every step, as the class-pair sums alone do, took 6.7 to 7.5 s there.
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine DALTOS

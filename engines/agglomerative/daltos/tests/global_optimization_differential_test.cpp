@@ -1,10 +1,15 @@
 // The class-pair-sum form against the rescanning form on data full of ties, consensus counts and
-// continuous data, and both against an oracle computed in double from the definition.
+// continuous data; the sorted form against the class-pair-sum form on many random and tied inputs;
+// and the agglomeration against an oracle computed in double from the definition.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "daltos_test_support.h"
@@ -96,6 +101,90 @@ TEST(DaltosDifferential, ContinuousDataGiveTheSameFusions) {
       EXPECT_NEAR(fast.merge.levels[f], slow.merge.levels[f], 1e-6 * std::abs(slow.merge.levels[f]));
   }
 }
+
+// Integer dissimilarities from a few values (ties in every step, zero-distance fusions with 0 among
+// them), a grid of points (tied squared distances), continuous values, and values with negatives
+// (where the sorted form scores every candidate).
+enum class Draw { FewIntegers, ZeroToThree, GridSquares, Continuous, WithNegatives };
+
+std::vector<float> draw(Draw kind, std::int32_t n, std::mt19937& random) {
+  switch (kind) {
+    case Draw::FewIntegers: return randomIntegers(n, 1, 4, random);
+    case Draw::ZeroToThree: return randomIntegers(n, 0, 3, random);
+    case Draw::Continuous: return randomContinuous(n, random);
+    case Draw::WithNegatives: return randomIntegers(n, -2, 6, random);
+    case Draw::GridSquares: {
+      std::uniform_int_distribution<int> coordinate(0, 3);
+      std::vector<std::pair<int, int>> points(static_cast<std::size_t>(n));
+      for (auto& p : points) p = {coordinate(random), coordinate(random)};
+      std::vector<float> d = uniform(n, 0.0f);
+      for (std::int32_t j = 2; j <= n; ++j) {
+        for (std::int32_t i = 1; i < j; ++i) {
+          const auto [xi, yi] = points[std::size_t(i - 1)];
+          const auto [xj, yj] = points[std::size_t(j - 1)];
+          at(d, i, j) = float((xi - xj) * (xi - xj) + (yi - yj) * (yi - yj));
+        }
+      }
+      return d;
+    }
+  }
+  return {};
+}
+
+struct SortedCase {
+  const char* name;
+  Draw kind;
+  std::int32_t smallest;  // objects, drawn from smallest to largest
+  std::int32_t largest;
+};
+
+const SortedCase kSortedCases[] = {
+    {"FewIntegers", Draw::FewIntegers, 5, 40},
+    {"ZeroToThree", Draw::ZeroToThree, 5, 40},
+    {"GridSquares", Draw::GridSquares, 8, 45},
+    {"ContinuousSmall", Draw::Continuous, 4, 30},
+    {"ContinuousLarge", Draw::Continuous, 150, 220},
+    {"WithNegatives", Draw::WithNegatives, 5, 30},
+};
+
+class SortedFormTest : public ::testing::TestWithParam<SortedCase> {};
+
+TEST_P(SortedFormTest, SameLinesFusionsAndLevelsAsTheClassPairSums) {
+  const SortedCase& c = GetParam();
+  std::mt19937 random(std::uint32_t(c.smallest * 1000 + c.largest + int(c.kind)));
+  std::uniform_int_distribution<std::int32_t> size(c.smallest, c.largest);
+  std::int64_t sortedSteps = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    const std::int32_t n = size(random);
+    const auto d = draw(c.kind, n, random);
+    for (const std::int32_t code : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << ", n " << n << ", tie code " << code);
+      DaltosOptions o;
+      o.tieCode = code;
+      const RunOutput sorted = run(d, n, withForm(o, DaltosCriterionForm::SortedClassPairs));
+      const RunOutput sums = run(d, n, withForm(o, DaltosCriterionForm::ClassPairSums));
+      sortedSteps += sorted.result.sortedSteps;
+      EXPECT_EQ(sums.result.sortedSteps, 0);
+      EXPECT_EQ(sorted.result.end, sums.result.end);
+      ASSERT_EQ(sorted.lines, sums.lines);
+      EXPECT_EQ(sorted.merge.rows, sums.merge.rows);
+      ASSERT_EQ(sorted.merge.levels.size(), sums.merge.levels.size());
+      for (std::size_t f = 0; f < sums.merge.levels.size(); ++f)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(sorted.merge.levels[f]), std::bit_cast<std::uint32_t>(sums.merge.levels[f]))
+            << "fusion " << f + 1;
+    }
+  }
+  // Negative dissimilarities leave the criterion out of the order of the sums: every step is scored
+  // whole. Elsewhere the comparison means something only when the sorted steps ran.
+  if (c.kind == Draw::WithNegatives) {
+    EXPECT_EQ(sortedSteps, 0);
+  } else {
+    EXPECT_GT(sortedSteps, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomAndTied, SortedFormTest, ::testing::ValuesIn(kSortedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // From the definition, in double: the within/between mean ratio of the partition `member` with
 // classes a and b counted as one.
