@@ -37,7 +37,7 @@ const char* const kSemimatrix =
 const char* const kGrouped =
     "Two groups\r\n         6         2         2\r\n3\r\n3\r\n"
     "        1.0000\r\n        2.0000\r\n        2.0000\r\n        1.0000\r\n        1.5000\r\n        1.2000\r\n"
-    "        6.0000\r\n        7.0000\r\n        7.0000\r\n        5.0000\r\n        6.5000\r\n        6.8000\r\n";
+    "        6.0000\r\n        7.0000\r\n        7.0000\r\n        5.0000\r\n        6.5000\r\n        6.0000\r\n";
 const char* const kLabels = "6\r\nAlder\r\nBirch\r\nCedar\r\nDogwood\r\nElm\r\nFir\r\n";
 
 struct Engine {
@@ -120,7 +120,7 @@ std::string withRecord(const std::string& data, std::size_t index, const std::st
   return s;
 }
 
-std::size_t recordCount(const std::string& data) { return kvtest::lines(data).size() - 1; }
+std::size_t recordCount(const std::string& data) { return kvtest::lines(data).size(); }
 
 std::string firstRecords(const std::string& data, std::size_t count) {
   std::string s;
@@ -202,30 +202,26 @@ TEST_P(EngineStop, KeepsEveryFile) {
   kvtest::ScratchDir dir("every-engine-stop");
   Files files{engine.data};
   stop.prepare(files);
-  // The checksums of the inputs as they will stand when the run starts.
   kvtest::writeFile(dir / "in.dat", files.data);
   kvtest::writeFile(dir / "in.lab", files.labels);
   const std::string parameterFile = engine.parameterFile;
-  const kvtest::RunResult r = [&] {
-    std::string parameters = stop.labels ? engine.labelled : engine.parameters;
-    parameters = replaced(replaced(replaced(parameters, "@DATA@", "in.dat"), "@OUT@", files.result), "@LAB@", "in.lab");
-    kvtest::writeFile(dir / parameterFile, parameters);
-    const auto before = checksums(dir.path());
-    const kvtest::RunResult run = kvtest::runProgram(kvtest::binDir() / engine.name, dir.path());
-    const auto after = checksums(dir.path());
-    for (const auto& [name, sum] : before) {
-      ASSERT_TRUE(after.count(name) == 1) << name << " is gone";
-      if (name != parameterFile || stop.parametersKept) {
-        EXPECT_EQ(after.at(name), sum) << name << " changed";
-      } else {
-        EXPECT_FALSE(kvtest::readFile(dir.path() / name).empty()) << "the parameter file was emptied";
-      }
+  std::string parameters = stop.labels ? engine.labelled : engine.parameters;
+  parameters = replaced(replaced(replaced(parameters, "@DATA@", "in.dat"), "@OUT@", files.result), "@LAB@", "in.lab");
+  kvtest::writeFile(dir / parameterFile, parameters);
+  const auto before = checksums(dir.path());
+  const kvtest::RunResult r = kvtest::runProgram(kvtest::binDir() / engine.name, dir.path());
+  const auto after = checksums(dir.path());
+  for (const auto& [name, sum] : before) {
+    ASSERT_EQ(after.count(name), 1u) << name << " is gone";
+    if (name != parameterFile || stop.parametersKept) {
+      EXPECT_EQ(after.at(name), sum) << name << " changed";
+    } else {
+      EXPECT_FALSE(kvtest::readFile(dir.path() / name).empty()) << "the parameter file was emptied";
     }
-    for (const auto& [name, sum] : after) {
-      EXPECT_EQ(name.find(".report-"), std::string::npos) << name << " left behind";
-    }
-    return run;
-  }();
+  }
+  for (const auto& entry : after) {
+    EXPECT_EQ(entry.first.find(".report-"), std::string::npos) << entry.first << " left behind";
+  }
   kvtest::expectStopped(r, dir.path(), stop.message);
 }
 
