@@ -234,15 +234,6 @@ void EngineFrame::stop(std::string_view message) {
   // Files first: a report that cannot be completed is a failure, and " STOP " stays the last line.
   std::string failure;
   bool reportComplete = true;
-  // A report the run began says what may have been misread; one that holds nothing stays empty.
-  if (reportStarted_ && !reportPlaced_ && channel(parameterChannel_).isOpen()) {
-    try {
-      if (channel(parameterChannel_).sizeInBytes() > 0) reportDataWarnings();
-    } catch (const EngineError& e) {
-      failure = e.what();
-      reportComplete = false;
-    }
-  }
   for (auto& [number, c] : channels_) {
     try {
       c.close(CloseMode::Keep);

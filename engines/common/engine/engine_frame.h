@@ -100,7 +100,8 @@ class EngineFrame {
   // Warnings that the data may have been misread (rows that do not end at a line end, a counts
   // record that disagrees with the parameter file, values after the last row): shown in the window
   // at once, and kept for the report, whose last block they become (an empty line, then each
-  // warning) when the run ends with a report, so that the summary a front-end shows carries them.
+  // warning) when the run ends normally (writeSuccessMarker), so that the summary a front-end
+  // shows carries them. A run that stops ends its report with the reason instead.
   RecordSink& dataWarnings() { return dataWarnings_; }
 
   // The channel table (numbers from channel_map.h). channel(n) exists even when closed. open()
