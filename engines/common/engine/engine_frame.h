@@ -55,8 +55,10 @@ namespace kv {
 //    file of the suite or another result, and a run the memory cannot hold does not start;
 //  - the report is written to a temporary file beside the parameter file ("<parameter
 //    file>.report-<process id>") and renamed over it when the run ends (normally, or by a stop
-//    that could still complete the report); a killed run leaves the parameter file as it was, and
-//    the next run removes the temporary files such runs left.
+//    that could still complete the report); a report that holds nothing never replaces it, nor does
+//    a killed run's, and the next run removes the temporary files such runs left;
+//  - openParameters stops a run whose report could not replace the parameter file, before the
+//    run writes anything.
 // An engine that declares nothing runs as before, without those checks.
 class EngineFrame {
  public:
