@@ -113,7 +113,6 @@ struct Files {
 // The data file with its record `index` (from 0) replaced.
 std::string withRecord(const std::string& data, std::size_t index, const std::string& record) {
   std::vector<std::string> records = kvtest::lines(data);
-  if (!records.empty() && records.back().empty()) records.pop_back();
   records.at(index) = record;
   std::string s;
   for (const std::string& r : records) s += r + "\r\n";
@@ -139,7 +138,8 @@ std::map<std::string, std::uint64_t> checksums(const fs::path& dir) {
   return sums;
 }
 
-kvtest::RunResult runEngine(const Engine& engine, const fs::path& dir, const Files& files, bool withLabels) {
+// Writes the data, the labels and the engine's parameter file naming them into `dir`.
+void writeRun(const Engine& engine, const fs::path& dir, const Files& files, bool withLabels) {
   kvtest::writeFile(dir / "in.dat", files.data);
   kvtest::writeFile(dir / "in.lab", files.labels);
   std::string parameters = withLabels ? engine.labelled : engine.parameters;
@@ -147,6 +147,10 @@ kvtest::RunResult runEngine(const Engine& engine, const fs::path& dir, const Fil
   parameters = replaced(parameters, "@OUT@", files.result);
   parameters = replaced(parameters, "@LAB@", "in.lab");
   kvtest::writeFile(dir / engine.parameterFile, parameters);
+}
+
+kvtest::RunResult runEngine(const Engine& engine, const fs::path& dir, const Files& files, bool withLabels) {
+  writeRun(engine, dir, files, withLabels);
   return kvtest::runProgram(kvtest::binDir() / engine.name, dir);
 }
 
@@ -202,12 +206,8 @@ TEST_P(EngineStop, KeepsEveryFile) {
   kvtest::ScratchDir dir("every-engine-stop");
   Files files{engine.data};
   stop.prepare(files);
-  kvtest::writeFile(dir / "in.dat", files.data);
-  kvtest::writeFile(dir / "in.lab", files.labels);
+  writeRun(engine, dir.path(), files, stop.labels);
   const std::string parameterFile = engine.parameterFile;
-  std::string parameters = stop.labels ? engine.labelled : engine.parameters;
-  parameters = replaced(replaced(replaced(parameters, "@DATA@", "in.dat"), "@OUT@", files.result), "@LAB@", "in.lab");
-  kvtest::writeFile(dir / parameterFile, parameters);
   const auto before = checksums(dir.path());
   const kvtest::RunResult r = kvtest::runProgram(kvtest::binDir() / engine.name, dir.path());
   const auto after = checksums(dir.path());
