@@ -180,7 +180,7 @@ void run(EngineFrame& f) {
     objectScores(cv, sscp.grandMean, x, y);
     for (std::int32_t k = 0; k < kk; ++k) scores[static_cast<std::size_t>(k) * n + i] = y[static_cast<std::size_t>(k)];
   }
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   writeObjectScoreSection(f.both(), scores, kk, sizes, q.type(), objectLabels);
 
   const std::int32_t k7 = std::min(kk, 7);

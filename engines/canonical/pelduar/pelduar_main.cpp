@@ -211,7 +211,7 @@ void run(EngineFrame& f) {
     DataFilePreview preview(q.dataFile);
     const std::string warning = countsWarning(q.dataFile, preview.counts(), std::vector<std::int32_t>{q.n, q.nv()},
                                               kParameterFile, false);
-    if (!warning.empty()) f.console().writeRecord(warning);
+    if (!warning.empty()) f.dataWarnings().writeRecord(warning);
     preview.checkHolds(std::int64_t{q.n} * q.nv(), "data values");
   }
   f.requireMemory(memoryNeed(q), "the canonical correlation analysis of " + std::to_string(q.nv()) +
@@ -251,7 +251,7 @@ void run(EngineFrame& f) {
     readDataRow(data, x);
     sums.add(x);
   }
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   const CorrelationMatrix cm = correlationMatrix(sums);
   if (cm.fault == CorrelationFault::ZeroSpread) stopWith(f, kZeroSpreadStop, {cm.variable});
   if (cm.fault == CorrelationFault::NotFinite) stopWith(f, kNotFiniteStop, {cm.variable});

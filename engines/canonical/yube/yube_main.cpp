@@ -123,7 +123,7 @@ void run(EngineFrame& f) {
     DataFilePreview preview(q.dataFile);
     const std::string warning =
         countsWarning(q.dataFile, preview.counts(), std::vector<std::int32_t>{n, nv}, kParameterFile, false);
-    if (!warning.empty()) f.console().writeRecord(warning);
+    if (!warning.empty()) f.dataWarnings().writeRecord(warning);
     preview.checkHolds(std::int64_t{n} * nv, "data values");
   }
   f.requireMemory(memoryNeed(q), "the canonical correspondence analysis of " + std::to_string(nl) + " + " +
@@ -168,7 +168,7 @@ void run(EngineFrame& f) {
     }
     records.writeUnformatted(left);
   }
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   const std::vector<std::int32_t> zero = sums.zeroTotalObjects();
   if (!zero.empty()) stopWith(f, zeroTotalStop(zero));
   if (sums.constantRightVariable()) stopWith(f, singularRightSetStop());

@@ -77,7 +77,9 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
   std::vector<float> d;
   switch (findCoefficient(request.code)->family) {
     case CoefficientFamily::SemimatrixRead:
-      return readSemimatrix(data, request.ncol);  // the file stays open
+      d = readSemimatrix(data, request.ncol);
+      warnRowEnds(frame.dataWarnings(), data);
+      return d;  // the file stays open
     case CoefficientFamily::Binary:
     case CoefficientFamily::Quantitative:
       d = computed(frame, data, request);
@@ -90,10 +92,10 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
       break;
     case CoefficientFamily::Ordinal:
       d = ordinalDissimilarities(frame, data, request);
-      warnRowEnds(frame.console(), data);
+      warnRowEnds(frame.dataWarnings(), data);
       return d;  // the file stays open
   }
-  warnRowEnds(frame.console(), data);
+  warnRowEnds(frame.dataWarnings(), data);
   closeDataFile(data);
   return d;
 }

@@ -25,14 +25,16 @@ struct ScratchCopy {
   std::filesystem::path path;
   std::string inputName;              // the data file it was made from
   Channel::Leftovers inputLeftovers;  // that file's rows that did not end at a line end
+  std::int64_t inputValuesLeft;       // the record of that file's first value after its last row, or 0
 };
 std::mutex scratchMutex;
 std::vector<ScratchCopy> scratchCopies;
 
-void rememberScratchCopy(const Channel& channel, std::string inputName, Channel::Leftovers inputLeftovers) {
+void rememberScratchCopy(const Channel& channel, std::string inputName, Channel::Leftovers inputLeftovers,
+                         std::int64_t inputValuesLeft) {
   const std::lock_guard lock(scratchMutex);
   std::erase_if(scratchCopies, [&](const ScratchCopy& c) { return c.channel == &channel; });
-  scratchCopies.push_back({&channel, channel.path(), std::move(inputName), inputLeftovers});
+  scratchCopies.push_back({&channel, channel.path(), std::move(inputName), inputLeftovers, inputValuesLeft});
 }
 
 // True when `channel` stands on the copy TransposeDataFile wrote on it; forgets the channel.
@@ -70,6 +72,13 @@ DataFilePreview::DataFilePreview(std::string_view name) {
     if (parseInteger(std::string_view(record).substr(at, end - at), value) != ParseStatus::Ok) break;
     counts_.push_back(value);
     at = end;
+  }
+  // A counts record the run's own read would refuse ("abc def") stops the run here, with that
+  // read's message, before the report starts.
+  if (counts_.empty()) {
+    Channel probe;
+    probe.openPath(name, resolveFileName(name), false);
+    skipTitleAndCounts(probe);
   }
 }
 
@@ -122,22 +131,29 @@ PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile
 void warnRowEnds(RecordSink& console, const Channel& data) {
   // After a transposition the rows were read from the data file, not from the copy on the channel.
   Channel::Leftovers left = data.leftovers();
+  std::int64_t valuesLeft = data.recordOfValuesLeft();
   std::string name = data.name();
   {
     const std::lock_guard lock(scratchMutex);
     for (const ScratchCopy& c : scratchCopies) {
       if (c.channel == &data && c.path == data.path()) {
         left = c.inputLeftovers;
+        valuesLeft = c.inputValuesLeft;
         name = c.inputName;
       }
     }
   }
-  if (left.reads == 0) return;
-  const std::string where = "RECORD " + std::to_string(left.firstRecord) + " OF " + quotedName(name);
-  console.writeRecord(left.reads == 1
-                          ? " WARNING: 1 DATA ROW DOES NOT END AT A LINE END: " + where
-                          : " WARNING: " + std::to_string(left.reads) +
-                                " DATA ROWS DO NOT END AT A LINE END, THE FIRST IN " + where);
+  if (left.reads > 0) {
+    const std::string where = "RECORD " + std::to_string(left.firstRecord) + " OF " + quotedName(name);
+    console.writeRecord(left.reads == 1
+                            ? " WARNING: 1 DATA ROW DOES NOT END AT A LINE END: " + where
+                            : " WARNING: " + std::to_string(left.reads) +
+                                  " DATA ROWS DO NOT END AT A LINE END, THE FIRST IN " + where);
+  }
+  if (valuesLeft > 0) {
+    console.writeRecord(" WARNING: VALUES AFTER THE LAST DATA ROW ARE NOT READ: RECORD " + std::to_string(valuesLeft) +
+                        " OF " + quotedName(name));
+  }
 }
 
 void checkCountFitsFile(Channel& data, std::int64_t values, std::string_view what) {
@@ -189,6 +205,12 @@ std::vector<std::string> readLabels(Channel& labels, std::int32_t count) {
   return result;
 }
 
+void previewLabelFile(std::string_view name, std::int32_t count) {
+  Channel probe;
+  probe.openPath(name, resolveFileName(name), false);
+  readLabels(probe, count);
+}
+
 std::vector<std::string> readLabelFile(Channel& labels, std::string_view name, std::int32_t count) {
   labels.open(name);
   std::vector<std::string> result = readLabels(labels, count);
@@ -225,10 +247,11 @@ void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::str
   const DataMatrix m = readDataMatrix(data, rows, cols);
   const std::string inputName = data.name();
   const Channel::Leftovers inputLeftovers = data.leftovers();
+  const std::int64_t inputValuesLeft = data.recordOfValuesLeft();
 
   data.close(CloseMode::Keep);
   data.open(kTransposedDataFile);
-  rememberScratchCopy(data, inputName, inputLeftovers);
+  rememberScratchCopy(data, inputName, inputLeftovers, inputValuesLeft);
   data.writeRecord(title);
   data.writeRecord(listDirectedRecord(std::vector<FormatItem>{cols, rows}));
   std::vector<FormatItem> column(static_cast<std::size_t>(rows));

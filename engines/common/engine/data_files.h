@@ -40,7 +40,8 @@ std::string readTitle(Channel& data);
 void skipTitleAndCounts(Channel& data);
 
 // A data file looked at before the run starts (before the report, before anything is allocated):
-// opened without being created, its title and counts record read; closed when destroyed.
+// opened without being created, its title and counts record read; closed when destroyed. A counts
+// record that does not begin with an integer is refused as the run's own read would refuse it.
 class DataFilePreview {
  public:
   explicit DataFilePreview(std::string_view name);
@@ -81,9 +82,11 @@ PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile
                                   std::int32_t rows, std::int32_t columns, bool transposed, bool semimatrix = false,
                                   void (*checkObjects)(std::int32_t) = nullptr);
 
-// One console warning when data rows read from `data` did not end at a line end (a decimal comma
-// read as two values, a line with too many or too few values): how many, and the first record.
-// On a transposed copy, the rows TransposeDataFile read from the data file.
+// The warnings that the data read from `data` may have been misread: one when data rows did not
+// end at a line end (a decimal comma read as two values, a line with too many or too few values),
+// saying how many and the first record; one when values follow the last row read (more rows than
+// the counts say), naming the record of the first. On a transposed copy, the rows
+// TransposeDataFile read from the data file. Called once the run has read all its data rows.
 void warnRowEnds(RecordSink& console, const Channel& data);
 
 // Throws EngineError unless `values` items could be held in what is left of the file (at least one
@@ -123,6 +126,10 @@ std::string openDataFile(Channel& data, std::string_view name, bool transpose, R
 
 // Closes the data channel, deleting it when it holds NEWDATA.kv$ (the transposed scratch copy).
 void closeDataFile(Channel& data);
+
+// The label file looked at before the report starts: read as readLabelFile would read it, without
+// being created, so that one with fewer labels than `count` stops the run with that read's message.
+void previewLabelFile(std::string_view name, std::int32_t count);
 
 // Opens, reads (readLabels) and closes a label file on `labels`.
 std::vector<std::string> readLabelFile(Channel& labels, std::string_view name, std::int32_t count);

@@ -104,7 +104,22 @@ Channel& EngineFrame::openParameters() {
   removeStaleReports(reportTarget_);
   Channel& p = channel(parameterChannel_);
   p.openPath(parameterFileName_, resolveFileName(parameterFileName_), false);
+  // The report will replace this file: a run that could not put it there stops before it writes
+  // anything (a transposed copy, a scratch file), not after.
+  checkReportCanReplace();
   return p;
+}
+
+void EngineFrame::checkReportCanReplace() const {
+  // A parameter file the user protected is not replaced.
+  if (::faccessat(AT_FDCWD, reportTarget_.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw EngineError(parameterFileName_ + ": the report cannot replace it: " + std::strerror(errno));
+  }
+  const fs::path folder = reportTarget_.has_parent_path() ? reportTarget_.parent_path() : fs::path(".");
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    throw EngineError(parameterFileName_ + ": the report cannot replace it: its folder cannot be written: " +
+                      std::strerror(errno));
+  }
 }
 
 std::string EngineFrame::readFileName() { return fileNameFromRecord(parameters().readRecord()); }
@@ -124,10 +139,7 @@ void EngineFrame::requireMemory(std::uint64_t bytes, std::string_view what) {
 void EngineFrame::startReport() {
   Channel& p = parameters();
   if (reportTarget_.empty()) reportTarget_ = p.path();
-  // A parameter file the user protected is not replaced.
-  if (::faccessat(AT_FDCWD, reportTarget_.c_str(), W_OK, AT_EACCESS) != 0) {
-    p.fail(std::string("cannot write: ") + std::strerror(errno));
-  }
+  checkReportCanReplace();
   struct stat info {};
   const mode_t mode = ::stat(reportTarget_.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0666;
   const fs::path file = reportFilePath(reportTarget_, static_cast<long>(::getpid()));
@@ -184,7 +196,21 @@ void EngineFrame::close(int number, CloseMode mode) {
   if (it != channels_.end()) it->second.close(mode);
 }
 
+void EngineFrame::DataWarningSink::writeRecord(std::string_view line) {
+  frame_.console().writeRecord(line);
+  lines.emplace_back(line);
+}
+
+void EngineFrame::reportDataWarnings() {
+  if (!reportStarted_ || dataWarnings_.reported || dataWarnings_.lines.empty()) return;
+  dataWarnings_.reported = true;
+  Channel& p = parameters();
+  p.writeRecord("");
+  for (const std::string& line : dataWarnings_.lines) p.writeRecord(line);
+}
+
 void EngineFrame::writeSuccessMarker() {
+  reportDataWarnings();
   for (auto& [number, c] : channels_) {
     if (c.isOpen()) c.flush();
   }
@@ -217,7 +243,13 @@ void EngineFrame::stop(std::string_view message) {
     }
   }
   if (reportStarted_ && !reportPlaced_ && !reportFile_.empty()) {
-    if (reportComplete) {
+    // A run that stopped before its report's first line would leave neither its parameters nor
+    // its reason: the parameter file stays.
+    std::error_code ec;
+    const bool reportEmpty = fs::file_size(reportFile_, ec) == 0 && !ec;
+    if (reportEmpty) {
+      discardReport();
+    } else if (reportComplete) {
       try {
         placeReport();
       } catch (const EngineError& e) {

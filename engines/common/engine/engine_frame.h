@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channel.h"
 #include "channel_map.h"
@@ -54,8 +55,10 @@ namespace kv {
 //    file of the suite or another result, and a run the memory cannot hold does not start;
 //  - the report is written to a temporary file beside the parameter file ("<parameter
 //    file>.report-<process id>") and renamed over it when the run ends (normally, or by a stop
-//    that could still complete the report); a killed run leaves the parameter file as it was, and
-//    the next run removes the temporary files such runs left.
+//    that could still complete the report); a report that holds nothing never replaces it, nor does
+//    a killed run's, and the next run removes the temporary files such runs left;
+//  - openParameters stops a run whose report could not replace the parameter file, before the
+//    run writes anything.
 // An engine that declares nothing runs as before, without those checks.
 class EngineFrame {
  public:
@@ -71,7 +74,8 @@ class EngineFrame {
 
   // Opens the parameter file on its channel (kParameterChannel, or kAlternateParameterChannel),
   // for reading: a letter-case variant is found (resolveFileName); a missing file is an error and
-  // is not created. Removes the report files that killed runs left beside it.
+  // is not created. Removes the report files that killed runs left beside it. A parameter file
+  // the report could not replace (a file or a folder that may not be written) stops the run here.
   Channel& openParameters();
   Channel& parameters() { return channel(parameterChannel_); }
   // One file name: the next parameter record whole, without trailing blanks (never cut).
@@ -95,6 +99,12 @@ class EngineFrame {
   RecordSink& console() { return *console_; }
   RecordSink& report();
   RecordSink& both();
+  // Warnings that the data may have been misread (rows that do not end at a line end, a counts
+  // record that disagrees with the parameter file, values after the last row): shown in the window
+  // at once, and kept for the report, whose last block they become (an empty line, then each
+  // warning) when the run ends normally (writeSuccessMarker), so that the summary a front-end
+  // shows carries them. A run that stops ends its report with the reason instead.
+  RecordSink& dataWarnings() { return dataWarnings_; }
 
   // The channel table (numbers from channel_map.h). channel(n) exists even when closed. open()
   // reopens a channel's own file from its start; opening a number that is still open for another
@@ -111,8 +121,8 @@ class EngineFrame {
   bool marked() const { return marked_; }
 
   // The stop step: every channel closed, files kept; the report put in the parameter file's place
-  // (when it could not be written whole, the parameter file is kept and the stop fails saying
-  // so); then the console line " STOP " followed by the stop message as a line of its own (the
+  // (when it holds nothing, the parameter file is kept; when it could not be written whole, the
+  // parameter file is kept and the stop fails saying so); then the console line " STOP " followed by the stop message as a line of its own (the
   // engines pass " ", so the window ends with " STOP " and a blank line). runEngine calls it; an
   // engine does not.
   void stop(std::string_view message = " ");
@@ -121,10 +131,27 @@ class EngineFrame {
   static std::filesystem::path reportFilePath(const std::filesystem::path& target, long processId);
 
  private:
+  // Throws EngineError when the report could not replace the parameter file (a file or a folder
+  // that may not be written).
+  void checkReportCanReplace() const;
   // Renames the report over the parameter file (once).
   void placeReport();
   // Removes the temporary report of a run that could not complete it; the parameter file stays.
   void discardReport();
+  // Writes the kept data warnings at the end of the report (once); nothing when there are none.
+  void reportDataWarnings();
+
+  // Shows each warning in the window and keeps it for the report.
+  class DataWarningSink final : public RecordSink {
+   public:
+    explicit DataWarningSink(EngineFrame& frame) : frame_(frame) {}
+    void writeRecord(std::string_view line) override;
+    std::vector<std::string> lines;
+    bool reported = false;
+
+   private:
+    EngineFrame& frame_;
+  };
 
   RunFiles runFiles_;
   // The file the report replaces (the parameter file, links followed) and the report being built.
@@ -137,6 +164,7 @@ class EngineFrame {
   RecordSink* console_;
   std::map<int, Channel> channels_;
   std::optional<BothSink> both_;
+  DataWarningSink dataWarnings_{*this};
   bool reportStarted_ = false;
   bool marked_ = false;
   bool stopped_ = false;

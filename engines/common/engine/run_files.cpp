@@ -143,9 +143,19 @@ void RunFiles::addOutput(std::string_view role, std::string_view name) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) throw EngineError(named(role, name) + " is a folder, not a file");
+    // A device or a pipe takes a result without keeping it (or refuses it half-way): no result
+    // can be read back from one.
+    if (!S_ISREG(info.st_mode)) {
+      throw EngineError(named(role, name) + " is not a regular file: give the " + std::string(role) +
+                        " the name of a file");
+    }
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
       throw EngineError(named(role, name) + " cannot be written: " + std::strerror(errno));
     }
+  } else if (errno != ENOENT) {
+    // A name too long for the file system, a folder on the way that is a file, a loop of links:
+    // the file could not be created either.
+    throw EngineError(named(role, name) + " cannot be created: " + std::strerror(errno));
   } else {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     struct stat folderInfo {};

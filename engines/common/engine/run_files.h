@@ -43,7 +43,8 @@ class RunFiles {
   // An input must exist, be a file and be readable; it is never created.
   void addInput(std::string_view role, std::string_view name);
   // An output must not be a declared input, another declared output or a work file of the suite,
-  // and must be writable (an existing file) or creatable (its folder exists and may be written).
+  // and must be writable (an existing regular file, not a device or a pipe) or creatable (a name
+  // the file system takes, in a folder that exists and may be written).
   void addOutput(std::string_view role, std::string_view name);
 
  private:

@@ -53,6 +53,20 @@ bool looksLikeUtf16(std::string_view firstLine) {
   return (evenNul && oddText) || (oddNul && evenText);
 }
 
+// Whether the file's first line ends at a CR that no LF follows (a file saved with the line ends
+// of old Macintosh systems): looked at only when a read met the end of the file, so that the
+// message can say why.
+bool endsLinesInCrAlone(int fd) {
+  char head[4096];
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  if (n <= 0) return false;
+  const std::string_view text(head, static_cast<std::size_t>(n));
+  const std::size_t cr = text.find('\r');
+  if (cr == std::string_view::npos || cr + 1 >= text.size()) return false;
+  const std::size_t lf = text.find('\n');
+  return text[cr + 1] != '\n' && (lf == std::string_view::npos || lf > cr);
+}
+
 std::string parseMessage(ParseStatus status, std::string_view token, const char* kind) {
   if (status == ParseStatus::OutOfRange) return std::string(kind) + " out of range: " + shown(token);
   return std::string("expected ") + kind + ", found " + shown(token);
@@ -191,7 +205,14 @@ std::int64_t Channel::bytesRemaining() {
   return std::max<std::int64_t>(0, sizeInBytes() - (bufferOffset_ + static_cast<std::int64_t>(begin_)));
 }
 
-void Channel::fail(std::string_view what) const { failRecord(records_ + 1, what); }
+void Channel::fail(std::string_view what) const {
+  if (what.starts_with("end of file") && fd_ >= 0 && endsLinesInCrAlone(fd_)) {
+    failRecord(records_ + 1, std::string(what) +
+                                 " (its lines end in CR alone, which is read as one line: save it with LF or "
+                                 "CR LF line ends)");
+  }
+  failRecord(records_ + 1, what);
+}
 
 void Channel::failRecord(std::int64_t record, std::string_view what) const {
   throw EngineError(name_ + ", record " + std::to_string(record) + ": " + std::string(what));
@@ -267,6 +288,30 @@ bool Channel::nextLine(std::string_view& line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ++records_;
   return true;
+}
+
+std::int64_t Channel::recordOfValuesLeft() const {
+  if (fd_ < 0 || mode_ == Mode::Write) return 0;
+  // A DOS end-of-file mark (Ctrl-Z) is no value either.
+  const auto blank = [](char c) { return isSeparator(c) || c == '\n' || c == '\x1A' || c == '\0'; };
+  std::int64_t record = records_ + 1;
+  const auto scan = [&](std::string_view bytes) {
+    for (char c : bytes) {
+      if (!blank(c)) return true;
+      if (c == '\n') ++record;
+    }
+    return false;
+  };
+  if (scan(std::string_view(buffer_.data() + begin_, end_ - begin_))) return record;
+  std::int64_t offset = bufferOffset_ + static_cast<std::int64_t>(end_);
+  std::vector<char> chunk(kInitialBuffer);
+  for (;;) {
+    const ssize_t n = ::pread(fd_, chunk.data(), chunk.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    if (scan(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return record;
+    offset += n;
+  }
 }
 
 bool Channel::atEnd() {

@@ -109,6 +109,10 @@ class Channel : public RecordSink {
     std::int64_t firstRecord = 0;  // the record holding the first one's rest
   };
   const Leftovers& leftovers() const { return leftovers_; }
+  // The record of the first value after the current read position (the first record holding
+  // more than blanks, commas and line ends), or 0 when nothing but those is left: values a read
+  // of the declared counts never reached. Looks ahead without moving.
+  std::int64_t recordOfValuesLeft() const;
   void clearLeftovers() { leftovers_ = {}; }
 
   // Builds the message of a fault at the record about to be read: "<name>, record <n>: <what>".

@@ -117,4 +117,37 @@ TEST_F(ChannelInputTest, OpenFailureGivesTheFirstReason) {
   EXPECT_EQ(status, 0);
 }
 
+// ---- values that no read reached ----
+
+struct ValuesLeftCase {
+  const char* name;
+  std::string bytes;      // two values to read, then the rest of the file
+  std::int64_t record;    // the record of the first value left, 0 for none
+};
+
+const ValuesLeftCase kValuesLeft[] = {
+    {"NothingAfterTheRows", "1 2\r\n", 0},
+    {"BlankLinesAndCommas", "1 2\r\n\r\n   \t\r\n , \r\n", 0},
+    {"DosEndOfFileMark", "1 2\r\n\x1A", 0},
+    {"LastLineWithoutLineEnd", "1 2\r\n\r\n 9", 3},
+    {"AnotherRow", "1 2\r\n3 4\r\n", 2},
+    // Past the buffer the channel filled: the rest of the file is looked at too.
+    {"FarBehindBlankLines", "1 2\r\n" + std::string(3 << 20, ' ') + "\r\n7\r\n", 3},
+};
+
+class ChannelValuesLeftTest : public ChannelInputTest, public ::testing::WithParamInterface<ValuesLeftCase> {};
+
+TEST_P(ChannelValuesLeftTest, NamesTheRecordOfTheFirstValueNotRead) {
+  kv::Channel c(file("rows.dat", GetParam().bytes));
+  float values[2];
+  c.readReals(values);
+  EXPECT_EQ(c.recordOfValuesLeft(), GetParam().record);
+  // Looking does not move the channel.
+  EXPECT_EQ(c.recordOfValuesLeft(), GetParam().record);
+  EXPECT_EQ(c.recordsDone(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ChannelValuesLeftTest, ::testing::ValuesIn(kValuesLeft),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -233,6 +234,98 @@ TEST_F(EngineFrameTest, ReportReplacesTheFileALinkedParameterFilePointsTo) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "FRAMETST.KV$"));
   EXPECT_EQ(file("kept/params.txt")[0], " FRAME TEST REPORT");
 }
+
+// ---- what the report leaves, by where the run ends (the frame in this process) ----
+
+// The parameter file as written, the record the body reads, and what the run must leave in its place.
+constexpr const char* kInProcessParameters = "3 2 21\r\nDATA.DAT\r\n";
+
+struct ReportEnd {
+  const char* name;
+  void (*body)(kv::EngineFrame& f);
+  int status;
+  std::vector<std::string> parameterFile;  // its lines after the run
+  friend void PrintTo(const ReportEnd& r, std::ostream* os) { *os << r.name; }
+};
+
+const ReportEnd kReportEnds[] = {
+    // A stop between the start of the report and its first line (a transposed copy that the disk
+    // could not hold): the parameters stay, for the next run and for the reader of the reason.
+    {"StopBeforeTheFirstLineKeepsTheParameters",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       throw kv::EngineError("NEWDATA.kv$, record 3: cannot write: No space left on device");
+     },
+     1, {"3 2 21", "DATA.DAT"}},
+    {"StopAfterTheHeadLeavesTheHead",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       f.report().writeRecord(" HEAD");
+       throw kv::EngineError("data.dat, record 4: end of file");
+     },
+     1, {" HEAD"}},
+    // Warnings given before the report and during it close the report of a normal end.
+    {"DataWarningsCloseTheReport",
+     [](kv::EngineFrame& f) {
+       f.dataWarnings().writeRecord(" WARNING: BEFORE");
+       f.startReport();
+       f.report().writeRecord(" HEAD");
+       f.dataWarnings().writeRecord(" WARNING: DURING");
+       f.report().writeRecord(" RESULT");
+       f.writeSuccessMarker();
+     },
+     0, {" HEAD", " RESULT", "", " WARNING: BEFORE", " WARNING: DURING"}},
+    // A stopped run ends its report with its own last block.
+    {"DataWarningsStayOutOfAStoppedReport",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       f.report().writeRecord(" HEAD");
+       f.dataWarnings().writeRecord(" WARNING: DURING");
+       throw kv::EngineError("");
+     },
+     1, {" HEAD"}},
+};
+
+class ReportEndTest : public ::testing::TestWithParam<ReportEnd> {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+  kvtest::ScratchDir dir_{"kv-report-end"};
+
+ private:
+  fs::path previous_;
+};
+
+TEST_P(ReportEndTest, LeavesTheParameterFileOrAReportThatHoldsSomething) {
+  const ReportEnd& c = GetParam();
+  writeFile(dir_ / "FRAMETST.KV$", kInProcessParameters);
+  kv::StringSink console;
+  const int status = kv::runEngine(
+      "FRAMETST.KV$", kv::kParameterChannel,
+      [&](kv::EngineFrame& f) {
+        kv::Channel& p = f.openParameters();
+        p.readRecord();
+        f.readFileName();
+        c.body(f);
+      },
+      &console);
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(lines(readFile(dir_ / "FRAMETST.KV$")), c.parameterFile);
+  EXPECT_EQ(fs::exists(dir_.path() / "SUCCES.KV$"), c.status == 0);
+  for (const auto& e : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(e.path().filename().string().find(".report-"), std::string::npos) << e.path();
+  }
+  // Every warning is shown in the window when it is given.
+  for (const std::string& line : c.parameterFile) {
+    if (line.starts_with(" WARNING")) EXPECT_NE(std::count(console.records.begin(), console.records.end(), line), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReportEndTest, ::testing::ValuesIn(kReportEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two files on one channel number would close the first behind its user's back.
 TEST(EngineFrameDeathTest, OpeningANumberStillOpenForAnotherFileIsAProgrammingFault) {

@@ -90,7 +90,7 @@ struct RunCounts {
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
   const bool transposed = q.transpose != 1;
-  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
+  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
   // The counts the report shows, like those the run uses, must be what a file of its size can hold.
   if (transposed) {
     DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
@@ -201,6 +201,8 @@ void run(EngineFrame& f) {
     const std::string analysis = correspondence ? "the correspondence analysis of " : "the principal components of ";
     f.requireMemory(memoryNeed(q, counts), analysis + std::to_string(counts.variables) + " variables on " +
                                                std::to_string(counts.objects) + " objects");
+    if (q.variableLabelsFlag != 0) previewLabelFile(q.variableLabelFile, counts.variables);
+    if (q.objectLabelsFlag != 0) previewLabelFile(q.objectLabelFile, counts.objects);
   }
   f.startReport();
 
@@ -231,7 +233,7 @@ void run(EngineFrame& f) {
   f.console().writeRecord("");
 
   dataPass(run, data);
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   data.close();  // kept: a transposed copy stays in the program directory
 
   PrincipalComponentsStages components;

@@ -121,7 +121,7 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.nrow, q.ncol, q.transpose == 1,
+  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol, q.transpose == 1,
                                               q.code == kCodeSemimatrixRead);
   return {c.rows, c.columns, c.known};
 }

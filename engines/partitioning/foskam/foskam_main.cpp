@@ -162,7 +162,7 @@ struct RunCounts {
 // file's (a console warning when they disagree), and whether it can hold the values the run will
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c = previewDataCounts(f.console(), q.dataFile, kParameterFile, q.rows, q.objects,
+  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.rows, q.objects,
                                               q.transpose == 1, q.code == kCodeSemimatrixRead);
   return {c.rows, c.columns, c.known};
 }
@@ -318,6 +318,7 @@ void run(EngineFrame& f) {
     // parameter file as written; computed dissimilarities follow the head, in the first search.
     if (q.code == kCodeSemimatrixRead) {
       d = readSemimatrix(data, n);
+      warnRowEnds(f.dataWarnings(), data);
       closeDataFile(data);
       requireFinite(d, n);
     }

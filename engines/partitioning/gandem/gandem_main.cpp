@@ -66,7 +66,7 @@ struct RunCounts {
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
   const PreviewedCounts c =
-      previewDataCounts(f.console(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   return {c.rows, c.columns, c.known};
 }
 
@@ -105,6 +105,7 @@ void run(EngineFrame& f) {
   const RunCounts counts = previewData(f, q);
   if (counts.known) {
     f.requireMemory(memoryNeed(q, counts), "the partitions of " + std::to_string(counts.n) + " objects");
+    if (q.labelsFlag != 0) previewLabelFile(q.labelFile, counts.n);
   }
   f.startReport();
 
@@ -128,6 +129,7 @@ void run(EngineFrame& f) {
   writeGandemHead(f.both(), head);
 
   const DataMatrix x = readDataMatrix(data, p, n);
+  warnRowEnds(f.dataWarnings(), data);
   checkFinite(x, q.dataFile);
   const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
 

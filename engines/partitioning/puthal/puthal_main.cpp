@@ -96,7 +96,7 @@ struct RunCounts {
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
   const PreviewedCounts c =
-      previewDataCounts(f.console(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   return {c.rows, c.columns, c.known};
 }
 
@@ -207,7 +207,7 @@ void run(EngineFrame& f) {
     parameterFault(f.parameters(), 1, fault);
   }
   const DataMatrix x = readDataMatrix(data, p, n);
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   checkFinite(x, q.dataFile);
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);

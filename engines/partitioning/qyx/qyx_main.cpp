@@ -93,7 +93,7 @@ struct RunCounts {
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
   const PreviewedCounts c =
-      previewDataCounts(f.console(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   return {c.columns, c.rows, c.known};
 }
 
@@ -172,7 +172,7 @@ void run(EngineFrame& f) {
   const std::int32_t n = head.objects;
   checkCounts(n, p, q);
   const std::vector<float> x = transformedData(data, q, p, n);
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   closeDataFile(data);
   std::vector<std::string> labels;
   if (labelled) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);

@@ -126,7 +126,7 @@ RunCounts previewInput(EngineFrame& f, const Parameters& q) {
   const std::vector<std::int32_t> fromParameters =
       raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
   const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
+  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
   RunCounts c{q.variables, q.objects, true};
   if (q.transpose == 1) {
     if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
@@ -224,10 +224,10 @@ void run(EngineFrame& f) {
   std::vector<float> d;
   if (q.input == kRaunekRawData) {
     x = readDataMatrix(data, p, n);
-    warnRowEnds(f.console(), data);
   } else {
     d = readSemimatrix(data, n);
   }
+  warnRowEnds(f.dataWarnings(), data);
   closeDataFile(data);  // NEWDATA.kv$ goes with it
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);

@@ -154,7 +154,7 @@ void run(EngineFrame& f) {
   Channel& data = f.channel(kDataChannel);
   QuickClustering clustering(q.code, q.radius, d.objects, d.variables);
   readObjects(data, clustering);
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   f.close(kDataChannel);
 
   f.startReport();

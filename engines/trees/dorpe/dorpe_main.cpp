@@ -93,7 +93,7 @@ struct RunCounts {
 // read, so that counts no file of its size can fill stop the run before they size any array.
 RunCounts previewData(EngineFrame& f, const Parameters& q) {
   const PreviewedCounts c =
-      previewDataCounts(f.console(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   return {c.rows, c.columns, c.known};
 }
 
@@ -143,6 +143,8 @@ void run(EngineFrame& f) {
   if (counts.known) {
     f.requireMemory(memoryNeed(q, counts), "the divisions of " + std::to_string(counts.n) + " objects by " +
                                                std::to_string(counts.p) + " variables");
+    if (q.variableLabels != 0) previewLabelFile(q.variableLabelFile, counts.p);
+    if (q.objectLabels != 0) previewLabelFile(q.objectLabelFile, counts.n);
   }
   f.startReport();
 
@@ -174,7 +176,7 @@ void run(EngineFrame& f) {
   f.console().writeRecord("");
 
   const PresenceBits presence = readPresence(data, p, n);
-  warnRowEnds(f.console(), data);
+  warnRowEnds(f.dataWarnings(), data);
   closeDataFile(data);
 
   writeResultsHeading(f.both());

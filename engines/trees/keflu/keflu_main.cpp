@@ -88,7 +88,7 @@ struct Counts {
 };
 
 Counts previewData(EngineFrame& frame, const Parameters& r) {
-  const PreviewedCounts c = previewDataCounts(frame.console(), r.data, frame.parameters().name(), r.p, r.n,
+  const PreviewedCounts c = previewDataCounts(frame.dataWarnings(), r.data, frame.parameters().name(), r.p, r.n,
                                               r.transpose == 1, false, requireTwoObjects);
   return {c.rows, c.columns, c.known};
 }
@@ -156,7 +156,7 @@ void runKeflu(EngineFrame& frame) {
       for (std::int32_t j = 1; j <= n; ++j) criteria.setValue(l, j, row[static_cast<std::size_t>(j - 1)]);
     }
   }
-  warnRowEnds(frame.console(), data);
+  warnRowEnds(frame.dataWarnings(), data);
   closeDataFile(data);
   // Suboptimal fusion fuses the next larger value of a sweep: closest pairs only.
   Parameters shown = r;

@@ -131,7 +131,7 @@ RunCounts previewInput(EngineFrame& f, const Parameters& q) {
   const std::vector<std::int32_t> fromParameters =
       raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
   const std::string warning = countsWarning(q.inputFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.console().writeRecord(warning);
+  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
   RunCounts c{q.variables, q.objects, true};
   if (q.transpose == 1) {
     if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
@@ -230,12 +230,12 @@ void run(EngineFrame& f) {
   std::vector<float> d;
   if (q.input == kRawData) {
     const DataMatrix x = readDataMatrix(data, p, n);
-    warnRowEnds(f.console(), data);
     d.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
     ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
   } else {
     d = readSemimatrix(data, n);
   }
+  warnRowEnds(f.dataWarnings(), data);
   f.close(kDataChannel);  // NEWDATA.kv$ is kept
   std::vector<std::string> labels;
   if (q.labels != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);

@@ -94,6 +94,7 @@ void checkAndDeclare(EngineFrame& frame, const SpanningTreeEngineDescription& de
     declareClusteringFiles(frame, description, run);
     const ClusteringCounts counts = previewClusteringInput(frame, run);
     if (counts.known) requireClusteringMemory(frame, run, counts, treeBytes(counts.n));
+    if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.n);
     return;
   }
   ClusteringRun asRead = run;
@@ -105,6 +106,7 @@ void checkAndDeclare(EngineFrame& frame, const SpanningTreeEngineDescription& de
   requireTwoObjects(run.ncol);
   DataFilePreview(run.files.input).checkHolds(treeInputValues(run.ncol), "object numbers of the tree's edges");
   frame.requireMemory(treeBytes(run.ncol), "the spanning tree of " + std::to_string(run.ncol) + " objects");
+  if (run.labelsFlag != 0) previewLabelFile(run.files.labels, run.ncol);
 }
 
 // The input line, the saved matrix when it is written, the spanning-tree file, an empty line.

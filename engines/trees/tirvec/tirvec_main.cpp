@@ -61,7 +61,7 @@ void previewSemimatrix(EngineFrame& f, const Parameters& q) {
   DataFilePreview preview(q.semimatrixFile);
   const std::vector<std::int32_t> fromParameters{q.n};
   const std::string warning = countsWarning(q.semimatrixFile, preview.counts(), fromParameters, kParameterFile, false);
-  if (!warning.empty()) f.console().writeRecord(warning);
+  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
   preview.checkHolds(semimatrixLength(q.n), "semimatrix values");
 }
 
@@ -120,6 +120,7 @@ void run(EngineFrame& f) {
   head.distanceFile = q.distanceFile;
   writeTirvecHead(f.both(), head);
   std::vector<float> d = readSemimatrix(data, q.n);
+  warnRowEnds(f.dataWarnings(), data);
   requireFiniteValues(d, q.n);
   // The unrooted layout lists node numbers only: its label file is never read.
   std::vector<std::string> labels;

@@ -92,7 +92,7 @@ void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescriptio
 
 ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run) {
   const PreviewedCounts c =
-      previewDataCounts(frame.console(), run.files.input, frame.parameters().name(), run.nrow, run.ncol,
+      previewDataCounts(frame.dataWarnings(), run.files.input, frame.parameters().name(), run.nrow, run.ncol,
                         run.transpose == 1, run.code == kCodeSemimatrixRead, requireTwoObjects);
   return {c.rows, c.columns, c.known};
 }
@@ -246,6 +246,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   engine.declareFiles(frame, run);
   const ClusteringCounts counts = previewClusteringInput(frame, run);
   if (counts.known) requireClusteringMemory(frame, run, counts, engine.memoryNeed(counts.n));
+  if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.n);
   frame.startReport();
 
   Channel& data = frame.channel(kDataChannel);

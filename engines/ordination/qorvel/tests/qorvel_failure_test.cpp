@@ -112,6 +112,18 @@ const Failure kFailures[] = {
      "standardization code 9 is not defined", true},
     {"InitialConfigurationFlag2", launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 2; }), "", "",
      "initial configuration flag 2 is not defined", true},
+    // Dissimilarities that are no number have no rank: the run stops naming the first pair, before
+    // any stress, score or Shepard file. Percentage difference is 0/0 for two empty objects; a NaN
+    // cell spoils the four Euclidean distances of its object.
+    {"AllZeroDataUnderPercentageDifference",
+     launch([](kvtest::QorvelLaunch& l) { l.code = 22; l.data = "zeros.dat"; }), "zeros.dat",
+     "Zeros\r\n 3 5\r\n 0 0 0 0 0\r\n 0 0 0 0 0\r\n 0 0 0 0 0\r\n",
+     "the dissimilarity of objects 1 and 2 is NaN (10 pairs without a finite value): the objects cannot be ordinated",
+     false},
+    {"OneNotANumberCell", launch([](kvtest::QorvelLaunch& l) { l.data = "nan.dat"; }), "nan.dat",
+     "One NaN\r\n 3 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 nan 5.0 2.0\r\n 2.0 2.0 0.5 1.0 6.0\r\n",
+     "the dissimilarity of objects 1 and 3 is NaN (4 pairs without a finite value): the objects cannot be ordinated",
+     false},
 };
 
 // Whether the case's folder holds `name` before the run.

@@ -186,6 +186,21 @@ const Fault kFaults[] = {
      {.message = "label file 'absent.lab' does not exist", .absent = {"absent.lab"}}},
     {"MissingParameterFile", {}, {}, [](const fs::path& dir) { fs::remove(dir / kParameterFile); }, {},
      {.message = "parameter file 'WENDULOT.KV$' does not exist", .absent = {kParameterFile}}},
+    // A parameter file the report could not replace stops the run before anything is written,
+    // and the message names no record.
+    {"ReadOnlyParameterFile", {}, {},
+     [](const fs::path& dir) { fs::permissions(dir / kParameterFile, fs::perms::owner_read); },
+     {.unprivileged = true},
+     {.message = "WENDULOT.KV$: the report cannot replace it: Permission denied", .absent = {"scores.ord"}}},
+    {"ParameterFileWithLinesEndingInCrAlone", {}, {},
+     [](const fs::path& dir) {
+       std::string p = kvtest::readFile((dir / kParameterFile).string());
+       p.erase(std::remove(p.begin(), p.end(), '\n'), p.end());
+       kvtest::writeFile((dir / kParameterFile).string(), p);
+     },
+     {},
+     {.message = "WENDULOT.KV$, record 2: end of file after 0 of 10 values (its lines end in CR alone, which is "
+                 "read as one line: save it with LF or CR LF line ends)"}},
 
     // Rows misread under the free-format rules run to the end with one warning.
     {"DecimalComma", {},

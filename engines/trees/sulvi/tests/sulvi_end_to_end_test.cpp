@@ -108,6 +108,10 @@ TEST(SulviRun, DissimilaritiesOfFourSites) {
       "       1      1      2      1      1 0.0000000            1",
       "       2      3      4      1      1 0.0000000            1",
       "       3      1      3      2      2 0.0000000            1",
+      // The fixture's counts record disagrees with the parameter file: the report says so too.
+      "",
+      " WARNING: COUNTS LINE OF 'four.dis' (9 OBJECTS) DISAGREES WITH SULVI.KV$ (4 OBJECTS); THOSE OF SULVI.KV$ "
+      "ARE USED",
   };
   EXPECT_EQ(o.report, expected);
   EXPECT_EQ(kvtest::readFile(dir / "Rankedmtx.dis"),
