@@ -117,6 +117,23 @@ template <class V>
     std::memcpy(cp + i + 2 * kLanes, &u2, sizeof(V));
     std::memcpy(cp + i + 3 * kLanes, &u3, sizeof(V));
   }
+  // A band narrower than a chunk (the large orders): one vector of column p held the same way.
+  for (; i + kLanes <= len; i += kLanes) {
+    V u;
+    std::memcpy(&u, cp + i, sizeof(V));
+    for (std::size_t k = 0; k < count; ++k) {
+      const float c = run[k].c;
+      const float s = run[k].s;
+      float* cq = r + run[k].q * ld + first + i;
+      V w;
+      std::memcpy(&w, cq, sizeof(V));
+      const V x = u * c - w * s;
+      w = u * s + w * c;
+      std::memcpy(cq, &w, sizeof(V));
+      u = x;
+    }
+    std::memcpy(cp + i, &u, sizeof(V));
+  }
   if (i < len) {
     for (std::size_t k = 0; k < count; ++k) {
       rotateLanes<V>(cp + i, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
