@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -116,6 +120,23 @@ template <class V>
     std::memcpy(cp + i + kLanes, &u1, sizeof(V));
     std::memcpy(cp + i + 2 * kLanes, &u2, sizeof(V));
     std::memcpy(cp + i + 3 * kLanes, &u3, sizeof(V));
+  }
+  // A band narrower than a chunk (the large orders): one vector of column p held the same way.
+  for (; i + kLanes <= len; i += kLanes) {
+    V u;
+    std::memcpy(&u, cp + i, sizeof(V));
+    for (std::size_t k = 0; k < count; ++k) {
+      const float c = run[k].c;
+      const float s = run[k].s;
+      float* cq = r + run[k].q * ld + first + i;
+      V w;
+      std::memcpy(&w, cq, sizeof(V));
+      const V x = u * c - w * s;
+      w = u * s + w * c;
+      std::memcpy(cq, &w, sizeof(V));
+      u = x;
+    }
+    std::memcpy(cp + i, &u, sizeof(V));
   }
   if (i < len) {
     for (std::size_t k = 0; k < count; ++k) {
@@ -280,18 +301,35 @@ const Kernels& currentKernels() {
 
 // Storage on 64-byte boundaries. With the stride a whole number of lines, every row then starts a
 // line: a block of 16 columns is one line, not two, for the copies down the columns, and the
-// widest vector loads never straddle lines.
+// widest vector loads never straddle lines. Arrays of a huge page or more start on a huge page and
+// ask the system for huge pages: the copies down the columns and the eigenvector bands touch one
+// line in each of thousands of rows, and with small pages each row is a page of its own to look up.
 template <class T>
 struct LineAllocator {
   using value_type = T;
   static constexpr std::align_val_t kAlign{64};
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::align_val_t kHugeAlign{kHugePage};
   LineAllocator() = default;
   template <class U>
   explicit LineAllocator(const LineAllocator<U>&) {}
   T* allocate(std::size_t count) {
-    return static_cast<T*>(::operator new(count * sizeof(T), kAlign));
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes, kAlign));
+    void* data = ::operator new(bytes, kHugeAlign);
+#ifdef __linux__
+    // Only advice: where huge pages are unavailable the array simply keeps small ones.
+    madvise(data, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
+    return static_cast<T*>(data);
   }
-  void deallocate(T* data, std::size_t) noexcept { ::operator delete(data, kAlign); }
+  void deallocate(T* data, std::size_t count) noexcept {
+    if (count * sizeof(T) < kHugePage) {
+      ::operator delete(data, kAlign);
+    } else {
+      ::operator delete(data, kHugeAlign);
+    }
+  }
   bool operator==(const LineAllocator&) const = default;
 };
 

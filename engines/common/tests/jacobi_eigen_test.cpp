@@ -187,7 +187,8 @@ struct RandomCase {
   const char* name;
   std::int32_t n;
   unsigned seed;
-  int kind;  // 0 uniform, 1 small integers (exact ties), 2 diagonally dominant, 3 sparse, 4 rank 1
+  int kind;  // 0 uniform, 1 small integers (exact ties), 2 diagonally dominant, 3 sparse, 4 rank 1,
+             // 5 very sparse with a falling diagonal
 };
 
 std::vector<float> randomMatrix(const RandomCase& c) {
@@ -202,6 +203,7 @@ std::vector<float> randomMatrix(const RandomCase& c) {
       case 2: return i == j ? 50.0f + float(i) : unit(gen);
       case 3: return i == j || gen() % 5 == 0 ? unit(gen) : 0.0f;
       case 4: return base[i - 1] * base[j - 1];
+      case 5: return i == j ? 2.0f - float(i) / float(c.n) : gen() % 4000 == 0 ? unit(gen) : 0.0f;
       default: return unit(gen) * 100.0f;
     }
   });
@@ -215,6 +217,9 @@ const RandomCase kRandomCases[] = {
     {"RankOne19", 19, 13, 4},
     // Above 256 the eigenvector rotations are applied in several bands of rows.
     {"Order300", 300, 14, 0},
+    // Working copies of more than 2 MB, allocated on huge pages. Very sparse and nearly sorted
+    // already, so that the plain algorithm, sort included, is quick about it.
+    {"Sparse730", 730, 15, 5},
 };
 
 class JacobiBitIdentity : public ::testing::TestWithParam<RandomCase> {};

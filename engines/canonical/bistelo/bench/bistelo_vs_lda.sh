@@ -3,15 +3,9 @@
 # objects x 100 variables in 10 groups against R MASS::lda on the same data, in the same run, each
 # on one core.
 set -euo pipefail
-build="${KV_BUILD_DIR:-$(cd "$(dirname "$0")/../../../.." && pwd)/build}"
-program="$build/bin/BISTELO"
-if [ ! -x "$program" ]; then echo "bistelo_vs_lda: $program not built"; exit 0; fi
-require_r
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../../common/bench/engine_bench.bash"
+bench_engine BISTELO
+require_r MASS
 objects=5000 variables=100 groups=10
 
 # Groups of 500 objects with their own means, the sizes on the counts line.

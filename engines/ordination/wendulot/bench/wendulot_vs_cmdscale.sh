@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Side by side: the whole WENDULOT run (Euclidean distances, double centring, all eigenvalues and
-# eigenvectors, report and files) on 500 and 1,000 objects against R cmdscale(dist(x), eig = TRUE)
-# on the same data, in the same run, each on one core.
+# eigenvectors, report and files) on 500 to 4,000 objects against R cmdscale(dist(x), eig = TRUE)
+# and against numpy.linalg.eigh of the same double-centred matrix, on the same data, in the same
+# run, each on one core. WENDULOT_BENCH_SIZES replaces the list of
+# orders (e.g. "2000 4000 6000"); from 2,000 objects on each side runs once.
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine WENDULOT
@@ -22,8 +24,10 @@ with open(path, "w", newline="") as f:
 PY
 }
 
-printf '%-10s %16s %22s %8s\n' objects "WENDULOT s" "R cmdscale s" ratio
-for n in 500 1000; do
+printf '%-10s %12s %14s %8s %12s %8s\n' objects "WENDULOT s" "R cmdscale s" ratio "numpy eigh s" ratio
+for n in ${WENDULOT_BENCH_SIZES:-500 1000 2000 4000}; do
+  runs=3
+  [ "$n" -ge 2000 ] && runs=1
   dir="$work/n$n"
   mkdir -p "$dir"
   write_data "$n" "$dir/bench.dat"
@@ -32,11 +36,32 @@ for n in 500 1000; do
       "$variables" "$n" > "$dir/WENDULOT.KV\$"
     run_in "$dir" "on $n objects"
   }
-  ours=$(best_of 3 run_wendulot)
-  # R times its own computation (reading the file is left out), best of three, one thread.
+  ours=$(best_of "$runs" run_wendulot)
+  # R times its own computation (reading the file is left out), best of the runs, one thread.
   theirs=$(cd "$dir" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
     x <- t(as.matrix(read.table("bench.dat", skip = 2)))
-    cat(min(sapply(1:3, function(i) system.time(cmdscale(dist(x), k = 2, eig = TRUE))[["elapsed"]])))')
-  printf '%-10d %16.3f %22.3f %7.2fx\n' "$n" "$ours" "$theirs" "$(echo "$theirs / $ours" | bc -l)"
+    cat(min(sapply(seq_len(as.integer(commandArgs(TRUE)[1])), function(i) system.time(cmdscale(dist(x), k = 2, eig = TRUE))[["elapsed"]])))' "$runs")
+  # numpy: the matrix WENDULOT diagonalises (-0.5 times the squared distances, double-centred),
+  # built outside the timing; eigh alone is timed.
+  numpy=$(cd "$dir" && OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" /usr/bin/python3 - "$runs" <<'PY'
+import sys, time
+import numpy as np
+x = np.loadtxt("bench.dat", skiprows=2).T
+g = x @ x.T
+sq = np.diag(g)
+a = -0.5 * (sq[:, None] + sq[None, :] - 2.0 * g)
+a -= a.mean(axis=0)[None, :]
+a -= a.mean(axis=1)[:, None]
+best = float("inf")
+for _ in range(int(sys.argv[1])):
+    t = time.perf_counter()
+    np.linalg.eigh(a)
+    best = min(best, time.perf_counter() - t)
+print(best)
+PY
+)
+  printf '%-10d %12.3f %14.3f %7.2fx %12.3f %7.2fx\n' "$n" "$ours" "$theirs" \
+    "$(echo "$theirs / $ours" | bc -l)" "$numpy" "$(echo "$numpy / $ours" | bc -l)"
 done
-echo "(WENDULOT: the whole program run, reading and writing files included; ratio = R time / WENDULOT time)"
+echo "(WENDULOT: the whole program run, reading and writing files included; ratio = peer time /"
+echo " WENDULOT time, so above 1 WENDULOT is the faster)"
