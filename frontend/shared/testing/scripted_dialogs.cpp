@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 namespace kv::frontend {
 
@@ -47,6 +48,12 @@ ScriptedDialogs& ScriptedDialogs::expectModal(const QString& objectName, std::fu
 }
 ScriptedDialogs& ScriptedDialogs::expectPrinterSetup(bool accept) {
   push(Kind::Printer, {}).accept = accept;
+  return *this;
+}
+ScriptedDialogs& ScriptedDialogs::expectPrint(const QString& pdfPath) {
+  Step& step = push(Kind::Printer, {});
+  step.accept = !pdfPath.isEmpty();
+  step.textAnswer = pdfPath;
   return *this;
 }
 
@@ -126,9 +133,14 @@ int ScriptedDialogs::runModal(QDialog& dialog) {
   return step->play ? step->play(dialog) : QDialog::Accepted;
 }
 
-bool ScriptedDialogs::setupPrinter(QPrinter&) {
+bool ScriptedDialogs::setupPrinter(QPrinter& printer) {
   const auto step = take(Kind::Printer, {});
-  return step && step->accept;
+  if (!step || !step->accept) return false;
+  if (step->textAnswer && !step->textAnswer->isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*step->textAnswer);
+  }
+  return true;
 }
 
 }  // namespace kv::frontend

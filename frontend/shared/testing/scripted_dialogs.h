@@ -27,6 +27,8 @@ class ScriptedDialogs final : public WidgetDialogs {
   // A modal window of the program, found by object name; play works on it and gives its result.
   ScriptedDialogs& expectModal(const QString& objectName, std::function<int(QDialog&)> play);
   ScriptedDialogs& expectPrinterSetup(bool accept);
+  // The print dialog accepted with a PDF file at pdfPath as the printer; an empty path cancels.
+  ScriptedDialogs& expectPrint(const QString& pdfPath);
 
   // A prompt as the program showed it.
   struct PromptSeen {

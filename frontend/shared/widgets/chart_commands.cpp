@@ -9,6 +9,7 @@
 #include "chart_export.h"
 #include "front_end_window.h"
 #include "kv_chart.h"
+#include "print_job.h"
 #include "qt_conversions.h"
 #include "scattergram_window.h"
 #include "widget_dialogs.h"
@@ -39,9 +40,14 @@ void showChartTitle(KvChart& chart, const FrontEndWindow& mainForm, bool shown) 
 void printChartCommand(const KvChart& chart, QPrinter& printer, int printerPercent, bool landscape,
                        WidgetDialogs& dialogs) {
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-  const QRect area = chartPrintRect(printerPercent, page.topLeft(), page.width(), chart.chartSize());
-  if (!chart.print(printer, area)) dialogs.showMessage("The chart could not be printed.");
+  printThroughDialog(
+      printer, dialogs,
+      [&](QPrinter& p) {
+        // The page as the dialog left it (paper, margins) gives the area.
+        const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
+        return chart.print(p, chartPrintRect(printerPercent, page.topLeft(), page.width(), chart.chartSize()));
+      },
+      kChartNotPrinted);
 }
 
 void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& dialogs) {

@@ -14,6 +14,7 @@
 #include "chart_commands.h"
 #include "chart_export.h"
 #include "kv_chart.h"
+#include "print_job.h"
 #include "qt_conversions.h"
 #include "widget_dialogs.h"
 
@@ -188,10 +189,14 @@ void ScreeWindow::Button2Click() {
   if (!chart) return;
   QPrinter& printer = printer_();
   printer.setPageOrientation(QPageLayout::Portrait);
-  const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-  // The height follows Chart1's shape; both charts fill the same place.
-  const QRect area = screePrintRect(page.topLeft(), page.width(), chart1_->size());
-  if (!chart->print(printer, area)) dialogs_.showMessage("The chart could not be printed.");
+  printThroughDialog(
+      printer, dialogs_,
+      [&](QPrinter& p) {
+        const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
+        // The height follows Chart1's shape; both charts fill the same place.
+        return chart->print(p, screePrintRect(page.topLeft(), page.width(), chart1_->size()));
+      },
+      kChartNotPrinted);
 }
 
 void ScreeWindow::Button3Click() {

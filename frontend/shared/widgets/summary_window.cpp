@@ -14,6 +14,7 @@
 
 #include "program_files.h"
 #include "input_files.h"
+#include "print_job.h"
 #include "qt_conversions.h"
 #include "widget_dialogs.h"
 
@@ -115,7 +116,11 @@ void SummaryWindow::Button3Click() {
   QTextDocument document;
   document.setDefaultFont(text_->font());
   document.setPlainText(text_->toPlainText());
-  document.print(&printer);
+  printThroughDialog(
+      printer, dialogs_, [&document](QPrinter& p) {
+        document.print(&p);
+        return textJobCompleted(p);
+      }, kTextNotPrinted);
 }
 
 }  // namespace kv::frontend
