@@ -2,7 +2,6 @@
 // of popup and title every chart window shares.
 #include "chart_commands.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 
@@ -11,6 +10,7 @@
 #include "kv_chart.h"
 #include "print_job.h"
 #include "qt_conversions.h"
+#include "save_name.h"
 #include "scattergram_window.h"
 #include "widget_dialogs.h"
 
@@ -57,14 +57,13 @@ void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& d
     const char* name;
     const char* extension;
   };
-  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", "WMF"},
-                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", "EMF"},
-                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", "BMP"}};
+  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", ".WMF"},
+                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", ".EMF"},
+                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", ".BMP"}};
   const Form& form = kForms[static_cast<int>(kind)];
-  const std::optional<std::string> chosen = dialogs.saveFileName({form.title, form.filter, form.name});
+  const std::optional<std::string> chosen = askSaveName(dialogs, {form.title, form.filter, form.name}, form.extension);
   if (!chosen) return;
-  QString path = QString::fromStdString(*chosen);
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(form.extension);
+  const QString path = QString::fromStdString(*chosen);
   QString error;
   const bool saved =
       kind == ChartSaveKind::Bitmap

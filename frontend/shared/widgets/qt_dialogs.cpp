@@ -14,7 +14,8 @@
 
 namespace kv::frontend {
 
-void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save) {
+void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save,
+                                    const std::string& saveFolder) {
   dialog.setWindowTitle(QString::fromStdString(question.title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -24,12 +25,16 @@ void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& que
   const QStringList filters = nameFiltersFromPipes(question.filter);
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
-  if (!question.defaultName.empty()) dialog.selectFile(QString::fromStdString(question.defaultName));
+  const QString name = QString::fromStdString(question.defaultName);
+  if (save && !saveFolder.empty() && !name.contains(QLatin1Char('/'))) {
+    dialog.setDirectory(QString::fromStdString(saveFolder));
+  }
+  if (!name.isEmpty()) dialog.selectFile(name);
 }
 
 std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, bool save) {
   QFileDialog dialog(parent_);
-  configureFileDialog(dialog, question, save);
+  configureFileDialog(dialog, question, save, saveFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }

@@ -16,6 +16,7 @@
 #include "kv_chart.h"
 #include "print_job.h"
 #include "qt_conversions.h"
+#include "save_name.h"
 #include "widget_dialogs.h"
 
 namespace kv::frontend {
@@ -202,7 +203,7 @@ void ScreeWindow::Button2Click() {
 void ScreeWindow::Button3Click() {
   KvChart* chart = shownChart();
   if (!chart) return;
-  const std::optional<std::string> chosen = dialogs_.saveFileName({"Save metafile", "*.wmf|*.wmf", "*.wmf"});
+  const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", "*.wmf"}, ".wmf");
   if (!chosen) return;
   QString error;
   if (!saveChartMetafile(*chart, QString::fromStdString(*chosen), MetafileKind::Windows, &error)) {
