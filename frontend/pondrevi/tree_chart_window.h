@@ -21,10 +21,6 @@ class TreeRenderer;
 class WidgetDialogs;
 struct ChartExtremes;
 
-// The chart size after the proportional fit of a tree: one unit of x as many pixels as one unit of
-// y. nullopt (the size kept) when the x or y range or the chart height is 0 or not finite.
-std::optional<QSize> treeProportionalSize(QSize chart, const ChartExtremes& extremes);
-
 class TreeChartWindow final : public QWidget {
   Q_OBJECT
  public:

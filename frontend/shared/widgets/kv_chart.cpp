@@ -90,6 +90,10 @@ std::optional<QRectF> proportionalPlot(const ChartModel& m, const QRectF& inner,
   const AxisRange rx = axisRange(m.bottomAxis, e.minX, e.maxX, e.valid);
   const AxisRange ry = axisRange(m.leftAxis, e.minY, e.maxY, e.valid);
   const double padX = m.bottomAxis.automatic ? pad : 0, padY = m.leftAxis.automatic ? pad : 0;
+  // Data on one line or in one column has no shape to keep (its automatic axis only widens the
+  // empty range so that it can be drawn).
+  if (m.bottomAxis.automatic && !(e.valid && e.maxX > e.minX)) return std::nullopt;
+  if (m.leftAxis.automatic && !(e.valid && e.maxY > e.minY)) return std::nullopt;
   const double dx = rx.max - rx.min, dy = ry.max - ry.min;
   if (!(dx > 0) || !(dy > 0) || !std::isfinite(dx) || !std::isfinite(dy)) return std::nullopt;
   const double unit = std::min((inner.width() - 2 * padX) / dx, (inner.height() - 2 * padY) / dy);
