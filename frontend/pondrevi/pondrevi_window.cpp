@@ -159,17 +159,33 @@ void PondreviWindow::createGraphicsMenu() {
       connect(a, &QAction::triggered, this, c.handler);
     }
   };
+  // A tree on screen follows each choice at once, through its window's item of the same name
+  // (which makes the main form's choice too); otherwise the choice waits for the next drawing.
+  const auto choice = [this](void (TreeChartWindow::*shown)(), std::function<void()> stored) {
+    return [this, shown, stored = std::move(stored)] {
+      if (treeChart_ && treeChart_->isVisible()) {
+        (treeChart_->*shown)();
+      } else {
+        stored();
+      }
+    };
+  };
   addChoices("Dendrogramshape1", "D&endrogram shape",
-             {{"Largegroupsleft1", "&Large groups left", [this] { DendrogramShapeClick(1); }},
-              {"Largegroupsright1", "Large groups &right", [this] { DendrogramShapeClick(2); }},
-              {"Smallestidleft1", "&Smallest id. # left", [this] { DendrogramShapeClick(0); }}});
+             {{"Largegroupsleft1", "&Large groups left",
+               choice(&TreeChartWindow::Largegroupsleft1Click, [this] { DendrogramShapeClick(1); })},
+              {"Largegroupsright1", "Large groups &right",
+               choice(&TreeChartWindow::Largegroupsright1Click, [this] { DendrogramShapeClick(2); })},
+              {"Smallestidleft1", "&Smallest id. # left",
+               choice(&TreeChartWindow::Smallestidleft1Click, [this] { DendrogramShapeClick(0); })}});
   addChoices("Labels1", "La&bels",
-             {{"Horizontal1", "&Horizontal", [this] { LabelDirectionClick(1); }},
-              {"Vertical1", "&Vertical", [this] { LabelDirectionClick(0); }},
-              {"Notused1", "&Not used", [this] { LabelDirectionClick(2); }}});
+             {{"Horizontal1", "&Horizontal", choice(&TreeChartWindow::Horizontal1Click, [this] { LabelDirectionClick(1); })},
+              {"Vertical1", "&Vertical", choice(&TreeChartWindow::Vertical1Click, [this] { LabelDirectionClick(0); })},
+              {"Notused1", "&Not used", choice(&TreeChartWindow::Notused1Click, [this] { LabelDirectionClick(2); })}});
   addChoices("Unrootedtreeshape1", "Unr&ooted tree shape",
-             {{"Topologyshown1", "&Topology shown", [this] { Topologyshown1Click(); }},
-              {"Actualbranchlengths1", "&Actual branch lengths", [this] { Actualbranchlengths1Click(); }}});
+             {{"Topologyshown1", "&Topology shown",
+               choice(&TreeChartWindow::Topologyshown1Click, [this] { Topologyshown1Click(); })},
+              {"Actualbranchlengths1", "&Actual branch lengths",
+               choice(&TreeChartWindow::Actualbranchlengths1Click, [this] { Actualbranchlengths1Click(); })}});
   DendrogramShapeClick(0);
   LabelDirectionClick(1);
   Topologyshown1Click();

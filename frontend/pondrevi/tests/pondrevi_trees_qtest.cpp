@@ -261,6 +261,36 @@ class PondreviTreesTest : public QObject {
     QCOMPARE(chart().chart().chartSize(), client());
   }
 
+  // The Graphics menu of the main form redraws a tree on screen at once, as the tree window's own
+  // items do; with no tree on screen it only records the choice.
+  void mainMenuChoicesRedrawAnOpenTree() {
+    t.window->LabelDirectionClick(kLabelsNotUsed);
+    t.action("Largegroupsright1")->trigger();  // no tree yet: nothing is drawn
+    QVERIFY(!chart().isVisible());
+    QCOMPARE(t.hier().dendrogramShape, 2);
+    t.action("Smallestidleft1")->trigger();
+    drawFromFile("Drawdendrogram1", QStringLiteral("Dendrogram file"), "eight.den", kEight);
+    const auto leaves = [this] { return t.window->treeRenderer().dendrogram().leafTexts; };
+    const auto before = leaves();
+    t.action("Largegroupsright1")->trigger();
+    QVERIFY(popup("Largegroupsright1")->isChecked());
+    QVERIFY(leaves() != before);
+    QCOMPARE(chart().chart().model().marginBottom, 6);
+    t.action("Vertical1")->trigger();
+    QCOMPARE(t.window->treeRenderer().menus().labelDirection, kLabelsVertical);
+    QVERIFY(popup("Vertical1")->isChecked());
+    QCOMPARE(chart().chart().model().marginBottom, 12);  // room under the chart for upright labels
+
+    t.action("Notused1")->trigger();
+    drawFromFile("UnrootedTreeButton1", QStringLiteral("Unrooted tree file"), "wide.utr", kWide);
+    QVERIFY(!chart().chart().model().proportionalAxes);
+    t.action("Actualbranchlengths1")->trigger();
+    QVERIFY(popup("Actualbranchlengths1")->isChecked());
+    QVERIFY(chart().chart().model().proportionalAxes);
+    t.action("Topologyshown1")->trigger();
+    QVERIFY(!chart().chart().model().proportionalAxes);
+  }
+
   void zoomAndStretch() {
     drawFromFile("Drawdendrogram1", QStringLiteral("Dendrogram file"), "eight.den", kEight);
     chart().resize(600, 400);
