@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QTest>
 #include <cstdio>
 
 #include "dialog_watchdog.h"
 #include "front_end_window.h"
+#include "qt_dialogs.h"
 #include "radio_choice_dialog.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
@@ -79,6 +81,10 @@ int main(int argc, char** argv) {
   RadioChoiceDialog& utilities = window.utilitiesDialog();
   utilities.setChoice(6);
   if (!savePicture(utilities, out + QStringLiteral("/utilities_dialog.png"))) return 1;
+
+  // The print dialog of every print command, here on a machine without a printer.
+  const std::unique_ptr<QPrintDialog> print = QtDialogs::newPrintDialog(window.printer(), &window);
+  if (!savePicture(*print, out + QStringLiteral("/print_dialog.png"))) return 1;
   if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(dialogs.report()));
     return 1;

@@ -84,10 +84,12 @@ std::optional<FontSetting> QtDialogs::chooseFont(const FontSetting& initial) {
 
 int QtDialogs::runModal(QDialog& dialog) { return dialog.exec(); }
 
-bool QtDialogs::setupPrinter(QPrinter& printer) {
-  QPrintDialog dialog(&printer, parent_);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  return dialog.exec() == QDialog::Accepted;
+std::unique_ptr<QPrintDialog> QtDialogs::newPrintDialog(QPrinter& printer, QWidget* parent) {
+  auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+  dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog;
 }
+
+bool QtDialogs::setupPrinter(QPrinter& printer) { return newPrintDialog(printer, parent_)->exec() == QDialog::Accepted; }
 
 }  // namespace kv::frontend

@@ -3,10 +3,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "widget_dialogs.h"
 
 class QFileDialog;
+class QPrintDialog;
 
 namespace kv::frontend {
 
@@ -18,6 +20,9 @@ class QtDialogs final : public WidgetDialogs {
   // whose preset name names no folder starts in saveFolder when it is given.
   static void configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save,
                                   const std::string& saveFolder = {});
+
+  // The print dialog every print command and "Printer set&up..." show, on printer.
+  static std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter& printer, QWidget* parent);
 
   std::optional<std::string> openFileName(const FileQuestion& question) override;
   std::optional<std::string> saveFileName(const FileQuestion& question) override;
