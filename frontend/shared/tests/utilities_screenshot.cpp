@@ -69,9 +69,18 @@ int main(int argc, char** argv) {
   const QString examples = QString::fromLocal8Bit(argv[2]);
   ScriptedDialogs dialogs;
   RecordingRunner runner;
-  DialogWatchdog watchdog;
   dialogs.expectOpenFile(QStringLiteral("File to Edit or New File"), examples + QStringLiteral("/meadow.dat"));
   PictureFrontEnd window(argv[3], dialogs, runner);
+
+  // The print dialog of every print command, here on a machine without a printer: shown, as it
+  // fills its list of printers only then, and closed before the watchdog starts.
+  {
+    const std::unique_ptr<QPrintDialog> print = QtDialogs::newPrintDialog(window.printer(), nullptr);
+    print->show();
+    if (!savePicture(*print, out + QStringLiteral("/print_dialog.png"))) return 1;
+    print->reject();
+  }
+  DialogWatchdog watchdog;
   window.Editor1Click();
   TextEditorWindow& editor = window.textEditor();
   editor.resize(640, 400);
@@ -81,10 +90,6 @@ int main(int argc, char** argv) {
   RadioChoiceDialog& utilities = window.utilitiesDialog();
   utilities.setChoice(6);
   if (!savePicture(utilities, out + QStringLiteral("/utilities_dialog.png"))) return 1;
-
-  // The print dialog of every print command, here on a machine without a printer.
-  const std::unique_ptr<QPrintDialog> print = QtDialogs::newPrintDialog(window.printer(), &window);
-  if (!savePicture(*print, out + QStringLiteral("/print_dialog.png"))) return 1;
   if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(dialogs.report()));
     return 1;
