@@ -147,6 +147,12 @@ void TreeChartWindow::relayOut() {
   applyRendererMenus();
 }
 
+void TreeChartWindow::settingsChanged() {
+  relayOut();
+  Alternativedisplay1Click();
+  Resizetofit1Click();
+}
+
 void TreeChartWindow::undoZoom() {
   if (chart_->isZoomed()) chart_->undoZoom();
 }

@@ -35,6 +35,9 @@ class TreeChartWindow final : public QWidget {
   QAction* item(const char* name) const;
   // A new tree is set up unzoomed.
   void undoZoom();
+  // The main form's tree settings changed: the tree is laid out again and drawn at the window's
+  // size, as the window's own items of those settings do.
+  void settingsChanged();
 
  public slots:
   // "Alternative display": sets the chart up for the renderer's picture and shows the window.
