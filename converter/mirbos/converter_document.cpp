@@ -11,6 +11,7 @@
 #include "data_matrix_file.h"
 #include "grid_clipboard.h"
 #include "program_files.h"
+#include "save_name.h"
 #include "workbook_cells.h"
 #include "workbook_error.h"
 
@@ -117,17 +118,7 @@ std::optional<std::string> ConverterDocument::existingFileToOpen(const frontend:
 
 std::optional<std::string> ConverterDocument::fileToSave(const frontend::FileQuestion& question,
                                                          const std::string& extension) {
-  auto name = dialogs_.saveFileName(question);
-  if (!name) return std::nullopt;
-  // A name typed without an extension gets the kind's own. The dialog asked about replacing
-  // the name as typed, so a file of the longer name is asked about here.
-  if (!std::filesystem::path(*name).has_extension()) {
-    *name += extension;
-    if (std::filesystem::exists(*name) &&
-        dialogs_.askQuestion(*name + " already exists.\nDo you want to replace it?", false) != frontend::Answer::Yes)
-      return std::nullopt;
-  }
-  return name;
+  return frontend::askSaveName(dialogs_, question, extension);
 }
 
 void ConverterDocument::openWorkbook() {

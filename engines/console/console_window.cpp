@@ -204,10 +204,23 @@ void ConsoleWindow::engineFailed(QProcess::ProcessError error) {
 void ConsoleWindow::stopEngine() {
   if (engine_.state() == QProcess::NotRunning) return;
   closing_ = true;
+  const qint64 pid = engine_.processId();
   engine_.terminate();
   if (!engine_.waitForFinished(3000)) {
     engine_.kill();
     engine_.waitForFinished(3000);
+  }
+  if (engine_.state() == QProcess::NotRunning && pid > 0) removeUnfinishedReports(workingDirectory_, pid);
+}
+
+// An engine writes its report beside its parameter file as "<parameter file>.report-<process
+// id>" and puts it in the parameter file's place only at its end; a stopped run leaves the
+// parameter file as it was and this half-written report behind.
+void removeUnfinishedReports(const QString& directory, qint64 pid) {
+  const QString ending = QStringLiteral(".KV$.report-") + QString::number(pid);
+  QDir dir(directory);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (name.size() > ending.size() && name.endsWith(ending, Qt::CaseInsensitive)) dir.remove(name);
   }
 }
 
@@ -257,7 +270,9 @@ void ConsoleWindow::print() {
   if (!dialogs_.setUpPrinter(this, printer)) return;
   showWaitingLines();
   printableReport(lines(), pane_->font(), printer)->print(&printer);
-  if (printer.printerState() == QPrinter::Error)
+  // QTextDocument::print says nothing when it cannot start on the printer: a job that ran to its
+  // end leaves the printer idle, one that could not start leaves it active or in error.
+  if (printer.printerState() != QPrinter::Idle)
     dialogs_.showError(this, engineName_, tr("Printing failed."));
 }
 
@@ -268,8 +283,15 @@ void ConsoleWindow::about() {
                               QDir::toNativeSeparators(workingDirectory_)));
 }
 
+QString ConsoleWindow::closeQuestion() const {
+  if (!engineRunning()) return tr("Save the Input/Output window?");
+  return tr("%1 is still running: closing this window stops the analysis.\n\n"
+            "Save the Input/Output window?")
+      .arg(engineName_);
+}
+
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
-  switch (dialogs_.ask(this, engineName_, tr("Save the Input/Output window?"))) {
+  switch (dialogs_.ask(this, engineName_, closeQuestion())) {
     case ConsoleDialogs::Answer::Cancel:
       event->ignore();
       return;

@@ -30,6 +30,10 @@ namespace kv {
 
 class ConsoleDialogs;
 
+// Removes the report files an engine run of process pid left half-written in directory
+// ("<parameter file>.KV$.report-<pid>", any letter case).
+void removeUnfinishedReports(const QString& directory, qint64 pid);
+
 class ConsoleWindow : public QMainWindow {
   Q_OBJECT
 
@@ -79,6 +83,8 @@ class ConsoleWindow : public QMainWindow {
   void engineFinished(int exitCode, QProcess::ExitStatus status);
   void engineFailed(QProcess::ProcessError error);
   void stopEngine();
+  // The question of closing: it says when closing stops the engine.
+  QString closeQuestion() const;
   QString suggestedSavePath() const;
 
   QString engineProgram_;

@@ -159,17 +159,20 @@ void PondreviWindow::createGraphicsMenu() {
       connect(a, &QAction::triggered, this, c.handler);
     }
   };
+  // A tree on screen follows each choice at once, as it does its own window's items of the same
+  // names; otherwise the choice waits for the next drawing.
   addChoices("Dendrogramshape1", "D&endrogram shape",
-             {{"Largegroupsleft1", "&Large groups left", [this] { DendrogramShapeClick(1); }},
-              {"Largegroupsright1", "Large groups &right", [this] { DendrogramShapeClick(2); }},
-              {"Smallestidleft1", "&Smallest id. # left", [this] { DendrogramShapeClick(0); }}});
+             {{"Largegroupsleft1", "&Large groups left", [this] { treeChoice([this] { DendrogramShapeClick(1); }); }},
+              {"Largegroupsright1", "Large groups &right", [this] { treeChoice([this] { DendrogramShapeClick(2); }); }},
+              {"Smallestidleft1", "&Smallest id. # left", [this] { treeChoice([this] { DendrogramShapeClick(0); }); }}});
   addChoices("Labels1", "La&bels",
-             {{"Horizontal1", "&Horizontal", [this] { LabelDirectionClick(1); }},
-              {"Vertical1", "&Vertical", [this] { LabelDirectionClick(0); }},
-              {"Notused1", "&Not used", [this] { LabelDirectionClick(2); }}});
+             {{"Horizontal1", "&Horizontal", [this] { treeChoice([this] { LabelDirectionClick(1); }); }},
+              {"Vertical1", "&Vertical", [this] { treeChoice([this] { LabelDirectionClick(0); }); }},
+              {"Notused1", "&Not used", [this] { treeChoice([this] { LabelDirectionClick(2); }); }}});
   addChoices("Unrootedtreeshape1", "Unr&ooted tree shape",
-             {{"Topologyshown1", "&Topology shown", [this] { Topologyshown1Click(); }},
-              {"Actualbranchlengths1", "&Actual branch lengths", [this] { Actualbranchlengths1Click(); }}});
+             {{"Topologyshown1", "&Topology shown", [this] { treeChoice([this] { Topologyshown1Click(); }); }},
+              {"Actualbranchlengths1", "&Actual branch lengths",
+               [this] { treeChoice([this] { Actualbranchlengths1Click(); }); }}});
   DendrogramShapeClick(0);
   LabelDirectionClick(1);
   Topologyshown1Click();
@@ -374,6 +377,11 @@ void PondreviWindow::Symbolfont1Click() {
 void PondreviWindow::Treecolor1Click() {
   std::int32_t& stored = state().graphics.colour(ColourRole::Tree);
   if (const auto chosen = dialogs().chooseColour(stored)) stored = *chosen;
+}
+
+void PondreviWindow::treeChoice(const std::function<void()>& choose) {
+  choose();
+  if (treeChart_ && treeChart_->isVisible()) treeChart_->settingsChanged();
 }
 
 void PondreviWindow::DendrogramShapeClick(std::int32_t shape) {

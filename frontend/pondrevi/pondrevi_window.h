@@ -2,6 +2,7 @@
 // settings, the tie and classification choices and the side panel.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,8 @@ class PondreviWindow final : public FrontEndWindow {
   void LabelDirectionClick(std::int32_t direction);
   void Topologyshown1Click();
   void Actualbranchlengths1Click();
+  // A choice of the Graphics menu's tree settings, then an open tree window drawn again.
+  void treeChoice(const std::function<void()>& choose);
 
   // The tree drawings (pondrevi_trees.cpp).
   void GraphButton1Click();       // "&Draw tree"

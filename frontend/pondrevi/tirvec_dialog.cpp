@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "radio_group_box.h"
 
@@ -44,6 +45,12 @@ TirvecDialog::TirvecDialog(QWidget* parent) : QDialog(parent) {
   // The edit serves outgroup rooting only.
   outgroup_->setEnabled(treeShape_->itemIndex() == 1);
   connect(treeShape_, &RadioGroupBox::itemClicked, this, [this](int item) { outgroup_->setEnabled(item == 1); });
+}
+
+void TirvecDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Focus starts on the chosen shape, so that the arrow keys choose another.
+  if (QRadioButton* chosen = treeShape_->button(std::max(treeShape_->itemIndex(), 0))) chosen->setFocus();
 }
 
 int TirvecDialog::treeShapeCode(int item) {

@@ -23,6 +23,9 @@ class TirvecDialog final : public QDialog {
   // The engine's tree shape code of a group item: 0 unrooted, 2 outgroup, 1 midpoint rooting.
   static int treeShapeCode(int item);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   RadioGroupBox* treeShape_;
   QLineEdit* outgroup_;

@@ -16,7 +16,6 @@
 
 #include "chart_commands.h"
 #include "chart_export.h"
-#include "general_options_dialog.h"
 #include "kv_chart.h"
 #include "pondrevi_window.h"
 #include "qt_conversions.h"
@@ -33,24 +32,6 @@ constexpr int kMaxSymbolSize = 1000;  // a settings file's size beyond this woul
 QSize boundedSize(QSize size) { return size.expandedTo({1, 1}).boundedTo({kMaxChartSide, kMaxChartSide}); }
 
 }  // namespace
-
-std::optional<QSize> treeProportionalSize(QSize chart, const ChartExtremes& e) {
-  if (!e.valid) return std::nullopt;
-  const double rx = e.maxX - e.minX, ry = e.maxY - e.minY;
-  // A two-object tree lies on one line: no shape to keep.
-  if (!(rx > 0) || !(ry > 0) || chart.height() <= 0) return std::nullopt;
-  const double ratio = std::nearbyint(100 * rx / ry);
-  if (!std::isfinite(ratio) || ratio < 1 || ratio > 1.0e9) return std::nullopt;
-  const auto r = static_cast<std::int64_t>(ratio);
-  std::int64_t w = chart.width(), h = chart.height();
-  if (r < 100 * w / h) {
-    w = r * h / 100;
-  } else {
-    h = 100 * w / r;
-  }
-  return boundedSize(QSize(static_cast<int>(std::min<std::int64_t>(w, kMaxChartSide)),
-                           static_cast<int>(std::min<std::int64_t>(h, kMaxChartSide))));
-}
 
 TreeChartWindow::TreeChartWindow(PondreviWindow& mainForm, TreeRenderer& renderer, WidgetDialogs& dialogs,
                                  QWidget* parent)
@@ -166,6 +147,12 @@ void TreeChartWindow::relayOut() {
   applyRendererMenus();
 }
 
+void TreeChartWindow::settingsChanged() {
+  relayOut();
+  Alternativedisplay1Click();
+  Resizetofit1Click();
+}
+
 void TreeChartWindow::undoZoom() {
   if (chart_->isZoomed()) chart_->undoZoom();
 }
@@ -248,10 +235,11 @@ void TreeChartWindow::Alternativedisplay1Click() {
   raise();
 }
 
+// A tree with its actual branch lengths keeps its shape: one unit as many pixels across as up
+// and down, the plot area centred in the chart (a tree on one line has no shape to keep).
 void TreeChartWindow::proportionalFit() {
-  if (const std::optional<QSize> size = treeProportionalSize(chart_->chartSize(), chart_->model().extremes())) {
-    setChartSize(*size);
-  }
+  chart_->model().proportionalAxes = true;
+  chart_->update();
 }
 
 void TreeChartWindow::cucc(QPainter& painter, const ChartMapping& map) const {
@@ -333,7 +321,8 @@ void TreeChartWindow::Savebitmap1Click() { saveShownChart(*chart_, ChartSaveKind
 void TreeChartWindow::Copy1Click() { copyChartToClipboard(*chart_); }
 
 void TreeChartWindow::Resizetofit1Click() {
-  setChartSize({width() - 47, height() - 65});
+  // The chart fills the window's client area.
+  setChartSize(scroll_->size());
   item("Stretch1")->setEnabled(true);
   item("Zoom1")->setEnabled(true);
   if (symbols_) {
@@ -435,9 +424,10 @@ void TreeChartWindow::Close1Click() {
 void TreeChartWindow::zoomtitleoff() { showChartTitle(*chart_, mainForm_, false); }
 void TreeChartWindow::zoomtitleon() { showChartTitle(*chart_, mainForm_, true); }
 
+// Every resize renders the tree again at the window's size ("Resize to fit").
 void TreeChartWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (mainForm_.generalOptions().automaticResize()) Resizetofit1Click();
+  Resizetofit1Click();
 }
 
 }  // namespace kv::frontend

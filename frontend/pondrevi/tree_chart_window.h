@@ -21,10 +21,6 @@ class TreeRenderer;
 class WidgetDialogs;
 struct ChartExtremes;
 
-// The chart size after the proportional fit of a tree: one unit of x as many pixels as one unit of
-// y. nullopt (the size kept) when the x or y range or the chart height is 0 or not finite.
-std::optional<QSize> treeProportionalSize(QSize chart, const ChartExtremes& extremes);
-
 class TreeChartWindow final : public QWidget {
   Q_OBJECT
  public:
@@ -39,6 +35,9 @@ class TreeChartWindow final : public QWidget {
   QAction* item(const char* name) const;
   // A new tree is set up unzoomed.
   void undoZoom();
+  // The main form's tree settings changed: the tree is laid out again and drawn at the window's
+  // size, as the window's own items of those settings do.
+  void settingsChanged();
 
  public slots:
   // "Alternative display": sets the chart up for the renderer's picture and shows the window.

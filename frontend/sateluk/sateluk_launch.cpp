@@ -80,6 +80,22 @@ std::optional<PartitioningLaunchPlan> SatelukWindow::askLaunch() {
   l.fuzziness = sateluk_.fuzziness;
   initialization_->showOrdinalGroup(method == kOrdinalClustering);
 
+  // The number of clusters is checked before the first question, which it does not depend on.
+  const std::int32_t objects = s.objectsAsColumns ? s.columnCount : s.rowCount;
+  if (partitioningMethod(method).clustersEdit) {
+    const std::string text = clustersEdit_->text().toStdString();
+    const std::optional<std::int32_t> clusters = parseIntegerText(text);
+    if (!clusters) {
+      dialogs().showMessage(notAnIntegerMessage(text));
+      return std::nullopt;
+    }
+    if (const auto refusal = clusterCountRefusal(*clusters, objects)) {
+      dialogs().showMessage(*refusal);
+      return std::nullopt;
+    }
+    l.clusters = *clusters;
+  }
+
   if (saveFiles_->tickedAndEnabled("ObjectBox1")) {
     const bool fuzzy = method == kFuzzyClustering;
     const auto name = dialogs().saveFileName({"Output file for classification", fuzzy ? kFuzzyFilter : kPartitionFilter,
@@ -102,21 +118,6 @@ std::optional<PartitioningLaunchPlan> SatelukWindow::askLaunch() {
   l.transposition = s.objectsAsColumns ? 0 : 1;
   l.detailedOutput = generalOptions().detailedOutput() ? 1 : 0;
   sateluk_.promptCancelled = false;
-  const std::int32_t objects = s.objectsAsColumns ? s.columnCount : s.rowCount;
-  if (partitioningMethod(method).clustersEdit) {
-    const std::string text = clustersEdit_->text().toStdString();
-    const std::optional<std::int32_t> clusters = parseIntegerText(text);
-    if (!clusters) {
-      dialogs().showMessage(notAnIntegerMessage(text));
-      return std::nullopt;
-    }
-    if (const auto refusal = clusterCountRefusal(*clusters, objects)) {
-      dialogs().showMessage(*refusal);
-      return std::nullopt;
-    }
-    l.clusters = *clusters;
-  }
-
   switch (method) {
     case kKMeans:
     case kGlobalOptimization:

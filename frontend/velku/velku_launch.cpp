@@ -87,6 +87,9 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   l.mixed = s.mixed;
   l.variableScoreOption = s.variableScoreOption;
   l.objectScoreOption = s.objectScoreOption;
+  // The number of axes is checked before the first question, which it does not depend on; the
+  // method's own step below reads it again.
+  if (l.method != 8 && !readAxes()) return std::nullopt;
 
   if (saveFiles_->tickedAndEnabled("ObjectBox1")) {
     const auto name = dialogs().saveFileName({"Output file for object coordinates", kScoreFilter, "Objscores.ord"});

@@ -74,6 +74,7 @@ class ConsoleWindowTest : public QObject {
   void engineCannotStart();
   void engineEndings_data();
   void engineEndings();
+  void closingWhileRunningEndsEngine_data();
   void closingWhileRunningEndsEngine();
   void programWithoutArgumentShowsUsage();
   void closeAtEndExitsWithTheEngineStatus_data();
@@ -441,6 +442,13 @@ void ConsoleWindowTest::printsToPdf() {
   // The report keeps its fixed layout on paper: the embedded font is the monospace one.
   QVERIFY(pdf.contains("Mono"));
   QCOMPARE(QDir(dir_->path()).entryList({"*.pdf"}), QStringList{"report.pdf"});
+
+  // A printer that cannot take the job (here a PDF file in a folder that does not exist) is
+  // reported, not passed over in silence.
+  dialogs_->expectPrinter(path("no-such-folder/report.pdf"));
+  dialogs_->expectError("Printing failed.");
+  window.findChild<QAction*>("printAction")->trigger();
+  QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
 }
 
 void ConsoleWindowTest::printedLinesKeepTheirLayout_data() {
@@ -553,18 +561,51 @@ void ConsoleWindowTest::engineEndings() {
   QVERIFY(window.isVisible());
 }
 
-// Closing the window ends an engine that still runs; no engine is left behind.
+// Closing the window while the engine runs says that it stops the analysis; Cancel keeps both,
+// and No stops the engine and removes the report it had half written (the parameter file and the
+// files of other runs stay). No engine is left behind.
+void ConsoleWindowTest::closingWhileRunningEndsEngine_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("reportPrefix");
+  QTest::newRow("No") << int(Answer::No) << "RAUNEK.KV$";
+  QTest::newRow("Yes saves first") << int(Answer::Yes) << "RAUNEK.KV$";
+  QTest::newRow("parameter file in lower case") << int(Answer::No) << "raunek.KV$";
+}
+
 void ConsoleWindowTest::closingWhileRunningEndsEngine() {
-  writeEngine("RAUNEK", "echo $$ > pid\nprintf ' START\\r\\n'\nwhile :; do sleep 0.1; done\n");
+  QFETCH(int, answer);
+  QFETCH(QString, reportPrefix);
+  writeEngine("RAUNEK", "echo $$ > pid\n"
+                        "printf 'old\\r\\n' > " + reportPrefix.toUtf8().replace("$", "\\$") + "\n"
+                        "printf ' REPORT\\r\\n' > " + reportPrefix.toUtf8().replace("$", "\\$") + ".report-$$\n"
+                        "printf ' START\\r\\n'\n"
+                        "while :; do sleep 0.1; done\n");
+  touch("GOVIR.KV$.report-1");  // another run's: the next run of GOVIR deals with it
   ConsoleWindow& window = openWindow("RAUNEK");
   window.startEngine();
   QTRY_COMPARE_WITH_TIMEOUT(window.lines(), QStringList{" START"}, 10000);
-  dialogs_->expectQuestion(kSaveQuestion, Answer::No);
-  QVERIFY(exitWindow(window));
-  QVERIFY(!window.engineRunning());
   const QByteArray pid = readAll(path("pid")).trimmed();
   QVERIFY(!pid.isEmpty());
+  const QString report = reportPrefix + ".report-" + QString::fromLatin1(pid);
+  QVERIFY(QFile::exists(path(report)));
+
+  const QString question =
+      QStringLiteral("RAUNEK is still running: closing this window stops the analysis.\n\n"
+                     "Save the Input/Output window?");
+  dialogs_->expectQuestion(question, Answer::Cancel);
+  QVERIFY(!exitWindow(window));
+  QVERIFY(window.engineRunning());
+  QVERIFY(QFile::exists(path(report)));
+
+  dialogs_->expectQuestion(question, Answer(answer));
+  if (Answer(answer) == Answer::Yes) dialogs_->expectSaveName(path("RAUNEK.txt"));
+  QVERIFY(exitWindow(window));
+  QVERIFY(!window.engineRunning());
   QVERIFY(!QFile::exists("/proc/" + QString::fromLatin1(pid)));
+  QVERIFY2(!QFile::exists(path(report)), qPrintable(report));
+  QCOMPARE(readAll(path(reportPrefix)), QByteArray("old\r\n"));
+  QVERIFY(QFile::exists(path("GOVIR.KV$.report-1")));
+  if (Answer(answer) == Answer::Yes) QCOMPARE(readAll(path("RAUNEK.txt")), crlfText({" START"}));
 }
 
 void ConsoleWindowTest::programWithoutArgumentShowsUsage() {

@@ -45,6 +45,8 @@ class PondreviTreesTest : public QObject {
 
   TreeChartWindow& chart() const { return t.window->treeChart(); }
   QAction* popup(const char* name) const { return chart().item(name); }
+  // The chart window's client area, which the chart fills.
+  QSize client() const { return chart().findChild<QScrollArea*>(QStringLiteral("ChartArea"))->size(); }
   QString p(const char* name) const { return t.path(QString::fromLatin1(name)); }
 
   // A draw-from-file command with its file and, unless labels are "Not used", its label question.
@@ -127,7 +129,7 @@ class PondreviTreesTest : public QObject {
     QCOMPARE(extent.size(), std::size_t{2});
     QCOMPARE(extent[1].x, 8.5);
     QCOMPARE(extent[1].y, 4.0);
-    QCOMPARE(chart().chart().chartSize(), QSize(chart().width() - 47, chart().height() - 65));
+    QCOMPARE(chart().chart().chartSize(), client());
     const TreeRenderer& r = t.window->treeRenderer();
     QCOMPARE(r.pictureKind(), 1);
     QCOMPARE(r.dendrogram().leafTexts[0], std::string(direction == kLabelsNotUsed ? "1" : "Label 1"));
@@ -230,7 +232,8 @@ class PondreviTreesTest : public QObject {
     QVERIFY2(black > 0 && black < 25, qPrintable(QString::number(black)));  // the digit's strokes only
   }
 
-  // "Actual branch lengths" keeps the tree's shape: twice as wide as high.
+  // "Actual branch lengths" keeps the tree's shape: one unit as long across as up and down, the
+  // plot area centred in a chart that fills the window.
   void actualBranchLengthsKeepTheShape() {
     t.window->LabelDirectionClick(kLabelsNotUsed);
     drawFromFile("UnrootedTreeButton1", QStringLiteral("Unrooted tree file"), "wide.utr", kWide);
@@ -238,38 +241,59 @@ class PondreviTreesTest : public QObject {
     QCOMPARE(t.window->treeRenderer().tree().labelled.size(), std::size_t{4});  // node 5 is inner
     chart().resize(700, 565);
     popup("Resizetofit1")->trigger();
-    QCOMPARE(chart().chart().chartSize(), QSize(653, 500));
+    QCOMPARE(chart().chart().chartSize(), client());
+    QVERIFY(!chart().chart().model().proportionalAxes);
     popup("Actualbranchlengths1")->trigger();
     QVERIFY(!t.hier().topologyShown);
     QVERIFY(t.action("Actualbranchlengths1")->isChecked());
     QVERIFY(popup("Actualbranchlengths1")->isChecked());
-    const QSize size = chart().chart().chartSize();
-    QVERIFY2(qAbs(size.width() - 2 * size.height()) <= 1, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(chart().chart().chartSize(), client());
+    const ChartMapping map = chart().chart().mapping();
+    const double xUnit = map.xToPixel(1) - map.xToPixel(0), yUnit = map.yToPixel(0) - map.yToPixel(1);
+    QVERIFY2(qAbs(xUnit - yUnit) < 1e-6 * xUnit, qPrintable(QStringLiteral("%1 %2").arg(xUnit).arg(yUnit)));
+    // A resize keeps the shape at the new size.
+    chart().resize(500, 700);
+    QCOMPARE(chart().chart().chartSize(), client());
+    const ChartMapping tall = chart().chart().mapping();
+    QVERIFY(qAbs((tall.xToPixel(1) - tall.xToPixel(0)) - (tall.yToPixel(0) - tall.yToPixel(1))) < 1e-6 * xUnit);
     popup("Topologyshown1")->trigger();
-    QCOMPARE(chart().chart().chartSize(), QSize(chart().width() - 47, chart().height() - 65));
+    QVERIFY(!chart().chart().model().proportionalAxes);
+    QCOMPARE(chart().chart().chartSize(), client());
   }
 
-  void proportionalFitSkipsFlatTrees_data() {
-    QTest::addColumn<QRectF>("extent");
-    QTest::addColumn<QSize>("chart");
-    QTest::addColumn<QSize>("fitted");
-    QTest::newRow("twice as wide") << QRectF(0, 0, 4, 2) << QSize(600, 400) << QSize(600, 300);
-    QTest::newRow("twice as high") << QRectF(0, 0, 2, 4) << QSize(600, 400) << QSize(200, 400);
-    QTest::newRow("one line") << QRectF(0, 1, 4, 0) << QSize(600, 400) << QSize(600, 400);
-    QTest::newRow("one column") << QRectF(1, 0, 0, 4) << QSize(600, 400) << QSize(600, 400);
-    QTest::newRow("no height") << QRectF(0, 0, 4, 2) << QSize(600, 0) << QSize(600, 0);
-  }
-  void proportionalFitSkipsFlatTrees() {
-    QFETCH(QRectF, extent);
-    QFETCH(QSize, chart);
-    QFETCH(QSize, fitted);
-    const ChartExtremes e{true, extent.left(), extent.right(), extent.top(), extent.bottom()};
-    QCOMPARE(treeProportionalSize(chart, e).value_or(chart), fitted);
+  // The Graphics menu of the main form redraws a tree on screen at once, as the tree window's own
+  // items do; with no tree on screen it only records the choice.
+  void mainMenuChoicesRedrawAnOpenTree() {
+    t.window->LabelDirectionClick(kLabelsNotUsed);
+    t.action("Largegroupsright1")->trigger();  // no tree yet: nothing is drawn
+    QVERIFY(!chart().isVisible());
+    QCOMPARE(t.hier().dendrogramShape, 2);
+    t.action("Smallestidleft1")->trigger();
+    drawFromFile("Drawdendrogram1", QStringLiteral("Dendrogram file"), "eight.den", kEight);
+    const auto leaves = [this] { return t.window->treeRenderer().dendrogram().leafTexts; };
+    const auto before = leaves();
+    t.action("Largegroupsright1")->trigger();
+    QVERIFY(popup("Largegroupsright1")->isChecked());
+    QVERIFY(leaves() != before);
+    QCOMPARE(chart().chart().model().marginBottom, 6);
+    t.action("Vertical1")->trigger();
+    QCOMPARE(t.window->treeRenderer().menus().labelDirection, kLabelsVertical);
+    QVERIFY(popup("Vertical1")->isChecked());
+    QCOMPARE(chart().chart().model().marginBottom, 12);  // room under the chart for upright labels
+
+    t.action("Notused1")->trigger();
+    drawFromFile("UnrootedTreeButton1", QStringLiteral("Unrooted tree file"), "wide.utr", kWide);
+    QVERIFY(!chart().chart().model().proportionalAxes);
+    t.action("Actualbranchlengths1")->trigger();
+    QVERIFY(popup("Actualbranchlengths1")->isChecked());
+    QVERIFY(chart().chart().model().proportionalAxes);
+    t.action("Topologyshown1")->trigger();
+    QVERIFY(!chart().chart().model().proportionalAxes);
   }
 
   void zoomAndStretch() {
     drawFromFile("Drawdendrogram1", QStringLiteral("Dendrogram file"), "eight.den", kEight);
-    chart().resize(647, 465);
+    chart().resize(600, 400);
     popup("Resizetofit1")->trigger();
     QCOMPARE(chart().chart().chartSize(), QSize(600, 400));
     QList<int> widths;
@@ -288,8 +312,7 @@ class PondreviTreesTest : public QObject {
   void printsAndSaves() {
     drawFromFile("Drawdendrogram1", QStringLiteral("Dendrogram file"), "eight.den", kEight);
     QPrinter& printer = t.window->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(p("tree.pdf"));
+    t.dialogs->expectPrint(p("tree.pdf"));
     popup("Printportrait1")->trigger();
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QVERIFY(t.read(QStringLiteral("tree.pdf")).startsWith("%PDF"));

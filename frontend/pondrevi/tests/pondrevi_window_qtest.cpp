@@ -2,7 +2,9 @@
 // and their dialogs, the tie and classification rules, what opening a file does to the method,
 // the tree settings, and the last parameter file kept unless "Delete temporary files" is ticked.
 #include "help_fixture.h"
+#include "menu_mnemonic_checks.h"
 #include "pondrevi_harness.h"
+#include "tirvec_dialog.h"
 #include "radio_choice_dialog.h"
 #include "tree_symbol_dialog.h"
 
@@ -39,6 +41,34 @@ class PondreviWindowTest : public QObject {
     t.start();
     QVERIFY(t.trigger("Help1"));
     QCOMPARE(shownHelpPage(*t.window), QStringLiteral("pondrevi.md"));
+  }
+
+  // Every menu bar title's letter opens its menu at the first press, the buttons' letters
+  // ("&Draw tree", "Summar&y") notwithstanding.
+  void menuBarLettersOpenTheirMenus() {
+    t.start();
+    QVERIFY(t.openData());
+    for (const char* name : {"GraphButton1", "SummaryButton1"}) t.button(name)->setEnabled(true);
+    const QStringList faults = testing::menusOpenedByTheirAltKeys(*t.window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+  }
+
+  // The neighbour-joining dialog opens with the focus on the chosen shape: the arrow keys choose.
+  void tirvecFocusStartsOnTheShape() {
+    t.start();
+    TirvecDialog& d = t.window->tirvecDialog();
+    for (int round = 0; round < 2; ++round) {
+      d.show();
+      QApplication::setActiveWindow(&d);
+      QVERIFY(QTest::qWaitForWindowActive(&d));
+      QCOMPARE(QApplication::focusWidget(), d.treeShape().button(2));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      QCOMPARE(d.treeShape().itemIndex(), 1);
+      // Elsewhere when it closes, the focus is back on the shape when it opens again.
+      d.outgroup().setFocus();
+      d.close();
+      d.treeShape().setItemIndex(2);
+    }
   }
 
   void startState() {

@@ -67,6 +67,13 @@ int main(int argc, char** argv) {
       {"spanning", false, "TELIRAB", 31, 0, nullptr},
       {"spanning_symbols", false, "TELIRAB", 31, 0, [&](TreeChartWindow& w) { click(w, "Notused1"); }},
       {"unrooted", true, "TIRVEC", 0, 0, [&](TreeChartWindow& w) { click(w, "Actualbranchlengths1"); }},
+      // Windows resized after the drawing: the tree follows and fills them.
+      {"dendrogram_resized", false, "GOVIR", 3, 0, [](TreeChartWindow& w) { w.resize(1250, 420); }},
+      {"unrooted_resized", true, "TIRVEC", 0, 0,
+       [&](TreeChartWindow& w) {
+         click(w, "Actualbranchlengths1");
+         w.resize(520, 760);
+       }},
   };
   for (const Run& run : runs) {
     QTemporaryDir dir;

@@ -445,6 +445,21 @@ const std::vector<SatelukLaunchTest::Scenario>& SatelukLaunchTest::scenarios() {
          t.clusters()->setText(QStringLiteral("11"));
          t.dialogs_->expectMessage(QStringLiteral("The number of clusters must be from 1 to 10."));
        }},
+      // Refused before the file names are asked, though both files are ticked.
+      {"more clusters than objects, before the names",
+       [](T& t) {
+         t.openData();
+         t.saveBoxes(true, true);
+       },
+       [](T& t) {
+         t.dialogs_->expectSaveFile(kClassificationTitle, t.path("first.par"))
+             .expectSaveFile(kMatrixTitle, t.path("m.dis"))
+             .expectModal("TYUBEForm", startWith(4));
+       },
+       [](T& t) {
+         t.clusters()->setText(QStringLiteral("20"));
+         t.dialogs_->expectMessage(QStringLiteral("The number of clusters must be from 1 to 10."));
+       }},
       {"no clusters", global, [](T& t) { t.dialogs_->expectModal("TYUBEForm", startWith(4)); },
        [](T& t) {
          t.clusters()->setText(QStringLiteral("0"));

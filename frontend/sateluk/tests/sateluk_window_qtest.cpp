@@ -16,6 +16,7 @@
 
 #include "help_fixture.h"
 #include "initialization_dialog.h"
+#include "menu_mnemonic_checks.h"
 #include "radio_group_box.h"
 #include "save_files_dialog.h"
 #include "status_panels.h"
@@ -92,6 +93,16 @@ class SatelukWindowTest : public QObject, public WindowFixture<SatelukWindow> {
     SatelukWindow& w = openWindow();
     trigger("Help1");
     QCOMPARE(shownHelpPage(w), QStringLiteral("sateluk.md"));
+  }
+
+  // Every menu bar title's letter opens its menu at the first press, the buttons' letters
+  // notwithstanding.
+  void menuBarLettersOpenTheirMenus() {
+    openWindow();
+    openData();
+    for (const char* name : {"GraphButton1", "TerButton1", "SummaryButton1"}) button(name)->setEnabled(true);
+    const QStringList faults = testing::menusOpenedByTheirAltKeys(*window_);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
   }
 
   void startValues() {

@@ -35,6 +35,14 @@ class UserDialogs {
                                                  const std::string& initial) = 0;
   virtual std::optional<std::int32_t> chooseColour(std::int32_t initial) = 0;
   virtual std::optional<FontSetting> chooseFont(const FontSetting& initial) = 0;
+
+  // The folder a save dialog starts in when its preset name names no folder: the folder of the
+  // input file last opened, so that results go beside their data. Empty: the dialog's own choice.
+  void setSaveFolder(std::string folder) { saveFolder_ = std::move(folder); }
+  const std::string& saveFolder() const { return saveFolder_; }
+
+ private:
+  std::string saveFolder_;
 };
 
 }  // namespace kv::frontend

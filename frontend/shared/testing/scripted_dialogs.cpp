@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 namespace kv::frontend {
 
@@ -49,6 +50,12 @@ ScriptedDialogs& ScriptedDialogs::expectPrinterSetup(bool accept) {
   push(Kind::Printer, {}).accept = accept;
   return *this;
 }
+ScriptedDialogs& ScriptedDialogs::expectPrint(const QString& pdfPath) {
+  Step& step = push(Kind::Printer, {});
+  step.accept = !pdfPath.isEmpty();
+  step.textAnswer = pdfPath;
+  return *this;
+}
 
 QString ScriptedDialogs::describe(Kind kind, const QString& key) {
   static const char* const names[] = {"open-file dialog", "save-file dialog", "message", "question", "prompt",
@@ -88,6 +95,7 @@ std::optional<std::string> ScriptedDialogs::openFileName(const FileQuestion& que
 
 std::optional<std::string> ScriptedDialogs::saveFileName(const FileQuestion& question) {
   lastFilter_ = question.filter;
+  saveFolders_ << QString::fromStdString(saveFolder());
   const auto step = take(Kind::SaveFile, QString::fromStdString(question.title));
   if (!step || !step->textAnswer || step->textAnswer->isEmpty()) return std::nullopt;
   return step->textAnswer->toStdString();
@@ -126,9 +134,14 @@ int ScriptedDialogs::runModal(QDialog& dialog) {
   return step->play ? step->play(dialog) : QDialog::Accepted;
 }
 
-bool ScriptedDialogs::setupPrinter(QPrinter&) {
+bool ScriptedDialogs::setupPrinter(QPrinter& printer) {
   const auto step = take(Kind::Printer, {});
-  return step && step->accept;
+  if (!step || !step->accept) return false;
+  if (step->textAnswer && !step->textAnswer->isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*step->textAnswer);
+  }
+  return true;
 }
 
 }  // namespace kv::frontend

@@ -27,6 +27,8 @@ class ScriptedDialogs final : public WidgetDialogs {
   // A modal window of the program, found by object name; play works on it and gives its result.
   ScriptedDialogs& expectModal(const QString& objectName, std::function<int(QDialog&)> play);
   ScriptedDialogs& expectPrinterSetup(bool accept);
+  // The print dialog accepted with a PDF file at pdfPath as the printer; an empty path cancels.
+  ScriptedDialogs& expectPrint(const QString& pdfPath);
 
   // A prompt as the program showed it.
   struct PromptSeen {
@@ -43,6 +45,8 @@ class ScriptedDialogs final : public WidgetDialogs {
   QString report() const;
   // The filter of the last file question, to check what the program offered.
   const std::string& lastFilter() const { return lastFilter_; }
+  // The folder every save dialog would have started in (saveFolder()), in order.
+  const QStringList& saveFolders() const { return saveFolders_; }
 
   std::optional<std::string> openFileName(const FileQuestion& question) override;
   std::optional<std::string> saveFileName(const FileQuestion& question) override;
@@ -75,6 +79,7 @@ class ScriptedDialogs final : public WidgetDialogs {
   std::deque<Step> steps_;
   QStringList surprises_;
   std::string lastFilter_;
+  QStringList saveFolders_;
   QList<PromptSeen> prompts_;
   QList<std::int32_t> colourInitials_;
 };

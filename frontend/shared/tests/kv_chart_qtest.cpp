@@ -207,6 +207,44 @@ class KvChartTest : public QObject {
     QCOMPARE(e.maxY, 5.0);
   }
 
+  // Proportional axes: the same pixels per unit on both axes (pointer margins kept), the plot
+  // area centred where the free one stands; a range without extent leaves the area as it is.
+  void proportionalAxesCentreTheirPlotArea_data() {
+    QTest::addColumn<QRectF>("data");  // the two extreme points
+    QTest::addColumn<bool>("shaped");
+    QTest::newRow("wide") << QRectF(0, 0, 40, 2) << true;
+    QTest::newRow("tall") << QRectF(-3, 1, 2, 50) << true;
+    QTest::newRow("square") << QRectF(0, 0, 1, 1) << true;
+    QTest::newRow("one line") << QRectF(0, 1, 4, 0) << false;
+    QTest::newRow("one column") << QRectF(1, 0, 0, 4) << false;
+  }
+  void proportionalAxesCentreTheirPlotArea() {
+    QFETCH(QRectF, data);
+    QFETCH(bool, shaped);
+    KvChart chart;
+    chart.setChartSize({500, 300});
+    PointSeries& s = chart.model().addPointSeries();
+    s.width = s.height = 3;
+    s.add(data.left(), data.top(), Qt::red);
+    s.add(data.right(), data.bottom(), Qt::red);
+    const ChartMapping free = chart.mapping();
+    chart.model().proportionalAxes = true;
+    const ChartMapping map = chart.mapping();
+    if (!shaped) {
+      QCOMPARE(map.plot(), free.plot());
+      return;
+    }
+    const double xUnit = map.xToPixel(1) - map.xToPixel(0), yUnit = map.yToPixel(0) - map.yToPixel(1);
+    QVERIFY2(qAbs(xUnit - yUnit) < 1e-9 * xUnit, qPrintable(QStringLiteral("%1 %2").arg(xUnit).arg(yUnit)));
+    // Pointer margins: 1.5 pixels beyond half a pointer at each end, as without proportional axes.
+    QVERIFY(qAbs(map.xToPixel(data.left()) - map.plot().left() - 4) < 1e-9);
+    QVERIFY(qAbs(map.plot().bottom() - map.yToPixel(data.top()) - 4) < 1e-9);
+    const QRectF a = free.plot(), b = map.plot();
+    QVERIFY(qAbs(a.width() - b.width()) < 1e-9 || qAbs(a.height() - b.height()) < 1e-9);
+    QVERIFY(b.width() <= a.width() + 1e-9 && b.height() <= a.height() + 1e-9);
+    QVERIFY(qAbs(a.center().x() - b.center().x()) < 1e-9 && qAbs(a.center().y() - b.center().y()) < 1e-9);
+  }
+
   void pointerShapes_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<bool>("filled");

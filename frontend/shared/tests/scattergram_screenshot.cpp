@@ -74,5 +74,9 @@ int main(int argc, char** argv) {
   if (!canvas.model().valid || !window.AdisplayClick() || !savePicture(window, QString::fromStdString(out + "tree.png"))) {
     return 1;
   }
+  // The same window made wide and low: the chart follows the window and fills it, its plot area
+  // square in the middle (proportional axes).
+  window.resize(1100, 460);
+  if (!savePicture(window, QString::fromStdString(out + "resized.png"))) return 1;
   return dialogs.finished() ? 0 : 1;
 }

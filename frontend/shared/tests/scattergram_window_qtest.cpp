@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QtTest>
 #include <memory>
 
@@ -276,17 +277,29 @@ class ScattergramWindowTest : public QObject {
     QCOMPARE(zoomedChartSize({8000, 100}, true), QSize(kMaxChartSide, 115));
   }
 
-  // Hand-worked: ranges 4 x 1 give R = round(4.4 x 100 / 1.1) = 400; 600 x 400 keeps its width.
-  void proportionalSizes() {
-    const auto extremes = [](double w, double h) { return ChartExtremes{true, 0, w, 0, h}; };
-    QCOMPARE(proportionalChartSize({600, 400}, extremes(4, 1)), QSize(600, 150));
-    QCOMPARE(proportionalChartSize({600, 400}, extremes(1, 4)), QSize(100, 400));
-    QCOMPARE(proportionalChartSize({600, 400}, extremes(1, 1)), QSize(400, 400));
-    // No division by zero: empty ranges leave the size, a tiny ratio still leaves a width.
-    QCOMPARE(proportionalChartSize({600, 400}, extremes(0, 1)), QSize(600, 400));
-    QCOMPARE(proportionalChartSize({600, 400}, extremes(1, 0)), QSize(600, 400));
-    QCOMPARE(proportionalChartSize({600, 400}, ChartExtremes{}), QSize(600, 400));
-    QCOMPARE(proportionalChartSize({600, 400}, extremes(1e-9, 1)), QSize(4, 400));
+  // The chart fills the window's client area; proportional axes make one unit as many pixels on
+  // both axes and centre the plot area instead of shrinking the chart.
+  void proportionalAxesShapeThePlotArea() {
+    state().axesNotProportional = true;
+    QVERIFY(showFile(kObjects, false));
+    window_->resize(700, 420);
+    const QSize client = window_->findChild<QScrollArea*>(QStringLiteral("ChartArea"))->size();
+    QCOMPARE(window_->chart().chartSize(), client);
+    const ChartMapping free = window_->chart().mapping();
+    item("Proportional1")->trigger();
+    QVERIFY(!state().axesNotProportional);
+    QCOMPARE(window_->chart().chartSize(), client);
+    const ChartMapping square = window_->chart().mapping();
+    const double xUnit = square.xToPixel(1) - square.xToPixel(0);
+    const double yUnit = square.yToPixel(0) - square.yToPixel(1);
+    QVERIFY2(qAbs(xUnit - yUnit) < 1e-6 * xUnit, qPrintable(QStringLiteral("%1 %2").arg(xUnit).arg(yUnit)));
+    // The plot area fills the free one in one direction and stands centred in the other.
+    const QRectF a = free.plot(), b = square.plot();
+    QVERIFY(a.contains(b.adjusted(1e-6, 1e-6, -1e-6, -1e-6)));
+    QVERIFY(qAbs(a.width() - b.width()) < 1e-6 || qAbs(a.height() - b.height()) < 1e-6);
+    QVERIFY(qAbs(a.center().x() - b.center().x()) < 1e-6 && qAbs(a.center().y() - b.center().y()) < 1e-6);
+    item("Notproportional1")->trigger();
+    QCOMPARE(window_->chart().mapping().plot(), a);
   }
 
   void resizeToFitOnATinyWindowKeepsAChart() {
@@ -294,13 +307,22 @@ class ScattergramWindowTest : public QObject {
     window_->resize(600, 400);
     item("Notproportional1")->trigger();
     QVERIFY(state().axesNotProportional);
-    QCOMPARE(window_->chart().chartSize(), QSize(553, 335));
+    QCOMPARE(window_->chart().chartSize(), QSize(600, 400));
     window_->resize(10, 10);
     item("Resizetofit1")->trigger();
-    QCOMPARE(window_->chart().chartSize(), QSize(1, 1));
+    QVERIFY(window_->chart().chartSize().width() >= 1 && window_->chart().chartSize().height() >= 1);
     item("Proportional1")->trigger();
     QVERIFY(!state().axesNotProportional);
     QVERIFY(window_->chart().chartSize().width() >= 1 && window_->chart().chartSize().height() >= 1);
+  }
+
+  // A printer that cannot take the job says so; nothing is reported as printed.
+  void printFailureIsShown() {
+    QVERIFY(showFile(kObjects, false));
+    dialogs_->expectPrint(path(QStringLiteral("no-such-folder/chart.pdf")))
+        .expectMessage(QStringLiteral("The chart could not be printed."));
+    item("Printportrait1")->trigger();
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
   }
 
   void printRectangle() {
@@ -316,9 +338,13 @@ class ScattergramWindowTest : public QObject {
     state().graphics.printerPercent = 50;
     QVERIFY(showFile(kObjects, false));
     QPrinter& printer = main_->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path(QStringLiteral("chart.pdf")));
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // The print dialog comes first: cancelled, nothing is printed; accepted with a PDF file (what
+    // a machine without a printer offers), the chart is printed there.
+    dialogs_->expectPrint(QString());
+    item("Print1")->trigger();
+    QVERIFY(!QFile::exists(path(QStringLiteral("chart.pdf"))));
+    dialogs_->expectPrint(path(QStringLiteral("chart.pdf")));
     item("Print1")->trigger();
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -429,20 +455,25 @@ class ScattergramWindowTest : public QObject {
     QCOMPARE(points(*window_, 1).points[1].y, 4.0);
   }
 
-  // A rendering checks the modes in the chart's menu; a resize fits the chart only with
-  // "Automatic resize of scattergrams" ticked.
-  void renderingChecksAndAutomaticResize() {
+  // A rendering checks the modes in the chart's menu; every resize renders the chart again at
+  // the window's size, a zoomed chart included.
+  void renderingChecksAndEveryResizeFits() {
     state().objectLabelling = 2;
     state().axesNotProportional = true;
     QVERIFY(showFile(kObjects, false));
     QVERIFY(item("Symbolonly1")->isChecked());
     QVERIFY(item("Notproportional1")->isChecked());
-    const QSize fitted = window_->chart().chartSize();
-    window_->resize(500, 300);
-    QCOMPARE(window_->chart().chartSize(), fitted);
-    main_->generalOptions().findChild<QCheckBox*>(QStringLiteral("AutomaticResize"))->setChecked(true);
-    window_->resize(520, 330);
-    QCOMPARE(window_->chart().chartSize(), QSize(520 - 47, 330 - 65));
+    const auto* client = window_->findChild<QScrollArea*>(QStringLiteral("ChartArea"));
+    QCOMPARE(window_->chart().chartSize(), client->size());
+    for (const QSize size : {QSize(500, 300), QSize(900, 700), QSize(520, 330)}) {
+      window_->resize(size);
+      QCOMPARE(window_->chart().chartSize(), size);
+      QCOMPARE(client->size(), size);
+    }
+    item("Zoom1")->trigger();
+    QCOMPARE(window_->chart().chartSize(), QSize(520 + 520 * 15 / 100, 330 + 330 * 15 / 100));
+    window_->resize(640, 480);
+    QCOMPARE(window_->chart().chartSize(), QSize(640, 480));
   }
 
   void panelColourAndCircleItems() {

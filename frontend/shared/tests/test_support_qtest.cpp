@@ -5,6 +5,8 @@
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include "data_grid_model.h"
@@ -88,6 +90,31 @@ class TestSupportTest : public QObject {
     for (int k = 0; k < types->count(); ++k) shown << types->itemText(k);
     const QStringList descriptions = filter.split(QLatin1Char('|'));
     QCOMPARE(shown, (QStringList{descriptions[0], descriptions[2], descriptions[4]}));
+  }
+
+  // A save dialog starts in the folder of the data (the save folder) when its preset name names
+  // no folder; a preset path, or an open dialog, keeps its own folder.
+  void saveDialogsStartBesideTheData_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("preset");  // "%1" stands for the other folder
+    QTest::addColumn<bool>("inDataFolder");
+    QTest::newRow("bare name") << true << "Objscores.ord" << true;
+    QTest::newRow("no name") << true << "" << true;
+    QTest::newRow("full path") << true << "%1/notes.txt" << false;
+    QTest::newRow("open dialog") << false << "Objscores.ord" << false;
+  }
+  void saveDialogsStartBesideTheData() {
+    QFETCH(bool, save);
+    QFETCH(QString, preset);
+    QFETCH(bool, inDataFolder);
+    QTemporaryDir data, other;
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(other.path());
+    QtDialogs::configureFileDialog(dialog, {"Save", "Any file (*.*)|*.*", preset.arg(other.path()).toStdString()},
+                                   save, data.path().toStdString());
+    const QString expected = QFileInfo(inDataFolder ? data.path() : other.path()).canonicalFilePath();
+    QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(), expected);
   }
 
   void largeMatrixModel() {

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QTest>
 #include <cstdio>
 
 #include "dialog_watchdog.h"
 #include "front_end_window.h"
+#include "qt_dialogs.h"
 #include "radio_choice_dialog.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
@@ -67,9 +69,18 @@ int main(int argc, char** argv) {
   const QString examples = QString::fromLocal8Bit(argv[2]);
   ScriptedDialogs dialogs;
   RecordingRunner runner;
-  DialogWatchdog watchdog;
   dialogs.expectOpenFile(QStringLiteral("File to Edit or New File"), examples + QStringLiteral("/meadow.dat"));
   PictureFrontEnd window(argv[3], dialogs, runner);
+
+  // The print dialog of every print command, here on a machine without a printer: shown, as it
+  // fills its list of printers only then, and closed before the watchdog starts.
+  {
+    const std::unique_ptr<QPrintDialog> print = QtDialogs::newPrintDialog(window.printer(), nullptr);
+    print->show();
+    if (!savePicture(*print, out + QStringLiteral("/print_dialog.png"))) return 1;
+    print->reject();
+  }
+  DialogWatchdog watchdog;
   window.Editor1Click();
   TextEditorWindow& editor = window.textEditor();
   editor.resize(640, 400);

@@ -564,9 +564,12 @@ class UtilityCommandsTest : public QObject {
     write(QStringLiteral("notes.txt"), "first line\r\nsecond line\r\n");
     dialogs_->expectOpenFile(QStringLiteral("File to Edit or New File"), path(QStringLiteral("notes.txt")));
     trigger("Editor1");
-    QPrinter& printer = window_->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path(QStringLiteral("edit.pdf")));
+    // Through the print dialog; a printer that cannot take the job says so.
+    dialogs_->expectPrint(path(QStringLiteral("no-such-folder/edit.pdf")))
+        .expectMessage(QStringLiteral("The text could not be printed."));
+    editorButton("Button3")->click();
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
+    dialogs_->expectPrint(path(QStringLiteral("edit.pdf")));
     editorButton("Button3")->click();
     QProcess text;
     text.start(pdftotext, {"-layout", path(QStringLiteral("edit.pdf")), "-"});

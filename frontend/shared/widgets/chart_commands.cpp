@@ -2,14 +2,15 @@
 // of popup and title every chart window shares.
 #include "chart_commands.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 
 #include "chart_export.h"
 #include "front_end_window.h"
 #include "kv_chart.h"
+#include "print_job.h"
 #include "qt_conversions.h"
+#include "save_name.h"
 #include "scattergram_window.h"
 #include "widget_dialogs.h"
 
@@ -39,9 +40,14 @@ void showChartTitle(KvChart& chart, const FrontEndWindow& mainForm, bool shown) 
 void printChartCommand(const KvChart& chart, QPrinter& printer, int printerPercent, bool landscape,
                        WidgetDialogs& dialogs) {
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-  const QRect area = chartPrintRect(printerPercent, page.topLeft(), page.width(), chart.chartSize());
-  if (!chart.print(printer, area)) dialogs.showMessage("The chart could not be printed.");
+  printThroughDialog(
+      printer, dialogs,
+      [&](QPrinter& p) {
+        // The page as the dialog left it (paper, margins) gives the area.
+        const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
+        return chart.print(p, chartPrintRect(printerPercent, page.topLeft(), page.width(), chart.chartSize()));
+      },
+      kChartNotPrinted);
 }
 
 void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& dialogs) {
@@ -51,14 +57,13 @@ void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& d
     const char* name;
     const char* extension;
   };
-  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", "WMF"},
-                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", "EMF"},
-                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", "BMP"}};
+  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", ".WMF"},
+                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", ".EMF"},
+                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", ".BMP"}};
   const Form& form = kForms[static_cast<int>(kind)];
-  const std::optional<std::string> chosen = dialogs.saveFileName({form.title, form.filter, form.name});
+  const std::optional<std::string> chosen = askSaveName(dialogs, {form.title, form.filter, form.name}, form.extension);
   if (!chosen) return;
-  QString path = QString::fromStdString(*chosen);
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(form.extension);
+  const QString path = QString::fromStdString(*chosen);
   QString error;
   const bool saved =
       kind == ChartSaveKind::Bitmap

@@ -24,8 +24,8 @@ void attachChartPopup(KvChart& chart, QMenu& popup);
 // when the zoom is undone.
 void showChartTitle(KvChart& chart, const FrontEndWindow& mainForm, bool shown);
 
-// "Print landscape" / "Print portrait": the chart on the program's printer, in the area the
-// printer percentage gives; a failure is shown.
+// "Print landscape" / "Print portrait": the print dialog, then the chart on the program's printer,
+// in the area the printer percentage gives; a failure is shown.
 void printChartCommand(const KvChart& chart, QPrinter& printer, int printerPercent, bool landscape,
                        WidgetDialogs& dialogs);
 

@@ -157,6 +157,9 @@ class ChartModel {
   // Space kept free at each side, in percent of the chart's width (left, right) or height (top,
   // bottom); titles, axis labels and the axes lie inside it.
   int marginLeft = 3, marginTop = 4, marginRight = 3, marginBottom = 4;
+  // One unit as long on both axes: the plot area keeps the ranges' shape, as large as the chart
+  // allows, centred where it would otherwise stand.
+  bool proportionalAxes = false;
   ChartAxis bottomAxis;
   ChartAxis leftAxis;
 

@@ -22,6 +22,7 @@
 #include "general_options_dialog.h"
 #include "help_window.h"
 #include "input_files.h"
+#include "menu_mnemonics.h"
 #include "mixed_data_dialog.h"
 #include "printer_scaling_dialog.h"
 #include "program_files.h"
@@ -311,6 +312,7 @@ void FrontEndWindow::FormCreate() {
     findAction(name)->setEnabled(false);
   }
   SetNoDataMenus();
+  new MenuMnemonicPriority(*this);
   state_.randomGenerator.seed(static_cast<std::mt19937::result_type>(
       std::chrono::system_clock::now().time_since_epoch().count()));
 }

@@ -5,6 +5,8 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include <filesystem>
+
 #include "data_grid_model.h"
 #include "front_end_window.h"
 #include "general_options_dialog.h"
@@ -84,6 +86,9 @@ void FrontEndWindow::OpenMatrix1Click() {
 // The menu state, the data line and the grid of a freshly read input.
 void FrontEndWindow::afterInputOpened(InputKind kind, const std::string& path) {
   const bool raw = kind == InputKind::RawData;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), ec);
+  if (!ec) dialogs_.setSaveFolder(full.parent_path().string());
   SetDataOpenMenus();
   statusBar()->setVisible(true);
   UpdateSaveFileBoxes();

@@ -83,6 +83,25 @@ AxisTicks ticksFor(AxisRange r, double lengthPx, bool wholeSteps,
   return ticks;
 }
 
+// The plot area of proportional axes: as large as fits in `inner` with one unit as many pixels
+// on both axes (the pad pixels at the ends of an automatic axis apart), centred in it. Nothing
+// when a range is empty or not finite.
+std::optional<QRectF> proportionalPlot(const ChartModel& m, const QRectF& inner, const ChartExtremes& e, double pad) {
+  const AxisRange rx = axisRange(m.bottomAxis, e.minX, e.maxX, e.valid);
+  const AxisRange ry = axisRange(m.leftAxis, e.minY, e.maxY, e.valid);
+  const double padX = m.bottomAxis.automatic ? pad : 0, padY = m.leftAxis.automatic ? pad : 0;
+  // Data on one line or in one column has no shape to keep (its automatic axis only widens the
+  // empty range so that it can be drawn).
+  if (m.bottomAxis.automatic && !(e.valid && e.maxX > e.minX)) return std::nullopt;
+  if (m.leftAxis.automatic && !(e.valid && e.maxY > e.minY)) return std::nullopt;
+  const double dx = rx.max - rx.min, dy = ry.max - ry.min;
+  if (!(dx > 0) || !(dy > 0) || !std::isfinite(dx) || !std::isfinite(dy)) return std::nullopt;
+  const double unit = std::min((inner.width() - 2 * padX) / dx, (inner.height() - 2 * padY) / dy);
+  if (!(unit > 0) || !std::isfinite(unit)) return std::nullopt;
+  const double w = dx * unit + 2 * padX, h = dy * unit + 2 * padY;
+  return QRectF(inner.center().x() - w / 2, inner.center().y() - h / 2, w, h);
+}
+
 Layout layOut(const ChartModel& m, const QRect& rect) {
   Layout l;
   l.area = QRectF(rect);
@@ -131,6 +150,17 @@ Layout layOut(const ChartModel& m, const QRect& rect) {
   if (inner.width() <= 0 || inner.height() <= 0) {
     l.plot = QRectF(inner.topLeft(), QSizeF(0, 0));
     return l;
+  }
+  if (m.proportionalAxes) {
+    if (const std::optional<QRectF> square = proportionalPlot(m, inner, e, pad)) {
+      inner = *square;
+      l.y = padded(axisRange(ly, e.minY, e.maxY, e.valid), inner.height(), pad, ly.automatic);
+      if (ly.visible && ly.labelsVisible) {
+        l.yTicks = ticksFor(l.y, inner.height(), ly.wholeNumbers, [&](const AxisTicks&) { return leftFm.height() * 1.5; });
+      } else if (ly.visible) {
+        l.yTicks = niceTicks(l.y, std::max(2, static_cast<int>(inner.height() / 40)), ly.wholeNumbers);
+      }
+    }
   }
   l.plot = inner;
   l.x = padded(axisRange(bx, e.minX, e.maxX, e.valid), inner.width(), pad, bx.automatic);

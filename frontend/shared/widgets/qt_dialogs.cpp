@@ -14,7 +14,8 @@
 
 namespace kv::frontend {
 
-void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save) {
+void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save,
+                                    const std::string& saveFolder) {
   dialog.setWindowTitle(QString::fromStdString(question.title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -24,12 +25,16 @@ void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& que
   const QStringList filters = nameFiltersFromPipes(question.filter);
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
-  if (!question.defaultName.empty()) dialog.selectFile(QString::fromStdString(question.defaultName));
+  const QString name = QString::fromStdString(question.defaultName);
+  if (save && !saveFolder.empty() && !name.contains(QLatin1Char('/'))) {
+    dialog.setDirectory(QString::fromStdString(saveFolder));
+  }
+  if (!name.isEmpty()) dialog.selectFile(name);
 }
 
 std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, bool save) {
   QFileDialog dialog(parent_);
-  configureFileDialog(dialog, question, save);
+  configureFileDialog(dialog, question, save, saveFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
@@ -79,10 +84,12 @@ std::optional<FontSetting> QtDialogs::chooseFont(const FontSetting& initial) {
 
 int QtDialogs::runModal(QDialog& dialog) { return dialog.exec(); }
 
-bool QtDialogs::setupPrinter(QPrinter& printer) {
-  QPrintDialog dialog(&printer, parent_);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  return dialog.exec() == QDialog::Accepted;
+std::unique_ptr<QPrintDialog> QtDialogs::newPrintDialog(QPrinter& printer, QWidget* parent) {
+  auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+  dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog;
 }
+
+bool QtDialogs::setupPrinter(QPrinter& printer) { return newPrintDialog(printer, parent_)->exec() == QDialog::Accepted; }
 
 }  // namespace kv::frontend

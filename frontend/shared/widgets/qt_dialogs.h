@@ -3,10 +3,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "widget_dialogs.h"
 
 class QFileDialog;
+class QPrintDialog;
 
 namespace kv::frontend {
 
@@ -14,8 +16,13 @@ class QtDialogs final : public WidgetDialogs {
  public:
   // parent: the window the dialogs are centred on (may be set later).
   void setParent(QWidget* parent) { parent_ = parent; }
-  // Title, mode, filters (the first selected) and preset name of a file question.
-  static void configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save);
+  // Title, mode, filters (the first selected) and preset name of a file question; a save dialog
+  // whose preset name names no folder starts in saveFolder when it is given.
+  static void configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save,
+                                  const std::string& saveFolder = {});
+
+  // The print dialog every print command and "Printer set&up..." show, on printer.
+  static std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter& printer, QWidget* parent);
 
   std::optional<std::string> openFileName(const FileQuestion& question) override;
   std::optional<std::string> saveFileName(const FileQuestion& question) override;

@@ -19,7 +19,6 @@
 #include "chart_commands.h"
 #include "chart_export.h"
 #include "front_end_window.h"
-#include "general_options_dialog.h"
 #include "group_overlay.h"
 #include "input_files.h"
 #include "kv_chart.h"
@@ -73,24 +72,6 @@ QRect chartPrintRect(int percent, QPoint physicalOffset, int printableWidth, QSi
   const std::int64_t right = pc * w / 100, bottom = (offy + h) * pc / 100;
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                static_cast<int>(bottom - top));
-}
-
-QSize proportionalChartSize(QSize chart, const ChartExtremes& e) {
-  if (!e.valid) return chart;
-  const double xr = e.maxX - e.minX, yr = e.maxY - e.minY;
-  if (!(xr > 0) || !(yr > 0)) return chart;
-  const double ratio = (xr + 0.1 * xr) * 100 / (yr + 0.1 * yr);
-  if (!std::isfinite(ratio)) return chart;
-  // At least 1, so that the height is never divided by zero.
-  const auto r = static_cast<std::int64_t>(std::nearbyint(std::clamp(ratio, 1.0, 1.0e9)));
-  std::int64_t w = std::max(1, chart.width()), h = std::max(1, chart.height());
-  if (r < w * 100 / h) {
-    w = r * h / 100;
-  } else {
-    h = w * 100 / r;
-  }
-  return QSize(static_cast<int>(std::clamp<std::int64_t>(w, 1, kMaxChartSide)),
-               static_cast<int>(std::clamp<std::int64_t>(h, 1, kMaxChartSide)));
 }
 
 QSize zoomedChartSize(QSize chart, bool in) {
@@ -463,6 +444,7 @@ bool ScattergramWindow::AdisplayClick() {
     s4.add(e.maxX + dx, e.maxY + dy, background);
   }
 
+  m.proportionalAxes = !st.axesNotProportional;
   if (chart_->isZoomed()) chart_->undoZoom();
   chart_->model() = std::move(m);
   series_ = {&s1, &s2, &s3, &s4, &s5};
@@ -518,7 +500,8 @@ void ScattergramWindow::Savebitmap1Click() { saveShownChart(*chart_, ChartSaveKi
 void ScattergramWindow::Copy1Click() { copyChartToClipboard(*chart_); }
 
 void ScattergramWindow::Resizetofit1Click() {
-  setChartSize({width() - 47, height() - 65});
+  // The chart fills the window's client area; proportional axes shape the plot area inside it.
+  setChartSize(scroll_->size());
   if (item("Proportional1")->isChecked()) Proportional1Click();
   rememberChartSize();
   chart_->model().title.text = withoutTrailingBlanks(mainForm_.state().title);
@@ -595,14 +578,15 @@ void ScattergramWindow::Symbolonly2Click() { setVariableLabelling(2); }
 void ScattergramWindow::Notproportional1Click() {
   mainForm_.Topologyshown1Click();
   checkScaling();
+  chart_->model().proportionalAxes = false;
   Resizetofit1Click();
 }
 
 void ScattergramWindow::Proportional1Click() {
   mainForm_.Actualbranchlengths1Click();
   checkScaling();
-  if (mainForm_.state().axesNotProportional) return;
-  setChartSize(proportionalChartSize(chart_->chartSize(), chart_->model().extremes()));
+  chart_->model().proportionalAxes = !mainForm_.state().axesNotProportional;
+  chart_->update();
   rememberChartSize();
 }
 
@@ -648,9 +632,10 @@ void ScattergramWindow::Close1Click() {
 void ScattergramWindow::zoomtitleoff() { showChartTitle(*chart_, mainForm_, false); }
 void ScattergramWindow::zoomtitleon() { showChartTitle(*chart_, mainForm_, true); }
 
+// Every resize renders the chart again at the window's size ("Resize to fit").
 void ScattergramWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (mainForm_.generalOptions().automaticResize()) Resizetofit1Click();
+  Resizetofit1Click();
 }
 
 }  // namespace kv::frontend

@@ -32,11 +32,6 @@ class WidgetDialogs;
 // as high as the chart's shape needs.
 QRect chartPrintRect(int percent, QPoint physicalOffset, int printableWidth, QSize chart);
 
-// The chart size after "Proportional": the chart keeps one side and shrinks the other so that a
-// unit is alike on both axes (with 10% added to each range). The size stays as it was when a
-// range is empty or not finite.
-QSize proportionalChartSize(QSize chart, const ChartExtremes& extremes);
-
 // The chart size after "Zoom in" (in) or "Zoom out": 15% more or less on each side, at least 1 and
 // at most kMaxChartSide pixels.
 inline constexpr int kMaxChartSide = 8192;
@@ -129,7 +124,7 @@ class ScattergramWindow final : public QWidget {
   void labellingChanged();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;  // sajatsize
+  void resizeEvent(QResizeEvent* event) override;  // sajatsize: "Resize to fit"
 
  private:
   void createMenu();

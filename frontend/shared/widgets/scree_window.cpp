@@ -14,7 +14,9 @@
 #include "chart_commands.h"
 #include "chart_export.h"
 #include "kv_chart.h"
+#include "print_job.h"
 #include "qt_conversions.h"
+#include "save_name.h"
 #include "widget_dialogs.h"
 
 namespace kv::frontend {
@@ -188,16 +190,20 @@ void ScreeWindow::Button2Click() {
   if (!chart) return;
   QPrinter& printer = printer_();
   printer.setPageOrientation(QPageLayout::Portrait);
-  const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-  // The height follows Chart1's shape; both charts fill the same place.
-  const QRect area = screePrintRect(page.topLeft(), page.width(), chart1_->size());
-  if (!chart->print(printer, area)) dialogs_.showMessage("The chart could not be printed.");
+  printThroughDialog(
+      printer, dialogs_,
+      [&](QPrinter& p) {
+        const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
+        // The height follows Chart1's shape; both charts fill the same place.
+        return chart->print(p, screePrintRect(page.topLeft(), page.width(), chart1_->size()));
+      },
+      kChartNotPrinted);
 }
 
 void ScreeWindow::Button3Click() {
   KvChart* chart = shownChart();
   if (!chart) return;
-  const std::optional<std::string> chosen = dialogs_.saveFileName({"Save metafile", "*.wmf|*.wmf", "*.wmf"});
+  const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", "*.wmf"}, ".wmf");
   if (!chosen) return;
   QString error;
   if (!saveChartMetafile(*chart, QString::fromStdString(*chosen), MetafileKind::Windows, &error)) {

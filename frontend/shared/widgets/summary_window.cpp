@@ -13,6 +13,7 @@
 #include "fixed_pitch_font.h"
 #include "program_files.h"
 #include "input_files.h"
+#include "print_job.h"
 #include "qt_conversions.h"
 #include "widget_dialogs.h"
 
@@ -105,7 +106,11 @@ void SummaryWindow::Button3Click() {
   QTextDocument document;
   document.setDefaultFont(text_->font());
   document.setPlainText(text_->toPlainText());
-  document.print(&printer);
+  printThroughDialog(
+      printer, dialogs_, [&document](QPrinter& p) {
+        document.print(&p);
+        return textJobCompleted(p);
+      }, kTextNotPrinted);
 }
 
 }  // namespace kv::frontend

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 
 #include "fixed_pitch_font.h"
+#include "print_job.h"
+#include "widget_dialogs.h"
 
 namespace kv::frontend {
 
-TextEditorWindow::TextEditorWindow(UserDialogs& dialogs, std::function<QPrinter&()> printer,
+TextEditorWindow::TextEditorWindow(WidgetDialogs& dialogs, std::function<QPrinter&()> printer,
                                    std::function<QString()> documentTitle, QWidget* parent)
     : QWidget(parent, Qt::Window),
       dialogs_(dialogs),
@@ -107,7 +109,11 @@ void TextEditorWindow::Button2Click() { close(); }
 void TextEditorWindow::Button3Click() {
   QPrinter& printer = printer_();
   printer.setDocName(documentTitle_());
-  edit_->print(&printer);
+  printThroughDialog(
+      printer, dialogs_, [this](QPrinter& p) {
+        edit_->print(&p);
+        return textJobCompleted(p);
+      }, kTextNotPrinted);
 }
 
 }  // namespace kv::frontend

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace kv::frontend {
 
+class WidgetDialogs;
+
 inline constexpr const char* kEditorFilter =
     "KAL-VOR files (*.dat,*.dta,*.dis,*.lab)|*.DAT;*.DTA;*.DIS;*.LAB|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 
@@ -25,7 +27,7 @@ class TextEditorWindow final : public QWidget {
  public:
   // printer: the program's one printer; documentTitle: the main form's title, the print job's
   // name.
-  TextEditorWindow(UserDialogs& dialogs, std::function<QPrinter&()> printer, std::function<QString()> documentTitle,
+  TextEditorWindow(WidgetDialogs& dialogs, std::function<QPrinter&()> printer, std::function<QString()> documentTitle,
                    QWidget* parent = nullptr);
 
   // Loads the file at path (created empty when the name does not exist), prepares the "Edited
@@ -45,7 +47,7 @@ class TextEditorWindow final : public QWidget {
   void Button3Click();  // "&Print"
 
  private:
-  UserDialogs& dialogs_;
+  WidgetDialogs& dialogs_;
   std::function<QPrinter&()> printer_;
   std::function<QString()> documentTitle_;
   QLabel* label_;

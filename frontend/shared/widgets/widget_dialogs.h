@@ -14,7 +14,8 @@ class WidgetDialogs : public UserDialogs {
   // Shows a dialog of the program modally and returns its result code. Tests play the dialog
   // (tick boxes, read its text) instead of showing it.
   virtual int runModal(QDialog& dialog) = 0;
-  // The platform's printer set-up dialog; true when the user accepted a printer.
+  // The platform's print dialog, shown by "Printer set&up..." and before every print job (on a
+  // machine without a printer it offers printing to a PDF file); true when the user accepted.
   virtual bool setupPrinter(QPrinter& printer) = 0;
 };
 

@@ -162,6 +162,16 @@ class VelkuLaunchTest : public QObject, public WindowFixture<VelkuWindow> {
 
   void cleanup() { finish(); }
 
+  // The result files' dialogs start in the folder the data came from, not the program's.
+  void saveDialogsStartBesideTheData() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("field")));
+    openData(dataText("Ten by three", "10 3", 10, 3), QStringLiteral("field/data.dat"));
+    saveBoxes(true, false, true);
+    dialogs_->expectSaveFile(kObjectTitle, QString());
+    analyze();
+    QCOMPARE(dialogs_->saveFolders(), QStringList{QFileInfo(path(QStringLiteral("field"))).absoluteFilePath()});
+  }
+
   // Principal coordinates, Euclidean distance, 10 objects as the columns of a 5 x 10 data file,
   // no labels, no saved files, 2 axes, no transformation.
   void wendulotExample() {
@@ -588,6 +598,17 @@ const std::vector<VelkuLaunchTest::Scenario>& VelkuLaunchTest::scenarios() {
        [](T& t) {
          t.axes()->setText(QStringLiteral("2.5"));
          t.dialogs_->expectMessage(QStringLiteral("\"2.5\" is not a valid whole number."));
+       }},
+      // Refused before the file names are asked, though score files are ticked.
+      {"axes not a whole number, before the names",
+       [](T& t) {
+         t.openTenByThree();
+         t.saveBoxes(true, false, true);
+       },
+       [](T& t) { t.dialogs_->expectSaveFile(kObjectTitle, t.path("o.ord")).expectSaveFile(kMatrixTitle, t.path("m.dis")); },
+       [](T& t) {
+         t.axes()->setText(QStringLiteral("abc"));
+         t.dialogs_->expectMessage(QStringLiteral("\"abc\" is not a valid whole number."));
        }},
       {"starting ordination not chosen",
        [](T& t) {

@@ -142,16 +142,34 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     QCOMPARE(window_->summaryWindow().text().toPlainText(), QStringLiteral("first report\n"));
   }
 
-  void summaryPrintsOneJobTitledByTheTitle() {
+  // "&Print" shows the print dialog first (on a machine without a printer it offers a PDF file):
+  // cancelled, nothing is printed; accepted, one job titled by the title; a printer that cannot
+  // take the job says so.
+  void summaryPrintsThroughThePrintDialog_data() {
+    QTest::addColumn<QString>("pdf");  // empty: the dialog is cancelled
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled") << QString() << QString();
+    QTest::newRow("printed to a PDF file") << "summary.pdf" << QString();
+    QTest::newRow("printer fails") << "no-such-folder/summary.pdf" << "The text could not be printed.";
+  }
+  void summaryPrintsThroughThePrintDialog() {
+    QFETCH(QString, pdf);
+    QFETCH(QString, message);
     lastRun(0);
     write(QStringLiteral("a.KV$"), "report\r\n");
     state().lastParameterFile = path(QStringLiteral("a.KV$")).toStdString();
     window_->SummaryButton1Click();
-    window_->printer().setOutputFormat(QPrinter::PdfFormat);
-    window_->printer().setOutputFileName(path(QStringLiteral("summary.pdf")));
+    dialogs_->expectPrint(pdf.isEmpty() ? QString() : path(pdf));
+    if (!message.isEmpty()) dialogs_->expectMessage(message);
     window_->summaryWindow().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
     QCOMPARE(window_->printer().docName(), QStringLiteral("Meadow sites   "));
-    QVERIFY(read(QStringLiteral("summary.pdf")).startsWith("%PDF"));
+    if (!pdf.isEmpty() && message.isEmpty()) {
+      QVERIFY(read(pdf).startsWith("%PDF"));
+      QVERIFY(read(pdf).size() > 500);
+    }
+    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("*.pdf")}),
+             pdf.isEmpty() || !message.isEmpty() ? QStringList() : QStringList{pdf});
   }
 
   void screeBars_data() {
@@ -301,8 +319,23 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     dialogs_->expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("scree.wmf")));
     scree().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
     QCOMPARE(read(QStringLiteral("scree.wmf")).left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));  // placeable metafile
-    window_->printer().setOutputFormat(QPrinter::PdfFormat);
-    window_->printer().setOutputFileName(path(QStringLiteral("scree.pdf")));
+    // A name typed without an extension gets ".wmf"; a file of that name is replaced only after
+    // the question.
+    dialogs_->expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("scree1")));
+    scree().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    QVERIFY(!exists(QStringLiteral("scree1")));
+    QCOMPARE(read(QStringLiteral("scree1.wmf")), read(QStringLiteral("scree.wmf")));
+    write(QStringLiteral("scree1.wmf"), "kept");
+    const QString replace = path(QStringLiteral("scree1.wmf")) + QStringLiteral(" already exists.\nDo you want to replace it?");
+    dialogs_->expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("scree1")))
+        .expectQuestion(replace, Answer::No);
+    scree().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    QCOMPARE(read(QStringLiteral("scree1.wmf")), QByteArray("kept"));
+    dialogs_->expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("scree1")))
+        .expectQuestion(replace, Answer::Yes);
+    scree().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    QCOMPARE(read(QStringLiteral("scree1.wmf")), read(QStringLiteral("scree.wmf")));
+    dialogs_->expectPrint(path(QStringLiteral("scree.pdf")));
     scree().findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     QVERIFY(read(QStringLiteral("scree.pdf")).startsWith("%PDF"));
     QCOMPARE(window_->printer().pageLayout().orientation(), QPageLayout::Portrait);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "help_fixture.h"
+#include "menu_mnemonic_checks.h"
 #include "status_panels.h"
 #include "velku_window.h"
 #include "window_fixture.h"
@@ -107,6 +108,21 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
   }
 
   void cleanup() { finish(); }
+
+  // "S&cree plot" and "&Scattergram for objects" underline the letters of "&Coefficient" and
+  // "&Standardization": Alt and the letter opens the menu at once, not the button's focus.
+  void menuBarLettersOpenTheirMenus() {
+    openWindow();
+    openData("t\n2 3\n1 2 3\n4 5 6\n");
+    for (const char* name : {"GraphButton1", "ScreeButton1", "SummaryButton1"}) button(name)->setEnabled(true);
+    // A button whose letter no menu uses keeps it: Alt+Y presses "Summar&y" (there is no run yet).
+    QVERIFY(testing::showActive(*window_));
+    dialogs_->expectMessage(QStringLiteral("Sorry. Program was aborted or no output."));
+    QTest::keyClick(window_.get(), Qt::Key_Y, Qt::AltModifier);
+    QTRY_VERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));  // a button's key clicks it after a flash
+    const QStringList faults = testing::menusOpenedByTheirAltKeys(*window_);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+  }
 
   void startWithoutSettingsWritesTheDefaultsOnExit() {
     openWindow();

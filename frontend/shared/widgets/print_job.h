@@ -1,0 +1,27 @@
+// One print command's course: the print dialog, then the job, and a message when the job fails.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QPrinter;
+
+namespace kv::frontend {
+
+class WidgetDialogs;
+
+inline constexpr const char* kTextNotPrinted = "The text could not be printed.";
+inline constexpr const char* kChartNotPrinted = "The chart could not be printed.";
+
+// Shows the print dialog on printer (on a machine without a printer it offers a PDF file) and,
+// once the user accepts, runs job on it. A job that cannot start or does not complete shows
+// failure. True when the job was printed; false after a cancel or a failure.
+bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const std::function<bool(QPrinter&)>& job,
+                        const std::string& failure);
+
+// After a text print (QTextDocument::print, QPlainTextEdit::print, which say nothing when their
+// painter cannot start on the printer): true when the job ran to its end, which leaves the
+// printer idle; one that could not start leaves it active or in error.
+bool textJobCompleted(const QPrinter& printer);
+
+}  // namespace kv::frontend
