@@ -124,8 +124,10 @@ std::uint64_t agglomerationBytes(std::int32_t n) {
 
 // The agglomeration on the semimatrix of n objects (freed afterwards), its lines to the report
 // and the window; then the dendrogram file, the text dendrogram (one column narrower a line) with
-// the sequence file, and the success marker once every file is closed.
-void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, std::vector<float>& values, std::int32_t n,
+// the sequence file, and the success marker once every file is closed. Array: std::vector<float> or
+// LargeFloatArray.
+template <class Array>
+void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, Array& values, std::int32_t n,
                           std::string_view title, std::span<const std::string> labels) {
   DaltosOptions options;
   options.tieCode = d.ties;
@@ -142,7 +144,7 @@ void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, std::vector<fl
   const DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge, sink);
   // The stop texts are among the lines already written.
   if (isStop(result.end)) throw EngineError("");
-  std::vector<float>().swap(values);
+  Array().swap(values);
 
   const ClusteringRun& run = d.run;
   WriteDendrogramFile(merge, title, frame.open(kResultFileChannel, run.files.dendrogram));
@@ -194,7 +196,7 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   std::vector<std::string> labels;
   if (run.labelsFlag != 0) labels = readLabelFile(frame.channel(kLabelChannel), run.files.labels, n);
 
-  std::vector<float> values =
+  LargeFloatArray values =
       clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(kDescription, run));
   // A value that is no number would make T, and with it every criterion, no number.
   requireFiniteValues(values, n);

@@ -2,6 +2,7 @@
 // with the Lance-Williams update of eight sorting strategies and the cophenetic correlation.
 #include "govir_main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -18,8 +19,8 @@
 #include "govir_driver_layouts.h"
 #include "govir_strategies.h"
 #include "govir_tie_stop.h"
-#include "large_copy.h"
 #include "lance_williams.h"
+#include "large_array.h"
 #include "memory_need.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
@@ -87,7 +88,8 @@ class Govir : public ClusteringEngine {
   // The values as the producer gave them (the saved file holds the same) are kept for the
   // correlation; centroid and median then square the Euclidean-type ones.
   void prepare(std::span<float> d, std::int32_t) override {
-    inputs_.assign(d);
+    inputs_ = LargeFloatArray(d.size());
+    std::copy(d.begin(), d.end(), inputs_.begin());
     if (squaresValues(strategy_, code_)) {
       for (float& v : d) v *= v;
     }
@@ -115,8 +117,8 @@ class Govir : public ClusteringEngine {
   void afterDendrogram(EngineFrame& frame, MergeMatrix& merge, std::span<float> d) override {
     CopheneticValues(merge, d);
     const bool roots = worksOnSquares(strategy_) && !isSquaredCode(code_);
-    const float r = CorrelatePairs(inputs_.view(), d, merge.objectCount, roots);
-    inputs_.release();
+    const float r = CorrelatePairs(inputs_, d, merge.objectCount, roots);
+    LargeFloatArray().swap(inputs_);
     writeFormatted(frame.both(), kCopheneticLayout, {r});
   }
 
@@ -125,7 +127,7 @@ class Govir : public ClusteringEngine {
   std::int32_t ties_ = 0;
   std::int32_t code_ = 0;
   float beta_ = 0.0f;
-  LargeFloatCopy inputs_;
+  LargeFloatArray inputs_;
 };
 
 ClusteringEngineDescription govirDescription() {

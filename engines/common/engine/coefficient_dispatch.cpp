@@ -43,11 +43,13 @@ void checkRequest(const CoefficientRequest& r) {
   }
 }
 
-std::vector<float> semimatrixLengthOf(std::int32_t ncol) {
-  return std::vector<float>(static_cast<std::size_t>(packedLength(ncol)));
+template <class Array>
+Array semimatrixLengthOf(std::int32_t ncol) {
+  return Array(static_cast<std::size_t>(packedLength(ncol)));
 }
 
-std::vector<float> computed(EngineFrame& frame, Channel& data, const CoefficientRequest& r) {
+template <class Array>
+Array computed(EngineFrame& frame, Channel& data, const CoefficientRequest& r) {
   const auto nrow = static_cast<std::size_t>(r.nrow);
   const auto ncol = static_cast<std::size_t>(r.ncol);
   checkCountFitsFile(data, static_cast<std::int64_t>(nrow * ncol), "data values");
@@ -56,7 +58,7 @@ std::vector<float> computed(EngineFrame& frame, Channel& data, const Coefficient
     TransformVariable(data, std::span<float>(rows).subspan(t * ncol, ncol), r.standardization,
                       r.constant);
   }
-  std::vector<float> d = semimatrixLengthOf(r.ncol);
+  Array d = semimatrixLengthOf<Array>(r.ncol);
   UndefinedPairs undefined;
   if (findCoefficient(r.code)->needsScratchFile) {
     ScratchFilePairSums scratch(frame.open(kPairSumChannel, kPairSumFile));
@@ -71,27 +73,27 @@ std::vector<float> computed(EngineFrame& frame, Channel& data, const Coefficient
 
 }  // namespace
 
-std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
-                                         const CoefficientRequest& request) {
+template <class Array>
+Array obtainDissimilarities(EngineFrame& frame, Channel& data, const CoefficientRequest& request) {
   checkRequest(request);
-  std::vector<float> d;
+  Array d;
   switch (findCoefficient(request.code)->family) {
     case CoefficientFamily::SemimatrixRead:
-      d = readSemimatrix(data, request.ncol);
+      d = readSemimatrix<Array>(data, request.ncol);
       warnRowEnds(frame.dataWarnings(), data);
       return d;  // the file stays open
     case CoefficientFamily::Binary:
     case CoefficientFamily::Quantitative:
-      d = computed(frame, data, request);
+      d = computed<Array>(frame, data, request);
       break;
     case CoefficientFamily::MixedData:
-      d = mixedDataDissimilarities(frame, data, request);
+      d = mixedDataDissimilarities<Array>(frame, data, request);
       break;
     case CoefficientFamily::GeneralizedDistance:
-      d = generalizedDistances(frame, data, request);
+      d = generalizedDistances<Array>(frame, data, request);
       break;
     case CoefficientFamily::Ordinal:
-      d = ordinalDissimilarities(frame, data, request);
+      d = ordinalDissimilarities<Array>(frame, data, request);
       warnRowEnds(frame.dataWarnings(), data);
       return d;  // the file stays open
   }
@@ -129,35 +131,38 @@ std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32
   return bytes;
 }
 
-std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,
-                                            const CoefficientRequest& request) {
+template <class Array>
+Array mixedDataDissimilarities(EngineFrame& frame, Channel& data, const CoefficientRequest& request) {
   // The rows are read one at a time; the check keeps a count the file cannot fill from sizing d.
   checkCountFitsFile(data, std::int64_t{request.nrow} * request.ncol, "data values");
-  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  Array d = semimatrixLengthOf<Array>(request.ncol);
   ComputeMixedDataResemblance(frame.console(), d, data, request.code, *request.mixed, request.nrow,
                               request.ncol);
   warnUndefinedPairs(frame.console(), request.code, findUndefinedPairs(d, request.ncol));
   return d;
 }
 
-std::vector<float> generalizedDistances(EngineFrame& frame, Channel& data,
-                                        const CoefficientRequest& request) {
+template <class Array>
+Array generalizedDistances(EngineFrame& frame, Channel& data, const CoefficientRequest& request) {
   Channel& scratch = frame.open(kGeneralizedDistanceChannel, kGeneralizedDistanceFile);
   ComputeGeneralizedDistance(frame.console(), data, scratch, request.nrow, request.ncol);
-  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  Array d = semimatrixLengthOf<Array>(request.ncol);
   scratch.readReals(d);
   frame.close(kGeneralizedDistanceChannel, CloseMode::Delete);
   return d;
 }
 
-std::vector<float> ordinalDissimilarities(EngineFrame& frame, Channel& data,
-                                          const CoefficientRequest& request) {
+template <class Array>
+Array ordinalDissimilarities(EngineFrame& frame, Channel& data, const CoefficientRequest& request) {
   const DataMatrix a = readDataMatrix(data, request.nrow, request.ncol);
-  std::vector<float> d = semimatrixLengthOf(request.ncol);
+  Array d = semimatrixLengthOf<Array>(request.ncol);
   ComputeOrdinalCoefficients(frame.console(), a.values, request.nrow, request.ncol,
                              static_cast<OrdinalKind>(request.code - 44), d);
   return d;
 }
+
+template std::vector<float> obtainDissimilarities(EngineFrame&, Channel&, const CoefficientRequest&);
+template LargeFloatArray obtainDissimilarities(EngineFrame&, Channel&, const CoefficientRequest&);
 
 void ScratchFilePairSums::keep(std::span<const double> sums) {
   for (double s : sums) channel_.writeRecord(listDirectedRecord({s}));

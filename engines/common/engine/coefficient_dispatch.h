@@ -12,6 +12,7 @@
 #include "channel_map.h"
 #include "coefficient_code.h"
 #include "coefficient_routines.h"
+#include "large_array.h"
 #include "resemblance.h"
 
 namespace kv {
@@ -43,8 +44,9 @@ struct CoefficientRequest {
 // Throws EngineError, before anything is read, for a code without a coefficient, a code this engine
 // does not offer, a standardization code outside 0 to 6 (codes 1 to 40), or counts that cannot be
 // a matrix; and for data the file does not hold.
-std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
-                                         const CoefficientRequest& request);
+// Array: std::vector<float>, or LargeFloatArray for a semimatrix that may be large.
+template <class Array = std::vector<float>>
+Array obtainDissimilarities(EngineFrame& frame, Channel& data, const CoefficientRequest& request);
 
 // The bytes the producer of `code`'s dissimilarities holds besides the semimatrix itself (packed
 // float values of n objects): the data rows it reads (or transposes), the pair sums of PENROSE
@@ -54,12 +56,12 @@ std::vector<float> obtainDissimilarities(EngineFrame& frame, Channel& data,
 std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32_t nrow, std::int32_t n);
 
 // The entry points of the coefficients computed by other routines (codes 41 to 46).
-std::vector<float> mixedDataDissimilarities(EngineFrame& frame, Channel& data,
-                                            const CoefficientRequest& request);
-std::vector<float> generalizedDistances(EngineFrame& frame, Channel& data,
-                                        const CoefficientRequest& request);
-std::vector<float> ordinalDissimilarities(EngineFrame& frame, Channel& data,
-                                          const CoefficientRequest& request);
+template <class Array = std::vector<float>>
+Array mixedDataDissimilarities(EngineFrame& frame, Channel& data, const CoefficientRequest& request);
+template <class Array = std::vector<float>>
+Array generalizedDistances(EngineFrame& frame, Channel& data, const CoefficientRequest& request);
+template <class Array = std::vector<float>>
+Array ordinalDissimilarities(EngineFrame& frame, Channel& data, const CoefficientRequest& request);
 
 // Keeps the first-pass pair sums of PENROSE SHAPE in a text scratch file: one free-format record
 // per pair, written with enough digits to read back the same value, then rewound.

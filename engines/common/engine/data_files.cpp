@@ -183,14 +183,18 @@ DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols) {
   return m;
 }
 
-std::vector<float> readSemimatrix(Channel& data, std::int32_t n) {
+template <class Array>
+Array readSemimatrix(Channel& data, std::int32_t n) {
   if (n < 0) data.fail("negative number of objects");
   const std::int64_t count = semimatrixLength(n);
   checkCountFitsFile(data, count, "semimatrix values");
-  std::vector<float> packed(static_cast<std::size_t>(count));
+  Array packed(static_cast<std::size_t>(count));
   data.readReals(packed);
   return packed;
 }
+
+template std::vector<float> readSemimatrix(Channel&, std::int32_t);
+template LargeFloatArray readSemimatrix(Channel&, std::int32_t);
 
 std::vector<std::string> readLabels(Channel& labels, std::int32_t count) {
   if (count < 0) labels.fail("negative number of labels");

@@ -10,6 +10,7 @@
 
 #include "channel.h"
 #include "channel_map.h"
+#include "large_array.h"
 #include "record_sink.h"
 #include "work_files.h"
 
@@ -102,7 +103,9 @@ DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols);
 
 // The packed semimatrix of n objects: n(n+1)/2 values in one free-format read, line breaks
 // anywhere (channel past the counts record). Position SemimatrixPosition(i, j) - 1 holds d(i, j).
-std::vector<float> readSemimatrix(Channel& data, std::int32_t n);
+// Array: std::vector<float> or LargeFloatArray.
+template <class Array = std::vector<float>>
+Array readSemimatrix(Channel& data, std::int32_t n);
 
 // A label file already open: the count record (one integer, not used), then `count` labels, each
 // the first 8 characters of its line, blank-padded. Fewer lines than labels is an EngineError.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -178,6 +179,11 @@ TEST_F(DataFilesTest, SemimatrixWriterRoundTrip) {
   kv::Channel in("SAVED.DIS");
   kv::skipTitleAndCounts(in);
   EXPECT_EQ(kv::readSemimatrix(in, n), packed);  // the values are exact in three decimals
+  // The same values into the array a large run keeps its semimatrix in.
+  in.rewind();
+  kv::skipTitleAndCounts(in);
+  const kv::LargeFloatArray large = kv::readSemimatrix<kv::LargeFloatArray>(in, n);
+  EXPECT_TRUE(std::equal(large.begin(), large.end(), packed.begin(), packed.end()));
 
   // A vector shorter than the semimatrix of n objects is refused, not read beyond its end.
   kv::StringSink sink;

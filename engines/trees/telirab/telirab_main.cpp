@@ -160,10 +160,10 @@ void runTelirab(EngineFrame& frame, const SpanningTreeEngineDescription& descrip
     tree = readGivenTree(data, n);
     closeDataFile(data);
   } else {
-    std::vector<float> d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
+    LargeFloatArray d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
     requireFiniteValues(d, n);
     tree = BuildSpanningTree(d, n);
-    std::vector<float>().swap(d);
+    LargeFloatArray().swap(d);
     // Any labels flag labels the steps, as it labels the coordinates.
     writeSpanningTreeSteps(frame.both(), tree, labels);
   }

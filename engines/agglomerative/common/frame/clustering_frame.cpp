@@ -208,9 +208,9 @@ bool savesSemimatrix(const ClusteringEngineDescription& description, const Clust
   return false;
 }
 
-std::vector<float> clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
-                                        std::int32_t nrow, std::int32_t n, std::string_view title, bool save) {
-  std::vector<float> d = obtainDissimilarities(frame, data, coefficientRequest(run, nrow, n));
+LargeFloatArray clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
+                                     std::int32_t nrow, std::int32_t n, std::string_view title, bool save) {
+  LargeFloatArray d = obtainDissimilarities<LargeFloatArray>(frame, data, coefficientRequest(run, nrow, n));
   if (run.code == kCodeSemimatrixRead) closeDataFile(data);
   if (save) {
     writeSemimatrixFile(frame.open(kMatrixFileChannel, run.files.semimatrix), " Matrix from ", title, n, d);
@@ -270,7 +270,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   std::vector<std::string> labels;
   if (run.labelsFlag != 0) labels = readLabelFile(frame.channel(kLabelChannel), run.files.labels, n);
 
-  std::vector<float> d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
+  LargeFloatArray d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
   engine.prepare(d, n);
   requireFiniteValues(d, n);
 

@@ -12,6 +12,7 @@
 
 #include "channel.h"
 #include "data_files.h"
+#include "large_array.h"
 #include "merge_matrix.h"
 #include "mixed_data_parameters.h"
 #include "record_sink.h"
@@ -159,8 +160,8 @@ void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n);
 bool savesSemimatrix(const ClusteringEngineDescription& description, const ClusteringRun& run);
 // The semimatrix of n objects: read from the open data file (which is then closed) or computed
 // from its nrow rows with the run's coefficient; written to the semimatrix file when save is set.
-std::vector<float> clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
-                                        std::int32_t nrow, std::int32_t n, std::string_view title, bool save);
+LargeFloatArray clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
+                                     std::int32_t nrow, std::int32_t n, std::string_view title, bool save);
 // The text dendrogram in the given print mode to the window, with the sequence file when the
 // sequence option is 2; every result file is closed afterwards. The branch order's swaps stay in
 // merge.
