@@ -38,15 +38,27 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
   assert(configuration.size() >= entries && gradient.size() >= entries && saved.size() >= entries);
   std::copy_n(configuration.begin(), entries, saved.begin());
 
+  // The two fitted-value vectors the trials take in turn, and the step each one holds the fit of
+  // (NaN: none). The same step gives the same configuration, so a match is the accepted fit.
+  const bool spare = pairs.spareFitted.size() == pairs.fitted.size() && !pairs.fitted.empty();
+  const std::span<float> fits[2] = {pairs.fitted, spare ? pairs.spareFitted : pairs.fitted};
+  float fitOf[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+  std::size_t turn = 0;
+  PairLists trial = pairs;
+
   const StepLength step = searchStepLength(stress, trialLimit, [&](float t, bool* stop) {
     moveAgainst(configuration, saved, gradient, entries, t, gradientNorm);
     if (NormalizeConfiguration(n, d, configuration) != NormalizeStatus::Ok)
       return std::numeric_limits<float>::quiet_NaN();
+    trial.fitted = fits[turn];
+    fitOf[turn] = std::numeric_limits<float>::quiet_NaN();
     StressParts parts;
-    if (!evaluateConfiguration(reportAndWindow, n, d, configuration, pairs, parts)) {
+    if (!evaluateConfiguration(reportAndWindow, n, d, configuration, trial, parts)) {
       *stop = true;
       return 0.0f;
     }
+    fitOf[turn] = spare ? t : std::numeric_limits<float>::quiet_NaN();
+    if (spare) turn = 1 - turn;
     return parts.stress;
   });
 
@@ -58,6 +70,12 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
     assert(normalized == NormalizeStatus::Ok);
     result.status = StepSearchStatus::Accepted;
     result.newStress = step.stress;
+    if (fitOf[0] == step.alpha) {
+      result.fittedKept = true;
+    } else if (fitOf[1] == step.alpha) {
+      std::copy(pairs.spareFitted.begin(), pairs.spareFitted.end(), pairs.fitted.begin());
+      result.fittedKept = true;
+    }
     return result;
   }
   std::copy_n(saved.begin(), entries, configuration.begin());

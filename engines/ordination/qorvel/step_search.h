@@ -89,6 +89,7 @@ bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
 struct StepSearchResult {
   StepSearchStatus status = StepSearchStatus::NoImprovement;
   float newStress = 0.0f;
+  bool fittedKept = false;  // Accepted only: the fitted values are those of the configuration returned
 };
 
 // Moves the configuration against the normalised gradient: each trial at step t is
@@ -98,8 +99,11 @@ struct StepSearchResult {
 // restores it too, the regression having written its stop block to `reportAndWindow`. A trial
 // configuration that cannot be normalised (all objects at one point) has a NaN stress.
 //
-// In every case the pair distances and fitted values are those of the last trial evaluated, not
-// of the configuration returned. gradientNorm must be above 0; saved (n x d) is work space.
+// In every case the pair distances are those of the last trial evaluated, not of the configuration
+// returned, and so are the fitted values unless fittedKept: with a spare fitted-value vector in
+// the lists the trials are fitted in turn into it and into `fitted`, and when the step accepted
+// is one of the last two trials its fit is left in `fitted` (the regression of the configuration
+// returned would give the same floats). gradientNorm must be above 0; saved (n x d) is work space.
 StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n,
                             std::int32_t d, std::span<float> configuration,
                             std::span<const float> gradient, float gradientNorm, float stress,
