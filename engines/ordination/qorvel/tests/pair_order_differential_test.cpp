@@ -79,7 +79,9 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
 
 // levels: how many distinct values (0: continuous); zeros: a share of values that are -0 or +0
 // (equal to each other, so tied, with different bits); trend: how far the distances follow the
-// order of the dissimilarities (0: not at all, 1: exactly).
+// order of the dissimilarities (0: not at all, 1: exactly); octaves: the distances scaled by
+// powers of two up to this far apart, so that double sums of them round and the order of the
+// additions shows.
 struct Inputs {
   std::string name;
   std::size_t size;
@@ -87,6 +89,7 @@ struct Inputs {
   float zeros;
   float trend;
   std::uint32_t seed;
+  int octaves = 0;
 };
 
 const Inputs kInputs[] = {
@@ -104,6 +107,8 @@ const Inputs kInputs[] = {
     {"AllTied", 2000, 1, 0.0f, 0.5f, 12},
     {"LargeContinuous", 150000, 0, 0.0f, 0.7f, 13},
     {"LargeTied", 150000, 200, 0.01f, 0.7f, 14},
+    {"WideRangeTied", 20000, 50, 0.0f, 0.5f, 15, 60},
+    {"WideRangeContinuous", 20000, 0, 0.0f, 0.9f, 16, 60},
 };
 
 std::vector<float> dissimilaritiesOf(const Inputs& in) {
@@ -155,7 +160,10 @@ TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
   std::vector<float> distances(m);
   for (std::size_t k = 0; k < m; ++k) {
     const float along = m > 1 ? static_cast<float>(k) / static_cast<float>(m - 1) : 0.0f;
-    const float d = in.trend * along + (1.0f - in.trend) * std::fabs(noise(gen));
+    float d = in.trend * along + (1.0f - in.trend) * std::fabs(noise(gen));
+    if (in.octaves > 0) {
+      d = std::ldexp(d, static_cast<int>(unit(gen) * static_cast<float>(in.octaves)) - in.octaves / 2);
+    }
     distances[k] = unit(gen) < in.zeros ? 0.0f : d;
   }
   std::vector<float> fitted(m, -1.0f), plainFitted(m, -1.0f);
