@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kvtest/compare.h"
 #include "monotone_regression.h"
 #include "pair_order.h"
 
@@ -71,10 +71,6 @@ bool plainRegression(const std::vector<std::int32_t>& runs, const std::vector<fl
     s += blockLength;
   }
   return s == m;
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 // levels: how many distinct values (0: continuous); zeros: a share of values that are -0 or +0
@@ -140,7 +136,7 @@ TEST_P(Differential, SortLeavesTheOrderOfThePlainSwaps) {
     plainShellSort(companions, direction, plainValues, plainFirst, plainSecond);
     ShellSortWithIndices(companions, direction, values, first, second);
     const std::string mode = "companions " + std::to_string(companions) + ", direction " + std::to_string(direction);
-    EXPECT_TRUE(sameBits(values, plainValues)) << mode;
+    EXPECT_TRUE(kvtest::sameFloats(values, plainValues)) << mode;
     EXPECT_EQ(first, plainFirst) << mode;
     EXPECT_EQ(second, plainSecond) << mode;
   }
@@ -173,7 +169,7 @@ TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
   const RegressionStatus status = MonotoneRegression(messages, runs, distances, fitted, {lengths, sums});
   ASSERT_TRUE(plainRegression(runs, distances, plainFitted));
   ASSERT_EQ(status, RegressionStatus::Ok);
-  EXPECT_TRUE(sameBits(fitted, plainFitted));
+  EXPECT_TRUE(kvtest::sameFloats(fitted, plainFitted));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Differential, ::testing::ValuesIn(kInputs),

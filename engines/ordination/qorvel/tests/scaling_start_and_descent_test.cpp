@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "configuration.h"
 #include "engine_error.h"
 #include "kruskal_stress.h"
+#include "kvtest/compare.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
@@ -187,10 +188,6 @@ const KeptFitCase kKeptFitCases[] = {
     {"LargerNoisy", 60, 2, 0.01f, 0.5f, 25},
 };
 
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
-}
-
 class KeptFit : public ::testing::TestWithParam<KeptFitCase> {};
 
 TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
@@ -233,12 +230,12 @@ TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
   ASSERT_GE(a.result.steps, 2);
   EXPECT_EQ(a.result.end, b.result.end);
   EXPECT_EQ(a.result.steps, b.result.steps);
-  EXPECT_TRUE(sameBits({a.result.stress}, {b.result.stress}));
-  EXPECT_TRUE(sameBits(a.x, b.x));
+  EXPECT_TRUE(kvtest::sameFloats(std::span(&a.result.stress, 1), std::span(&b.result.stress, 1)));
+  EXPECT_TRUE(kvtest::sameFloats(a.x, b.x));
   EXPECT_EQ(a.window.records, b.window.records);
   EXPECT_EQ(a.both.records, b.both.records);
-  EXPECT_TRUE(sameBits(kept.distances, refitted.distances));
-  EXPECT_TRUE(sameBits(kept.fitted, refitted.fitted));
+  EXPECT_TRUE(kvtest::sameFloats(kept.distances, refitted.distances));
+  EXPECT_TRUE(kvtest::sameFloats(kept.fitted, refitted.fitted));
   // The spare vector was in use (a search of one trial never reaches it).
   EXPECT_TRUE(std::any_of(kept.spareFitted.begin(), kept.spareFitted.end(), [](float f) { return f != 0.0f; }));
 }
