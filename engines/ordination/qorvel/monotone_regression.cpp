@@ -26,10 +26,21 @@ namespace {
 // blocks under it go to the work vectors (entry k: its length and its sum): the check of each new
 // block, and most merges, then wait on no store, load or conversion. The merges are the double
 // additions a stack kept wholly in the vectors makes, in the same order.
-bool fit(std::span<const std::int32_t> runs, std::span<const float> distances,
-         std::span<float> fitted, RegressionWork work) {
+//
+// Bounded: the stack is at every moment the fit of the pairs read so far, and its sum of squared
+// residuals, the sum of their squared distances less each block's squared sum over its count, is
+// at most the whole fit's (the whole fit, cut there, is one of the fits it is the best of). Every
+// kCheckPairs pairs, while the stack is short enough to read, that sum is compared with the limit.
+constexpr std::int64_t kCheckPairs = std::int64_t{1} << 16;
+constexpr std::int64_t kCheckBlocks = std::int64_t{1} << 12;
+
+enum class FitEnd { Done, Broken, Exceeded };
+
+template <bool Bounded>
+FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances, std::span<float> fitted,
+           RegressionWork work, double misfitLimit) {
   const auto m = static_cast<std::int64_t>(distances.size());
-  if (m == 0) return true;
+  if (m == 0) return FitEnd::Done;
   const float* x = distances.data();
   std::int32_t* length = work.blockLengths.data();
   double* sum = work.blockSums.data();
@@ -42,13 +53,27 @@ bool fit(std::span<const std::int32_t> runs, std::span<const float> distances,
   };
 
   std::int64_t run = runs[0];
-  if (run < 1 || run > m) return false;
+  if (run < 1 || run > m) return FitEnd::Broken;
+  std::int64_t checked = 0;  // pairs whose squares are in `squares`
+  double squares = 0.0;
+  std::int64_t nextCheck = kCheckPairs;
   std::int64_t below = 0;  // blocks under the top
   double topSum = runSum(0, run);
   auto topCount = static_cast<double>(run);
   for (std::int64_t s = run; s < m;) {
+    if constexpr (Bounded) {
+      if (s >= nextCheck) {
+        nextCheck = s + kCheckPairs;
+        for (; checked < s; ++checked) squares += static_cast<double>(x[checked]) * static_cast<double>(x[checked]);
+        if (below < kCheckBlocks) {
+          double pooled = topSum * topSum / topCount;
+          for (std::int64_t k = 0; k < below; ++k) pooled += sum[k] * sum[k] / static_cast<double>(length[k]);
+          if (squares - pooled > misfitLimit) return FitEnd::Exceeded;
+        }
+      }
+    }
     run = runs[s];
-    if (run < 1 || run > m - s) return false;
+    if (run < 1 || run > m - s) return FitEnd::Broken;
     const double blockSum = runSum(s, run);
     const auto blockCount = static_cast<double>(run);
     s += run;
@@ -85,7 +110,7 @@ bool fit(std::span<const std::int32_t> runs, std::span<const float> distances,
     }
     s += blockLength;
   }
-  return s == m;
+  return s == m ? FitEnd::Done : FitEnd::Broken;
 }
 
 }  // namespace
@@ -95,9 +120,22 @@ RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::i
                                     RegressionWork work) {
   assert(runs.size() == distances.size() && fitted.size() == distances.size());
   assert(work.blockLengths.size() == distances.size() && work.blockSums.size() == distances.size());
-  if (fit(runs, distances, fitted, work)) return RegressionStatus::Ok;
+  if (fit<false>(runs, distances, fitted, work, 0.0) == FitEnd::Done) return RegressionStatus::Ok;
   writeInternalReasonsStop(messages);
   return RegressionStatus::Inconsistent;
+}
+
+BoundedRegression MonotoneRegressionWithin(RecordSink& messages, const PairLists& pairs, double misfitLimit) {
+  assert(pairs.runs.size() == pairs.distances.size() && pairs.fitted.size() == pairs.distances.size());
+  assert(pairs.work.blockLengths.size() == pairs.distances.size() &&
+         pairs.work.blockSums.size() == pairs.distances.size());
+  switch (fit<true>(pairs.runs, pairs.distances, pairs.fitted, pairs.work, misfitLimit)) {
+    case FitEnd::Done: return BoundedRegression::Fitted;
+    case FitEnd::Exceeded: return BoundedRegression::Exceeded;
+    case FitEnd::Broken: break;
+  }
+  writeInternalReasonsStop(messages);
+  return BoundedRegression::Inconsistent;
 }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 #include "step_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <cstddef>
 #include <limits>
@@ -22,6 +23,16 @@ bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
 }
 
 namespace {
+
+// A trial's stress needs only be known to lie above the entry stress with this much to spare
+// (relative) for the search to be told so: far beyond the rounding of its sums and divisions.
+constexpr double kAboveMargin = 1.002;
+
+double sumOfSquares(std::span<const float> values) {
+  double total = 0.0;
+  for (const float v : values) total += static_cast<double>(v) * static_cast<double>(v);
+  return total;
+}
 
 void moveAgainst(std::span<float> configuration, std::span<const float> saved,
                  std::span<const float> gradient, std::size_t entries, float t, float norm) {
@@ -46,17 +57,30 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
   std::size_t turn = 0;
   PairLists trial = pairs;
 
-  const StepLength step = searchStepLength(stress, trialLimit, [&](float t, bool* stop) {
+  // A trial whose stress the search needs only to know above the entry stress gives up its
+  // regression as soon as the misfit shows that much (S / T above the entry stress, T from the
+  // distances); it is then reported as infinite and its fit is not kept.
+  const StepLength step = searchStepLength(stress, trialLimit, [&](float t, bool* stop, float orAbove) {
     moveAgainst(configuration, saved, gradient, entries, t, gradientNorm);
     if (NormalizeConfiguration(n, d, configuration) != NormalizeStatus::Ok)
       return std::numeric_limits<float>::quiet_NaN();
     trial.fitted = fits[turn];
     fitOf[turn] = std::numeric_limits<float>::quiet_NaN();
-    StressParts parts;
-    if (!evaluateConfiguration(reportAndWindow, n, d, configuration, trial, parts)) {
-      *stop = true;
-      return 0.0f;
+    ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
+    if (std::isnan(orAbove)) {
+      if (MonotoneRegression(reportAndWindow, trial) != RegressionStatus::Ok) {
+        *stop = true;
+        return 0.0f;
+      }
+    } else {
+      const double above = kAboveMargin * static_cast<double>(orAbove);
+      switch (MonotoneRegressionWithin(reportAndWindow, trial, above * above * sumOfSquares(pairs.distances))) {
+        case BoundedRegression::Fitted: break;
+        case BoundedRegression::Exceeded: return std::numeric_limits<float>::infinity();
+        case BoundedRegression::Inconsistent: *stop = true; return 0.0f;
+      }
     }
+    const StressParts parts = KruskalStress(pairs.distances, trial.fitted);
     fitOf[turn] = spare ? t : std::numeric_limits<float>::quiet_NaN();
     if (spare) turn = 1 - turn;
     return parts.stress;

@@ -1,7 +1,8 @@
 // The sort and the monotone regression against their plain forms, kept here as the references:
 // the sort's swaps as they stand in the method's description, and the regression as a stack of
 // blocks in the work vectors. Random and heavily tied inputs must give the same order of every
-// value and list entry, and the same fitted floats bit for bit.
+// value and list entry, and the same fitted floats bit for bit; the regression that gives up
+// above a limit must do so only when the misfit is above it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "kvtest/compare.h"
 #include "monotone_regression.h"
+#include "pair_lists.h"
 #include "pair_order.h"
 
 namespace kv {
@@ -142,13 +144,18 @@ TEST_P(Differential, SortLeavesTheOrderOfThePlainSwaps) {
   }
 }
 
-TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
-  const Inputs& in = GetParam();
+// The tie runs of the sorted dissimilarities, and distances along that order with noise, a few
+// exact zeros among them.
+struct Fitting {
+  std::vector<std::int32_t> runs;
+  std::vector<float> distances;
+};
+
+Fitting fittingOf(const Inputs& in) {
   std::vector<float> sorted = dissimilaritiesOf(in);
   ShellSortWithIndices(0, 1, sorted, {}, {});
   std::vector<std::int32_t> runs(sorted.size());
   CountTieBlocks(sorted, runs);
-  // Distances along the order with noise, a few exact zeros among them.
   std::mt19937 gen(in.seed + 1000);
   std::normal_distribution<float> noise(0.0f, 1.0f);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -162,6 +169,12 @@ TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
     }
     distances[k] = unit(gen) < in.zeros ? 0.0f : d;
   }
+  return {runs, distances};
+}
+
+TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
+  const auto [runs, distances] = fittingOf(GetParam());
+  const std::size_t m = distances.size();
   std::vector<float> fitted(m, -1.0f), plainFitted(m, -1.0f);
   std::vector<std::int32_t> lengths(m);
   std::vector<double> sums(m);
@@ -170,6 +183,41 @@ TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
   ASSERT_TRUE(plainRegression(runs, distances, plainFitted));
   ASSERT_EQ(status, RegressionStatus::Ok);
   EXPECT_TRUE(kvtest::sameFloats(fitted, plainFitted));
+}
+
+// Given up only above the limit: against limits on either side of the misfit of the whole fit,
+// an early end always has the misfit above its limit, and a fit carried to its end is the
+// unbounded fit, float for float. The large inputs are read past the first checks, where at least
+// the lowest limit is found exceeded.
+TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
+  auto [runs, distances] = fittingOf(GetParam());
+  const std::size_t m = distances.size();
+  std::vector<float> fitted(m), bounded(m), spare;
+  std::vector<std::int32_t> lengths(m), none;
+  std::vector<double> sums(m);
+  StringSink messages;
+  ASSERT_EQ(MonotoneRegression(messages, runs, distances, fitted, {lengths, sums}), RegressionStatus::Ok);
+  double misfit = 0.0;
+  for (std::size_t k = 0; k < m; ++k) {
+    const double r = static_cast<double>(distances[k]) - static_cast<double>(fitted[k]);
+    misfit += r * r;
+  }
+  bool exceeded = false;
+  for (const double factor : {0.2, 0.6, 0.95, 0.999, 1.05, 3.0}) {
+    const PairLists pairs{none, none, runs, distances, bounded, spare, {lengths, sums}};
+    const BoundedRegression r = MonotoneRegressionWithin(messages, pairs, factor * misfit);
+    ASSERT_NE(r, BoundedRegression::Inconsistent);
+    if (r == BoundedRegression::Exceeded) {
+      EXPECT_LT(factor, 1.0);
+      exceeded = true;
+    } else {
+      EXPECT_TRUE(kvtest::sameFloats(bounded, fitted)) << "limit " << factor << " x the misfit";
+    }
+  }
+  if (m > 3 * 65536 / 2) {
+    EXPECT_TRUE(exceeded);
+  }
+  EXPECT_TRUE(messages.records.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Differential, ::testing::ValuesIn(kInputs),
