@@ -106,11 +106,16 @@ struct StepSearchResult {
 // restores it too, the regression having written its stop block to `reportAndWindow`. A trial
 // configuration that cannot be normalised (all objects at one point) has a NaN stress.
 //
+// A trial the search needs only to know above the entry stress gives up its regression once the
+// fit of the pairs read so far shows a stress above the entry stress (MonotoneRegressionWithin,
+// with a margin far beyond rounding) and counts as infinite; every other trial is fitted whole.
+//
 // In every case the pair distances are those of the last trial evaluated, not of the configuration
-// returned, and so are the fitted values unless fittedKept: with a spare fitted-value vector in
-// the lists the trials are fitted in turn into it and into `fitted`, and when the step accepted
-// is one of the last two trials its fit is left in `fitted` (the regression of the configuration
-// returned would give the same floats). gradientNorm must be above 0; saved (n x d) is work space.
+// returned, and the fitted values are unspecified unless fittedKept: with a spare fitted-value
+// vector in the lists the trials are fitted in turn into it and into `fitted`, and when the step
+// accepted is one of the last two trials fitted its fit is left in `fitted` (the regression of
+// the configuration returned would give the same floats). gradientNorm must be above 0; saved
+// (n x d) is work space.
 StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n,
                             std::int32_t d, std::span<float> configuration,
                             std::span<const float> gradient, float gradientNorm, float stress,
