@@ -2,6 +2,7 @@
 #include "kvtest/compare.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -106,6 +107,22 @@ std::vector<double> packedFromCondensed(std::int32_t n, std::span<const double> 
   if (bad == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << bad << " of " << ours.size() << " values differ" << msg.str();
+}
+
+::testing::AssertionResult sameFloats(std::span<const float> ours, std::span<const float> reference) {
+  if (ours.size() != reference.size()) {
+    return ::testing::AssertionFailure() << "sizes " << ours.size() << " and " << reference.size();
+  }
+  std::ostringstream msg;
+  std::size_t bad = 0;
+  for (std::size_t k = 0; k < ours.size(); ++k) {
+    if (std::memcmp(&ours[k], &reference[k], sizeof(float)) == 0) continue;
+    if (++bad <= 8) {
+      msg << "\n  [" << k << "]: ours " << describe(ours[k]) << ", reference " << describe(reference[k]);
+    }
+  }
+  if (bad == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << bad << " of " << ours.size() << " floats differ" << msg.str();
 }
 
 }  // namespace kvtest

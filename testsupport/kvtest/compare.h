@@ -36,4 +36,8 @@ struct Tolerance {
 ::testing::AssertionResult valuesNear(std::span<const float> ours,
                                       std::span<const double> reference, Tolerance tolerance = {});
 
+// The same floats bit for bit (so -0 differs from +0 and a NaN matches only the same NaN): for
+// two ways of computing one result that must not differ in any rounding.
+::testing::AssertionResult sameFloats(std::span<const float> ours, std::span<const float> reference);
+
 }  // namespace kvtest

@@ -79,4 +79,13 @@ TEST(Compare, PackedNearNamesTheFirstMismatchingPair) {
   EXPECT_FALSE(kvtest::valuesNear(std::vector<float>{NAN}, std::vector<double>{0.0}));
 }
 
+// Bit for bit: equal floats of different bits differ, the same NaN matches.
+TEST(Compare, SameFloatsComparesBits) {
+  const std::vector<float> a{1.5f, -0.0f, NAN};
+  EXPECT_TRUE(kvtest::sameFloats(a, a));
+  EXPECT_FALSE(kvtest::sameFloats(a, std::vector<float>{1.5f, 0.0f, NAN}));
+  EXPECT_FALSE(kvtest::sameFloats(a, std::vector<float>{std::nextafter(1.5f, 2.0f), -0.0f, NAN}));
+  EXPECT_FALSE(kvtest::sameFloats(a, std::vector<float>{1.5f, -0.0f}));
+}
+
 }  // namespace

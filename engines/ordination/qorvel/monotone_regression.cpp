@@ -15,43 +15,92 @@ void writeInternalReasonsStop(RecordSink& messages) {
 
 namespace {
 
-// The blocks found so far stand on a stack kept in the work vectors (entry k: its length and its
-// sum; the stack never holds more entries than positions read, so it fits): each tie run comes
-// as a new block and is merged with the block below it while that block's mean is not below its
-// own. The least-squares fit is unique and every merge pools two adjacent blocks out of order, as
-// the alternating up-and-down passes do; this form reads each position once and checks each
-// block boundary about once, where the passes revisit the neighbours of every block after every
-// merge and a fit near its end (many small blocks) spent most of a trial there.
-bool fit(std::span<const std::int32_t> runs, std::span<const float> distances,
-         std::span<float> fitted, RegressionWork work) {
+// The blocks found so far stand on a stack: each tie run comes as a new block and is merged with
+// the block below it while that block's mean is not below its own. The least-squares fit is unique
+// and every merge pools two adjacent blocks out of order, as the alternating up-and-down passes do;
+// this form reads each position once and checks each block boundary about once, where the passes
+// revisit the neighbours of every block after every merge and a fit near its end (many small
+// blocks) spent most of a trial there.
+//
+// The top block stays in registers, its count as a double (exact: at most 2^31 - 1), and only the
+// blocks under it go to the work vectors (entry k: its length and its sum): the check of each new
+// block, and most merges, then wait on no store, load or conversion. The merges are the double
+// additions a stack kept wholly in the vectors makes, in the same order.
+//
+// Bounded: the stack is at every moment the fit of the pairs read so far, and its sum of squared
+// residuals, the sum of their squared distances less each block's squared sum over its count, is
+// at most the whole fit's (the whole fit, cut there, is one of the fits it is the best of). Every
+// kCheckPairs pairs, while the stack is short enough to read, that sum is compared with the limit.
+constexpr std::int64_t kCheckPairs = std::int64_t{1} << 16;
+constexpr std::int64_t kCheckBlocks = std::int64_t{1} << 12;
+
+enum class FitEnd { Done, Broken, Exceeded };
+
+template <bool Bounded>
+FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances, std::span<float> fitted,
+           RegressionWork work, double misfitLimit) {
   const auto m = static_cast<std::int64_t>(distances.size());
+  if (m == 0) return FitEnd::Done;
   const float* x = distances.data();
   std::int32_t* length = work.blockLengths.data();
   double* sum = work.blockSums.data();
 
-  std::int64_t top = -1;  // the last block on the stack
-  for (std::int64_t s = 0; s < m;) {
-    const std::int64_t run = runs[s];
-    if (run < 1 || run > m - s) return false;
-    double blockSum = 0.0;
-    for (std::int64_t t = s; t < s + run; ++t) blockSum += static_cast<double>(x[t]);
-    std::int64_t blockLength = run;
-    // mean below >= mean of the new block, with the counts (exact in double) multiplied across
-    // rather than divided: a division per check was most of a trial's time.
-    while (top >= 0 && sum[top] * static_cast<double>(blockLength) >= blockSum * static_cast<double>(length[top])) {
-      blockSum = sum[top] + blockSum;
-      blockLength += length[top];
-      --top;
+  // A tie run's sum, 0 plus its distances in order.
+  const auto runSum = [x](std::int64_t s, std::int64_t run) {
+    double total = 0.0;
+    for (std::int64_t t = s; t < s + run; ++t) total += static_cast<double>(x[t]);
+    return total;
+  };
+
+  std::int64_t run = runs[0];
+  if (run < 1 || run > m) return FitEnd::Broken;
+  std::int64_t checked = 0;  // pairs whose squares are in `squares`
+  double squares = 0.0;
+  std::int64_t nextCheck = kCheckPairs;
+  std::int64_t below = 0;  // blocks under the top
+  double topSum = runSum(0, run);
+  auto topCount = static_cast<double>(run);
+  for (std::int64_t s = run; s < m;) {
+    if constexpr (Bounded) {
+      if (s >= nextCheck) {
+        nextCheck = s + kCheckPairs;
+        for (; checked < s; ++checked) squares += static_cast<double>(x[checked]) * static_cast<double>(x[checked]);
+        if (below < kCheckBlocks) {
+          double pooled = topSum * topSum / topCount;
+          for (std::int64_t k = 0; k < below; ++k) pooled += sum[k] * sum[k] / static_cast<double>(length[k]);
+          if (squares - pooled > misfitLimit) return FitEnd::Exceeded;
+        }
+      }
     }
-    ++top;
-    length[top] = static_cast<std::int32_t>(blockLength);
-    sum[top] = blockSum;
+    run = runs[s];
+    if (run < 1 || run > m - s) return FitEnd::Broken;
+    const double blockSum = runSum(s, run);
+    const auto blockCount = static_cast<double>(run);
     s += run;
+    // mean of the top >= mean of the new block, with the counts multiplied across rather than
+    // divided: a division per check was most of a trial's time.
+    if (!(topSum * blockCount >= blockSum * topCount)) {
+      length[below] = static_cast<std::int32_t>(topCount);
+      sum[below] = topSum;
+      ++below;
+      topSum = blockSum;
+      topCount = blockCount;
+      continue;
+    }
+    topSum = topSum + blockSum;
+    topCount += blockCount;
+    while (below > 0 && sum[below - 1] * topCount >= topSum * static_cast<double>(length[below - 1])) {
+      --below;
+      topSum = sum[below] + topSum;
+      topCount += static_cast<double>(length[below]);
+    }
   }
+  length[below] = static_cast<std::int32_t>(topCount);
+  sum[below] = topSum;
 
   // Expansion: a single value keeps its distance; a block's mean goes to each of its positions.
   std::int64_t s = 0;
-  for (std::int64_t k = 0; k <= top; ++k) {
+  for (std::int64_t k = 0; k <= below; ++k) {
     const std::int64_t blockLength = length[k];
     if (blockLength == 1) {
       fitted[s] = x[s];
@@ -61,7 +110,7 @@ bool fit(std::span<const std::int32_t> runs, std::span<const float> distances,
     }
     s += blockLength;
   }
-  return s == m;
+  return s == m ? FitEnd::Done : FitEnd::Broken;
 }
 
 }  // namespace
@@ -71,9 +120,22 @@ RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::i
                                     RegressionWork work) {
   assert(runs.size() == distances.size() && fitted.size() == distances.size());
   assert(work.blockLengths.size() == distances.size() && work.blockSums.size() == distances.size());
-  if (fit(runs, distances, fitted, work)) return RegressionStatus::Ok;
+  if (fit<false>(runs, distances, fitted, work, 0.0) == FitEnd::Done) return RegressionStatus::Ok;
   writeInternalReasonsStop(messages);
   return RegressionStatus::Inconsistent;
+}
+
+BoundedRegression MonotoneRegressionWithin(RecordSink& messages, const PairLists& pairs, double misfitLimit) {
+  assert(pairs.runs.size() == pairs.distances.size() && pairs.fitted.size() == pairs.distances.size());
+  assert(pairs.work.blockLengths.size() == pairs.distances.size() &&
+         pairs.work.blockSums.size() == pairs.distances.size());
+  switch (fit<true>(pairs.runs, pairs.distances, pairs.fitted, pairs.work, misfitLimit)) {
+    case FitEnd::Done: return BoundedRegression::Fitted;
+    case FitEnd::Exceeded: return BoundedRegression::Exceeded;
+    case FitEnd::Broken: break;
+  }
+  writeInternalReasonsStop(messages);
+  return BoundedRegression::Inconsistent;
 }
 
 }  // namespace kv

@@ -32,6 +32,14 @@ enum class RegressionStatus { Ok, Inconsistent };
   return MonotoneRegression(messages, pairs.runs, pairs.distances, pairs.fitted, pairs.work);
 }
 
+// The same fit, given up once its sum of squared residuals is known to be above misfitLimit:
+// the fit of the pairs read so far, at most the whole fit's, is compared with the limit every
+// 65,536 pairs. Fitted: the fit is complete, the same floats as MonotoneRegression's. Exceeded:
+// the sum is above the limit and `fitted` is unspecified. Inconsistent: as MonotoneRegression.
+enum class BoundedRegression { Fitted, Exceeded, Inconsistent };
+[[nodiscard]] BoundedRegression MonotoneRegressionWithin(RecordSink& messages, const PairLists& pairs,
+                                                         double misfitLimit);
+
 // The stop block of an inconsistent regression: an empty line, the message, an empty line.
 void writeInternalReasonsStop(RecordSink& messages);
 

@@ -32,10 +32,11 @@ PairStore::PairStore(std::int32_t n, std::span<const float> packed) {
   blockSums.resize(size);
   distances.resize(size);
   fitted.resize(size);
+  spareFitted.resize(size);
 }
 
 PairLists PairStore::lists() {
-  return PairLists{first, second, runs, distances, fitted, RegressionWork{blockLengths, blockSums}};
+  return PairLists{first, second, runs, distances, fitted, spareFitted, RegressionWork{blockLengths, blockSums}};
 }
 
 }  // namespace kv

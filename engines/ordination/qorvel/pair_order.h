@@ -16,7 +16,10 @@ std::int64_t shellSortFirstGap(std::int64_t n);
 // value (a moved list must be as long as `values`).
 //
 // Not stable, and deliberately kept so: the order it leaves inside a run of equal values decides
-// the order in which every later sum over the pairs is formed.
+// the order in which every later sum over the pairs is formed. With companions the values are
+// sorted together with their positions (8 bytes of work space a value, for the duration of the
+// call) and the lists are moved once at the end, into the places the swaps would have left them.
+// At most 2^31 - 1 values.
 void ShellSortWithIndices(std::int32_t companions, std::int32_t direction, std::span<float> values,
                           std::span<std::int32_t> first, std::span<std::int32_t> second);
 

@@ -127,14 +127,14 @@ RunCounts previewData(EngineFrame& f, const Parameters& q) {
 }
 
 // The largest arrays alive at once: the packed semimatrix with the data rows (and a coefficient's
-// own work arrays) while it is computed, or with the pair lists (seven 4-byte entries and one
+// own work arrays) while it is computed, or with the pair lists (eight 4-byte entries and one
 // 8-byte entry per pair) once they are built; beside them the configuration, its gradient and its
 // saved copy.
 std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.n);
   const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
   const std::uint64_t pairs = n > 1 ? n * (n - 1) / 2 : 0;  // n is at most 65,536 here
-  const std::uint64_t lists = arrayBytes(pairs, 7 * sizeof(std::int32_t) + sizeof(double));
+  const std::uint64_t lists = arrayBytes(pairs, 8 * sizeof(std::int32_t) + sizeof(double));
   const std::uint64_t rows = arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.p), n), sizeof(float));
   std::uint64_t input = 0;
   const Coefficient* coefficient = findCoefficient(q.code);

@@ -25,9 +25,13 @@ DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int3
                       std::span<float> configuration, DescentWork work, const PairLists& pairs) {
   DescentResult result;
   std::int32_t step = 1;
+  bool fitted = false;  // the fitted values are already those of the configuration
   for (;;) {
     StressParts parts;
-    if (!evaluateConfiguration(reportAndWindow, n, d, configuration, pairs, parts)) {
+    if (fitted) {
+      ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
+      parts = KruskalStress(pairs.distances, pairs.fitted);
+    } else if (!evaluateConfiguration(reportAndWindow, n, d, configuration, pairs, parts)) {
       result.end = DescentEnd::Inconsistent;
       return result;
     }
@@ -52,6 +56,7 @@ DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int3
       result.end = DescentEnd::Inconsistent;
       return result;
     }
+    fitted = s.status == StepSearchStatus::Accepted && s.fittedKept;
     if (s.status == StepSearchStatus::NoImprovement) {
       result.end = DescentEnd::NoImprovement;
     } else {
@@ -69,9 +74,12 @@ DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int3
         continue;
       }
     }
-    // The step search leaves its last trial's distances and fitted values in the lists.
+    // The step search leaves its last trial's distances in the lists, and its fitted values unless
+    // it kept those of the step it took.
     ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
-    if (MonotoneRegression(reportAndWindow, pairs) != RegressionStatus::Ok) result.end = DescentEnd::Inconsistent;
+    if (!fitted && MonotoneRegression(reportAndWindow, pairs) != RegressionStatus::Ok) {
+      result.end = DescentEnd::Inconsistent;
+    }
     return result;
   }
 }

@@ -36,8 +36,9 @@ struct DescentWork {
 // Descends from `configuration` (n x d column by column, normalised by the caller). Each pass
 // evaluates the configuration (distances, fitted values, stress and its parts), forms the
 // gradient and its norm, writes the stress line to `window`, then either ends or takes one step
-// (StepSearch with kStepTrialLimit trials) and writes the step line to `window`. The end message
-// is the caller's. On every end but Inconsistent the pair distances and fitted values are those
+// (StepSearch with kStepTrialLimit trials) and writes the step line to `window`; after a step whose
+// fit the search kept, the pass takes the fitted values as they are and computes only the
+// distances and the stress. The end message is the caller's. On every end but Inconsistent the pair distances and fitted values are those
 // of the configuration returned (they are recomputed after a step search, which leaves its last
 // trial's values in them).
 DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n, std::int32_t d,

@@ -2,6 +2,7 @@
 #include "step_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <cstddef>
 #include <limits>
@@ -23,6 +24,16 @@ bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
 
 namespace {
 
+// A trial's stress needs only be known to lie above the entry stress with this much to spare
+// (relative) for the search to be told so: far beyond the rounding of its sums and divisions.
+constexpr double kAboveMargin = 1.002;
+
+double sumOfSquares(std::span<const float> values) {
+  double total = 0.0;
+  for (const float v : values) total += static_cast<double>(v) * static_cast<double>(v);
+  return total;
+}
+
 void moveAgainst(std::span<float> configuration, std::span<const float> saved,
                  std::span<const float> gradient, std::size_t entries, float t, float norm) {
   for (std::size_t e = 0; e < entries; ++e) configuration[e] = saved[e] - t * gradient[e] / norm;
@@ -38,15 +49,40 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
   assert(configuration.size() >= entries && gradient.size() >= entries && saved.size() >= entries);
   std::copy_n(configuration.begin(), entries, saved.begin());
 
-  const StepLength step = searchStepLength(stress, trialLimit, [&](float t, bool* stop) {
+  // The two fitted-value vectors the trials take in turn, and the step each one holds the fit of
+  // (NaN: none). The same step gives the same configuration, so a match is the accepted fit.
+  const bool spare = pairs.spareFitted.size() == pairs.fitted.size() && !pairs.fitted.empty();
+  const std::span<float> fits[2] = {pairs.fitted, spare ? pairs.spareFitted : pairs.fitted};
+  float fitOf[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+  std::size_t turn = 0;
+  PairLists trial = pairs;
+
+  // A trial whose stress the search needs only to know above the entry stress gives up its
+  // regression as soon as the misfit shows that much (S / T above the entry stress, T from the
+  // distances); it is then reported as infinite and its fit is not kept.
+  const StepLength step = searchStepLength(stress, trialLimit, [&](float t, bool* stop, float orAbove) {
     moveAgainst(configuration, saved, gradient, entries, t, gradientNorm);
     if (NormalizeConfiguration(n, d, configuration) != NormalizeStatus::Ok)
       return std::numeric_limits<float>::quiet_NaN();
-    StressParts parts;
-    if (!evaluateConfiguration(reportAndWindow, n, d, configuration, pairs, parts)) {
-      *stop = true;
-      return 0.0f;
+    trial.fitted = fits[turn];
+    fitOf[turn] = std::numeric_limits<float>::quiet_NaN();
+    ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
+    if (std::isnan(orAbove)) {
+      if (MonotoneRegression(reportAndWindow, trial) != RegressionStatus::Ok) {
+        *stop = true;
+        return 0.0f;
+      }
+    } else {
+      const double above = kAboveMargin * static_cast<double>(orAbove);
+      switch (MonotoneRegressionWithin(reportAndWindow, trial, above * above * sumOfSquares(pairs.distances))) {
+        case BoundedRegression::Fitted: break;
+        case BoundedRegression::Exceeded: return std::numeric_limits<float>::infinity();
+        case BoundedRegression::Inconsistent: *stop = true; return 0.0f;
+      }
     }
+    const StressParts parts = KruskalStress(pairs.distances, trial.fitted);
+    fitOf[turn] = spare ? t : std::numeric_limits<float>::quiet_NaN();
+    if (spare) turn = 1 - turn;
     return parts.stress;
   });
 
@@ -58,6 +94,12 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
     assert(normalized == NormalizeStatus::Ok);
     result.status = StepSearchStatus::Accepted;
     result.newStress = step.stress;
+    if (fitOf[0] == step.alpha) {
+      result.fittedKept = true;
+    } else if (fitOf[1] == step.alpha) {
+      std::copy(pairs.spareFitted.begin(), pairs.spareFitted.end(), pairs.fitted.begin());
+      result.fittedKept = true;
+    }
     return result;
   }
   std::copy_n(saved.begin(), entries, configuration.begin());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "kruskal_stress.h"
@@ -19,8 +20,13 @@ enum class StepSearchStatus {
   Inconsistent,   // the monotone regression stopped (its stop block is written): end the run
 };
 
-// The step length alone, on any stress function: at most trialLimit calls of stressAt(t, &stop),
-// which returns the trial stress at step t or sets stop (its regression was inconsistent).
+// The step length alone, on any stress function: at most trialLimit calls of
+// stressAt(t, &stop, orAbove), which returns the trial stress at step t or sets stop (its
+// regression was inconsistent). orAbove is NaN when the search uses the stress itself; otherwise
+// the search only asks whether the stress is above orAbove (the entry stress), and any value
+// above it may come back for a stress that is above it too. That is so in the shrinking phase
+// while the stress at 2 alpha is above the entry stress: the stress at alpha then decides nothing
+// unless it is not above the entry stress itself.
 //
 // Shrinking: try alpha = 1, 1/2, 1/4, ... while the stress at 2 alpha (twice the entry stress for
 // the first trial) is above the entry stress. Direction: when the stress at alpha is above that
@@ -38,16 +44,17 @@ struct StepLength {
 template <class StressAt>
 StepLength searchStepLength(float entryStress, std::int32_t trialLimit, StressAt&& stressAt) {
   StepLength r;
-  auto trial = [&](float t) {
+  constexpr float kExact = std::numeric_limits<float>::quiet_NaN();
+  auto trial = [&](float t, float orAbove) {
     ++r.trials;
-    return stressAt(t, &r.stopped);
+    return stressAt(t, &r.stopped, orAbove);
   };
   float alpha = 1.0f;
   float previous = 2.0f * entryStress;
   std::int32_t trials = 1;
   float current = 0.0f;
   for (;;) {
-    current = trial(alpha);
+    current = trial(alpha, previous > entryStress ? entryStress : kExact);
     if (r.stopped) return r;
     if (!(previous > entryStress)) break;
     if (++trials > trialLimit) return r;
@@ -64,7 +71,7 @@ StepLength searchStepLength(float entryStress, std::int32_t trialLimit, StressAt
     alpha *= 2.0f;
   }
   for (;;) {
-    const float next = trial(factor * alpha);
+    const float next = trial(factor * alpha, kExact);
     if (r.stopped) return r;
     if ((previous - current) * (current - next) <= 0.0f) {
       r.accepted = true;
@@ -89,6 +96,7 @@ bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
 struct StepSearchResult {
   StepSearchStatus status = StepSearchStatus::NoImprovement;
   float newStress = 0.0f;
+  bool fittedKept = false;  // Accepted only: the fitted values are those of the configuration returned
 };
 
 // Moves the configuration against the normalised gradient: each trial at step t is
@@ -98,8 +106,16 @@ struct StepSearchResult {
 // restores it too, the regression having written its stop block to `reportAndWindow`. A trial
 // configuration that cannot be normalised (all objects at one point) has a NaN stress.
 //
-// In every case the pair distances and fitted values are those of the last trial evaluated, not
-// of the configuration returned. gradientNorm must be above 0; saved (n x d) is work space.
+// A trial the search needs only to know above the entry stress gives up its regression once the
+// fit of the pairs read so far shows a stress above the entry stress (MonotoneRegressionWithin,
+// with a margin far beyond rounding) and counts as infinite; every other trial is fitted whole.
+//
+// In every case the pair distances are those of the last trial evaluated, not of the configuration
+// returned, and the fitted values are unspecified unless fittedKept: with a spare fitted-value
+// vector in the lists the trials are fitted in turn into it and into `fitted`, and when the step
+// accepted is one of the last two trials fitted its fit is left in `fitted` (the regression of
+// the configuration returned would give the same floats). gradientNorm must be above 0; saved
+// (n x d) is work space.
 StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n,
                             std::int32_t d, std::span<float> configuration,
                             std::span<const float> gradient, float gradientNorm, float stress,

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "configuration.h"
@@ -23,9 +24,10 @@ namespace {
 constexpr std::int32_t kDims = 2;
 
 // Dissimilarities: Euclidean distances of random points in five dimensions, rounded to two
-// decimals so that ties occur as with real coefficients; a random starting configuration.
+// decimals so that ties occur as with real coefficients (or kept as they are: next to no ties); a
+// random starting configuration.
 struct Problem {
-  explicit Problem(std::int32_t n) : n(n) {
+  Problem(std::int32_t n, bool rounded) : n(n) {
     std::mt19937 gen(static_cast<unsigned>(n));
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<float> points(static_cast<std::size_t>(n) * 5);
@@ -40,25 +42,35 @@ struct Problem {
           s += diff * diff;
         }
         packed[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] =
-            std::round(std::sqrt(s) * 100.0f) / 100.0f;
+            rounded ? std::round(std::sqrt(s) * 100.0f) / 100.0f : std::sqrt(s);
       }
     }
     store = std::make_unique<kv::PairStore>(n, packed);
     configuration.resize(static_cast<std::size_t>(n) * kDims);
     for (float& c : configuration) c = u(gen);
     if (kv::NormalizeConfiguration(n, kDims, configuration) != kv::NormalizeStatus::Ok) std::abort();
+    // A configuration that already follows the dissimilarities (two of the five coordinates), as
+    // in the later steps of a descent: its fit leaves many short blocks.
+    fitting.resize(configuration.size());
+    for (std::int32_t i = 0; i < n; ++i) {
+      for (std::int32_t k = 0; k < kDims; ++k) {
+        fitting[static_cast<std::size_t>(k) * n + i] = points[static_cast<std::size_t>(i) * 5 + k];
+      }
+    }
+    if (kv::NormalizeConfiguration(n, kDims, fitting) != kv::NormalizeStatus::Ok) std::abort();
     gradient.resize(configuration.size());
   }
   std::int32_t n;
   std::unique_ptr<kv::PairStore> store;
   std::vector<float> configuration;
+  std::vector<float> fitting;
   std::vector<float> gradient;
 };
 
-Problem& problem(std::int32_t n) {
-  static std::map<std::int32_t, std::unique_ptr<Problem>> cache;
-  auto& p = cache[n];
-  if (!p) p = std::make_unique<Problem>(n);
+Problem& problem(std::int32_t n, bool rounded = true) {
+  static std::map<std::pair<std::int32_t, bool>, std::unique_ptr<Problem>> cache;
+  auto& p = cache[{n, rounded}];
+  if (!p) p = std::make_unique<Problem>(n, rounded);
   return *p;
 }
 
@@ -108,10 +120,13 @@ void BM_Distances(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * p.store->size());
 }
+// The regression from the random start (arg 1 = 0) or from a configuration that follows the
+// dissimilarities (1), on tied (arg 2 = 1) or untied (0) dissimilarities.
 void BM_Regression(benchmark::State& state) {
-  Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)), state.range(2) != 0);
   kv::PairLists pairs = p.store->lists();
-  kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
+  kv::ComputeConfigDistances(p.n, kDims, state.range(1) != 0 ? p.fitting : p.configuration, pairs.first,
+                             pairs.second, pairs.distances);
   kv::StringSink messages;
   for (auto _ : state) {
     if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
@@ -154,6 +169,6 @@ void BM_Gradient(benchmark::State& state) {
 BENCHMARK(BM_Trial)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialScalar)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Distances)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Regression)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Regression)->ArgsProduct({{2000, 5000}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gradient)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);

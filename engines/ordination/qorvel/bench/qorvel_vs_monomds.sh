@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Side by side: the whole QORVEL run (Euclidean distances, pair order, descent in two dimensions,
-# report, score and Shepard files) on 500 and 2,000 objects against vegan monoMDS on the same
+# report, score and Shepard files) on 2,000 and 4,000 objects against vegan monoMDS on the same
 # distances from the same initial coordinates, in the same run, each on one core. Both fit
 # Kruskal's stress formula 1 with tied dissimilarities held to one fitted value. Two starts: random
 # coordinates, and the objects' gradient positions with noise (as from an earlier ordination); the
 # stresses show whether both ended at a solution of the same quality.
+#
+# The machine may be busy: the two programs take turns, ROUNDS times (3 unless set), and the
+# medians of their times are compared.
 set -euo pipefail
 . "$(dirname "$0")/../../../common/bench/engine_bench.bash"
 bench_engine QORVEL
 require_r vegan
 
 variables=30
+rounds="${ROUNDS:-3}"
 
 # Abundance-like data along a gradient (rows are the variables, columns the objects, as QORVEL
 # reads them), and the two starts written as score files.
@@ -46,8 +50,13 @@ seconds() {
   echo "$t1 - $t0" | bc -l
 }
 
+# The median of the numbers given.
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 printf '%-8s %-9s %10s %10s %14s %14s %8s\n' objects start "QORVEL s" "monoMDS s" "QORVEL stress" "monoMDS stress" ratio
-for n in 500 2000; do
+for n in 2000 4000; do
   dir="$work/n$n"
   mkdir -p "$dir"
   write_inputs "$n" "$dir"
@@ -57,18 +66,26 @@ for n in 500 2000; do
         "$n" "$variables" "$start" > "$dir/QORVEL.KV\$"
       run_in "$dir" "on $n objects"
     }
-    ours=$(seconds run_qorvel)
+    ours=()
+    theirs=()
+    for _ in $(seq "$rounds"); do
+      ours+=("$(seconds run_qorvel)")
+      # R times its own computation (distances and scaling; reading the files is left out).
+      read -r their_time their_stress < <(cd "$dir" && START="$start.ord" OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
+        suppressMessages(library(vegan))
+        x <- t(as.matrix(read.table("bench.dat", skip = 2)))
+        y <- as.matrix(read.table(Sys.getenv("START"), skip = 2))
+        t <- system.time(m <- monoMDS(dist(x), y = y, k = 2, model = "global", weakties = FALSE,
+                                      scaling = FALSE, pc = FALSE))[["elapsed"]]
+        cat(t, m$stress, "\n")')
+      theirs+=("$their_time")
+    done
     stress=$(grep 'FINAL STRESS =' "$dir/QORVEL.KV\$" | tail -1 | sed 's/.*= *//' | tr -d '\r')
-    # R times its own computation (distances and scaling; reading the files is left out).
-    read -r theirs their_stress < <(cd "$dir" && START="$start.ord" OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 "${pin[@]}" Rscript --vanilla -e '
-      suppressMessages(library(vegan))
-      x <- t(as.matrix(read.table("bench.dat", skip = 2)))
-      y <- as.matrix(read.table(Sys.getenv("START"), skip = 2))
-      t <- system.time(m <- monoMDS(dist(x), y = y, k = 2, model = "global", weakties = FALSE,
-                                    scaling = FALSE, pc = FALSE))[["elapsed"]]
-      cat(t, m$stress, "\n")')
-    printf '%-8d %-9s %10.3f %10.3f %14.6f %14.6f %7.2fx\n' "$n" "$start" "$ours" "$theirs" "$stress" "$their_stress" \
-      "$(echo "$ours / $theirs" | bc -l)"
+    ours_median=$(median "${ours[@]}")
+    theirs_median=$(median "${theirs[@]}")
+    printf '%-8d %-9s %10.3f %10.3f %14.6f %14.6f %7.2fx\n' "$n" "$start" "$ours_median" "$theirs_median" "$stress" \
+      "$their_stress" "$(echo "$ours_median / $theirs_median" | bc -l)"
   done
 done
-echo "(QORVEL: the whole program run, files included; ratio = QORVEL time / monoMDS time)"
+echo "(QORVEL: the whole program run, files included; medians of $rounds interleaved runs;"
+echo " ratio = QORVEL time / monoMDS time)"

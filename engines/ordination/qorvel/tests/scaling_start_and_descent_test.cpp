@@ -1,8 +1,11 @@
 // The starting configurations (random and from a score file) and the descent of one dimensionality.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,10 +13,12 @@
 #include "configuration.h"
 #include "engine_error.h"
 #include "kruskal_stress.h"
+#include "kvtest/compare.h"
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
 #include "pair_lists.h"
+#include "semimatrix_position.h"
 #include "scaling_descent.h"
 #include "starting_configuration.h"
 #include "uniform_random.h"
@@ -162,6 +167,81 @@ TEST(Descent, ListsHoldTheFinalConfigurationAfterAStepEnd) {
     EXPECT_LE(run.result.stress, 0.01f);
   }
 }
+
+// The descent with the spare fitted-value vector, where a pass after a step takes the fit the
+// step search kept, against the descent without it, where every pass fits its configuration
+// afresh: the same lines, steps, end, configuration and lists, float for float.
+struct KeptFitCase {
+  std::string name;
+  std::int32_t n;
+  std::int32_t d;
+  float rounding;  // dissimilarities rounded to multiples of this (0: kept as they are)
+  float noise;     // of the dissimilarities around the distances of the hidden points
+  unsigned seed;
+};
+
+const KeptFitCase kKeptFitCases[] = {
+    {"PlaneUntied", 30, 2, 0.0f, 0.05f, 21},
+    {"PlaneTied", 30, 2, 0.1f, 0.05f, 22},
+    {"NoisyTiedThreeDimensions", 25, 3, 0.05f, 0.3f, 23},
+    {"ManyTiesFiveDimensions", 20, 5, 0.5f, 0.2f, 24},
+    {"LargerNoisy", 60, 2, 0.01f, 0.5f, 25},
+};
+
+class KeptFit : public ::testing::TestWithParam<KeptFitCase> {};
+
+TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
+  const KeptFitCase& c = GetParam();
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<float> hidden(static_cast<std::size_t>(c.n) * 2);
+  for (float& h : hidden) h = u(gen);
+  std::vector<float> packed(static_cast<std::size_t>(semimatrixLength(c.n)), 0.0f);
+  for (std::int32_t j = 1; j <= c.n; ++j) {
+    for (std::int32_t i = 1; i < j; ++i) {
+      const float dx = hidden[static_cast<std::size_t>(i - 1)] - hidden[static_cast<std::size_t>(j - 1)];
+      const float dy = hidden[static_cast<std::size_t>(c.n + i - 1)] - hidden[static_cast<std::size_t>(c.n + j - 1)];
+      float v = std::hypot(dx, dy) + c.noise * u(gen);
+      if (c.rounding > 0.0f) v = std::round(v / c.rounding) * c.rounding;
+      packed[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = v;
+    }
+  }
+  std::vector<float> start(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.d));
+  for (float& x : start) x = u(gen);
+  ASSERT_EQ(NormalizeConfiguration(c.n, c.d, start), NormalizeStatus::Ok);
+
+  struct Run {
+    DescentResult result;
+    std::vector<float> x;
+    StringSink window, both;
+  };
+  const auto descendOnce = [&](PairStore& store, bool spare) {
+    Run run;
+    run.x = start;
+    std::vector<float> gradient(start.size()), saved(start.size());
+    PairLists lists = store.lists();
+    if (!spare) lists.spareFitted = {};
+    run.result = descend(run.window, run.both, c.n, c.d, run.x, DescentWork{gradient, saved}, lists);
+    return run;
+  };
+  PairStore kept(c.n, packed), refitted(c.n, packed);
+  const Run a = descendOnce(kept, true);
+  const Run b = descendOnce(refitted, false);
+  ASSERT_GE(a.result.steps, 2);
+  EXPECT_EQ(a.result.end, b.result.end);
+  EXPECT_EQ(a.result.steps, b.result.steps);
+  EXPECT_TRUE(kvtest::sameFloats(std::span(&a.result.stress, 1), std::span(&b.result.stress, 1)));
+  EXPECT_TRUE(kvtest::sameFloats(a.x, b.x));
+  EXPECT_EQ(a.window.records, b.window.records);
+  EXPECT_EQ(a.both.records, b.both.records);
+  EXPECT_TRUE(kvtest::sameFloats(kept.distances, refitted.distances));
+  EXPECT_TRUE(kvtest::sameFloats(kept.fitted, refitted.fitted));
+  // The spare vector was in use (a search of one trial never reaches it).
+  EXPECT_TRUE(std::any_of(kept.spareFitted.begin(), kept.spareFitted.end(), [](float f) { return f != 0.0f; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, KeptFit, ::testing::ValuesIn(kKeptFitCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kv

@@ -78,7 +78,7 @@ class SearchCases : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SearchCases, TrialStepsAndOutcome) {
   const SearchCase& c = GetParam();
   std::vector<float> steps;
-  const StepLength r = searchStepLength(c.entryStress, kStepTrialLimit, [&](float t, bool*) {
+  const StepLength r = searchStepLength(c.entryStress, kStepTrialLimit, [&](float t, bool*, float) {
     steps.push_back(t);
     return c.stressAt(t);
   });
@@ -90,6 +90,19 @@ TEST_P(SearchCases, TrialStepsAndOutcome) {
     EXPECT_EQ(r.alpha, c.alpha);
     EXPECT_FLOAT_EQ(r.stress, c.stress);
   }
+
+  // Told only that a stress is above the entry stress wherever the search allows it, the search
+  // takes the same steps to the same end.
+  std::vector<float> boundedSteps;
+  const StepLength b = searchStepLength(c.entryStress, kStepTrialLimit, [&](float t, bool*, float orAbove) {
+    boundedSteps.push_back(t);
+    const float exact = c.stressAt(t);
+    return !std::isnan(orAbove) && exact > orAbove ? std::numeric_limits<float>::infinity() : exact;
+  });
+  EXPECT_EQ(boundedSteps, c.steps);
+  EXPECT_EQ(b.accepted, r.accepted);
+  EXPECT_EQ(b.alpha, r.alpha);
+  EXPECT_EQ(b.stress, r.stress);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, SearchCases, ::testing::ValuesIn(kSearchCases),
