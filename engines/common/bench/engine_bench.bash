@@ -14,15 +14,21 @@ bench_engine() {
   trap 'rm -rf "$work"' EXIT
 }
 
+# seconds COMMAND...: the wall-clock seconds of one run of the command (its output dropped).
+seconds() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null
+  t1=$(date +%s.%N)
+  echo "$t1 - $t0" | bc -l
+}
+
 # best_of RUNS COMMAND...: the seconds of the fastest of RUNS runs of the command (its output dropped).
 best_of() {
-  local runs=$1 best="" t0 t1 t
+  local runs=$1 best="" t
   shift
   for _ in $(seq "$runs"); do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
+    t=$(seconds "$@")
     if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
   done
   echo "$best"

@@ -14,15 +14,6 @@ if ! "$python" -c 'import scipy' 2>/dev/null; then echo "govir_vs_scipy: python3
 variables=10
 runs=3
 
-# seconds COMMAND...: the wall-clock seconds of one run of the command (its output dropped).
-seconds() {
-  local t0 t1
-  t0=$(date +%s.%N)
-  "$@" >/dev/null
-  t1=$(date +%s.%N)
-  echo "$t1 - $t0" | bc -l
-}
-
 # median VALUE...: the middle value (the lower middle of an even count).
 median() {
   printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"
