@@ -167,26 +167,44 @@ function(kv_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BENCH_BIN_DIR})
 endfunction()
 
-# kv_add_engine(NAME [SOURCES src...] [TEST_LIBS lib...]): an engine in the current folder. Its
-# routines (SOURCES, by default every *.cpp but main.cpp) become the library <name>_core on
-# kvcommon; main.cpp becomes the program NAME in the program directory; tests/*_test.cpp become
+# kv_add_engine(NAME [SOURCES src...] [KERNELS src...] [TEST_LIBS lib...]): an engine in the
+# current folder. KERNELS, the engine's computations, become the library <name>_kernels on kvnumeric
+# alone, so they cannot reach the record layer. Its other routines (SOURCES, by default every *.cpp
+# but the program's) become the library <name>_core on kvcommon and the kernels; the program NAME in
+# the program directory is built from main.cpp or, where there is none, from <name>_main.cpp, which
+# then holds main() and is left out of the core; tests/*_test.cpp become
 # the folder's test binary on the core (and TEST_LIBS), built after the program, which the tests
 # find through the macro KV_<NAME>_PROGRAM; bench/*_bench.cpp become benchmarks. (PROGRAM_TESTS,
 # which named the tests that run the program, is still accepted and no longer needed.)
 function(kv_add_engine name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PROGRAM_TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;KERNELS;PROGRAM_TESTS;TEST_LIBS" ${ARGN})
   string(TOLOWER ${name} lower)
   set(core ${lower}_core)
   set(sources ${ARG_SOURCES})
+  set(program ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  if(NOT EXISTS ${program})
+    set(program ${CMAKE_CURRENT_SOURCE_DIR}/${lower}_main.cpp)
+  endif()
   if(NOT sources)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  endif()
+  list(REMOVE_ITEM sources ${program})
+  if(ARG_KERNELS)
+    list(TRANSFORM ARG_KERNELS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_KERNELS})
+    # The engine's computations, as pure as numeric/: they see numbers and spans, never records.
+    add_library(${lower}_kernels STATIC ${ARG_KERNELS})
+    target_include_directories(${lower}_kernels PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${lower}_kernels PUBLIC kvnumeric)
   endif()
   add_library(${core} STATIC ${sources})
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${core} PUBLIC kvcommon)
+  if(ARG_KERNELS)
+    target_link_libraries(${core} PUBLIC ${lower}_kernels)
+  endif()
 
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_executable(${name} ${program})
   target_link_libraries(${name} PRIVATE ${core})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
 

@@ -6,6 +6,7 @@
 #include "engine_error.h"
 #include "format_layout.h"
 #include "format_number.h"
+#include "text_fields.h"
 
 namespace kv {
 namespace {
@@ -257,6 +258,11 @@ void writeListDirected(RecordSink& sink, std::span<const FormatItem> items) {
 
 void writeListDirected(RecordSink& sink, std::initializer_list<FormatItem> items) {
   writeListDirected(sink, std::span<const FormatItem>(items.begin(), items.size()));
+}
+
+void writeFileLine(RecordSink& sink, std::string_view caption, std::string_view path) {
+  const std::string padded = reportPath(path);
+  writeListDirected(sink, {caption, std::string_view(padded)});
 }
 
 }  // namespace kv

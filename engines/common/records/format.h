@@ -86,4 +86,8 @@ std::string listDirectedRecord(std::initializer_list<FormatItem> items);
 void writeListDirected(RecordSink& sink, std::span<const FormatItem> items);
 void writeListDirected(RecordSink& sink, std::initializer_list<FormatItem> items);
 
+// One file line of a report's heading, list-directed: the caption, then the file name blank-padded
+// to at least 100 characters and never cut (reportPath in text_fields.h).
+void writeFileLine(RecordSink& sink, std::string_view caption, std::string_view path);
+
 }  // namespace kv
