@@ -2,14 +2,15 @@
 # only *.sh): the program under test, one pinned core, a scratch folder, and timing by best run.
 
 # bench_engine NAME: `build` (KV_BUILD_DIR, else the tree's build/) and `program` (its bin/NAME);
-# a script whose program is not built says so and ends with status 0. Then `pin` (core 0 when
-# taskset is there) and `work`, a scratch folder removed when the script ends.
+# a script whose program is not built says so and ends with status 0. Then `pin` (one core when
+# taskset is there: KV_BENCH_CORE, else core 0) and `work`, a scratch folder removed when the
+# script ends.
 bench_engine() {
   build="${KV_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/build}"
   program="$build/bin/$1"
   if [ ! -x "$program" ]; then echo "$(basename "$0" .sh): $program not built"; exit 0; fi
   pin=()
-  command -v taskset >/dev/null && pin=(taskset -c 0)
+  command -v taskset >/dev/null && pin=(taskset -c "${KV_BENCH_CORE:-0}")
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
 }

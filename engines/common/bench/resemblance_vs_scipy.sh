@@ -10,7 +10,7 @@ if ! "$py" -c "import scipy.spatial.distance" 2>/dev/null; then
   echo "resemblance_vs_scipy: scipy not installed for $py; skipped"; exit 0
 fi
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
+command -v taskset >/dev/null && pin=(taskset -c "${KV_BENCH_CORE:-0}")
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
