@@ -10,6 +10,7 @@
 #include "parameter_fields.h"
 #include "parameter_records.h"
 #include "selection_menus.h"
+#include "value_prompts.h"
 
 namespace kv::frontend {
 
@@ -212,12 +213,6 @@ GroupedHeader readGroupedHeader(const std::string& text) {
   std::int32_t groups = 0;
   if (c.rest.readInt(groups) == FreeFormatText::Status::Ok) h.groups = groups;
   return h;
-}
-
-std::optional<std::int64_t> roundedCount(double value) {
-  const double r = std::nearbyint(value);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
-  return static_cast<std::int64_t>(r);
 }
 
 bool groupSizesMatch(const std::string& text, std::int32_t groups, std::int32_t rows) {

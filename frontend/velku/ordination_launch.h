@@ -128,7 +128,4 @@ Partition readPartition(const std::string& text, std::int32_t rows);
 // one a line in F(14.4). The rows of data are the objects.
 std::string groupedDataFile(const std::string& title, const DataMatrix& data, const Partition& partition);
 
-// Rounds a count read as a real to the nearest integer, halves to even; nullopt outside 32 bits.
-std::optional<std::int64_t> roundedCount(double value);
-
 }  // namespace kv::frontend
