@@ -6,7 +6,6 @@
 #include "coefficient_codes.h"
 #include "free_format_text.h"
 #include "input_files.h"
-#include "ordination_methods.h"
 #include "parameter_fields.h"
 #include "parameter_records.h"
 #include "selection_menus.h"
@@ -38,18 +37,21 @@ std::string wendulot(const OrdinationLaunch& l) {
   return text + names(l) + textLine("0");
 }
 
+// HASKORIN reads analysis 4 for correspondence analysis and then its weighting; the principal
+// components analyses are 1 to 3 with weighting 1.
 std::string haskorin(const OrdinationLaunch& l) {
-  const bool correspondence = l.method >= 4;
+  const MethodItem& method = ordinationMethod(l.method);
+  const bool correspondence = method.parent == MethodParent::Correspondence;
   std::string text = ParameterRecord()
                          .i(l.rowCount, 10)
                          .i(l.columnCount, 10)
-                         .i(correspondence ? 4 : l.method, 3)
+                         .i(correspondence ? 4 : method.variant, 3)
                          .i(l.matrixFlag, 3)
                          .i(l.axes, 5)
                          .blank()
                          .line();
   text += ParameterRecord()
-              .i(correspondence ? l.method - 4 : 1, 4)
+              .i(correspondence ? method.variant : 1, 4)
               .i(l.objectLabelFlag, 3)
               .i(l.variableLabelFlag, 3)
               .i(l.printout, 3)
@@ -111,7 +113,7 @@ std::string bistelo(const OrdinationLaunch& l) {
              .i(l.columnCount, 10)
              .i(l.groups, 10)
              .i(l.rowCount, 10)
-             .i(l.method - 11, 4)
+             .i(ordinationMethod(l.method).variant, 4)
              .i(l.variableLabelFlag, 3)
              .i(l.objectLabelFlag, 3)
              .line() +
@@ -141,45 +143,46 @@ CountsLine readCountsLine(FreeFormatText& file) {
 
 }  // namespace
 
-std::string ordinationEngine(std::int32_t method) { return ordinationMethod(method).engine; }
+std::string ordinationEngine(OrdinationMethod method) { return ordinationMethod(method).engine; }
 
-std::string ordinationParameterFileName(std::int32_t method) { return parameterFileName(ordinationEngine(method)); }
+std::string ordinationParameterFileName(OrdinationMethod method) {
+  return parameterFileName(ordinationEngine(method));
+}
 
 std::vector<std::string> ordinationParameterNames(const OrdinationLaunch& l) {
-  switch (l.method) {
-    case 0: return {l.dataFile, l.objectScoreFile, l.objectLabelFile, l.matrixFile};
-    case 7: return {l.dataFile, l.objectScoreFile, l.initialConfigurationFile, l.matrixFile, l.objectLabelFile};
-    case 8:
-      return {l.dataFile, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile,
-              l.matrixFile};
-    case 9:
+  switch (ordinationMethod(l.method).writer) {
+    case ParameterWriter::Wendulot: return {l.dataFile, l.objectScoreFile, l.objectLabelFile, l.matrixFile};
+    case ParameterWriter::Qorvel:
+      return {l.dataFile, l.objectScoreFile, l.initialConfigurationFile, l.matrixFile, l.objectLabelFile};
+    case ParameterWriter::Redundancy:
       return {l.dataFile, l.objectScoreFile, l.variableScoreFile, l.columnLabelFile, l.rowLabelFile, l.matrixFile};
-    case 10:
-    case 11:
-    case 12:
+    case ParameterWriter::Yube:
+    case ParameterWriter::Bistelo:
       return {l.dataFile, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile};
-    default:
-      return {l.dataFile, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile};
+    case ParameterWriter::Pelduar:
+    case ParameterWriter::Haskorin: break;
   }
+  return {l.dataFile, l.objectScoreFile, l.variableScoreFile, l.variableLabelFile, l.objectLabelFile, l.matrixFile};
 }
 
 std::string ordinationParameterFile(const OrdinationLaunch& l) {
-  switch (l.method) {
-    case 0: return wendulot(l);
-    case 7: return qorvel(l);
-    case 8: return pelduar(l);
-    case 9: return redundancy(l);
-    case 10: return yube(l);
-    case 11:
-    case 12: return bistelo(l);
-    default: return haskorin(l);
+  switch (ordinationMethod(l.method).writer) {
+    case ParameterWriter::Wendulot: return wendulot(l);
+    case ParameterWriter::Qorvel: return qorvel(l);
+    case ParameterWriter::Pelduar: return pelduar(l);
+    case ParameterWriter::Redundancy: return redundancy(l);
+    case ParameterWriter::Yube: return yube(l);
+    case ParameterWriter::Bistelo: return bistelo(l);
+    case ParameterWriter::Haskorin: break;
   }
+  return haskorin(l);
 }
 
-SaveFileBoxes velkuSaveFileBoxes(std::int32_t method, InputKind input) {
+SaveFileBoxes velkuSaveFileBoxes(OrdinationMethod method, InputKind input) {
+  const MethodItem& m = ordinationMethod(method);
   SaveFileBoxes boxes;
-  boxes.variableCoordinates = (method >= 1 && method <= 6) || isTwoSetMethod(method) || method == 12;
-  boxes.dissimilarityMatrix = (method == 0 || method == 7 || method == 8 || method == 9) && input == InputKind::RawData;
+  boxes.variableCoordinates = m.variableScores;
+  boxes.dissimilarityMatrix = m.savesMatrix && input == InputKind::RawData;
   return boxes;
 }
 

@@ -15,26 +15,42 @@ constexpr MethodParentItem kParents[] = {
     {P::CanonicalVariates, "CVA1", "Canonical &variates analysis (CVA) "},
 };
 
-// Indexed by method code.
+using M = OrdinationMethod;
+using W = ParameterWriter;
+
+// Indexed by method code. Columns after the submenu: takes a semimatrix, variable scores, saves
+// a matrix, rows are objects, parameter file, engine variant.
 constexpr MethodItem kMethods[] = {
-    {"Wendulot", "Principal c&oordinates analysis (PCoA)", 0, "WENDULOT", "Principal coordinates analysis", P::None},
-    {"Noncentered1", "&Non-centered", 1, "HASKORIN", "Non-centered PCA", P::PrincipalComponents},
-    {"Centered1", "&Centered", 2, "HASKORIN", "Centered PCA  ", P::PrincipalComponents},
-    {"Standardized1", "&Standardized", 3, "HASKORIN", "Standardized PCA  ", P::PrincipalComponents},
-    {"Rowbary", "&Objects at centroid of variables", 4, "HASKORIN",
-     "Correspondence analysis. Objects at centroid of variables", P::Correspondence},
-    {"Symmetric", "&Symmetric weighting", 5, "HASKORIN", "Correspondence analysis. Symmetric weighting",
-     P::Correspondence},
-    {"Colbary", "&Variables at centroid of objects", 6, "HASKORIN",
-     "Correspondence analysis. Variables at centroid of objects", P::Correspondence},
-    {"Nonmetric", "Non-&metric multidimensional scaling", 7, "QORVEL", "Non-metric scaling", P::None},
-    {"PELDUAR", "C&anonical correlation analysis", 8, "PELDUAR", "Canonical correlation analysis", P::None},
-    {"RDA", "&Redundancy analysis (RDA)", 9, "QUM", "Redundancy analysis", P::None},
-    {"YUBE", "Ca&nonical correspondence analysis", 10, "YUBE", "Canonical correspondence analysis", P::None},
-    {"Nonspherized", "&Non-spherized scores", 11, "BISTELO", "Canonical variates analysis. Non-spherized scores",
-     P::CanonicalVariates},
-    {"Spherized", "&Spherized scores", 12, "BISTELO", "Canonical variates analysis. Spherized scores",
-     P::CanonicalVariates},
+    {"Wendulot", "Principal c&oordinates analysis (PCoA)", M::PrincipalCoordinates, "WENDULOT",
+     "Principal coordinates analysis", P::None, true, false, true, false, W::Wendulot, 0},
+    {"Noncentered1", "&Non-centered", M::NoncenteredComponents, "HASKORIN", "Non-centered PCA",
+     P::PrincipalComponents, false, true, false, false, W::Haskorin, 1},
+    {"Centered1", "&Centered", M::CenteredComponents, "HASKORIN", "Centered PCA  ", P::PrincipalComponents, false,
+     true, false, false, W::Haskorin, 2},
+    {"Standardized1", "&Standardized", M::StandardizedComponents, "HASKORIN", "Standardized PCA  ",
+     P::PrincipalComponents, false, true, false, false, W::Haskorin, 3},
+    {"Rowbary", "&Objects at centroid of variables", M::ObjectsAtCentroid, "HASKORIN",
+     "Correspondence analysis. Objects at centroid of variables", P::Correspondence, false, true, false, false,
+     W::Haskorin, 0},
+    {"Symmetric", "&Symmetric weighting", M::SymmetricWeighting, "HASKORIN",
+     "Correspondence analysis. Symmetric weighting", P::Correspondence, false, true, false, false, W::Haskorin, 1},
+    {"Colbary", "&Variables at centroid of objects", M::VariablesAtCentroid, "HASKORIN",
+     "Correspondence analysis. Variables at centroid of objects", P::Correspondence, false, true, false, false,
+     W::Haskorin, 2},
+    {"Nonmetric", "Non-&metric multidimensional scaling", M::NonmetricScaling, "QORVEL", "Non-metric scaling",
+     P::None, true, false, true, false, W::Qorvel, 0},
+    {"PELDUAR", "C&anonical correlation analysis", M::CanonicalCorrelation, "PELDUAR",
+     "Canonical correlation analysis", P::None, false, true, true, true, W::Pelduar, 0},
+    {"RDA", "&Redundancy analysis (RDA)", M::Redundancy, "QUM", "Redundancy analysis", P::None, false, true, true,
+     true, W::Redundancy, 0},
+    {"YUBE", "Ca&nonical correspondence analysis", M::CanonicalCorrespondence, "YUBE",
+     "Canonical correspondence analysis", P::None, false, true, false, true, W::Yube, 0},
+    {"Nonspherized", "&Non-spherized scores", M::NonspherizedVariates, "BISTELO",
+     "Canonical variates analysis. Non-spherized scores", P::CanonicalVariates, false, false, false, true,
+     W::Bistelo, 0},
+    {"Spherized", "&Spherized scores", M::SpherizedVariates, "BISTELO",
+     "Canonical variates analysis. Spherized scores", P::CanonicalVariates, false, true, false, true, W::Bistelo,
+     1},
 };
 
 }  // namespace
@@ -44,8 +60,12 @@ std::span<const MethodParentItem> ordinationMethodParents() { return kParents; }
 
 const MethodItem& ordinationMethod(std::int32_t code) {
   assert(code >= 0 && code < static_cast<std::int32_t>(std::size(kMethods)));
-  return kMethods[static_cast<std::size_t>(code)];
+  const MethodItem& item = kMethods[static_cast<std::size_t>(code)];
+  assert(methodCode(item.code) == code);
+  return item;
 }
+
+const MethodItem& ordinationMethod(OrdinationMethod method) { return ordinationMethod(methodCode(method)); }
 
 const char* biplotKindText(BiplotKind kind) {
   switch (kind) {
@@ -56,14 +76,14 @@ const char* biplotKindText(BiplotKind kind) {
   return "Mixed biplot";
 }
 
-ScoreOptions principalComponentsScoreOptions(std::int32_t method, BiplotKind kind) {
+ScoreOptions principalComponentsScoreOptions(OrdinationMethod method, BiplotKind kind) {
   ScoreOptions o;
   o.objects = kind == BiplotKind::Mahalanobis ? 1 : 0;
-  o.variables = kind == BiplotKind::Euclidean ? 2 : (method == 2 ? 1 : 0);
+  o.variables = kind == BiplotKind::Euclidean ? 2 : (method == OrdinationMethod::CenteredComponents ? 1 : 0);
   return o;
 }
 
-MenuChanges velkuCoefficientMenuChanges(std::int32_t method, InputKind input, std::int32_t code) {
+MenuChanges velkuCoefficientMenuChanges(OrdinationMethod method, InputKind input, std::int32_t code) {
   MenuChanges c;
   if (isMixedDataCode(code)) {
     c.objectsAs = false;
@@ -72,7 +92,7 @@ MenuChanges velkuCoefficientMenuChanges(std::int32_t method, InputKind input, st
     return c;
   }
   if (input != InputKind::RawData) return c;
-  if (methodTakesSemimatrix(method)) {
+  if (ordinationMethod(method).takesSemimatrix) {
     c.coefficientMenu = true;
     c.group(CoefficientGroup::Ordinal, false);
     if (code > 21) {
@@ -84,7 +104,7 @@ MenuChanges velkuCoefficientMenuChanges(std::int32_t method, InputKind input, st
       c.widths(430, 1240, 0);
     }
     c.group(CoefficientGroup::Binary, true);
-    if (method == 7) c.group(CoefficientGroup::Ordinal, true);
+    if (method == OrdinationMethod::NonmetricScaling) c.group(CoefficientGroup::Ordinal, true);
     c.group(CoefficientGroup::RatioScale, true).group(CoefficientGroup::Mixed, true);
   } else {
     c.coefficientMenu = false;
