@@ -7,7 +7,6 @@
 #include "initialization_dialog.h"
 #include "input_files.h"
 #include "launch_files.h"
-#include "ordination_launch.h"
 #include "partitioning_methods.h"
 #include "radio_choice_dialog.h"
 #include "radio_group_box.h"

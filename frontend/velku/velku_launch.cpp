@@ -53,7 +53,7 @@ void VelkuWindow::SaveFiles1Click() { dialogs().runModal(*saveFiles_); }
 
 void VelkuWindow::UpdateSaveFileBoxes() {
   invalidateResults();
-  const SaveFileBoxes boxes = velkuSaveFileBoxes(state().methodCode, state().input());
+  const SaveFileBoxes boxes = velkuSaveFileBoxes(method(), state().input());
   saveFiles_->setBoxEnabled("VariableBox1", boxes.variableCoordinates);
   saveFiles_->setBoxEnabled("DissBox1", boxes.dissimilarityMatrix);
 }
@@ -76,7 +76,8 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   const MainFormState& s = state();
   OrdinationLaunchPlan plan;
   OrdinationLaunch& l = plan.values;
-  l.method = s.methodCode;
+  l.method = method();
+  const MethodItem& m = ordinationMethod(l.method);
   l.title = s.title;
   l.dataFile = s.coefficientCode > kCodeSemimatrixRead ? s.dataFilePath : s.matrixFilePath;
   l.rowCount = s.rowCount;
@@ -89,7 +90,7 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   l.objectScoreOption = s.objectScoreOption;
   // The number of axes is checked before the first question, which it does not depend on; the
   // method's own step below reads it again.
-  if (l.method != 8 && !readAxes()) return std::nullopt;
+  if (l.method != OrdinationMethod::CanonicalCorrelation && !readAxes()) return std::nullopt;
 
   if (saveFiles_->tickedAndEnabled("ObjectBox1")) {
     const auto name = dialogs().saveFileName({"Output file for object coordinates", kScoreFilter, "Objscores.ord"});
@@ -122,7 +123,7 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
     l.variableLabelFlag = 1;
     l.variableLabelFile = file;
   };
-  if (l.method >= 8) {  // the rows are the objects
+  if (m.rowsAreObjects) {
     variableLabels(s.columnLabelFile);
     objectLabels(s.rowLabelFile);
   } else if (s.objectsAsColumns) {
@@ -140,7 +141,7 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
 
   std::optional<std::int32_t> axes;
   switch (l.method) {
-    case 7: {
+    case OrdinationMethod::NonmetricScaling: {
       dialogs().runModal(*initialCoordinates_);
       if (initialCoordinates_->choice() == 1) {
         l.initialConfiguration = 1;
@@ -157,19 +158,19 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
       l.randomReal = randomReal_();
       break;
     }
-    case 8:
-    case 9:
-    case 10:
-      if (l.method == 8) {
+    case OrdinationMethod::CanonicalCorrelation:
+    case OrdinationMethod::Redundancy:
+    case OrdinationMethod::CanonicalCorrespondence:
+      if (l.method == OrdinationMethod::CanonicalCorrelation) {
         plan.axesText = "2";  // the engine keeps two axes of each set
       } else if (!(axes = readAxes())) {
         return std::nullopt;
       }
-      if (l.method == 10) l.scoreOption = yubeOptions_->choice();
+      if (l.method == OrdinationMethod::CanonicalCorrespondence) l.scoreOption = yubeOptions_->choice();
       if (!askTwoSetCounts(plan)) return std::nullopt;
       break;
-    case 11:
-    case 12:
+    case OrdinationMethod::NonspherizedVariates:
+    case OrdinationMethod::SpherizedVariates:
       if (!askGroups(plan)) return std::nullopt;
       if (!(axes = readAxes())) return std::nullopt;
       if (*axes > l.groups - 1) plan.axesText = std::to_string(l.groups - 1);  // shown only
@@ -290,7 +291,8 @@ void VelkuWindow::startLaunch(const OrdinationLaunchPlan& plan) {
     return;
   }
   // The redundancy program is an outside program, not an engine of the suite.
-  const bool started = l.method == 9 ? RunProgram(engine, directory) : runner().runEngine(engine, directory);
+  const bool started =
+      l.method == OrdinationMethod::Redundancy ? RunProgram(engine, directory) : runner().runEngine(engine, directory);
   if (!started) {
     dialogs().showMessage("Error occurred");
     return;
@@ -314,41 +316,42 @@ void VelkuWindow::showLaunchedMethod(const OrdinationLaunchPlan& plan) {
   s.jointPlot = false;
   s.triplot = false;
   s.twoSets = false;
-  s.regressionLineOffered = l.method == 7;
+  s.regressionLineOffered = l.method == OrdinationMethod::NonmetricScaling;
   s.regressionLine = false;
   // The fitted values of a Shepard diagram can be hidden; a scree plot has none to hide.
   if (auto* toggle = scree_->findChild<QPushButton*>(QStringLiteral("Button4"))) toggle->setVisible(s.regressionLineOffered);
   resultButton("GraphButton1")->setText(tr("&Scattergram for objects"));
-  resultButton("ScreeButton1")->setText(l.method == 7 ? tr("S&hepard diagram") : tr("S&cree plot"));
+  resultButton("ScreeButton1")->setText(s.regressionLineOffered ? tr("S&hepard diagram") : tr("S&cree plot"));
   if (plan.axesText) axesEdit_->setText(QString::fromStdString(*plan.axesText));
   if (plan.title) setTitle(*plan.title);
 
   QPushButton* variables = resultButton("Varscatter1");
   QPushButton* biplot = resultButton("BiplotScatter1");
   const bool objectLabels = l.objectLabelFile != kNoFile;
+  using M = OrdinationMethod;
   switch (l.method) {
-    case 0:
-    case 7: s.objectLabelling = objectLabels ? 0 : 1; break;
-    case 8:
+    case M::PrincipalCoordinates:
+    case M::NonmetricScaling: s.objectLabelling = objectLabels ? 0 : 1; break;
+    case M::CanonicalCorrelation:
       variables->setEnabled(true);
       s.twoSets = true;
       break;
-    case 9:
-    case 10:
+    case M::Redundancy:
+    case M::CanonicalCorrespondence:
       variables->setEnabled(true);
       biplot->setEnabled(true);
       biplot->setText(tr("&Triplot"));
       s.triplot = true;
       break;
-    case 11: break;
-    case 12:
+    case M::NonspherizedVariates: break;
+    case M::SpherizedVariates:
       biplot->setEnabled(true);
       biplot->setText(tr("&BISTELO Biplot"));
       break;
     default:  // principal components and correspondence analysis
       variables->setEnabled(true);
       biplot->setEnabled(true);
-      s.jointPlot = l.method >= 4;
+      s.jointPlot = ordinationMethod(l.method).parent == MethodParent::Correspondence;
       biplot->setText(s.jointPlot ? tr("&Joint plot") : tr("&Biplot"));
       s.objectLabelling = objectLabels ? 0 : 1;
       s.variableLabelling = l.variableLabelFile != kNoFile ? 0 : 1;

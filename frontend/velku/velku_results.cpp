@@ -116,7 +116,7 @@ void VelkuWindow::ScreeButton1Click() {
   MainFormState& st = state();
   const GraphicsSettings& g = st.graphics;
   const QColor objectColour = colourFromRef(g.font(FontRole::ObjectSymbol).colour);
-  if (st.methodCode == 7) {
+  if (method() == OrdinationMethod::NonmetricScaling) {
     const char* name = "QORVEL.BP$";
     const std::optional<std::string> text = readPlotFile(st.programDirectory, name);
     if (!text) {
@@ -153,8 +153,8 @@ void VelkuWindow::GraphButton1Click() {
   st.plot.plottedScoreFile = st.objectScoreFile;
   st.plot.plottedLabelFile = st.objectLabelFile;
   canvas_->setTextLabelItemEnabled(true, st.objectLabelFile != kNoFileName);
-  st.plot.canonicalCorrelation = st.methodCode == 8;
-  st.plot.canonicalVariates = st.methodCode == 11 || st.methodCode == 12;
+  st.plot.canonicalCorrelation = method() == OrdinationMethod::CanonicalCorrelation;
+  st.plot.canonicalVariates = ordinationMethod(method()).parent == MethodParent::CanonicalVariates;
   showScattergram();
 }
 
@@ -165,7 +165,7 @@ void VelkuWindow::Varscatter1Click() {
   st.plot.variablePlot = true;
   st.plot.plottedScoreFile = st.variableScoreFile;
   st.plot.plottedLabelFile = st.variableLabelFile;
-  if (st.methodCode == 8) setPlottedAxes12();
+  if (method() == OrdinationMethod::CanonicalCorrelation) setPlottedAxes12();
   canvas_->setTextLabelItemEnabled(false, st.variableLabelFile != kNoFileName);
   showScattergram();
 }
@@ -175,9 +175,10 @@ void VelkuWindow::BiplotScatter1Click() {
   ResetPlotFlags();
   MainFormState& st = state();
   st.plot.biplot = true;
-  st.jointPlot = st.methodCode >= 4 && st.methodCode <= 6;
-  st.triplot = st.methodCode == 9 || st.methodCode == 10;
-  st.plot.canonicalVariates = st.methodCode == 12;
+  const OrdinationMethod m = method();
+  st.jointPlot = ordinationMethod(m).parent == MethodParent::Correspondence;
+  st.triplot = m == OrdinationMethod::Redundancy || m == OrdinationMethod::CanonicalCorrespondence;
+  st.plot.canonicalVariates = m == OrdinationMethod::SpherizedVariates;
   canvas_->setTextLabelItemEnabled(true, st.objectLabelFile != kNoFileName);
   canvas_->setTextLabelItemEnabled(false, st.variableLabelFile != kNoFileName);
   showBiplot();

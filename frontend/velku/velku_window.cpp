@@ -58,7 +58,8 @@ void VelkuWindow::createMethodMenus() {
   methodMenu_->setObjectName(QStringLiteral("Method1"));
   QHash<int, QMenu*> submenus;
   for (const MethodItem& m : ordinationMethods()) {
-    if (m.code == 8) methodMenu_->addSeparator();  // the two-set and grouped-data methods follow
+    // The two-set and grouped-data methods follow a separator.
+    if (m.code == OrdinationMethod::CanonicalCorrelation) methodMenu_->addSeparator();
     QMenu* menu = methodMenu_;
     if (m.parent != MethodParent::None) {
       menu = submenus.value(static_cast<int>(m.parent));
@@ -72,12 +73,12 @@ void VelkuWindow::createMethodMenus() {
         submenus.insert(static_cast<int>(m.parent), menu);
       }
     }
-    const std::int32_t code = m.code;
-    QAction* item = addMethodItem(menu, m.objectName, tr(m.caption), [this, code] { MethodItemClick(code); });
+    const OrdinationMethod method = m.code;
+    QAction* item = addMethodItem(menu, m.objectName, tr(m.caption), [this, method] { MethodItemClick(method); });
     methodItems_ << item;
-    if (!methodTakesSemimatrix(code)) dataOnlyMethods_ << item;
+    if (!m.takesSemimatrix) dataOnlyMethods_ << item;
   }
-  checkMethod(0);
+  checkMethod(OrdinationMethod::PrincipalCoordinates);
   methodMenu_->setEnabled(false);
 }
 
@@ -107,8 +108,10 @@ void VelkuWindow::createOptionDialogs() {
   };
 }
 
-void VelkuWindow::checkMethod(std::int32_t code) {
-  const MethodItem& m = ordinationMethod(code);
+OrdinationMethod VelkuWindow::method() const { return ordinationMethod(state().methodCode).code; }
+
+void VelkuWindow::checkMethod(OrdinationMethod method) {
+  const MethodItem& m = ordinationMethod(method);
   for (QAction* a : std::as_const(methodItems_)) a->setChecked(a->objectName() == QLatin1String(m.objectName));
   for (const MethodParentItem& p : ordinationMethodParents()) {
     for (QAction* a : std::as_const(methodParentItems_)) {
@@ -130,18 +133,18 @@ void VelkuWindow::UncheckMethodItems() {
 }
 
 void VelkuWindow::UpdateCoefficientMenus() {
-  applyMenuChanges(velkuCoefficientMenuChanges(state().methodCode, state().input(), state().coefficientCode));
+  applyMenuChanges(velkuCoefficientMenuChanges(method(), state().input(), state().coefficientCode));
 }
 
-void VelkuWindow::MethodItemClick(std::int32_t code) {
-  const MethodItem& method = ordinationMethod(code);
-  if (code == 7) coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(true);
-  state().methodCode = code;
+void VelkuWindow::MethodItemClick(OrdinationMethod method) {
+  using M = OrdinationMethod;
+  if (method == M::NonmetricScaling) coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(true);
+  state().methodCode = methodCode(method);
   UncheckMethodItems();
-  checkMethod(code);
-  QString status = tr(method.statusText);
-  switch (code) {
-    case 0:
+  checkMethod(method);
+  QString status = tr(ordinationMethod(method).statusText);
+  switch (method) {
+    case M::PrincipalCoordinates:
       // Principal coordinates cannot take the generalized distance: Euclidean distance instead.
       if (state().coefficientCode == kCodeFrontEndGeneralizedDistance) {
         CoefficientItemClick(*findCoefficientItem(kCodeEuclideanDistance));
@@ -149,33 +152,33 @@ void VelkuWindow::MethodItemClick(std::int32_t code) {
       coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);
       setObjectsAsEnabled(true);
       break;
-    case 1:
+    case M::NoncenteredComponents:
       setObjectsAsEnabled(true);
       state().variableScoreOption = 0;
       state().objectScoreOption = 0;
       break;
-    case 2:
-    case 3: {
+    case M::CenteredComponents:
+    case M::StandardizedComponents: {
       // The dialog has no Cancel: its choice holds however it is closed.
       dialogs().runModal(*pcaOptions_);
       const auto kind = static_cast<BiplotKind>(std::max(pcaOptions_->choice(), 0));
-      const ScoreOptions options = principalComponentsScoreOptions(code, kind);
+      const ScoreOptions options = principalComponentsScoreOptions(method, kind);
       state().variableScoreOption = options.variables;
       state().objectScoreOption = options.objects;
       status += tr(biplotKindText(kind));
       setObjectsAsEnabled(true);
       break;
     }
-    case 4:
-    case 5:
-    case 6:
-    case 7: setObjectsAsEnabled(true); break;
+    case M::ObjectsAtCentroid:
+    case M::SymmetricWeighting:
+    case M::VariablesAtCentroid:
+    case M::NonmetricScaling: setObjectsAsEnabled(true); break;
     default: setObjectsAsEnabled(false); break;  // the two-set and grouped methods take rows as objects
   }
   setStatusText(0, status);
   UpdateSaveFileBoxes();
-  if (code == 9 || code == 10) setObjectsAsEnabled(false);
-  if (code == 10) dialogs().runModal(*yubeOptions_);
+  if (method == M::Redundancy || method == M::CanonicalCorrespondence) setObjectsAsEnabled(false);
+  if (method == M::CanonicalCorrespondence) dialogs().runModal(*yubeOptions_);
 }
 
 void VelkuWindow::createGraphicsMenu() {
@@ -273,7 +276,7 @@ void VelkuWindow::inputOpened(InputKind kind) {
   objectsAsGroup()->setItemIndex(0);  // the objects of a semimatrix are its columns
   // A method that cannot take a semimatrix gives way to principal coordinates, so that no launch
   // hands a semimatrix to an engine that needs raw data.
-  if (!methodTakesSemimatrix(state().methodCode)) MethodItemClick(0);
+  if (!ordinationMethod(method()).takesSemimatrix) MethodItemClick(OrdinationMethod::PrincipalCoordinates);
 }
 
 void VelkuWindow::inputClosed() {
@@ -285,9 +288,9 @@ void VelkuWindow::inputClosed() {
 
 void VelkuWindow::coefficientResetAfterSemimatrix() {
   setStatusTexts(tr("Principal coordinates analysis"), tr("Euclidean distance"), tr(kNoStandardizationAtStart));
-  state().methodCode = 0;
+  state().methodCode = methodCode(OrdinationMethod::PrincipalCoordinates);
   UncheckMethodItems();
-  checkMethod(0);
+  checkMethod(OrdinationMethod::PrincipalCoordinates);
   // As when principal coordinates are chosen: it cannot take the generalized distance, which
   // non-metric scaling may have left enabled.
   coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);

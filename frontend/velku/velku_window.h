@@ -28,8 +28,8 @@ class VelkuWindow final : public FrontEndWindow {
   VelkuWindow(std::string programDirectory, WidgetDialogs& dialogs, ProgramRunner& runner, QWidget* parent = nullptr);
   ~VelkuWindow() override;
 
-  // Every method item runs this with its method code (WendulotClick ... SpherizedClick).
-  void MethodItemClick(std::int32_t code);
+  // Every method item runs this with its method (WendulotClick ... SpherizedClick).
+  void MethodItemClick(OrdinationMethod method);
   // Unchecks every method item; an ordinal coefficient, which only non-metric scaling takes,
   // becomes Euclidean distance.
   void UncheckMethodItems();
@@ -102,8 +102,10 @@ class VelkuWindow final : public FrontEndWindow {
   void createGraphicsMenu();
   void createOptionDialogs();
   QWidget* createSidePanel();
+  // The method the main form keeps.
+  OrdinationMethod method() const;
   // Checks the method's item and its submenu item, unchecking the others.
-  void checkMethod(std::int32_t code);
+  void checkMethod(OrdinationMethod method);
   void setObjectsAsEnabled(bool enabled);
 
   // The launch's two steps (velku_launch.cpp).

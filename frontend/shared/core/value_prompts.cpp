@@ -49,6 +49,12 @@ std::optional<std::int32_t> parseIntegerText(const std::string& text) {
   return v;
 }
 
+std::optional<std::int64_t> roundedCount(double value) {
+  const double r = std::nearbyint(value);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
+  return static_cast<std::int64_t>(r);
+}
+
 std::string notARealMessage(const std::string& text) { return "\"" + text + "\" is not a valid number."; }
 std::string notAnIntegerMessage(const std::string& text) { return "\"" + text + "\" is not a valid whole number."; }
 

@@ -15,6 +15,8 @@ namespace kv::frontend {
 std::optional<double> parseRealText(const std::string& text);
 // A 32-bit integer as typed, blanks around it allowed.
 std::optional<std::int32_t> parseIntegerText(const std::string& text);
+// Rounds a count read as a real to the nearest integer, halves to even; nullopt outside 32 bits.
+std::optional<std::int64_t> roundedCount(double value);
 
 // The messages shown when a typed text is not a value.
 std::string notARealMessage(const std::string& text);

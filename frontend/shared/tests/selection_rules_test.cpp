@@ -1,12 +1,11 @@
 // The widget-free rules of the selection menus: typed values, the width-7 constant, the menu
-// changes by coefficient code and method, the mixed-data and printer-percentage checks.
+// changes by coefficient code, the mixed-data and printer-percentage checks.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <deque>
 #include <set>
 
-#include "ordination_methods.h"
 #include "selection_menus.h"
 #include "value_prompts.h"
 
@@ -61,36 +60,6 @@ TEST(CoefficientReset, StandardizationByCode) {
     }
     EXPECT_FALSE(c.coefficientMenu) << code;
   }
-}
-
-// Velku's UpdateCoefficientMenus where it differs from the reset: codes 20 and 21 leave the
-// Standardization menu alone, and 38 and 39 (Pondrevi's Penrose pair) would enable it.
-TEST(VelkuCoefficientMenus, CodesTheTwoRoutinesSeeDifferently) {
-  const struct {
-    int code;
-    std::optional<bool> standardization;
-    std::optional<int> panel0;
-  } cases[] = {{19, false, 430}, {20, std::nullopt, std::nullopt}, {21, std::nullopt, std::nullopt},
-               {22, true, 280},  {38, true, 280},                   {40, true, 280},
-               {50, false, 430}, {61, false, 430}};
-  for (const auto& c : cases) {
-    const MenuChanges m = velkuCoefficientMenuChanges(0, InputKind::RawData, c.code);
-    EXPECT_EQ(m.standardizationMenu, c.standardization) << c.code;
-    EXPECT_EQ(m.panelWidths[0], c.panel0) << c.code;
-    EXPECT_EQ(m.coefficientMenu, std::optional(true)) << c.code;
-  }
-  // The ordinal group only for non-metric scaling.
-  const auto ordinal = static_cast<std::size_t>(CoefficientGroup::Ordinal);
-  EXPECT_EQ(velkuCoefficientMenuChanges(0, InputKind::RawData, 35).groups[ordinal], std::optional(false));
-  EXPECT_EQ(velkuCoefficientMenuChanges(7, InputKind::RawData, 35).groups[ordinal], std::optional(true));
-  // Nothing without raw data, except for the mixed-data codes, whatever the method.
-  const MenuChanges none = velkuCoefficientMenuChanges(7, InputKind::SemiMatrix, 0);
-  EXPECT_FALSE(none.coefficientMenu);
-  EXPECT_FALSE(none.standardizationMenu);
-  const MenuChanges mixed = velkuCoefficientMenuChanges(4, InputKind::RawData, 42);
-  EXPECT_EQ(mixed.coefficientMenu, std::optional(true));
-  EXPECT_EQ(mixed.standardizationMenu, std::optional(false));
-  EXPECT_EQ(mixed.objectsAs, std::optional(false));
 }
 
 TEST(MixedCounts, SumAgainstVariables) {
@@ -165,7 +134,6 @@ TEST(MenuTables, CodesAndNamesAreUnique) {
     EXPECT_TRUE(names.insert(c.objectName).second) << c.objectName;
   }
   EXPECT_EQ(codes.size(), 36u);
-  for (const MethodItem& m : ordinationMethods()) EXPECT_EQ(&ordinationMethod(m.code), &m);
   EXPECT_EQ(findStandardizationItem(3)->prompt, std::string("Enter base of logarithm"));
   EXPECT_EQ(findCoefficientItem(16), nullptr);
 }

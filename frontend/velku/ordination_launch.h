@@ -11,6 +11,7 @@
 #include "input_data.h"
 #include "main_form_state.h"
 #include "mixed_data_parameters.h"
+#include "ordination_methods.h"
 
 namespace kv::frontend {
 
@@ -20,7 +21,7 @@ inline constexpr const char* kNoFile = "nothing";
 // Everything one launch writes, set afresh by every launch. Flags are the numbers the engines
 // read: 2 for a saved score or matrix file and for object labels, 1 for variable labels.
 struct OrdinationLaunch {
-  std::int32_t method = 0;
+  OrdinationMethod method = OrdinationMethod::PrincipalCoordinates;
   std::string title;
   std::string dataFile;  // raw data, semimatrix or grouped data file, as the engine opens it
   std::int32_t rowCount = 0;
@@ -65,11 +66,9 @@ struct OrdinationLaunchPlan {
 };
 
 // "WENDULOT" ... "BISTELO", and "QUM", the outside redundancy-analysis program.
-std::string ordinationEngine(std::int32_t method);
+std::string ordinationEngine(OrdinationMethod method);
 // The parameter file's name in the program directory: the engine's name and ".kv$".
-std::string ordinationParameterFileName(std::int32_t method);
-inline bool isTwoSetMethod(std::int32_t method) { return method >= 8 && method <= 10; }
-inline bool isCanonicalVariates(std::int32_t method) { return method == 11 || method == 12; }
+std::string ordinationParameterFileName(OrdinationMethod method);
 
 // The parameter file of the launch's engine, CR LF after every record.
 std::string ordinationParameterFile(const OrdinationLaunch& launch);
@@ -83,7 +82,7 @@ struct SaveFileBoxes {
   bool variableCoordinates = false;
   bool dissimilarityMatrix = false;
 };
-SaveFileBoxes velkuSaveFileBoxes(std::int32_t method, InputKind input);
+SaveFileBoxes velkuSaveFileBoxes(OrdinationMethod method, InputKind input);
 
 // The head of a raw data file as the two-set launches read it again. The left and right counts
 // are taken from the counts line only (a data line of whole numbers must never pass for them),
@@ -127,8 +126,5 @@ Partition readPartition(const std::string& text, std::int32_t rows);
 // group sizes one a line, then for each group in turn the values of its objects in data order,
 // one a line in F(14.4). The rows of data are the objects.
 std::string groupedDataFile(const std::string& title, const DataMatrix& data, const Partition& partition);
-
-// Rounds a count read as a real to the nearest integer, halves to even; nullopt outside 32 bits.
-std::optional<std::int64_t> roundedCount(double value);
 
 }  // namespace kv::frontend
