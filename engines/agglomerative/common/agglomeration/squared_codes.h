@@ -4,18 +4,19 @@
 
 #include <cstdint>
 
+#include "coefficient_catalogue.h"
+
 namespace kv {
 
-// A semimatrix read, the chord and Euclidean distances (binary and quantitative), the Penrose
-// distances, Balakrishnan-Sanghvi, the mixed-data distance and the generalized distance. Every
-// other code (one minus a similarity, Gower, angular separation, ...) is used as it is.
-inline constexpr bool isSquaredCode(std::int32_t code) {
-  switch (code) {
-    case 0: case 18: case 19: case 35: case 36: case 38: case 39: case 40: case 42: case 43:
-      return true;
-    default:
-      return false;
-  }
+// The catalogue's squaredForClustering: a semimatrix read, the chord and Euclidean distances
+// (binary and quantitative), the Penrose distances, Balakrishnan-Sanghvi, the mixed-data distance
+// and the generalized distance. Every other code (one minus a similarity, Gower, angular
+// separation, ...) is used as it is.
+constexpr bool isSquaredCode(std::int32_t code) {
+  const Coefficient* c = findCoefficient(code);
+  return c != nullptr && c->squaredForClustering;
 }
+static_assert(isSquaredCode(0) && isSquaredCode(35) && isSquaredCode(43) && !isSquaredCode(41) &&
+              !isSquaredCode(37) && !isSquaredCode(16));
 
 }  // namespace kv
