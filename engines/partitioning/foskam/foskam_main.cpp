@@ -150,32 +150,15 @@ void declareFiles(EngineFrame& f, const Parameters& q) {
   f.declareOutput("partition file", q.partitionFile);
 }
 
-// The counts the run works with: n objects described by p variables (after a transposition those
-// of the data file, swapped).
-struct RunCounts {
-  std::int32_t rows = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.rows, q.objects,
-                                              q.transpose == 1, q.code == kCodeSemimatrixRead);
-  return {c.rows, c.columns, c.known};
-}
-
 // The largest arrays alive at once: the semimatrix, and either what its producer holds or the
 // relocation (each object's sum to every cluster, in double) with a few vectors of one value an
 // object (memberships of the search, its start and the best, seeds, sizes, labels).
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.columns)), sizeof(float));
   std::uint64_t input = 0;
   if (q.task == Distances) {
-    input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.n);
+    input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.columns);
   } else {
     input = arrayBytes(n, 2 * sizeof(std::int32_t));
   }
@@ -297,12 +280,13 @@ void run(EngineFrame& f) {
   std::int32_t n = q.objects;
   std::int32_t rows = q.rows;
   if (q.task == Distances) {
-    const RunCounts counts = previewData(f, q);
+    const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.rows, q.objects,
+                                                     q.transpose == 1, q.code == kCodeSemimatrixRead);
     if (counts.known) {
-      if (const std::string fault = clusterCountFault(q.clusters, counts.n, "number of clusters"); !fault.empty()) {
+      if (const std::string fault = clusterCountFault(q.clusters, counts.columns, "number of clusters"); !fault.empty()) {
         parameterFault(f.parameters(), q.countsRecord, fault);
       }
-      f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.n) + " objects into " +
+      f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.columns) + " objects into " +
                                                  std::to_string(q.clusters) + " clusters");
     }
     head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified, rows, n);

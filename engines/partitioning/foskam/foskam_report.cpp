@@ -6,7 +6,6 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
-#include "text_fields.h"
 
 namespace kv {
 namespace {
@@ -51,14 +50,10 @@ void writeFoskamHead(RecordSink& report, RecordSink& window, const FoskamReportH
                     head.partitions, head.clusters, start, head.searches, labels, standardization, head.constant,
                     matrix});
     out->writeRecord("");
-    const auto line = [out](std::string_view caption, std::string_view name) {
-      const std::string padded = reportPath(name);
-      writeListDirected(*out, {caption, std::string_view(padded)});
-    };
-    line(" INPUT DATA READ FROM FILE ", head.dataFile);
-    if (head.labelsFlag != 0) line(" LABELS READ FROM FILE ", head.labelFile);
-    if (head.start == 0 || head.start == 2) line(" INITIAL PARTITION READ FROM FILE ", head.startFile);
-    if (head.matrixOption == 2) line(" DIS. MATRIX SAVED IN FILE ", head.matrixFile);
+    writeFileLine(*out, " INPUT DATA READ FROM FILE ", head.dataFile);
+    if (head.labelsFlag != 0) writeFileLine(*out, " LABELS READ FROM FILE ", head.labelFile);
+    if (head.start == 0 || head.start == 2) writeFileLine(*out, " INITIAL PARTITION READ FROM FILE ", head.startFile);
+    if (head.matrixOption == 2) writeFileLine(*out, " DIS. MATRIX SAVED IN FILE ", head.matrixFile);
   }
   report.writeRecord("");
 }

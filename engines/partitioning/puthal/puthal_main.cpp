@@ -83,31 +83,14 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects of p variables (after a transposition those of the
-// data file, swapped).
-struct RunCounts {
-  std::int32_t variables = 0;
-  std::int32_t objects = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c =
-      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
-  return {c.rows, c.columns, c.known};
-}
-
 // The largest arrays alive at once: the data, and either the transposition's copy of them or the
 // relocation (two copies of the values and the followed objects' own, each object's join term for
 // every cluster three times over, ten values and three numbers an object, the two heaps of
 // objects set aside, each up to twice the objects and as much again while it grows) with the
 // seeds' own copy and sums.
-std::uint64_t memoryNeed(const RunCounts& c, std::int32_t clusters) {
-  const auto n = static_cast<std::uint64_t>(c.objects);
-  const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.variables)), sizeof(float));
+std::uint64_t memoryNeed(const PreviewedCounts& c, std::int32_t clusters) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.rows)), sizeof(float));
   const std::uint64_t joins = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(clusters)), 3 * sizeof(double));
   const std::uint64_t perObject = arrayBytes(n + 16, 10 * sizeof(double) + 3 * sizeof(std::int32_t) + 8 * 16);
   const std::uint64_t relocation = addBytes(addBytes(arrayBytes(values, 3), joins), perObject);
@@ -180,12 +163,13 @@ void run(EngineFrame& f) {
   if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
   if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
   f.declareOutput("partition file", q.partitionFile);
-  const RunCounts counts = previewData(f, q);
+  const PreviewedCounts counts =
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   if (counts.known) {
-    if (const std::string fault = clusterCountFault(q.clusters, counts.objects, "number of clusters"); !fault.empty()) {
+    if (const std::string fault = clusterCountFault(q.clusters, counts.columns, "number of clusters"); !fault.empty()) {
       parameterFault(f.parameters(), 1, fault);
     }
-    f.requireMemory(memoryNeed(counts, q.clusters), "the k-means relocation of " + std::to_string(counts.objects) +
+    f.requireMemory(memoryNeed(counts, q.clusters), "the k-means relocation of " + std::to_string(counts.columns) +
                                                         " objects in " + std::to_string(q.clusters) + " clusters");
   }
 

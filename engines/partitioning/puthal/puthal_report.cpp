@@ -16,13 +16,6 @@ constexpr std::string_view kParameterLayout =
 constexpr std::string_view kInputKindNames[] = {"PARTITIONING FROM DISTANCES   ", "DEFINED AS G.MEMB.ARRAYS      ",
                                                 "DEFINED AS OBJ. SEQUENCES     "};
 
-// A path as the report shows it: at least 100 characters, blank-padded, never cut.
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 }  // namespace
 
 std::string_view inputPartitionName(std::int32_t kind) {
@@ -34,14 +27,10 @@ void writePuthalHead(RecordSink& out, const PuthalReportHead& head) {
   writeFormatted(out, kParameterLayout,
                  {head.variables, head.objects, head.clusters, startingPartitionName(head.start),
                   inputPartitionName(head.inputKind), head.searches, labelsFlagName(head.labelsFlag)});
-  auto fileLine = [&out](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
-  if (head.labelsFlag != 0) fileLine(" LABELS READ FROM FILE ", head.labelFile);
-  if (head.start == 0 || head.start == 2) fileLine(" INPUT PART. OR SEEDS READ FROM FILE ", head.startFile);
-  fileLine(" BEST PARTITION SAVED IN FILE ", head.partitionFile);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
+  if (head.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", head.labelFile);
+  if (head.start == 0 || head.start == 2) writeFileLine(out, " INPUT PART. OR SEEDS READ FROM FILE ", head.startFile);
+  writeFileLine(out, " BEST PARTITION SAVED IN FILE ", head.partitionFile);
   out.writeRecord("");
 }
 

@@ -110,45 +110,15 @@ void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t ob
   }
 }
 
-struct RunCounts {
-  std::int32_t variables = 0;
-  std::int32_t objects = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The input looked at before the report starts: its counts against the parameter file's (a
-// console warning when they disagree), the counts after a transposition, and whether the file can
-// hold what the run will read.
-RunCounts previewInput(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const bool raw = q.input == kRaunekRawData;
-  const std::vector<std::int32_t> fromParameters =
-      raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-  RunCounts c{q.variables, q.objects, true};
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  if (raw) {
-    preview.checkHolds(std::int64_t{c.variables} * c.objects, "data values");
-  } else {
-    preview.checkHolds(semimatrixLength(c.objects), "semimatrix values");
-  }
-  return c;
-}
-
 // The largest arrays alive at once: the semimatrix throughout, beside the data (or a
 // transposition's two copies) or the ranking's work arrays or the relocation's rank sums of every
 // object to every cluster; and per object the memberships, sizes and a label.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.objects);
-  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.objects));
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
   const std::uint64_t data =
-      q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.variables), n), sizeof(float)) : 0;
+      q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
   const std::uint64_t ranking = q.input != kRaunekRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
   const std::uint64_t relocation =
@@ -197,11 +167,12 @@ void run(EngineFrame& f) {
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   if (q.start != kRaunekRandom) f.declareInput("initial partition file", q.startFile);
   f.declareOutput("partition file", q.partitionFile);
-  const RunCounts counts = previewInput(f, q);
+  const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects,
+                                                   q.transpose == 1, q.input != kRaunekRawData);
   if (counts.known) {
-    requireClusterCount(parameters, q.clusters, counts.objects);
-    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, counts.objects);
-    f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.objects) +
+    requireClusterCount(parameters, q.clusters, counts.columns);
+    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, counts.columns);
+    f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.columns) +
                                                " objects in " + std::to_string(q.clusters) + " clusters");
   }
 

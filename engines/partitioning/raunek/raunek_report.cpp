@@ -28,13 +28,6 @@ std::string nameField(std::string_view name) {
   return field;
 }
 
-// A path as a 100-character text record holds it (never cut).
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 std::string_view tableName(std::span<const std::string_view> names, std::int32_t code, std::string_view what) {
   if (code < 0 || code >= static_cast<std::int32_t>(names.size())) {
     throw EngineError(std::string(what) + " " + std::to_string(code) + " is not defined (defined: 0 to " +
@@ -71,14 +64,10 @@ void writeRaunekHead(RecordSink& both, RecordSink& report, const RaunekHead& h) 
                  {std::string_view(h.title), h.variables, h.objects, std::string_view(input),
                   std::string_view(coefficient), h.clusters, std::string_view(start), std::string_view(labels),
                   h.searches});
-  auto fileLine = [&both](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(both, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", h.dataFile);
-  if (h.labelsFlag != 0) fileLine(" LABELS FOR OBJECTS READ FROM FILE ", h.labelFile);
-  if (h.start >= 1) fileLine(" INITIAL PARTITION READ FROM FILE ", h.startFile);
-  fileLine(" PARTITION SAVED IN FILE ", h.partitionFile);
+  writeFileLine(both, " INPUT DATA READ FROM FILE ", h.dataFile);
+  if (h.labelsFlag != 0) writeFileLine(both, " LABELS FOR OBJECTS READ FROM FILE ", h.labelFile);
+  if (h.start >= 1) writeFileLine(both, " INITIAL PARTITION READ FROM FILE ", h.startFile);
+  writeFileLine(both, " PARTITION SAVED IN FILE ", h.partitionFile);
   report.writeRecord("");
 }
 
