@@ -389,6 +389,26 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
   if (search_ == MoveSearch::Cached) buildCache();
 }
 
+std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t variables, std::int32_t clusters) {
+  if (objects < 1 || variables < 1 || clusters < 1) return 0;
+  // In floating point: counts read from a file may give more bytes than 64 bits hold.
+  const double n = static_cast<double>(objects) + kBlock;  // the lanes of whole blocks
+  const double p = variables;
+  const double k = clusters;
+  const double lanes = k + 4;
+  const double values = 3.0 * n * p * sizeof(float);  // byVariable_, values_, fValues_
+  // Sums, centroids and their lanes, a distance and three drifts a cluster; a move's two old centroids.
+  const double byCluster = (lanes * (3.0 * p + 4.0) + 2.0 * p) * sizeof(double) + lanes * sizeof(std::int32_t);
+  // join_, fJoin_, boundSlot_, and a bound (reading and object) in a list with up to twice its room.
+  const double pairs = n * k * (2.0 * sizeof(double) + sizeof(std::int32_t) + 2.0 * (sizeof(float) + sizeof(std::int32_t)));
+  const double lists = k * k * (2.0 * sizeof(std::vector<float>) + sizeof(double));
+  // leave_, bar_, distA_ and eight lane columns in double; slot_, ticket_, expired_, fObject_ and the
+  // membership; the heap of objects set aside, up to twice the objects, and as much again while it grows.
+  const double perObject = n * (11.0 * sizeof(double) + 5.0 * sizeof(std::int32_t) + 4.0 * sizeof(Aside));
+  const double bytes = values + byCluster + pairs + lists + perObject;
+  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+}
+
 void KMeansRelocation::updateCentroid(std::int32_t cluster) {
   const auto p = static_cast<std::size_t>(p_);
   const std::int32_t size = sizes_[static_cast<std::size_t>(cluster)];

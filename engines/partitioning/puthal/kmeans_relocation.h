@@ -46,6 +46,13 @@ class KMeansRelocation {
                    std::int32_t clusters, std::span<const std::int32_t> membership,
                    MoveSearch search = MoveSearch::Cached);
 
+  // The most memory a relocation of these counts holds at once with the cached search, in bytes
+  // (saturating at the largest value): the three copies of the values, the per-cluster sums and
+  // centroids, for every object and cluster two join terms, a bound place and a bound with room
+  // to grow, a list and its least reading for every pair of clusters, and each object's own
+  // numbers and its entries in the heap of objects set aside above a bar.
+  static std::uint64_t workBytes(std::int32_t objects, std::int32_t variables, std::int32_t clusters);
+
   // Finds the best single move (the first of equal ones, objects then clusters in ascending
   // order) and makes it; nothing when no move lowers the sum of squares.
   std::optional<Move> step();

@@ -84,16 +84,11 @@ Parameters readParameters(EngineFrame& f) {
 }
 
 // The largest arrays alive at once: the data, and either the transposition's copy of them or the
-// relocation (two copies of the values and the followed objects' own, each object's join term for
-// every cluster three times over, ten values and three numbers an object, the two heaps of
-// objects set aside, each up to twice the objects and as much again while it grows) with the
-// seeds' own copy and sums.
+// relocation (KMeansRelocation::workBytes) with the seeds' own copy and sums.
 std::uint64_t memoryNeed(const PreviewedCounts& c, std::int32_t clusters) {
   const auto n = static_cast<std::uint64_t>(c.columns);
   const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.rows)), sizeof(float));
-  const std::uint64_t joins = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(clusters)), 3 * sizeof(double));
-  const std::uint64_t perObject = arrayBytes(n + 16, 10 * sizeof(double) + 3 * sizeof(std::int32_t) + 8 * 16);
-  const std::uint64_t relocation = addBytes(addBytes(arrayBytes(values, 3), joins), perObject);
+  const std::uint64_t relocation = KMeansRelocation::workBytes(c.columns, c.rows, clusters);
   const std::uint64_t seeds = addBytes(values, arrayBytes(n, sizeof(float) + 1));
   return addBytes(addBytes(values, arrayBytes(n, 2 * sizeof(std::int32_t))), addBytes(relocation, seeds));
 }
