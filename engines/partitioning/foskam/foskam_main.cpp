@@ -28,6 +28,7 @@
 #include "random_seeds.h"
 #include "ratio_relocation.h"
 #include "resemblance.h"
+#include "starting_partition_codes.h"
 #include "text_fields.h"
 #include "uniform_random.h"
 #include "work_files.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr const char* kParameterFile = kFoskamParameterFile;
 
 enum Task : std::int32_t { Distances = 0, MembershipVectors = 1, ObjectSequences = 2 };
-enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
 
 // The disagreement counts are single-precision values: exact up to 2^24 partitions.
 constexpr std::int32_t kMostPartitions = 1 << 24;
@@ -81,10 +81,10 @@ void checkDistanceTask(const Channel& p, const Parameters& q) {
   }
   if (q.transpose == 0) requireParameterAtLeast(p, r, "number of objects (columns)", q.objects, 1);
   requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
-  requireParameterIn(p, r, "initial partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "initial partition", q.start, kStartFromPartition, kStartFarthestPoints);
   requireParameterIn(p, r, "standardization code", q.standardization, 0, 6);
   requireParameterIn(p, r, "matrix option", q.matrixOption, 0, 2);
-  if (q.start == FarthestPoints && q.clusters < 2) {
+  if (q.start == kStartFarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
   if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
@@ -98,8 +98,8 @@ void checkConsensusTask(const Channel& p, const Parameters& q) {
     parameterFault(p, r, fault);
   }
   requireParameterIn(p, r, "number of partitions", q.partitions, 1, kMostPartitions);
-  requireParameterIn(p, r, "initial partition", q.start, FromFile, FarthestPoints);
-  if (q.start != FromFile && q.start != Random) {
+  requireParameterIn(p, r, "initial partition", q.start, kStartFromPartition, kStartFarthestPoints);
+  if (q.start != kStartFromPartition && q.start != kStartRandom) {
     std::string name(startingPartitionName(q.start));
     name.erase(name.find_last_not_of(' ') + 1);
     parameterFault(p, r,
@@ -144,8 +144,8 @@ void declareFiles(EngineFrame& f, const Parameters& q) {
     f.declareInput("file of input partitions", q.dataFile);
   }
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
-  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
-  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  if (q.start == kStartFromPartition) f.declareInput("input partition file", q.startFile);
+  if (q.start == kStartFromSeeds) f.declareInput("seed file", q.startFile);
   if (q.task == Distances && q.matrixOption == 2) f.declareOutput("matrix file", q.matrixFile);
   f.declareOutput("partition file", q.partitionFile);
 }
@@ -190,9 +190,9 @@ struct StartingInput {
 
 StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
   StartingInput in;
-  if (q.start != FromFile && q.start != FromSeeds) return in;
+  if (q.start != kStartFromPartition && q.start != kStartFromSeeds) return in;
   Channel& file = f.open(kStartingPartitionChannel, q.startFile);
-  if (q.start == FromSeeds) {
+  if (q.start == kStartFromSeeds) {
     in.seeds = readSeedFile(file, n, q.clusters).seeds;
   } else if (q.task == ObjectSequences) {
     in.membership = readObjectSequence(file, n, q.clusters);
@@ -321,7 +321,7 @@ void run(EngineFrame& f) {
   f.startReport();
   writeFoskamHead(f.report(), f.console(), head);
 
-  const bool oneSearch = q.start == FromFile || q.start == FromSeeds || q.start == FarthestPoints;
+  const bool oneSearch = q.start == kStartFromPartition || q.start == kStartFromSeeds || q.start == kStartFarthestPoints;
   const std::int32_t searches = oneSearch ? 1 : std::max(q.searches, 1);
   Best best;
   for (std::int32_t s = 1; s <= searches; ++s) {
@@ -349,10 +349,10 @@ void run(EngineFrame& f) {
     std::vector<std::int32_t> membership;
     std::vector<std::int32_t> seeds;
     switch (q.start) {
-      case FromFile: membership = input.membership; break;
-      case Random: membership = randomClusterPartition(n, q.clusters, seed); break;
-      case FromSeeds: seeds = input.seeds; break;
-      case FromRandomSeeds: {
+      case kStartFromPartition: membership = input.membership; break;
+      case kStartRandom: membership = randomClusterPartition(n, q.clusters, seed); break;
+      case kStartFromSeeds: seeds = input.seeds; break;
+      case kStartFromRandomSeeds: {
         // A generator caught in a short cycle (a hand-written random real whose seed is a high
         // power of two) would draw the same objects for ever.
         std::optional<std::vector<std::int32_t>> drawn =
@@ -365,7 +365,7 @@ void run(EngineFrame& f) {
         seeds = std::move(*drawn);
         break;
       }
-      case FarthestPoints:
+      case kStartFarthestPoints:
         seeds.resize(static_cast<std::size_t>(q.clusters));
         farthestPointSeedsFromSemimatrix(d, n, seeds);
         break;

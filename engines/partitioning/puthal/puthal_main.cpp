@@ -21,6 +21,7 @@
 #include "partition_records.h"
 #include "puthal_report.h"
 #include "starting_partition.h"
+#include "starting_partition_codes.h"
 #include "uniform_random.h"
 #include "work_files.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr const char* kParameterFile = kPuthalParameterFile;
 
-enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
 enum InputKind : std::int32_t { FromDistances = 0, MembershipArray = 1, ObjectSequences = 2 };
 
 struct Parameters {
@@ -57,14 +57,14 @@ void checkParameters(const Channel& p, const Parameters& q) {
     requireParameterAtLeast(p, r, "number of objects", q.objects, 1);
   }
   requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
-  requireParameterIn(p, r, "starting partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "starting partition", q.start, kStartFromPartition, kStartFarthestPoints);
   requireParameterIn(p, r, "kind of input partition", q.inputKind, FromDistances, ObjectSequences);
-  if (q.start == FromFile && q.inputKind == FromDistances) {
+  if (q.start == kStartFromPartition && q.inputKind == FromDistances) {
     parameterFault(p, r,
                    "a starting partition from a file needs the kind of input partition 1 (group membership "
                    "array) or 2 (object sequences), found 0");
   }
-  if (q.start == FarthestPoints && q.clusters < 2) {
+  if (q.start == kStartFarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
   requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
@@ -125,9 +125,9 @@ struct StartingInput {
 
 StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
   StartingInput in;
-  if (q.start != FromFile && q.start != FromSeeds) return in;
+  if (q.start != kStartFromPartition && q.start != kStartFromSeeds) return in;
   Channel& file = f.open(kStartingPartitionChannel, q.startFile);
-  if (q.start == FromSeeds) {
+  if (q.start == kStartFromSeeds) {
     in.seeds = readSeedFile(file, n, q.clusters).seeds;
   } else if (q.inputKind == MembershipArray) {
     in.membership = readMembershipArray(file, n, q.clusters).clusters;
@@ -155,8 +155,8 @@ void run(EngineFrame& f) {
   std::int32_t seed = startingSeed(q.random);
   f.declareInput("data file", q.dataFile);
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
-  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
-  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  if (q.start == kStartFromPartition) f.declareInput("input partition file", q.startFile);
+  if (q.start == kStartFromSeeds) f.declareInput("seed file", q.startFile);
   f.declareOutput("partition file", q.partitionFile);
   const PreviewedCounts counts =
       previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
@@ -205,7 +205,7 @@ void run(EngineFrame& f) {
   head.partitionFile = q.partitionFile;
   writePuthalHead(f.both(), head);
 
-  const bool randomStart = q.start == Random || q.start == FromRandomSeeds;
+  const bool randomStart = q.start == kStartRandom || q.start == kStartFromRandomSeeds;
   const std::int32_t runs = randomStart ? std::max(q.searches, 1) : 1;
   Best best;
   for (std::int32_t r = 1; r <= runs; ++r) {
@@ -213,10 +213,10 @@ void run(EngineFrame& f) {
     std::vector<std::int32_t> membership;
     std::vector<std::int32_t> seeds;
     switch (q.start) {
-      case FromFile: membership = input.membership; break;
-      case Random: membership = randomPartition(n, q.clusters, seed); break;
-      case FromSeeds: seeds = input.seeds; break;
-      case FromRandomSeeds: {
+      case kStartFromPartition: membership = input.membership; break;
+      case kStartRandom: membership = randomPartition(n, q.clusters, seed); break;
+      case kStartFromSeeds: seeds = input.seeds; break;
+      case kStartFromRandomSeeds: {
         // A generator caught in a short cycle (a hand-written random real whose seed is a high
         // power of two) would draw the same objects for ever.
         std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
@@ -228,7 +228,7 @@ void run(EngineFrame& f) {
         seeds = std::move(*drawn);
         break;
       }
-      case FarthestPoints:
+      case kStartFarthestPoints:
         seeds.resize(static_cast<std::size_t>(q.clusters));
         farthestPointSeeds(x.values, p, n, seeds);
         break;
