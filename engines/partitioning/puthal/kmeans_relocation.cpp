@@ -1004,4 +1004,17 @@ std::optional<Move> KMeansRelocation::step() {
   return Move{c.object + 1, a + 1, b + 1, c.change};
 }
 
+RelocationResult relocateToEnd(std::span<const float> values, std::int32_t variables, std::int32_t objects,
+                               std::int32_t clusters, std::span<const std::int32_t> membership, bool keepSteps) {
+  KMeansRelocation relocation(values, variables, objects, clusters, membership);
+  RelocationResult result;
+  result.startSumOfSquares = relocation.sumOfSquares();
+  while (const std::optional<Move> move = relocation.step()) {
+    if (keepSteps) result.steps.push_back({*move, relocation.sumOfSquares()});
+  }
+  result.membership = relocation.membership();
+  result.withinSumOfSquares = relocation.withinSumOfSquares();
+  return result;
+}
+
 }  // namespace kv

@@ -190,4 +190,21 @@ class KMeansRelocation {
   std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
 
+// A relocation carried to its end from a starting partition: the sum of squares it started from,
+// each move with the sum of squares after it (when the moves are kept), the final partition and
+// its sum of squares recomputed from the centroids.
+struct RelocationStep {
+  Move move;
+  double sumOfSquares = 0.0;
+};
+struct RelocationResult {
+  double startSumOfSquares = 0.0;
+  std::vector<RelocationStep> steps;
+  std::vector<std::int32_t> membership;
+  double withinSumOfSquares = 0.0;
+};
+// values and membership as KMeansRelocation takes them.
+RelocationResult relocateToEnd(std::span<const float> values, std::int32_t variables, std::int32_t objects,
+                               std::int32_t clusters, std::span<const std::int32_t> membership, bool keepSteps);
+
 }  // namespace kv

@@ -138,6 +138,38 @@ StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_
   return in;
 }
 
+// A search's starting partition: as read, drawn at random, or the objects nearest each of the
+// seeds read, drawn or chosen far apart.
+PuthalSearch startSearch(EngineFrame& f, const Parameters& q, const DataMatrix& x, const StartingInput& input,
+                         std::int32_t& seed) {
+  const std::int32_t p = x.rows;
+  const std::int32_t n = x.cols;
+  PuthalSearch search;
+  switch (q.start) {
+    case kStartFromPartition: search.membership = input.membership; break;
+    case kStartRandom: search.membership = randomPartition(n, q.clusters, seed); break;
+    case kStartFromSeeds: search.seeds = input.seeds; break;
+    case kStartFromRandomSeeds: {
+      // A generator caught in a short cycle (a hand-written random real whose seed is a high
+      // power of two) would draw the same objects for ever.
+      std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+      if (!drawn) {
+        parameterFault(f.parameters(), 1,
+                       "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
+                           std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
+      }
+      search.seeds = std::move(*drawn);
+      break;
+    }
+    case kStartFarthestPoints:
+      search.seeds.resize(static_cast<std::size_t>(q.clusters));
+      farthestPointSeeds(x.values, p, n, search.seeds);
+      break;
+  }
+  if (!search.seeds.empty()) search.membership = nearestSeedPartition(x.values, p, n, search.seeds);
+  return search;
+}
+
 // The best result of the run: the lowest final sum of squares, the first of equal ones. The first
 // run is kept whatever its value (a start value of 1.0E31 would leave data beyond it with no
 // partition to write).
@@ -210,55 +242,13 @@ void run(EngineFrame& f) {
   Best best;
   for (std::int32_t r = 1; r <= runs; ++r) {
     if (randomStart) writeRunHeading(f.both(), r);
-    std::vector<std::int32_t> membership;
-    std::vector<std::int32_t> seeds;
-    switch (q.start) {
-      case kStartFromPartition: membership = input.membership; break;
-      case kStartRandom: membership = randomPartition(n, q.clusters, seed); break;
-      case kStartFromSeeds: seeds = input.seeds; break;
-      case kStartFromRandomSeeds: {
-        // A generator caught in a short cycle (a hand-written random real whose seed is a high
-        // power of two) would draw the same objects for ever.
-        std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
-        if (!drawn) {
-          parameterFault(f.parameters(), 1,
-                         "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
-                             std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
-        }
-        seeds = std::move(*drawn);
-        break;
-      }
-      case kStartFarthestPoints:
-        seeds.resize(static_cast<std::size_t>(q.clusters));
-        farthestPointSeeds(x.values, p, n, seeds);
-        break;
+    PuthalSearch search = startSearch(f, q, x, input, seed);
+    search.relocation = relocateToEnd(x.values, p, n, q.clusters, search.membership, q.detail == 1);
+    writePuthalSearch(f.report(), f.console(), f.both(), search, q.clusters, q.detail == 1, shownLabels);
+    const RelocationResult& result = search.relocation;
+    if (best.run == 0 || result.withinSumOfSquares < best.sumOfSquares) {
+      best = {result.withinSumOfSquares, r, result.membership};
     }
-    if (!seeds.empty()) {
-      membership = nearestSeedPartition(x.values, p, n, seeds);
-      writeSeedObjects(f.report(), f.console(), seeds);
-    }
-
-    if (q.detail == 1) {
-      writeInitialPartitionHeading(f.both());
-      writeClusterMembers(f.both(), q.clusters, membership);
-    }
-    writeRelocationGap(f.both());
-    KMeansRelocation relocation(x.values, p, n, q.clusters, membership);
-    if (q.detail == 1) writeStepTableHeading(f.both(), "SSQ", static_cast<float>(relocation.sumOfSquares()));
-    std::int32_t step = 0;
-    while (const std::optional<Move> move = relocation.step()) {
-      ++step;
-      if (q.detail != 1) continue;
-      writeStepLine(f.both(), step, move->object, move->from, move->to, static_cast<float>(relocation.sumOfSquares()),
-                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
-    }
-    writeFinalMembershipVector(f.both(), relocation.membership());
-    if (q.detail == 1) {
-      writeFinalClustersHeading(f.both());
-      writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
-    }
-    const double ssq = relocation.withinSumOfSquares();
-    if (best.run == 0 || ssq < best.sumOfSquares) best = {ssq, r, relocation.membership()};
   }
   if (randomStart && q.searches >= 2) writeBestResult(f.both(), best.sumOfSquares, best.run);
 

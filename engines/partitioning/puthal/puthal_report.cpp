@@ -3,6 +3,7 @@
 
 #include "code_tables.h"
 #include "format.h"
+#include "partition_listing.h"
 
 namespace kv {
 namespace {
@@ -43,6 +44,30 @@ void writeInitialPartitionHeading(RecordSink& out) { writeFormatted(out, "7(5X,'
 void writeRelocationGap(RecordSink& out) { writeFormatted(out, "8(/)", {}); }
 
 void writeFinalClustersHeading(RecordSink& out) { writeFormatted(out, "625(//4X,' FINAL CLUSTERS:'/)", {}); }
+
+void writePuthalSearch(RecordSink& report, RecordSink& window, RecordSink& both, const PuthalSearch& search,
+                       std::int32_t clusters, bool listed, const std::vector<std::string>* labels) {
+  if (!search.seeds.empty()) writeSeedObjects(report, window, search.seeds);
+  if (listed) {
+    writeInitialPartitionHeading(both);
+    writeClusterMembers(both, clusters, search.membership);
+  }
+  writeRelocationGap(both);
+  const RelocationResult& r = search.relocation;
+  if (listed) {
+    writeStepTableHeading(both, "SSQ", static_cast<float>(r.startSumOfSquares));
+    std::int32_t step = 0;
+    for (const RelocationStep& s : r.steps) {
+      writeStepLine(both, ++step, s.move.object, s.move.from, s.move.to, static_cast<float>(s.sumOfSquares),
+                    labels ? &(*labels)[static_cast<std::size_t>(s.move.object - 1)] : nullptr);
+    }
+  }
+  writeFinalMembershipVector(both, r.membership);
+  if (listed) {
+    writeFinalClustersHeading(both);
+    writeClusterMembers(both, clusters, r.membership, labels);
+  }
+}
 
 void writeBestResult(RecordSink& out, double sumOfSquares, std::int32_t run) {
   writeFormatted(out, "770(/'-----'//'  Best result =',e22.10,' in iteration ',i10)", {sumOfSquares, run});
