@@ -238,6 +238,36 @@ ConsensusInput readConsensusInput(EngineFrame& f, const Parameters& q) {
   return input;
 }
 
+// A search's starting partition: as read, drawn at random, or the objects nearest each of the
+// seeds read, drawn or chosen far apart.
+FoskamSearch startSearch(const Parameters& q, std::span<const float> d, std::int32_t n, const StartingInput& input,
+                         std::int32_t& seed) {
+  FoskamSearch search;
+  switch (q.start) {
+    case kStartFromPartition: search.membership = input.membership; break;
+    case kStartRandom: search.membership = randomClusterPartition(n, q.clusters, seed); break;
+    case kStartFromSeeds: search.seeds = input.seeds; break;
+    case kStartFromRandomSeeds: {
+      // A generator caught in a short cycle (a hand-written random real whose seed is a high
+      // power of two) would draw the same objects for ever.
+      std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+      if (!drawn) {
+        throw EngineError(std::string(kParameterFile) + ": the random numbers of the random real " +
+                          std::to_string(q.random) + " do not reach " + std::to_string(q.clusters) +
+                          " distinct seed objects; a random real between 0 and 1 does");
+      }
+      search.seeds = std::move(*drawn);
+      break;
+    }
+    case kStartFarthestPoints:
+      search.seeds.resize(static_cast<std::size_t>(q.clusters));
+      farthestPointSeedsFromSemimatrix(d, n, search.seeds);
+      break;
+  }
+  if (!search.seeds.empty()) search.membership = nearestSeedPartition(d, n, search.seeds);
+  return search;
+}
+
 // The best result of the run: the first search whatever its ratio (a start value of 1000 would
 // leave a run whose ratios are all undefined or at least 1000 with no partition to write), then
 // only a strictly lower single-precision ratio, so the first of equal ones stays.
@@ -346,52 +376,11 @@ void run(EngineFrame& f) {
       requireFinite(d, n);
     }
 
-    std::vector<std::int32_t> membership;
-    std::vector<std::int32_t> seeds;
-    switch (q.start) {
-      case kStartFromPartition: membership = input.membership; break;
-      case kStartRandom: membership = randomClusterPartition(n, q.clusters, seed); break;
-      case kStartFromSeeds: seeds = input.seeds; break;
-      case kStartFromRandomSeeds: {
-        // A generator caught in a short cycle (a hand-written random real whose seed is a high
-        // power of two) would draw the same objects for ever.
-        std::optional<std::vector<std::int32_t>> drawn =
-            randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
-        if (!drawn) {
-          throw EngineError(std::string(kParameterFile) + ": the random numbers of the random real " +
-                            std::to_string(q.random) + " do not reach " + std::to_string(q.clusters) +
-                            " distinct seed objects; a random real between 0 and 1 does");
-        }
-        seeds = std::move(*drawn);
-        break;
-      }
-      case kStartFarthestPoints:
-        seeds.resize(static_cast<std::size_t>(q.clusters));
-        farthestPointSeedsFromSemimatrix(d, n, seeds);
-        break;
-    }
-    if (!seeds.empty()) {
-      membership = nearestSeedPartition(d, n, seeds);
-      if (q.detail == 1) writeSeedObjects(f.report(), f.console(), seeds);
-    }
-
-    RatioRelocation relocation(d, n, q.clusters, membership);
-    if (q.detail == 1) {
-      writeInitialMembershipVector(f.both(), membership);
-      writeStepTableHeading(f.both(), "RATIO", static_cast<float>(relocation.ratio()));
-    }
-    std::int32_t step = 0;
-    while (const std::optional<RatioMove> move = relocation.step()) {
-      ++step;
-      if (q.detail != 1) continue;
-      writeStepLine(f.both(), step, move->object, move->from, move->to, move->ratio,
-                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
-    }
-    writeFinalMembershipVector(f.both(), relocation.membership());
-    writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
-
-    const auto ratio = static_cast<float>(relocation.ratio());
-    if (best.search == 0 || ratio < best.ratio) best = {ratio, s, relocation.membership()};
+    FoskamSearch search = startSearch(q, d, n, input, seed);
+    search.relocation = relocateByRatio(d, n, q.clusters, search.membership, q.detail == 1);
+    writeFoskamSearch(f.report(), f.console(), f.both(), search, q.clusters, q.detail == 1, shownLabels);
+    const auto ratio = static_cast<float>(search.relocation.ratio);
+    if (best.search == 0 || ratio < best.ratio) best = {ratio, s, search.relocation.membership};
   }
   if (searches >= 2) writeBestResult(f.both(), best.ratio, best.search);
 

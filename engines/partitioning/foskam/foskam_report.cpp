@@ -6,6 +6,7 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
+#include "partition_listing.h"
 
 namespace kv {
 namespace {
@@ -60,6 +61,23 @@ void writeFoskamHead(RecordSink& report, RecordSink& window, const FoskamReportH
 
 void writeSearchHeading(RecordSink& out, std::int32_t search) {
   writeFormatted(out, "446(//,4X,' SEARCH',I4//5X,'INITIAL PARTITION GENERATED ','AT RANDOM'/)", {search});
+}
+
+void writeFoskamSearch(RecordSink& report, RecordSink& window, RecordSink& both, const FoskamSearch& search,
+                       std::int32_t clusters, bool listed, const std::vector<std::string>* labels) {
+  const RatioRelocationResult& r = search.relocation;
+  if (listed) {
+    if (!search.seeds.empty()) writeSeedObjects(report, window, search.seeds);
+    writeInitialMembershipVector(both, search.membership);
+    writeStepTableHeading(both, "RATIO", static_cast<float>(r.startRatio));
+    std::int32_t step = 0;
+    for (const RatioMove& m : r.moves) {
+      writeStepLine(both, ++step, m.object, m.from, m.to, m.ratio,
+                    labels ? &(*labels)[static_cast<std::size_t>(m.object - 1)] : nullptr);
+    }
+  }
+  writeFinalMembershipVector(both, r.membership);
+  writeClusterMembers(both, clusters, r.membership, labels);
 }
 
 void writeBestResult(RecordSink& out, float ratio, std::int32_t search) {

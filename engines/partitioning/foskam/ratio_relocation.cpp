@@ -133,4 +133,17 @@ void RatioRelocation::move(std::int32_t object, std::int32_t to) {
   }
 }
 
+RatioRelocationResult relocateByRatio(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
+                                      std::vector<std::int32_t> membership, bool keepMoves) {
+  RatioRelocation relocation(packed, objects, clusters, std::move(membership));
+  RatioRelocationResult result;
+  result.startRatio = relocation.ratio();
+  while (const std::optional<RatioMove> move = relocation.step()) {
+    if (keepMoves) result.moves.push_back(*move);
+  }
+  result.membership = relocation.membership();
+  result.ratio = relocation.ratio();
+  return result;
+}
+
 }  // namespace kv

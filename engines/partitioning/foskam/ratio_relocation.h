@@ -76,4 +76,16 @@ class RatioRelocation {
   double ratio_ = 0.0;
 };
 
+// A relocation carried to its end from a starting partition: the ratio it started from, the
+// moves made (when they are kept), the final partition and its ratio.
+struct RatioRelocationResult {
+  double startRatio = 0.0;
+  std::vector<RatioMove> moves;
+  std::vector<std::int32_t> membership;
+  double ratio = 0.0;
+};
+// packed and membership as RatioRelocation takes them.
+RatioRelocationResult relocateByRatio(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
+                                      std::vector<std::int32_t> membership, bool keepMoves);
+
 }  // namespace kv
