@@ -164,4 +164,18 @@ std::optional<std::vector<std::int32_t>> randomFullPartition(std::int32_t n, std
   return std::nullopt;
 }
 
+RankRelocationResult relocateByRanks(std::span<const float> ranks, std::int32_t n, std::int32_t k,
+                                     std::vector<std::int32_t> membership, bool keepMoves) {
+  RankRelocation relocation(ranks, n, k, std::move(membership));
+  RankRelocationResult result;
+  result.startCriterion = relocation.criterion();
+  while (const std::optional<RankMove> move = relocation.step()) {
+    if (keepMoves) result.moves.push_back(*move);
+  }
+  result.membership = relocation.membership();
+  result.sizes = relocation.sizes();
+  result.criterion = relocation.criterion();
+  return result;
+}
+
 }  // namespace kv

@@ -82,4 +82,17 @@ std::string startFault(std::span<const std::int32_t> membership, std::int32_t k)
 std::optional<std::vector<std::int32_t>> randomFullPartition(std::int32_t n, std::int32_t k, std::int32_t& seed,
                                                              std::int32_t redraws = 1000);
 
+// A relocation carried to its end from a starting partition: the T(k) it started from, the moves
+// made (when they are kept), the final partition, its cluster sizes and its T(k).
+struct RankRelocationResult {
+  float startCriterion = 0.0f;
+  std::vector<RankMove> moves;
+  std::vector<std::int32_t> membership;
+  std::vector<std::int32_t> sizes;
+  float criterion = 0.0f;
+};
+// ranks and membership as RankRelocation takes them.
+RankRelocationResult relocateByRanks(std::span<const float> ranks, std::int32_t n, std::int32_t k,
+                                     std::vector<std::int32_t> membership, bool keepMoves);
+
 }  // namespace kv

@@ -140,22 +140,6 @@ void requireFinitePairs(std::span<const float> d, std::int32_t n, std::string_vi
                     " pairs in all); an object whose values are all equal has no ordinal coefficient");
 }
 
-std::vector<std::int32_t> sizesOf(std::span<const std::int32_t> membership, std::int32_t clusters) {
-  std::vector<std::int32_t> sizes(static_cast<std::size_t>(clusters), 0);
-  for (const std::int32_t c : membership) ++sizes[static_cast<std::size_t>(c - 1)];
-  return sizes;
-}
-
-void writeStartingPartition(EngineFrame& f, std::span<const std::int32_t> membership, std::span<const std::int32_t> sizes) {
-  for (RecordSink* out : {&f.console(), &f.report()}) {
-    out->writeRecord(" INITIAL PARTITION");
-    out->writeRecord("");
-    writeMembershipVector(*out, membership);
-    out->writeRecord("");
-    writeClusterSizes(*out, sizes);
-  }
-}
-
 // The order of a run: read and check the parameters, declare the files and the memory, read every
 // input (the report untouched until then), the report head, the dissimilarities computed and
 // ranked, the searches, the partition file of the best, the marker last.
@@ -248,49 +232,31 @@ void run(EngineFrame& f) {
   std::vector<std::int32_t> best;
   std::vector<std::int32_t> bestSizes;
   for (std::int32_t s = 1; s <= searches; ++s) {
-    std::vector<std::int32_t> membership = given;
+    RaunekSearch search;
+    search.number = s;
+    search.membership = given;
     if (q.start == kRaunekRandom) {
       std::optional<std::vector<std::int32_t>> drawn = randomFullPartition(n, q.clusters, seed);
       if (!drawn) {
         throw EngineError("1,000 random partitions of " + std::to_string(n) + " objects left one of the " +
                           std::to_string(q.clusters) + " clusters empty; ask for fewer clusters");
       }
-      membership = std::move(*drawn);
+      search.membership = std::move(*drawn);
     }
-    if (searches == 1) writeStartingPartition(f, membership, sizesOf(membership, q.clusters));
-    f.report().writeRecord("");
-    f.console().writeRecord("");
-
-    RankRelocation relocation(d, n, q.clusters, std::move(membership));
-    if (searches == 1) writeListDirected(f.both(), {std::string_view(" STARTING T(k)="), relocation.criterion()});
-    while (const std::optional<RankMove> move = relocation.step()) {
-      if (detail) writeRelocation(f.both(), move->object, move->from, move->to, move->criterion);
-    }
-    const float t = relocation.criterion();
-    if (searches == 1) {
-      f.console().writeRecord("");
-      f.console().writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
-      writeListDirected(f.console(), {std::string_view("T(k)=  "), t});
-      f.report().writeRecord("");
-      f.report().writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
-      writeListDirected(f.report(), {std::string_view("T(k)=  "), t});
-      f.report().writeRecord("");
-      f.console().writeRecord("");
-    } else {
-      f.both().writeRecord("");
-      writeListDirected(f.both(), {std::string_view(" ITER.:"), s, std::string_view("     MAX. T(k) REACHED="), t});
+    search.relocation = relocateByRanks(d, n, q.clusters, search.membership, detail);
+    writeRaunekSearch(f.console(), f.report(), f.both(), search, searches, detail, labels, q.clusters,
+                      q.labelsFlag != 0);
+    const float t = search.relocation.criterion;
+    if (searches >= 2) {
       lowest = std::min(lowest, t);
       highest = std::max(highest, t);
     }
     // The first search is kept whatever its T(k), so that a partition is always written.
     if (s == 1 || t > bestCriterion) {
       bestCriterion = t;
-      best = relocation.membership();
-      bestSizes = relocation.sizes();
+      best = search.relocation.membership;
+      bestSizes = search.relocation.sizes;
     }
-    writeFinalPartitionHeading(f.both());
-    ListClusters(f.console(), f.report(), relocation.membership(), labels, q.clusters, q.labelsFlag != 0, searches,
-                 relocation.sizes());
   }
   if (searches >= 2) {
     writeBestResult(f.both(), bestCriterion);

@@ -123,4 +123,42 @@ void writeBounds(RecordSink& out, std::int32_t searches, float lowest, float hig
                  {searches, lowest, searches, highest});
 }
 
+void writeRaunekSearch(RecordSink& window, RecordSink& report, RecordSink& both, const RaunekSearch& search,
+                       std::int32_t searches, bool listed, const std::vector<std::string>& labels,
+                       std::int32_t clusters, bool labelsUsed) {
+  const RankRelocationResult& r = search.relocation;
+  if (searches == 1) {
+    std::vector<std::int32_t> sizes(static_cast<std::size_t>(clusters), 0);
+    for (const std::int32_t c : search.membership) ++sizes[static_cast<std::size_t>(c - 1)];
+    for (RecordSink* out : {&window, &report}) {
+      out->writeRecord(" INITIAL PARTITION");
+      out->writeRecord("");
+      writeMembershipVector(*out, search.membership);
+      out->writeRecord("");
+      writeClusterSizes(*out, sizes);
+    }
+  }
+  report.writeRecord("");
+  window.writeRecord("");
+  if (searches == 1) writeListDirected(both, {std::string_view(" STARTING T(k)="), r.startCriterion});
+  if (listed) {
+    for (const RankMove& m : r.moves) writeRelocation(both, m.object, m.from, m.to, m.criterion);
+  }
+  if (searches == 1) {
+    for (RecordSink* out : {&window, &report}) {
+      out->writeRecord("");
+      out->writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
+      writeListDirected(*out, {std::string_view("T(k)=  "), r.criterion});
+    }
+    report.writeRecord("");
+    window.writeRecord("");
+  } else {
+    both.writeRecord("");
+    writeListDirected(both, {std::string_view(" ITER.:"), search.number, std::string_view("     MAX. T(k) REACHED="),
+                             r.criterion});
+  }
+  writeFinalPartitionHeading(both);
+  ListClusters(window, report, r.membership, labels, clusters, labelsUsed, searches, r.sizes);
+}
+
 }  // namespace kv
