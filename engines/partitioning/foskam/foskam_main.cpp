@@ -1,8 +1,6 @@
 // FOSKAM: relocation by the ratio criterion from an input, random or seeded start on
 // dissimilarities read or computed (task 0), or on the disagreement counts of a set of partitions
 // (tasks 1 and 2); repeated random searches, the report and the partition file of the best one.
-#include "foskam_main.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -391,8 +389,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs FOSKAM in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int FoskamMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::FoskamMain(); }

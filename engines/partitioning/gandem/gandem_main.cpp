@@ -1,7 +1,5 @@
 // GANDEM: partitions into 2, 3, ... clusters by k-means, each new cluster seeded with the object
 // farthest from its own cluster's centroid; report and multi-block partition file.
-#include "gandem_main.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -152,8 +150,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs GANDEM in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int GandemMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::GandemMain(); }

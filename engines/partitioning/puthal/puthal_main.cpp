@@ -1,7 +1,5 @@
 // PUTHAL: k-means relocation from a given, seeded or random start, repeated random searches, the
 // report and the partition file of the best result.
-#include "puthal_main.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -260,8 +258,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs PUTHAL in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int PuthalMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::PuthalMain(); }

@@ -1,6 +1,4 @@
 // QYX: fuzzy c-means from farthest-point centroids, the report and the fuzzy membership file.
-#include "qyx_main.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -200,8 +198,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs QYX in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int QyxMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::QyxMain(); }

@@ -1,7 +1,5 @@
 // RAUNEK: ordinal partitioning of raw data, dissimilarities or ranks from a random or given start,
 // repeated random searches, the report and the partition file of the best result.
-#include "raunek_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -270,8 +268,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs RAUNEK in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int RaunekMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::RaunekMain(); }

@@ -1,7 +1,5 @@
 // WIXOR: quick clustering of large data sets, one pass of random seeds each taking the unclustered
 // objects within a radius; the report, the partition and the seeds' data and label files.
-#include "wixor_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -196,8 +194,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs WIXOR in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int WixorMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::WixorMain(); }
