@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include "relocation_bounds.h"
+
 namespace kv {
 namespace {
 
@@ -22,16 +24,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // 1e-7 M).
 constexpr double kRelative = 1e-10;
 constexpr double kFloor = 1e-20;
-// The bound that sets an object aside works on roots of terms computed to a relative 1e-14 or so
-// (p + a few roundings); it gives up kMarginRounding of them, and kRootRounding absorbs the
-// rounding of the size factors' roots and of the clock's own sum.
-constexpr double kMarginRounding = 1e-9;
-constexpr double kRootRounding = 1e-15;
 // An object is set aside only when its margin would last this many moves at the clock's recent
 // pace, so that it does not come straight back (8 to 32 cost about the same on overlapping
-// groups); the pace is a running mean over about kPaceMoves moves.
+// groups).
 constexpr double kFollowTurns = 16.0;
-constexpr double kPaceMoves = 16.0;
 // An object whose best change is well short of the best move's (above kBarShare times it) is set
 // aside too, its bound then proving its changes above that bar; it comes back when the best move
 // gains no more than the bar.
@@ -84,82 +80,6 @@ DistancePass distancePass() {
   static const DistancePass pass = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? distancesAvx2 : distancesDefault;
-  }();
-  return pass;
-}
-
-// The clock readings of the objects set aside are held in single precision, rounded down (so a
-// bound runs out a little early, never late), which halves the memory the pass after every move
-// reads. A reading above the largest float becomes the largest.
-float readingBelow(double reading) {
-  float f = static_cast<float>(std::min(reading, static_cast<double>(std::numeric_limits<float>::max())));
-  if (static_cast<double>(f) > reading) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-  return f;
-}
-
-// The entries of a list of readings at or below now (their places, in order, into expired and
-// count), and the least of the others (+infinity when none). A float lies at or below now exactly
-// when it lies at or below now rounded down to a float.
-double expiryDefault(const float* until, std::size_t size, double now, std::int32_t* expired, std::size_t& count) {
-  const float present = readingBelow(now);
-  float lowest = std::numeric_limits<float>::infinity();
-  std::size_t found = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (until[i] <= present) {
-      expired[found++] = static_cast<std::int32_t>(i);
-    } else {
-      lowest = std::min(lowest, until[i]);
-    }
-  }
-  count = found;
-  return lowest;
-}
-
-// The same with AVX2 masks, sixteen readings a turn: the pass runs over every object set aside
-// after every move, so it must cost well under a cycle a reading.
-[[gnu::target("avx2")]] double expiryAvx2(const float* until, std::size_t size, double now, std::int32_t* expired,
-                                          std::size_t& count) {
-  const float below = readingBelow(now);
-  const __m256 present = _mm256_set1_ps(below);
-  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-  __m256 least0 = infinity;
-  __m256 least1 = infinity;
-  std::size_t found = 0;
-  std::size_t i = 0;
-  for (; i + 16 <= size; i += 16) {
-    const __m256 u0 = _mm256_loadu_ps(until + i);
-    const __m256 u1 = _mm256_loadu_ps(until + i + 8);
-    const __m256 out0 = _mm256_cmp_ps(u0, present, _CMP_LE_OQ);
-    const __m256 out1 = _mm256_cmp_ps(u1, present, _CMP_LE_OQ);
-    least0 = _mm256_min_ps(least0, _mm256_blendv_ps(u0, infinity, out0));
-    least1 = _mm256_min_ps(least1, _mm256_blendv_ps(u1, infinity, out1));
-    auto mask = static_cast<unsigned>(_mm256_movemask_ps(out0) | (_mm256_movemask_ps(out1) << 8));
-    while (mask != 0) {
-      expired[found++] = static_cast<std::int32_t>(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-      mask &= mask - 1;
-    }
-  }
-  alignas(32) float lanes[8];
-  _mm256_store_ps(lanes, _mm256_min_ps(least0, least1));
-  float lowest = lanes[0];
-  for (const float l : lanes) lowest = std::min(lowest, l);
-  for (; i < size; ++i) {
-    if (until[i] <= below) {
-      expired[found++] = static_cast<std::int32_t>(i);
-    } else {
-      lowest = std::min(lowest, until[i]);
-    }
-  }
-  count = found;
-  return lowest;
-}
-
-using ExpiryPass = double (*)(const float*, std::size_t, double, std::int32_t*, std::size_t&);
-
-ExpiryPass expiryPass() {
-  static const ExpiryPass pass = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? expiryAvx2 : expiryDefault;
   }();
   return pass;
 }
@@ -383,10 +303,10 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
   // Centroids lie in the data's bounding box, up to the rounding of their sums.
   double diagonal = 0.0;
   for (std::size_t v = 0; v < p; ++v) diagonal += (high[v] - low[v]) * (high[v] - low[v]);
-  reach_ = (std::sqrt(diagonal) + 1e-6 * std::sqrt(largest)) * (1.0 + 1e-6);
+  const double reach = (std::sqrt(diagonal) + 1e-6 * std::sqrt(largest)) * (1.0 + 1e-6);
   for (std::int32_t c = 0; c < k_; ++c) updateCentroid(c);
   ssq_ = withinSumOfSquares();
-  if (search_ == MoveSearch::Cached) buildCache();
+  if (search_ == MoveSearch::Cached) buildCache(reach);
 }
 
 std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t variables, std::int32_t clusters) {
@@ -402,9 +322,10 @@ std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t var
   // join_, fJoin_, boundSlot_, and a bound (reading and object) in a list with up to twice its room.
   const double pairs = n * k * (2.0 * sizeof(double) + sizeof(std::int32_t) + 2.0 * (sizeof(float) + sizeof(std::int32_t)));
   const double lists = k * k * (2.0 * sizeof(std::vector<float>) + sizeof(double));
-  // leave_, bar_, distA_ and eight lane columns in double; slot_, ticket_, expired_, fObject_ and the
+  // leave_, distA_ and eight lane columns in double; slot_, the tickets, the expiry places, fObject_ and the
   // membership; the heap of objects set aside, up to twice the objects, and as much again while it grows.
-  const double perObject = n * (11.0 * sizeof(double) + 5.0 * sizeof(std::int32_t) + 4.0 * sizeof(Aside));
+  const double perObject =
+      n * (10.0 * sizeof(double) + 5.0 * sizeof(std::int32_t) + 4.0 * sizeof(BarredObjects::Entry));
   const double bytes = values + byCluster + pairs + lists + perObject;
   return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
 }
@@ -462,24 +383,16 @@ double KMeansRelocation::withinSumOfSquares() const {
   return total;
 }
 
-void KMeansRelocation::buildCache() {
+void KMeansRelocation::buildCache(double reach) {
   const auto n = static_cast<std::size_t>(n_);
   const auto k = static_cast<std::size_t>(k_);
   const auto p = static_cast<std::size_t>(p_);
   join_.assign(n * k, 0.0);
   leave_.assign(n, 0.0);
   slot_.assign(n, -1);
-  ticket_.assign(n, 0);
-  joinDrift_.assign(k, 0.0);
-  leaveDrift_.assign(k, 0.0);
-  boundUntil_.assign(k * k, {});
-  boundObject_.assign(k * k, {});
-  boundLeast_.assign(k * k, kInfinity);
-  boundSlot_.assign(n * k, -1);
-  boundMargin_.assign(k, kInfinity);
-  expired_.assign(n, 0);
-  barred_.clear();
-  bar_.assign(n, 0.0);
+  barred_.start(n_);
+  drift_.start(k_, reach);
+  bounds_.start(n_, k_);
   cap_ = static_cast<std::int64_t>(stride_);
   const auto cap = static_cast<std::size_t>(cap_);
   count_ = 0;
@@ -537,15 +450,6 @@ KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const 
   return best;
 }
 
-// How far the object is from having a move to a cluster that lowers the sum of squares, as a lower
-// bound on sqrt(join term) - sqrt(leave term) for that cluster's join term. Both roots are exact to far better
-// than the relative kMarginRounding, so a positive margin proves every computed change positive.
-// With a bar t <= 0 the margin is sqrt(join term - t) - sqrt(leave term): while the drifts add up to
-// less, every change stays above t (the leave term growing by all of them is the worst case).
-double KMeansRelocation::margin(double join, double leave, double bar) {
-  return std::sqrt(join - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
-}
-
 // Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
 // neither.
 void KMeansRelocation::evaluate(std::int32_t object) {
@@ -553,7 +457,7 @@ void KMeansRelocation::evaluate(std::int32_t object) {
   assert(slot_[j] < 0);
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
-  ++ticket_[j];
+  barred_.renew(object);
   distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
     const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
@@ -565,14 +469,14 @@ void KMeansRelocation::evaluate(std::int32_t object) {
     }
   }
   if (sizes_[static_cast<std::size_t>(own)] >= 2 && trySetAside(object)) return;
-  dropAside(object);
+  bounds_.drop(object, own);
   if (sizes_[static_cast<std::size_t>(own)] >= 2) follow(object);
 }
 
 // Sets the object aside when a margin outlasts kFollowTurns moves at the clock's pace: above a
 // change of 0 if it can, else above the bar.
 bool KMeansRelocation::trySetAside(std::int32_t object) {
-  const double release = kFollowTurns * pace_;
+  const double release = kFollowTurns * drift_.pace();
   if (boundMargins(object, 0.0, release)) {
     setAside(object, 0.0);
     return true;
@@ -585,7 +489,7 @@ bool KMeansRelocation::trySetAside(std::int32_t object) {
   return false;
 }
 
-// Each other cluster's margin of an object (into boundMargin_) from its terms in join_ and leave_
+// Each other cluster's margin of an object (into the bound lists' margins) from its terms in join_ and leave_
 // above a bar; whether all of them exceed release and outlast the rounding of their clocks.
 bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double release) {
   const auto j = static_cast<std::size_t>(object);
@@ -594,10 +498,10 @@ bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double rele
   bool holds = true;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    const double m = margin(join[c], leave_[j], bar);
-    boundMargin_[static_cast<std::size_t>(c)] = m;
-    const double now = boundClock(own, c);
-    holds = holds && m > release && (m == kInfinity || until(now, m) > now);
+    const double m = boundMargin(join[c], leave_[j], bar);
+    bounds_.margin(c) = m;
+    const double now = drift_.pair(own, c);
+    holds = holds && m > release && (m == kInfinity || clockUntil(now, m) > now);
   }
   return holds;
 }
@@ -684,71 +588,8 @@ void KMeansRelocation::unfollow(std::int32_t object) {
 // Its bound over each other cluster holds while that pair's clock has advanced less than its margin
 // (boundMargins has just computed them).
 void KMeansRelocation::setAside(std::int32_t object, double bar) {
-  const auto j = static_cast<std::size_t>(object);
-  bar_[j] = bar;
-  if (bar < 0.0) {
-    const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-    if (barred_.size() >= 2 * static_cast<std::size_t>(n_)) {
-      std::erase_if(barred_, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
-      std::make_heap(barred_.begin(), barred_.end(), lower);
-    }
-    barred_.push_back({bar, object, ticket_[j]});
-    std::push_heap(barred_.begin(), barred_.end(), lower);
-  }
-  place(object);
-}
-
-// The reading of a clock, now at now, up to which a margin holds.
-double KMeansRelocation::until(double now, double margin) {
-  return now + margin - kMarginRounding * (now + margin);
-}
-
-// The clock of the bounds of the members of own over the cluster other: the most its join drops
-// and own's leave growth can have shrunk their margins over it.
-double KMeansRelocation::boundClock(std::int32_t own, std::int32_t other) const {
-  return joinDrift_[static_cast<std::size_t>(other)] + leaveDrift_[static_cast<std::size_t>(own)];
-}
-
-// The bounds of an object, one for each other cluster (boundMargin_), into their lists or
-// rewritten where they are.
-void KMeansRelocation::place(std::int32_t object) {
-  const auto j = static_cast<std::size_t>(object);
-  const std::int32_t own = membership_[j] - 1;
-  const auto k = static_cast<std::size_t>(k_);
-  for (std::int32_t c = 0; c < k_; ++c) {
-    if (c == own) continue;
-    const double m = boundMargin_[static_cast<std::size_t>(c)];
-    const auto list = static_cast<std::size_t>(own) * k + static_cast<std::size_t>(c);
-    std::int32_t& slot = boundSlot_[j * k + static_cast<std::size_t>(c)];
-    const float reading = m == kInfinity ? std::numeric_limits<float>::infinity()
-                                         : readingBelow(until(boundClock(own, c), m));
-    if (slot >= 0) {
-      boundUntil_[list][static_cast<std::size_t>(slot)] = reading;
-    } else {
-      slot = static_cast<std::int32_t>(boundUntil_[list].size());
-      boundUntil_[list].push_back(reading);
-      boundObject_[list].push_back(object);
-    }
-    boundLeast_[list] = std::min(boundLeast_[list], static_cast<double>(reading));
-  }
-}
-
-void KMeansRelocation::dropAside(std::int32_t object) {
-  const auto j = static_cast<std::size_t>(object);
-  const auto k = static_cast<std::size_t>(k_);
-  const std::int32_t own = membership_[j] - 1;
-  for (std::size_t c = 0; c < k; ++c) {
-    std::int32_t& slot = boundSlot_[j * k + c];
-    if (slot < 0) continue;
-    const auto list = static_cast<std::size_t>(own) * k + c;
-    const auto i = static_cast<std::size_t>(slot);
-    boundUntil_[list][i] = boundUntil_[list].back();
-    boundObject_[list][i] = boundObject_[list].back();
-    boundSlot_[static_cast<std::size_t>(boundObject_[list][i]) * k + c] = slot;
-    boundUntil_[list].pop_back();
-    boundObject_[list].pop_back();
-    slot = -1;
-  }
+  if (bar < 0.0) barred_.add(object, bar);
+  bounds_.place(object, membership_[static_cast<std::size_t>(object)] - 1, drift_);
 }
 
 // The bounds whose clocks a move from a to b has advanced: those of the members of a and b, and
@@ -765,16 +606,10 @@ void KMeansRelocation::expireBounds(std::int32_t a, std::int32_t b) {
   }
 }
 
-// The bounds of the members of own over other that ran out: one vector pass finds them (and the
-// least reading of the others), then each object is evaluated afresh.
+// The bounds of the members of own over other that ran out, each object evaluated afresh.
 void KMeansRelocation::expireList(std::int32_t own, std::int32_t other) {
   if (own == other) return;
-  const auto list = static_cast<std::size_t>(own) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(other);
-  const double now = boundClock(own, other);
-  if (boundLeast_[list] > now) return;
-  std::size_t count = 0;
-  boundLeast_[list] = expiryPass()(boundUntil_[list].data(), boundUntil_[list].size(), now, expired_.data(), count);
-  while (count > 0) evaluate(boundObject_[list][static_cast<std::size_t>(expired_[--count])]);
+  bounds_.expire(own, other, drift_.pair(own, other), [this](std::int32_t object) { evaluate(object); });
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -805,7 +640,7 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   }
   if (!bounded_) return;
   const double bar = std::min(0.0, kBarShare * recentBest_);
-  const double release = kFollowTurns * pace_;
+  const double release = kFollowTurns * drift_.pace();
   // From the end, so that the lane moved into a freed place has been looked at already.
   for (std::int64_t i = count_ - 1; i >= 0; --i) {
     const auto s = static_cast<std::size_t>(i);
@@ -819,7 +654,7 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
       const double shrink = (1.0 - kMarginRounding) * (1.0 - kMarginRounding);
       const double grow = (1.0 + kMarginRounding) * (1.0 + kMarginRounding);
       if ((nearest - bar) * shrink <= leave * grow + release * release) continue;
-      if (margin(nearest, leave, bar) > release) {
+      if (boundMargin(nearest, leave, bar) > release) {
         unfollow(object);
         if (!trySetAside(object)) follow(object);
       }
@@ -865,58 +700,14 @@ void KMeansRelocation::refreshRows(std::int32_t a, std::int32_t b, double joinA,
   }
 }
 
-// The clock advances by the most a move can shrink any object's margin. For an object x and a
-// cluster c whose centroid shifts by s and whose size goes from m to m':
-//   sqrt(join term) = sqrt(m / (m + 1)) |x - c| drops by at most s + R |sqrt(m'/(m'+1)) - sqrt(m/(m+1))|,
-//   sqrt(leave term) = sqrt(m / (m - 1)) |x - c| grows by at most
-//                      sqrt(m'/(m'-1)) s + R |sqrt(m'/(m'-1)) - sqrt(m/(m-1))|,
-// R bounding every object's distance from every centroid. Only a and b change, so a move shrinks
-// the margin of a member of cluster o by at most the larger join drop (the join clock) plus o's
-// leave growth when o is a or b (o's leave drift). A cluster left with one member has none that
-// can move; one that had a single member wakes it (see step).
-void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB,
-                                    double shiftA, double shiftB) {
-  const auto joinRoot = [](std::int32_t m) { return m == 0 ? 0.0 : std::sqrt(static_cast<double>(m) / (m + 1)); };
-  const auto leaveRoot = [](std::int32_t m) { return std::sqrt(static_cast<double>(m) / (m - 1)); };
-  const auto joinDrop = [&](double shift, std::int32_t from, std::int32_t to) {
-    return shift + reach_ * (std::fabs(joinRoot(to) - joinRoot(from)) + kRootRounding);
-  };
-  const auto leaveGrowth = [&](double shift, std::int32_t from, std::int32_t to) {
-    if (from < 2 || to < 2) return 0.0;
-    return leaveRoot(to) * shift + reach_ * (std::fabs(leaveRoot(to) - leaveRoot(from)) + kRootRounding);
-  };
-  const double dropA = joinDrop(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
-  const double dropB = joinDrop(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
-  const double growthA = leaveGrowth(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
-  const double growthB = leaveGrowth(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
-  const auto add = [](double& total, double step) { total += step + kRootRounding * total; };
-  add(joinDrift_[static_cast<std::size_t>(a)], dropA);
-  add(joinDrift_[static_cast<std::size_t>(b)], dropB);
-  add(leaveDrift_[static_cast<std::size_t>(a)], growthA);
-  add(leaveDrift_[static_cast<std::size_t>(b)], growthB);
-  const double advance = std::max(dropA, dropB) + kRootRounding * clock_;
-  clock_ += advance;
-  pace_ += (advance + (growthA + growthB) / k_ - pace_) / kPaceMoves;
-}
-
 // The best followed move, once no object set aside above a bar can match it: those whose bar lies
 // below it (or below 0, when it lowers nothing) are evaluated afresh, and followed if need be.
 // A bar set meanwhile is kBarShare times the best so far, which only falls, so the loop ends.
 KMeansRelocation::Candidate KMeansRelocation::bestFollowedOrBarred() {
-  const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
   for (;;) {
     const Candidate c = bestCached();
     recentBest_ = std::min(c.object >= 0 ? c.change : kInfinity, 0.0);
-    bool evaluated = false;
-    while (!barred_.empty() && barred_.front().until < recentBest_) {
-      const Aside e = barred_.front();
-      std::pop_heap(barred_.begin(), barred_.end(), lower);
-      barred_.pop_back();
-      if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
-      evaluate(e.object);
-      evaluated = true;
-    }
-    if (!evaluated) return c;
+    if (!barred_.evaluateBelow(recentBest_, [this](std::int32_t object) { evaluate(object); })) return c;
   }
 }
 
@@ -990,7 +781,7 @@ std::optional<Move> KMeansRelocation::step() {
       for (std::size_t v = 0; v < p; ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
       return std::sqrt(d);
     };
-    advanceClock(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    drift_.advance(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
     fOwn_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(c.object)])] = b;
     refreshCache(a, b);
     // b's single member could not move before; now it can.

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "relocation_bounds.h"
+
 namespace kv {
 
 // How a step finds its move. Both give the same moves from the same values. Cached follows exactly
@@ -81,28 +83,21 @@ class KMeansRelocation {
   double joinTerm(std::int32_t cluster, double d2) const;
   double leaveTerm(std::int32_t cluster, double d2) const;
   bool lowers(const Candidate& c) const;
-  void buildCache();
+  void buildCache(double reach);
   Candidate rescan(std::int32_t object) const;
   void evaluate(std::int32_t object);
   void distancesToAll(std::int32_t object);
-  static double margin(double join, double leave, double bar);
   bool trySetAside(std::int32_t object);
   void follow(std::int32_t object);
   void scanLane(std::size_t lane);
   std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double bar);
   bool boundMargins(std::int32_t object, double bar, double release);
-  void place(std::int32_t object);
-  void dropAside(std::int32_t object);
-  static double until(double now, double margin);
-  double boundClock(std::int32_t own, std::int32_t other) const;
   void expireBounds(std::int32_t a, std::int32_t b);
   void expireList(std::int32_t own, std::int32_t other);
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
   void refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA, double leaveB);
-  void advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB, double shiftA,
-                    double shiftB);
   Candidate bestFollowedOrBarred();
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
@@ -149,43 +144,12 @@ class KMeansRelocation {
   std::vector<double> fToB_;
   std::vector<std::int32_t> fObject_;
   std::vector<std::int32_t> slot_;
-  // The objects set aside: one bound for each cluster c other than the object's own cluster o, its
-  // margin over c alone, which only c's join drift and o's leave drift can shrink (boundClock;
-  // most moves change neither, and the global join clock would run ~k/2 times faster). The bounds
-  // are kept in one list for each pair (o, c), in no order, as the reading of the pair's clock up
-  // to which each holds, rounded down to a float; after a move from a to b only the lists of pairs
-  // holding a or b are passed over, and an object whose bound ran out is evaluated afresh (its
-  // drifts are what ran out, so they cannot renew it). A bound renewed is rewritten in place.
-  // Each object's place in the list of each pair (object j, cluster c at j * k + c; -1: none), the
-  // margins being placed, and room for the places a pass finds.
-  std::vector<std::vector<float>> boundUntil_;
-  std::vector<std::vector<std::int32_t>> boundObject_;
-  std::vector<double> boundLeast_;      // below every reading of the list
-  std::vector<std::int32_t> boundSlot_;  // -1: in none
-  std::vector<double> boundMargin_;
-  std::vector<std::int32_t> expired_;
-  // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
-  // one is stale and skipped.
-  struct Aside {
-    double until = 0.0;
-    std::int32_t object = 0;
-    std::uint32_t ticket = 0;
-  };
-  // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
-  // bar (held in until); and each object's bar.
-  std::vector<Aside> barred_;
-  std::vector<double> bar_;
+  // The objects set aside: their bounds by pair of clusters, the clocks those run on, and those
+  // set aside above a bar below 0.
+  BoundLists bounds_;
+  DriftClock drift_;
+  BarredObjects barred_;
   double recentBest_ = 0.0;  // the best followed change of the latest step, or 0 when above
-  std::vector<std::uint32_t> ticket_;
-  // The join clock: the most any object's margin can have shrunk since the start through its join
-  // terms (see advanceClock); its pace sets how long a margin must last to be worth setting aside.
-  double clock_ = 0.0;
-  double pace_ = 0.0;   // the recent advance of the clock a move
-  double reach_ = 0.0;  // no object lies farther than this from any centroid
-  // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
-  // term for it, and raised the root of any member's leave term.
-  std::vector<double> joinDrift_;
-  std::vector<double> leaveDrift_;
   std::vector<double> distA_;
   std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
