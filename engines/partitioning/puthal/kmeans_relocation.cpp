@@ -90,7 +90,7 @@ DistancePass distancePass() {
 // order (distances as distance(), products as joinTerm and leaveTerm, changes as rescan), so the
 // values are the same to the last bit. Lanes from count up to the padding hold no object.
 // This is for a few clusters (up to kWholeScan), where every lane scans them all.
-struct FollowedLanes {
+struct LaneView {
   const float* values;  // variable v of lane i at v * cap + i
   double* join;         // cluster c of lane i at c * cap + i
   double* leave;
@@ -115,7 +115,7 @@ struct MoveFactors {
   double leaveB;
 };
 
-[[gnu::always_inline]] inline void refreshLanes(const FollowedLanes& f, const MoveFactors& m) {
+[[gnu::always_inline]] inline void refreshLanes(const LaneView& f, const MoveFactors& m) {
   using Long4 = long long __attribute__((vector_size(32)));
   const Double4 infinity = Double4{} + kInfinity;
   const Double4 clusterA = Double4{} + static_cast<double>(m.a);
@@ -177,7 +177,7 @@ struct MoveFactors {
 
 // With many clusters only the d2 of the followed objects (lanes) to the centroids of a and b, each
 // lane as distance() computes it.
-[[gnu::always_inline]] inline void pairLanes(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+[[gnu::always_inline]] inline void pairLanes(const LaneView& f, const MoveFactors& m, double* toA, double* toB) {
   for (std::int64_t i = 0; i < f.count; i += 4) {
     Double4 dA{};
     Double4 dB{};
@@ -195,12 +195,12 @@ struct MoveFactors {
   }
 }
 
-void pairDefault(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) { pairLanes(f, m, toA, toB); }
-[[gnu::target("avx2")]] void pairAvx2(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+void pairDefault(const LaneView& f, const MoveFactors& m, double* toA, double* toB) { pairLanes(f, m, toA, toB); }
+[[gnu::target("avx2")]] void pairAvx2(const LaneView& f, const MoveFactors& m, double* toA, double* toB) {
   pairLanes(f, m, toA, toB);
 }
 
-using PairPass = void (*)(const FollowedLanes&, const MoveFactors&, double*, double*);
+using PairPass = void (*)(const LaneView&, const MoveFactors&, double*, double*);
 
 PairPass pairPass() {
   static const PairPass pass = [] {
@@ -210,10 +210,10 @@ PairPass pairPass() {
   return pass;
 }
 
-void refreshDefault(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
-[[gnu::target("avx2")]] void refreshAvx2(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
+void refreshDefault(const LaneView& f, const MoveFactors& m) { refreshLanes(f, m); }
+[[gnu::target("avx2")]] void refreshAvx2(const LaneView& f, const MoveFactors& m) { refreshLanes(f, m); }
 
-using RefreshPass = void (*)(const FollowedLanes&, const MoveFactors&);
+using RefreshPass = void (*)(const LaneView&, const MoveFactors&);
 
 RefreshPass refreshPass() {
   static const RefreshPass pass = [] {
@@ -258,6 +258,68 @@ ToAllPass toAllPass() {
 }
 
 }  // namespace
+
+void FollowedObjects::start(std::int32_t objects, std::int32_t variables, std::int32_t clusters, std::int64_t lanes,
+                            bool wholeScan) {
+  p = variables;
+  k = clusters;
+  whole = wholeScan;
+  cap = lanes;
+  count = 0;
+  const auto c = static_cast<std::size_t>(cap);
+  const auto kk = static_cast<std::size_t>(k);
+  lane.assign(static_cast<std::size_t>(objects), -1);
+  values.assign(static_cast<std::size_t>(p) * c, 0.0f);
+  join.assign(kk * c, 0.0);
+  toA.assign(whole ? 0 : c, 0.0);
+  toB.assign(whole ? 0 : c, 0.0);
+  leave.assign(c, 0.0);
+  own.assign(c, 0.0);
+  best.assign(c, kInfinity);
+  to.assign(c, -1.0);
+  nearest.assign(c, kInfinity);
+  nearTo.assign(c, -1.0);
+  object.assign(c, -1);
+}
+
+std::size_t FollowedObjects::add(std::int32_t followed, const float* x, const double* joinTerms, double leaveTerm,
+                                 std::int32_t cluster) {
+  const auto j = static_cast<std::size_t>(followed);
+  assert(lane[j] < 0);
+  const auto i = static_cast<std::size_t>(count++);
+  const auto c = static_cast<std::size_t>(cap);
+  lane[j] = static_cast<std::int32_t>(i);
+  object[i] = followed;
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p); ++v) values[v * c + i] = x[v];
+  for (std::size_t b = 0; b < static_cast<std::size_t>(k); ++b) join[joinAt(i, b)] = joinTerms[b];
+  leave[i] = leaveTerm;
+  own[i] = cluster;
+  return i;
+}
+
+void FollowedObjects::remove(std::int32_t followed, double* joinTerms, double& leaveTerm) {
+  const auto j = static_cast<std::size_t>(followed);
+  const std::int32_t s = lane[j];
+  assert(s >= 0);
+  const auto i = static_cast<std::size_t>(s);
+  const auto last = static_cast<std::size_t>(--count);
+  const auto c = static_cast<std::size_t>(cap);
+  for (std::size_t b = 0; b < static_cast<std::size_t>(k); ++b) {
+    joinTerms[b] = join[joinAt(i, b)];
+    join[joinAt(i, b)] = join[joinAt(last, b)];
+  }
+  leaveTerm = leave[i];
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p); ++v) values[v * c + i] = values[v * c + last];
+  leave[i] = leave[last];
+  own[i] = own[last];
+  best[i] = best[last];
+  to[i] = to[last];
+  nearest[i] = nearest[last];
+  nearTo[i] = nearTo[last];
+  object[i] = object[last];
+  lane[static_cast<std::size_t>(object[i])] = s;
+  lane[j] = -1;
+}
 
 KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
                                    std::int32_t clusters, std::span<const std::int32_t> membership,
@@ -316,14 +378,16 @@ std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t var
   const double p = variables;
   const double k = clusters;
   const double lanes = k + 4;
-  const double values = 3.0 * n * p * sizeof(float);  // byVariable_, values_, fValues_
+  const double values = 3.0 * n * p * sizeof(float);  // by variable, by object, and the followed ones
   // Sums, centroids and their lanes, a distance and three drifts a cluster; a move's two old centroids.
   const double byCluster = (lanes * (3.0 * p + 4.0) + 2.0 * p) * sizeof(double) + lanes * sizeof(std::int32_t);
-  // join_, fJoin_, boundSlot_, and a bound (reading and object) in a list with up to twice its room.
+  // Two join terms (set aside and followed), a bound place, and a bound (reading and object) in a
+  // list with up to twice its room.
   const double pairs = n * k * (2.0 * sizeof(double) + sizeof(std::int32_t) + 2.0 * (sizeof(float) + sizeof(std::int32_t)));
   const double lists = k * k * (2.0 * sizeof(std::vector<float>) + sizeof(double));
-  // leave_, distA_ and eight lane columns in double; slot_, the tickets, the expiry places, fObject_ and the
-  // membership; the heap of objects set aside, up to twice the objects, and as much again while it grows.
+  // The leave term, a distance and eight lane columns in double; the object's lane, the lane's
+  // object, a ticket, an expiry place and the membership; the heap of objects set aside, up to
+  // twice the objects, and as much again while it grows.
   const double perObject =
       n * (10.0 * sizeof(double) + 5.0 * sizeof(std::int32_t) + 4.0 * sizeof(BarredObjects::Entry));
   const double bytes = values + byCluster + pairs + lists + perObject;
@@ -386,28 +450,12 @@ double KMeansRelocation::withinSumOfSquares() const {
 void KMeansRelocation::buildCache(double reach) {
   const auto n = static_cast<std::size_t>(n_);
   const auto k = static_cast<std::size_t>(k_);
-  const auto p = static_cast<std::size_t>(p_);
   join_.assign(n * k, 0.0);
   leave_.assign(n, 0.0);
-  slot_.assign(n, -1);
   barred_.start(n_);
   drift_.start(k_, reach);
   bounds_.start(n_, k_);
-  cap_ = static_cast<std::int64_t>(stride_);
-  const auto cap = static_cast<std::size_t>(cap_);
-  count_ = 0;
-  fValues_.assign(p * cap, 0.0f);
-  whole_ = k_ <= kWholeScan;
-  fJoin_.assign(k * cap, 0.0);
-  fToA_.assign(whole_ ? 0 : cap, 0.0);
-  fToB_.assign(whole_ ? 0 : cap, 0.0);
-  fLeave_.assign(cap, 0.0);
-  fOwn_.assign(cap, 0.0);
-  fBest_.assign(cap, kInfinity);
-  fTo_.assign(cap, -1.0);
-  fNearest_.assign(cap, kInfinity);
-  fNearTo_.assign(cap, -1.0);
-  fObject_.assign(cap, -1);
+  lanes_.start(n_, p_, k_, stride_, k_ <= kWholeScan);
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
     distances(c, distA_);
@@ -454,7 +502,7 @@ KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const 
 // neither.
 void KMeansRelocation::evaluate(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  assert(slot_[j] < 0);
+  assert(lanes_.lane[j] < 0);
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
   barred_.renew(object);
@@ -506,40 +554,24 @@ bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double rele
   return holds;
 }
 
-// Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
-// down each cluster's column), by lane with many (each lane's own scan runs along its row).
-std::size_t KMeansRelocation::joinAt(std::size_t lane, std::size_t cluster) const {
-  return whole_ ? cluster * static_cast<std::size_t>(cap_) + lane : lane * static_cast<std::size_t>(k_) + cluster;
-}
-
 // Into the lanes, its terms from join_ and leave_.
 void KMeansRelocation::follow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  assert(slot_[j] < 0);
-  const auto i = static_cast<std::size_t>(count_++);
-  const auto cap = static_cast<std::size_t>(cap_);
-  slot_[j] = static_cast<std::int32_t>(i);
-  fObject_[i] = object;
-  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v)
-    fValues_[v * cap + i] = values_[j * static_cast<std::size_t>(p_) + v];
-  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c)
-    fJoin_[joinAt(i, c)] = join_[j * static_cast<std::size_t>(k_) + c];
-  fLeave_[i] = leave_[j];
-  fOwn_[i] = membership_[j] - 1;
-  scanLane(i);
+  scanLane(lanes_.add(object, values_.data() + j * static_cast<std::size_t>(p_),
+                      join_.data() + j * static_cast<std::size_t>(k_), leave_[j], membership_[j] - 1));
 }
 
 // A lane's best move and nearest cluster from its own columns, as rescan does from the rows.
 void KMeansRelocation::scanLane(std::size_t lane) {
-  const auto own = static_cast<std::int32_t>(fOwn_[lane]);
-  const double leave = fLeave_[lane];
+  const auto own = static_cast<std::int32_t>(lanes_.own[lane]);
+  const double leave = lanes_.leave[lane];
   double best = kInfinity;
   std::int32_t to = -1;
   double nearest = kInfinity;
   std::int32_t nearTo = -1;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    const double join = fJoin_[joinAt(lane, static_cast<std::size_t>(c))];
+    const double join = lanes_.join[lanes_.joinAt(lane, static_cast<std::size_t>(c))];
     const double change = join - leave;
     if (change < best) {
       best = change;
@@ -554,35 +586,16 @@ void KMeansRelocation::scanLane(std::size_t lane) {
     best = kInfinity;
     to = -1;
   }
-  fBest_[lane] = best;
-  fTo_[lane] = to;
-  fNearest_[lane] = nearest;
-  fNearTo_[lane] = nearTo;
+  lanes_.best[lane] = best;
+  lanes_.to[lane] = to;
+  lanes_.nearest[lane] = nearest;
+  lanes_.nearTo[lane] = nearTo;
 }
 
-// Out of the lanes, its terms back in join_ and leave_; the last lane takes its place.
+// Out of the lanes, its terms back in join_ and leave_.
 void KMeansRelocation::unfollow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  const std::int32_t s = slot_[j];
-  assert(s >= 0);
-  const auto i = static_cast<std::size_t>(s);
-  const auto last = static_cast<std::size_t>(--count_);
-  const auto cap = static_cast<std::size_t>(cap_);
-  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c) {
-    join_[j * static_cast<std::size_t>(k_) + c] = fJoin_[joinAt(i, c)];
-    fJoin_[joinAt(i, c)] = fJoin_[joinAt(last, c)];
-  }
-  leave_[j] = fLeave_[i];
-  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v) fValues_[v * cap + i] = fValues_[v * cap + last];
-  fLeave_[i] = fLeave_[last];
-  fOwn_[i] = fOwn_[last];
-  fBest_[i] = fBest_[last];
-  fTo_[i] = fTo_[last];
-  fNearest_[i] = fNearest_[last];
-  fNearTo_[i] = fNearTo_[last];
-  fObject_[i] = fObject_[last];
-  slot_[static_cast<std::size_t>(fObject_[i])] = s;
-  slot_[j] = -1;
+  lanes_.remove(object, join_.data() + j * static_cast<std::size_t>(k_), leave_[j]);
 }
 
 // Its bound over each other cluster holds while that pair's clock has advanced less than its margin
@@ -629,27 +642,27 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   m.joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
   m.leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
   m.leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
-  const FollowedLanes lanes{fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(),
-                            fTo_.data(),     fNearest_.data(), cap_,    count_,  p_,
-                            k_};
-  if (whole_) {
-    refreshPass()(lanes, m);
+  const LaneView view{lanes_.values.data(), lanes_.join.data(), lanes_.leave.data(), lanes_.own.data(),
+                      lanes_.best.data(),   lanes_.to.data(),   lanes_.nearest.data(), lanes_.cap,
+                      lanes_.count,         p_,                 k_};
+  if (lanes_.whole) {
+    refreshPass()(view, m);
   } else {
-    pairPass()(lanes, m, fToA_.data(), fToB_.data());
+    pairPass()(view, m, lanes_.toA.data(), lanes_.toB.data());
     refreshRows(a, b, m.joinA, m.joinB, m.leaveA, m.leaveB);
   }
   if (!bounded_) return;
   const double bar = std::min(0.0, kBarShare * recentBest_);
   const double release = kFollowTurns * drift_.pace();
   // From the end, so that the lane moved into a freed place has been looked at already.
-  for (std::int64_t i = count_ - 1; i >= 0; --i) {
+  for (std::int64_t i = lanes_.count - 1; i >= 0; --i) {
     const auto s = static_cast<std::size_t>(i);
-    const std::int32_t object = fObject_[s];
-    if (fTo_[s] < 0.0) {
+    const std::int32_t object = lanes_.object[s];
+    if (lanes_.to[s] < 0.0) {
       unfollow(object);  // alone in its cluster: never moves until another object joins it
-    } else if (fBest_[s] > bar) {
-      const double nearest = fNearest_[s];
-      const double leave = fLeave_[s];
+    } else if (lanes_.best[s] > bar) {
+      const double nearest = lanes_.nearest[s];
+      const double leave = lanes_.leave[s];
       // Without roots first: the squares of both sides of the test below, the right one shrunk.
       const double shrink = (1.0 - kMarginRounding) * (1.0 - kMarginRounding);
       const double grow = (1.0 + kMarginRounding) * (1.0 + kMarginRounding);
@@ -671,30 +684,30 @@ void KMeansRelocation::refreshRows(std::int32_t a, std::int32_t b, double joinA,
   const auto k = static_cast<std::size_t>(k_);
   const std::int32_t low = std::min(a, b);
   const std::int32_t high = std::max(a, b);
-  for (std::int64_t i = 0; i < count_; ++i) {
+  for (std::int64_t i = 0; i < lanes_.count; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    double* join = fJoin_.data() + s * k;
-    join[a] = joinA * fToA_[s];
-    join[b] = joinB * fToB_[s];
-    const auto own = static_cast<std::int32_t>(fOwn_[s]);
-    if (own == a && leaveA > 0.0) fLeave_[s] = leaveA * fToA_[s];
-    if (own == b && leaveB > 0.0) fLeave_[s] = leaveB * fToB_[s];
-    const auto to = static_cast<std::int32_t>(fTo_[s]);
-    const auto nearTo = static_cast<std::int32_t>(fNearTo_[s]);
+    double* join = lanes_.join.data() + s * k;
+    join[a] = joinA * lanes_.toA[s];
+    join[b] = joinB * lanes_.toB[s];
+    const auto own = static_cast<std::int32_t>(lanes_.own[s]);
+    if (own == a && leaveA > 0.0) lanes_.leave[s] = leaveA * lanes_.toA[s];
+    if (own == b && leaveB > 0.0) lanes_.leave[s] = leaveB * lanes_.toB[s];
+    const auto to = static_cast<std::int32_t>(lanes_.to[s]);
+    const auto nearTo = static_cast<std::int32_t>(lanes_.nearTo[s]);
     if (own == a || own == b || to == a || to == b || nearTo == a || nearTo == b) {
       scanLane(s);
       continue;
     }
     if (to < 0) continue;  // alone in its cluster (followed when nothing is set aside): never moves
     for (const std::int32_t c : {low, high}) {
-      const double change = join[c] - fLeave_[s];
-      if (change < fBest_[s] || (change == fBest_[s] && c < fTo_[s])) {
-        fBest_[s] = change;
-        fTo_[s] = c;
+      const double change = join[c] - lanes_.leave[s];
+      if (change < lanes_.best[s] || (change == lanes_.best[s] && c < lanes_.to[s])) {
+        lanes_.best[s] = change;
+        lanes_.to[s] = c;
       }
-      if (join[c] < fNearest_[s]) {
-        fNearest_[s] = join[c];
-        fNearTo_[s] = c;
+      if (join[c] < lanes_.nearest[s]) {
+        lanes_.nearest[s] = join[c];
+        lanes_.nearTo[s] = c;
       }
     }
   }
@@ -715,20 +728,20 @@ KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
   Candidate best;
   best.change = kInfinity;
   std::int64_t lane = -1;
-  for (std::int64_t i = 0; i < count_; ++i) {
+  for (std::int64_t i = 0; i < lanes_.count; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    const double change = fBest_[s];
-    if (change < best.change || (change == best.change && lane >= 0 && fObject_[s] < best.object)) {
+    const double change = lanes_.best[s];
+    if (change < best.change || (change == best.change && lane >= 0 && lanes_.object[s] < best.object)) {
       best.change = change;
-      best.object = fObject_[s];
+      best.object = lanes_.object[s];
       lane = i;
     }
   }
   if (lane < 0) return best;
   const auto s = static_cast<std::size_t>(lane);
-  best.to = static_cast<std::int32_t>(fTo_[s]);
-  best.join = fJoin_[joinAt(s, static_cast<std::size_t>(best.to))];
-  best.leave = fLeave_[s];
+  best.to = static_cast<std::int32_t>(lanes_.to[s]);
+  best.join = lanes_.join[lanes_.joinAt(s, static_cast<std::size_t>(best.to))];
+  best.leave = lanes_.leave[s];
   return best;
 }
 
@@ -782,12 +795,12 @@ std::optional<Move> KMeansRelocation::step() {
       return std::sqrt(d);
     };
     drift_.advance(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
-    fOwn_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(c.object)])] = b;
+    lanes_.own[static_cast<std::size_t>(lanes_.lane[static_cast<std::size_t>(c.object)])] = b;
     refreshCache(a, b);
     // b's single member could not move before; now it can.
     if (sizeB == 1) {
       for (std::int32_t j = 0; j < n_; ++j)
-        if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
+        if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && lanes_.lane[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
     // The objects whose bounds no longer hold. Objects set aside keep their clusters.
     expireBounds(a, b);

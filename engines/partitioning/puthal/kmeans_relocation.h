@@ -2,6 +2,7 @@
 // within-cluster sum of squares most.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,45 @@ struct Move {
   std::int32_t from = 0;    // clusters from 1
   std::int32_t to = 0;
   double change = 0.0;      // of the sum of squares, negative
+};
+
+// The objects the relocation follows, one lane each (in no order, count of cap in use), column by
+// column: their values, join terms, leave terms, clusters, best changes and moves, the smallest
+// join term over the other clusters and a cluster that has it, and with many clusters the d2 to a
+// move's two clusters; and each object's lane (-1: not followed).
+struct FollowedObjects {
+  // No object followed; room for lanes objects. wholeScan: few clusters, every lane scans them
+  // all after a move.
+  void start(std::int32_t objects, std::int32_t variables, std::int32_t clusters, std::int64_t lanes, bool wholeScan);
+  // Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
+  // down each cluster's column), by lane with many (each lane's own scan runs along its row).
+  std::size_t joinAt(std::size_t at, std::size_t cluster) const {
+    return whole ? cluster * static_cast<std::size_t>(cap) + at : at * static_cast<std::size_t>(k) + cluster;
+  }
+  // Into a new lane: the object's p values, its join term for each cluster, its leave term and its
+  // cluster (from 0). Returns the lane; its best move is left to the caller.
+  std::size_t add(std::int32_t followed, const float* x, const double* joinTerms, double leaveTerm, std::int32_t cluster);
+  // Out of its lane, its join and leave terms back into joinTerms and leaveTerm; the last lane takes
+  // its place.
+  void remove(std::int32_t followed, double* joinTerms, double& leaveTerm);
+
+  std::int32_t p = 0;
+  std::int32_t k = 0;
+  bool whole = true;
+  std::int64_t cap = 0;
+  std::int64_t count = 0;
+  std::vector<float> values;   // variable v of lane i at v * cap + i
+  std::vector<double> join;    // see joinAt
+  std::vector<double> leave;
+  std::vector<double> own;     // from 0
+  std::vector<double> best;    // +infinity when alone in its cluster
+  std::vector<double> to;      // from 0; -1 when alone
+  std::vector<double> nearest;
+  std::vector<double> nearTo;  // from 0; with many clusters
+  std::vector<double> toA;     // with many clusters: d2 to a move's two clusters
+  std::vector<double> toB;
+  std::vector<std::int32_t> object;
+  std::vector<std::int32_t> lane;
 };
 
 // The relocation state. Cluster sums are held in double and centroids are their means; the change
@@ -90,7 +130,6 @@ class KMeansRelocation {
   bool trySetAside(std::int32_t object);
   void follow(std::int32_t object);
   void scanLane(std::size_t lane);
-  std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double bar);
   bool boundMargins(std::int32_t object, double bar, double release);
   void expireBounds(std::int32_t a, std::int32_t b);
@@ -124,26 +163,8 @@ class KMeansRelocation {
   // for every cluster and its leave term.
   std::vector<double> join_;       // object j, cluster c at j * k + c
   std::vector<double> leave_;
-  // The followed objects, one lane each (in no order, count_ of cap_ in use), column by column:
-  // their values, join terms, leave terms, clusters, best changes and moves, the smallest join
-  // term over the other clusters and a cluster that has it, and the mark of a lane to be scanned
-  // afresh; and each object's lane (-1: not followed).
-  bool whole_ = true;    // few clusters: every lane scans them all after a move
   bool bounded_ = true;  // not too many clusters: objects are set aside on bounds
-  std::int64_t cap_ = 0;
-  std::int64_t count_ = 0;
-  std::vector<float> fValues_;   // variable v of lane i at v * cap_ + i
-  std::vector<double> fJoin_;    // see joinAt
-  std::vector<double> fLeave_;
-  std::vector<double> fOwn_;     // from 0
-  std::vector<double> fBest_;    // +infinity when alone in its cluster
-  std::vector<double> fTo_;      // from 0; -1 when alone
-  std::vector<double> fNearest_;
-  std::vector<double> fNearTo_;  // from 0; with many clusters
-  std::vector<double> fToA_;     // with many clusters: d2 to a move's two clusters
-  std::vector<double> fToB_;
-  std::vector<std::int32_t> fObject_;
-  std::vector<std::int32_t> slot_;
+  FollowedObjects lanes_;
   // The objects set aside: their bounds by pair of clusters, the clocks those run on, and those
   // set aside above a bar below 0.
   BoundLists bounds_;

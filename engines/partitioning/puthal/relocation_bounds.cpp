@@ -90,12 +90,6 @@ ExpiryPass expiryPass() {
 
 }  // namespace
 
-double boundMargin(double join, double leave, double bar) {
-  return std::sqrt(join - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
-}
-
-double clockUntil(double now, double margin) { return now + margin - kMarginRounding * (now + margin); }
-
 void DriftClock::start(std::int32_t clusters, double reach) {
   clusters_ = clusters;
   reach_ = reach;

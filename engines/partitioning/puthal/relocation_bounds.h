@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,10 +23,12 @@ inline constexpr double kRootRounding = 1e-15;
 // positive. With a bar t <= 0 the margin is sqrt(join term - t) - sqrt(leave term): while the drifts
 // add up to less, every change stays above t (the leave term growing by all of them is the worst
 // case).
-double boundMargin(double join, double leave, double bar);
+inline double boundMargin(double join, double leave, double bar) {
+  return std::sqrt(join - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
+}
 
 // The reading of a clock, now at now, up to which a margin holds.
-double clockUntil(double now, double margin);
+inline double clockUntil(double now, double margin) { return now + margin - kMarginRounding * (now + margin); }
 
 // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
 // term for it, and raised the root of any member's leave term; and the join clock, the most any
