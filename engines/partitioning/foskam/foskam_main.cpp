@@ -149,7 +149,7 @@ void declareFiles(EngineFrame& f, const Parameters& q) {
 }
 
 // The largest arrays alive at once: the semimatrix, and either what its producer holds or the
-// relocation (each object's sum to every cluster, in double) with a few vectors of one value an
+// relocation (RatioRelocation::workBytes) with a few vectors of one value an
 // object (memberships of the search, its start and the best, seeds, sizes, labels).
 std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.columns);
@@ -161,7 +161,7 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
     input = arrayBytes(n, 2 * sizeof(std::int32_t));
   }
   const std::uint64_t relocation =
-      addBytes(arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(q.clusters)), sizeof(double)),
+      addBytes(RatioRelocation::workBytes(c.columns, q.clusters),
                arrayBytes(n, 8 * sizeof(std::int32_t) + sizeof(std::string) + kLabelLength));
   return addBytes(packed, std::max(input, relocation));
 }

@@ -43,6 +43,9 @@ class RatioRelocation {
   RatioRelocation(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
                   std::vector<std::int32_t> membership, RatioSearch search = RatioSearch::Table);
 
+  // The memory of each object's sum to every cluster in bytes, saturating at the largest value.
+  static std::uint64_t workBytes(std::int32_t objects, std::int32_t clusters);
+
   // The best move, made; nothing when no candidate lowers RATIO (the relocation has ended).
   std::optional<RatioMove> step();
 

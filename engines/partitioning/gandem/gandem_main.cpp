@@ -51,18 +51,13 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The largest arrays alive at once: the data matrix and the series' variable-major copy of it
-// (rows padded to whole vector blocks), the centroids of at most n clusters with their double
-// sums, and a few integers per object. A transposition's matrix is gone before these exist.
+// The largest arrays alive at once: the data matrix and the series' own (MultiplePartitions::
+// workBytes). A transposition's matrix is gone before these exist.
 std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto p = static_cast<std::uint64_t>(c.rows);
   const auto n = static_cast<std::uint64_t>(c.columns);
   const std::uint64_t data = arrayBytes(arrayBytes(p, n), sizeof(float));
-  const std::uint64_t padded = arrayBytes(arrayBytes(p, addBytes(n, 16)), sizeof(float));
-  const std::uint64_t clusters = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(std::max(q.maximumClusters, 2)));
-  const std::uint64_t centroids = arrayBytes(arrayBytes(p, clusters), sizeof(float) + sizeof(double));
-  const std::uint64_t perObject = arrayBytes(addBytes(n, 16), 5 * sizeof(std::int32_t));
-  return addBytes(addBytes(data, padded), addBytes(centroids, perObject));
+  return addBytes(data, MultiplePartitions::workBytes(c.columns, c.rows, q.maximumClusters));
 }
 
 // k-means needs every value finite: a NaN or an infinity has no distance to anything.

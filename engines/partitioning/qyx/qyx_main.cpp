@@ -81,13 +81,13 @@ Parameters readParameters(EngineFrame& f) {
 }
 
 // The largest arrays alive at once: the data, with either the transposition's copy or, during
-// the iterations, four n x k tables (weights, distances, squared distances, powers) and the
-// seeds' variable-major copy with its sums; labels and the partition are small beside them.
+// the iterations, the tables of FuzzyCMeans::workBytes and the seeds' variable-major copy with its
+// sums; labels and the partition are small beside them.
 std::uint64_t memoryNeed(const PreviewedCounts& c, std::int32_t clusters) {
   const auto n = static_cast<std::uint64_t>(c.columns);
   const auto p = static_cast<std::uint64_t>(c.rows);
   const std::uint64_t data = arrayBytes(arrayBytes(n + 16, p), sizeof(float));
-  const std::uint64_t tables = arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(clusters)), 4 * sizeof(float));
+  const std::uint64_t tables = FuzzyCMeans::workBytes(c.columns, clusters);
   const std::uint64_t seeds = addBytes(data, arrayBytes(n, sizeof(float) + 1));
   const std::uint64_t perObject = arrayBytes(n, 8 + sizeof(std::int32_t));
   return addBytes(addBytes(data, data), addBytes(addBytes(tables, seeds), perObject));

@@ -47,6 +47,10 @@ class RankRelocation {
   RankRelocation(std::span<const float> ranks, std::int32_t n, std::int32_t k, std::vector<std::int32_t> membership,
                  RankSearch search = RankSearch::Table);
 
+  // The memory of each object's rank sum to every cluster in bytes, saturating at the largest
+  // value.
+  static std::uint64_t workBytes(std::int32_t n, std::int32_t k);
+
   std::optional<RankMove> step();
 
   float criterion() const { return criterion_; }

@@ -119,8 +119,7 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
       q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
   const std::uint64_t ranking = q.input != kRaunekRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
-  const std::uint64_t relocation =
-      arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(std::max(q.clusters, 1))), sizeof(double));
+  const std::uint64_t relocation = RankRelocation::workBytes(c.columns, std::max(q.clusters, 1));
   const std::uint64_t perObject = arrayBytes(n, 8 * sizeof(std::int32_t) + 16);
   return addBytes(addBytes(semimatrix, perObject), std::max({data, transposition, ranking, relocation}));
 }
