@@ -12,6 +12,7 @@
 #include "radio_group_box.h"
 #include "sateluk_window.h"
 #include "save_files_dialog.h"
+#include "starting_partition_codes.h"
 #include "value_prompts.h"
 #include "work_files.h"
 
@@ -25,9 +26,6 @@ const char* const kSemimatrixFilter = "KAL-VOR dis. files (*.dis)|*.DIS|Text fil
 const char* const kSeedFilter = "KAL-VOR inp. seed files (*.psd)|*.PSD|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 const char* const kDataFilter = "KAL-VOR data files (*.dat)|*.DAT|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 const char* const kLabelFilter = "KAL-VOR label files (*.lab)|*.LAB|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
-
-// The items of "Starting partition" for k-means and global optimization.
-enum Start : std::int32_t { FromPartition = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, Farthest = 4 };
 
 }  // namespace
 
@@ -175,13 +173,13 @@ bool SatelukWindow::askStart(PartitioningLaunchPlan& plan, std::int32_t objects)
   PartitioningLaunch& l = plan.values;
   dialogs().runModal(*initialization_);
   l.start = std::max(initialization_->startGroup().itemIndex(), 0);
-  if (l.start == Random || l.start == FromRandomSeeds) {
+  if (l.start == kStartRandom || l.start == kStartFromRandomSeeds) {
     const auto searches = askCount(plan, "Enter number of searches", l.searches);
     if (!searches) return false;
     l.searches = *searches;
   }
-  if (l.start == FromPartition || l.start == FromSeeds) {
-    const bool seeds = l.start == FromSeeds;
+  if (l.start == kStartFromPartition || l.start == kStartFromSeeds) {
+    const bool seeds = l.start == kStartFromSeeds;
     const auto path = dialogs().openFileName(seeds ? FileQuestion{"File for input seed objects", kSeedFilter, ""}
                                                    : FileQuestion{"File for input partition", kPartitionFilter, ""});
     if (!path) return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine_error.h"
+#include "starting_partition_codes.h"
 
 namespace kv {
 namespace {
@@ -21,8 +22,8 @@ constexpr std::array<std::string_view, 7> kStandardizationNames = {
 constexpr std::array<std::string_view, 6> kFlagNames = {"NOT SAVED", "SAVED", "SAVED",
                                                         "NOT USED",  "USED",  "USED"};
 
-// The starting partitions 0 to 4 of the relocation engines (PUTHAL, FOSKAM).
-constexpr std::array<std::string_view, 5> kStartNames = {"FROM AN INPUT PARTITION", "RANDOM", "FROM INPUT SEEDS",
+// The starting partitions of the relocation engines (PUTHAL, FOSKAM), by their codes.
+constexpr std::array<std::string_view, kStartLast + 1> kStartNames = {"FROM AN INPUT PARTITION", "RANDOM", "FROM INPUT SEEDS",
                                                          "FROM RANDOM SEEDS", "FARTHEST POINTS AS SEEDS"};
 
 // Ordinal coefficients: SULVI's and RAUNEK's wording for their kinds 0 to 2.
@@ -116,7 +117,7 @@ std::string_view labelsFlagName(std::int32_t flag) {
 }
 
 std::string_view startingPartitionName(std::int32_t start) {
-  if (start < 0 || start > 4) undefinedCode("starting partition", start, "0 to 4");
+  if (start < kStartFromPartition || start > kStartLast) undefinedCode("starting partition", start, "0 to 4");
   return field(kStartText, static_cast<std::size_t>(start));
 }
 

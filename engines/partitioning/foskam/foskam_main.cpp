@@ -1,8 +1,6 @@
 // FOSKAM: relocation by the ratio criterion from an input, random or seeded start on
 // dissimilarities read or computed (task 0), or on the disagreement counts of a set of partitions
 // (tasks 1 and 2); repeated random searches, the report and the partition file of the best one.
-#include "foskam_main.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +26,7 @@
 #include "random_seeds.h"
 #include "ratio_relocation.h"
 #include "resemblance.h"
+#include "starting_partition_codes.h"
 #include "text_fields.h"
 #include "uniform_random.h"
 #include "work_files.h"
@@ -39,7 +38,6 @@ namespace {
 constexpr const char* kParameterFile = kFoskamParameterFile;
 
 enum Task : std::int32_t { Distances = 0, MembershipVectors = 1, ObjectSequences = 2 };
-enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
 
 // The disagreement counts are single-precision values: exact up to 2^24 partitions.
 constexpr std::int32_t kMostPartitions = 1 << 24;
@@ -81,10 +79,10 @@ void checkDistanceTask(const Channel& p, const Parameters& q) {
   }
   if (q.transpose == 0) requireParameterAtLeast(p, r, "number of objects (columns)", q.objects, 1);
   requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
-  requireParameterIn(p, r, "initial partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "initial partition", q.start, kStartFromPartition, kStartFarthestPoints);
   requireParameterIn(p, r, "standardization code", q.standardization, 0, 6);
   requireParameterIn(p, r, "matrix option", q.matrixOption, 0, 2);
-  if (q.start == FarthestPoints && q.clusters < 2) {
+  if (q.start == kStartFarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
   if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
@@ -98,8 +96,8 @@ void checkConsensusTask(const Channel& p, const Parameters& q) {
     parameterFault(p, r, fault);
   }
   requireParameterIn(p, r, "number of partitions", q.partitions, 1, kMostPartitions);
-  requireParameterIn(p, r, "initial partition", q.start, FromFile, FarthestPoints);
-  if (q.start != FromFile && q.start != Random) {
+  requireParameterIn(p, r, "initial partition", q.start, kStartFromPartition, kStartFarthestPoints);
+  if (q.start != kStartFromPartition && q.start != kStartRandom) {
     std::string name(startingPartitionName(q.start));
     name.erase(name.find_last_not_of(' ') + 1);
     parameterFault(p, r,
@@ -144,43 +142,26 @@ void declareFiles(EngineFrame& f, const Parameters& q) {
     f.declareInput("file of input partitions", q.dataFile);
   }
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
-  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
-  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  if (q.start == kStartFromPartition) f.declareInput("input partition file", q.startFile);
+  if (q.start == kStartFromSeeds) f.declareInput("seed file", q.startFile);
   if (q.task == Distances && q.matrixOption == 2) f.declareOutput("matrix file", q.matrixFile);
   f.declareOutput("partition file", q.partitionFile);
 }
 
-// The counts the run works with: n objects described by p variables (after a transposition those
-// of the data file, swapped).
-struct RunCounts {
-  std::int32_t rows = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.rows, q.objects,
-                                              q.transpose == 1, q.code == kCodeSemimatrixRead);
-  return {c.rows, c.columns, c.known};
-}
-
 // The largest arrays alive at once: the semimatrix, and either what its producer holds or the
-// relocation (each object's sum to every cluster, in double) with a few vectors of one value an
+// relocation (RatioRelocation::workBytes) with a few vectors of one value an
 // object (memberships of the search, its start and the best, seeds, sizes, labels).
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.columns)), sizeof(float));
   std::uint64_t input = 0;
   if (q.task == Distances) {
-    input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.n);
+    input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.columns);
   } else {
     input = arrayBytes(n, 2 * sizeof(std::int32_t));
   }
   const std::uint64_t relocation =
-      addBytes(arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(q.clusters)), sizeof(double)),
+      addBytes(RatioRelocation::workBytes(c.columns, q.clusters),
                arrayBytes(n, 8 * sizeof(std::int32_t) + sizeof(std::string) + kLabelLength));
   return addBytes(packed, std::max(input, relocation));
 }
@@ -207,9 +188,9 @@ struct StartingInput {
 
 StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
   StartingInput in;
-  if (q.start != FromFile && q.start != FromSeeds) return in;
+  if (q.start != kStartFromPartition && q.start != kStartFromSeeds) return in;
   Channel& file = f.open(kStartingPartitionChannel, q.startFile);
-  if (q.start == FromSeeds) {
+  if (q.start == kStartFromSeeds) {
     in.seeds = readSeedFile(file, n, q.clusters).seeds;
   } else if (q.task == ObjectSequences) {
     in.membership = readObjectSequence(file, n, q.clusters);
@@ -255,6 +236,36 @@ ConsensusInput readConsensusInput(EngineFrame& f, const Parameters& q) {
   return input;
 }
 
+// A search's starting partition: as read, drawn at random, or the objects nearest each of the
+// seeds read, drawn or chosen far apart.
+FoskamSearch startSearch(const Parameters& q, std::span<const float> d, std::int32_t n, const StartingInput& input,
+                         std::int32_t& seed) {
+  FoskamSearch search;
+  switch (q.start) {
+    case kStartFromPartition: search.membership = input.membership; break;
+    case kStartRandom: search.membership = randomClusterPartition(n, q.clusters, seed); break;
+    case kStartFromSeeds: search.seeds = input.seeds; break;
+    case kStartFromRandomSeeds: {
+      // A generator caught in a short cycle (a hand-written random real whose seed is a high
+      // power of two) would draw the same objects for ever.
+      std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+      if (!drawn) {
+        throw EngineError(std::string(kParameterFile) + ": the random numbers of the random real " +
+                          std::to_string(q.random) + " do not reach " + std::to_string(q.clusters) +
+                          " distinct seed objects; a random real between 0 and 1 does");
+      }
+      search.seeds = std::move(*drawn);
+      break;
+    }
+    case kStartFarthestPoints:
+      search.seeds.resize(static_cast<std::size_t>(q.clusters));
+      farthestPointSeedsFromSemimatrix(d, n, search.seeds);
+      break;
+  }
+  if (!search.seeds.empty()) search.membership = nearestSeedPartition(d, n, search.seeds);
+  return search;
+}
+
 // The best result of the run: the first search whatever its ratio (a start value of 1000 would
 // leave a run whose ratios are all undefined or at least 1000 with no partition to write), then
 // only a strictly lower single-precision ratio, so the first of equal ones stays.
@@ -297,12 +308,13 @@ void run(EngineFrame& f) {
   std::int32_t n = q.objects;
   std::int32_t rows = q.rows;
   if (q.task == Distances) {
-    const RunCounts counts = previewData(f, q);
+    const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.rows, q.objects,
+                                                     q.transpose == 1, q.code == kCodeSemimatrixRead);
     if (counts.known) {
-      if (const std::string fault = clusterCountFault(q.clusters, counts.n, "number of clusters"); !fault.empty()) {
+      if (const std::string fault = clusterCountFault(q.clusters, counts.columns, "number of clusters"); !fault.empty()) {
         parameterFault(f.parameters(), q.countsRecord, fault);
       }
-      f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.n) + " objects into " +
+      f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.columns) + " objects into " +
                                                  std::to_string(q.clusters) + " clusters");
     }
     head.title = openDataFile(data, q.dataFile, q.transpose == 1, f.console(), kWarningRowsClassified, rows, n);
@@ -337,7 +349,7 @@ void run(EngineFrame& f) {
   f.startReport();
   writeFoskamHead(f.report(), f.console(), head);
 
-  const bool oneSearch = q.start == FromFile || q.start == FromSeeds || q.start == FarthestPoints;
+  const bool oneSearch = q.start == kStartFromPartition || q.start == kStartFromSeeds || q.start == kStartFarthestPoints;
   const std::int32_t searches = oneSearch ? 1 : std::max(q.searches, 1);
   Best best;
   for (std::int32_t s = 1; s <= searches; ++s) {
@@ -362,52 +374,11 @@ void run(EngineFrame& f) {
       requireFinite(d, n);
     }
 
-    std::vector<std::int32_t> membership;
-    std::vector<std::int32_t> seeds;
-    switch (q.start) {
-      case FromFile: membership = input.membership; break;
-      case Random: membership = randomClusterPartition(n, q.clusters, seed); break;
-      case FromSeeds: seeds = input.seeds; break;
-      case FromRandomSeeds: {
-        // A generator caught in a short cycle (a hand-written random real whose seed is a high
-        // power of two) would draw the same objects for ever.
-        std::optional<std::vector<std::int32_t>> drawn =
-            randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
-        if (!drawn) {
-          throw EngineError(std::string(kParameterFile) + ": the random numbers of the random real " +
-                            std::to_string(q.random) + " do not reach " + std::to_string(q.clusters) +
-                            " distinct seed objects; a random real between 0 and 1 does");
-        }
-        seeds = std::move(*drawn);
-        break;
-      }
-      case FarthestPoints:
-        seeds.resize(static_cast<std::size_t>(q.clusters));
-        farthestPointSeedsFromSemimatrix(d, n, seeds);
-        break;
-    }
-    if (!seeds.empty()) {
-      membership = nearestSeedPartition(d, n, seeds);
-      if (q.detail == 1) writeSeedObjects(f.report(), f.console(), seeds);
-    }
-
-    RatioRelocation relocation(d, n, q.clusters, membership);
-    if (q.detail == 1) {
-      writeInitialMembershipVector(f.both(), membership);
-      writeStepTableHeading(f.both(), "RATIO", static_cast<float>(relocation.ratio()));
-    }
-    std::int32_t step = 0;
-    while (const std::optional<RatioMove> move = relocation.step()) {
-      ++step;
-      if (q.detail != 1) continue;
-      writeStepLine(f.both(), step, move->object, move->from, move->to, move->ratio,
-                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
-    }
-    writeFinalMembershipVector(f.both(), relocation.membership());
-    writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
-
-    const auto ratio = static_cast<float>(relocation.ratio());
-    if (best.search == 0 || ratio < best.ratio) best = {ratio, s, relocation.membership()};
+    FoskamSearch search = startSearch(q, d, n, input, seed);
+    search.relocation = relocateByRatio(d, n, q.clusters, search.membership, q.detail == 1);
+    writeFoskamSearch(f.report(), f.console(), f.both(), search, q.clusters, q.detail == 1, shownLabels);
+    const auto ratio = static_cast<float>(search.relocation.ratio);
+    if (best.search == 0 || ratio < best.ratio) best = {ratio, s, search.relocation.membership};
   }
   if (searches >= 2) writeBestResult(f.both(), best.ratio, best.search);
 
@@ -418,8 +389,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs FOSKAM in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int FoskamMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::FoskamMain(); }

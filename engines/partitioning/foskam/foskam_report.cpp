@@ -6,7 +6,7 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
-#include "text_fields.h"
+#include "partition_listing.h"
 
 namespace kv {
 namespace {
@@ -51,20 +51,33 @@ void writeFoskamHead(RecordSink& report, RecordSink& window, const FoskamReportH
                     head.partitions, head.clusters, start, head.searches, labels, standardization, head.constant,
                     matrix});
     out->writeRecord("");
-    const auto line = [out](std::string_view caption, std::string_view name) {
-      const std::string padded = reportPath(name);
-      writeListDirected(*out, {caption, std::string_view(padded)});
-    };
-    line(" INPUT DATA READ FROM FILE ", head.dataFile);
-    if (head.labelsFlag != 0) line(" LABELS READ FROM FILE ", head.labelFile);
-    if (head.start == 0 || head.start == 2) line(" INITIAL PARTITION READ FROM FILE ", head.startFile);
-    if (head.matrixOption == 2) line(" DIS. MATRIX SAVED IN FILE ", head.matrixFile);
+    writeFileLine(*out, " INPUT DATA READ FROM FILE ", head.dataFile);
+    if (head.labelsFlag != 0) writeFileLine(*out, " LABELS READ FROM FILE ", head.labelFile);
+    if (head.start == 0 || head.start == 2) writeFileLine(*out, " INITIAL PARTITION READ FROM FILE ", head.startFile);
+    if (head.matrixOption == 2) writeFileLine(*out, " DIS. MATRIX SAVED IN FILE ", head.matrixFile);
   }
   report.writeRecord("");
 }
 
 void writeSearchHeading(RecordSink& out, std::int32_t search) {
   writeFormatted(out, "446(//,4X,' SEARCH',I4//5X,'INITIAL PARTITION GENERATED ','AT RANDOM'/)", {search});
+}
+
+void writeFoskamSearch(RecordSink& report, RecordSink& window, RecordSink& both, const FoskamSearch& search,
+                       std::int32_t clusters, bool listed, const std::vector<std::string>* labels) {
+  const RatioRelocationResult& r = search.relocation;
+  if (listed) {
+    if (!search.seeds.empty()) writeSeedObjects(report, window, search.seeds);
+    writeInitialMembershipVector(both, search.membership);
+    writeStepTableHeading(both, "RATIO", static_cast<float>(r.startRatio));
+    std::int32_t step = 0;
+    for (const RatioMove& m : r.moves) {
+      writeStepLine(both, ++step, m.object, m.from, m.to, m.ratio,
+                    labels ? &(*labels)[static_cast<std::size_t>(m.object - 1)] : nullptr);
+    }
+  }
+  writeFinalMembershipVector(both, r.membership);
+  writeClusterMembers(both, clusters, r.membership, labels);
 }
 
 void writeBestResult(RecordSink& out, float ratio, std::int32_t search) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ratio_relocation.h"
 #include "record_sink.h"
 
 namespace kv {
@@ -42,5 +44,16 @@ void writeSearchHeading(RecordSink& out, std::int32_t search);
 
 // "4488(//' BEST RESULT '/' CRITERION VALUE =',F18.5,'   IN SEARCH ',I7//)".
 void writeBestResult(RecordSink& out, float ratio, std::int32_t search);
+
+// One search's blocks after its heading: the seed objects of a seeded start (listed runs, to the
+// report and the window), then to both the initial membership vector and the step table (listed
+// runs), the final membership vector and the final clusters. labels: one for each object, or null.
+struct FoskamSearch {
+  std::vector<std::int32_t> seeds;       // empty for a start from a partition
+  std::vector<std::int32_t> membership;  // the starting partition
+  RatioRelocationResult relocation;
+};
+void writeFoskamSearch(RecordSink& report, RecordSink& window, RecordSink& both, const FoskamSearch& search,
+                       std::int32_t clusters, bool listed, const std::vector<std::string>* labels);
 
 }  // namespace kv

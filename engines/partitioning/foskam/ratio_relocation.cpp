@@ -25,6 +25,12 @@ float toSingle(double x) {
 
 }  // namespace
 
+std::uint64_t RatioRelocation::workBytes(std::int32_t objects, std::int32_t clusters) {
+  // In floating point: counts read from a file may give more bytes than 64 bits hold.
+  const double bytes = static_cast<double>(objects) * clusters * sizeof(double);
+  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+}
+
 RatioRelocation::RatioRelocation(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
                                  std::vector<std::int32_t> membership, RatioSearch search)
     : d_(packed), n_(objects), k_(clusters), search_(search), membership_(std::move(membership)) {
@@ -131,6 +137,19 @@ void RatioRelocation::move(std::int32_t object, std::int32_t to) {
     s[f] -= v;
     s[t] += v;
   }
+}
+
+RatioRelocationResult relocateByRatio(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
+                                      std::vector<std::int32_t> membership, bool keepMoves) {
+  RatioRelocation relocation(packed, objects, clusters, std::move(membership));
+  RatioRelocationResult result;
+  result.startRatio = relocation.ratio();
+  while (const std::optional<RatioMove> move = relocation.step()) {
+    if (keepMoves) result.moves.push_back(*move);
+  }
+  result.membership = relocation.membership();
+  result.ratio = relocation.ratio();
+  return result;
 }
 
 }  // namespace kv

@@ -43,6 +43,9 @@ class RatioRelocation {
   RatioRelocation(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
                   std::vector<std::int32_t> membership, RatioSearch search = RatioSearch::Table);
 
+  // The memory of each object's sum to every cluster in bytes, saturating at the largest value.
+  static std::uint64_t workBytes(std::int32_t objects, std::int32_t clusters);
+
   // The best move, made; nothing when no candidate lowers RATIO (the relocation has ended).
   std::optional<RatioMove> step();
 
@@ -75,5 +78,17 @@ class RatioRelocation {
   std::int64_t withinCount_ = 0;
   double ratio_ = 0.0;
 };
+
+// A relocation carried to its end from a starting partition: the ratio it started from, the
+// moves made (when they are kept), the final partition and its ratio.
+struct RatioRelocationResult {
+  double startRatio = 0.0;
+  std::vector<RatioMove> moves;
+  std::vector<std::int32_t> membership;
+  double ratio = 0.0;
+};
+// packed and membership as RatioRelocation takes them.
+RatioRelocationResult relocateByRatio(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,
+                                      std::vector<std::int32_t> membership, bool keepMoves);
 
 }  // namespace kv

@@ -1,7 +1,5 @@
 // GANDEM: partitions into 2, 3, ... clusters by k-means, each new cluster seeded with the object
 // farthest from its own cluster's centroid; report and multi-block partition file.
-#include "gandem_main.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -53,35 +51,13 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects described by p variables (after a transposition those
-// of the data file, swapped).
-struct RunCounts {
-  std::int32_t p = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c =
-      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
-  return {c.rows, c.columns, c.known};
-}
-
-// The largest arrays alive at once: the data matrix and the series' variable-major copy of it
-// (rows padded to whole vector blocks), the centroids of at most n clusters with their double
-// sums, and a few integers per object. A transposition's matrix is gone before these exist.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto p = static_cast<std::uint64_t>(c.p);
-  const auto n = static_cast<std::uint64_t>(c.n);
+// The largest arrays alive at once: the data matrix and the series' own (MultiplePartitions::
+// workBytes). A transposition's matrix is gone before these exist.
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto p = static_cast<std::uint64_t>(c.rows);
+  const auto n = static_cast<std::uint64_t>(c.columns);
   const std::uint64_t data = arrayBytes(arrayBytes(p, n), sizeof(float));
-  const std::uint64_t padded = arrayBytes(arrayBytes(p, addBytes(n, 16)), sizeof(float));
-  const std::uint64_t clusters = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(std::max(q.maximumClusters, 2)));
-  const std::uint64_t centroids = arrayBytes(arrayBytes(p, clusters), sizeof(float) + sizeof(double));
-  const std::uint64_t perObject = arrayBytes(addBytes(n, 16), 5 * sizeof(std::int32_t));
-  return addBytes(addBytes(data, padded), addBytes(centroids, perObject));
+  return addBytes(data, MultiplePartitions::workBytes(c.columns, c.rows, q.maximumClusters));
 }
 
 // k-means needs every value finite: a NaN or an infinity has no distance to anything.
@@ -102,10 +78,11 @@ void run(EngineFrame& f) {
   f.declareInput("data file", q.dataFile);
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   f.declareOutput("partition file", q.partitionFile);
-  const RunCounts counts = previewData(f, q);
+  const PreviewedCounts counts =
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   if (counts.known) {
-    f.requireMemory(memoryNeed(q, counts), "the partitions of " + std::to_string(counts.n) + " objects");
-    if (q.labelsFlag != 0) previewLabelFile(q.labelFile, counts.n);
+    f.requireMemory(memoryNeed(q, counts), "the partitions of " + std::to_string(counts.columns) + " objects");
+    if (q.labelsFlag != 0) previewLabelFile(q.labelFile, counts.columns);
   }
   f.startReport();
 
@@ -168,8 +145,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs GANDEM in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int GandemMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::GandemMain(); }

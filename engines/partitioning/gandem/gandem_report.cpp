@@ -19,26 +19,15 @@ constexpr std::string_view kClusterLayout = "1501(/' CLUSTER ',I3/)";
 constexpr std::string_view kMembersLayout = "506(20I4)";
 constexpr std::string_view kLabelledMembersLayout = "507(5(3X,A8))";
 
-// A path as the report shows it: at least 100 characters, blank-padded, never cut.
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 }  // namespace
 
 void writeGandemHead(RecordSink& out, const GandemReportHead& head) {
   writeFormatted(out, kTitleLayout, {std::string_view(head.title)});
   writeFormatted(out, kParameterLayout,
                  {head.variables, head.objects, head.maximumClusters, labelsFlagName(head.labels ? 1 : 0)});
-  auto fileLine = [&out](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
-  fileLine(" PARTITIONS SAVED IN FILE ", head.partitionFile);
-  if (head.labels) fileLine(" LABELS READ FROM FILE ", head.labelFile);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
+  writeFileLine(out, " PARTITIONS SAVED IN FILE ", head.partitionFile);
+  if (head.labels) writeFileLine(out, " LABELS READ FROM FILE ", head.labelFile);
 }
 
 void writeStepBlock(RecordSink& out, std::int32_t step, std::int32_t seed, float distance, const std::string* label) {

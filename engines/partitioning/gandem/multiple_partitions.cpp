@@ -123,6 +123,19 @@ bool setAssignKernel(AssignKernel kernel) {
 }
 }  // namespace detail
 
+std::uint64_t MultiplePartitions::workBytes(std::int32_t objects, std::int32_t variables,
+                                            std::int32_t maximumClusters) {
+  // In floating point: counts read from a file may give more bytes than 64 bits hold.
+  const double n = objects;
+  const double p = variables;
+  const double clusters = std::min(objects, std::max(maximumClusters, 2));
+  const double padded = p * (n + 16) * sizeof(float);
+  const double centroids = p * clusters * (sizeof(float) + sizeof(double));
+  const double perObject = (n + 16) * 5 * sizeof(std::int32_t);
+  const double bytes = padded + centroids + perObject;
+  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+}
+
 MultiplePartitions::MultiplePartitions(std::span<const float> values, std::int32_t variables, std::int32_t objects)
     : p_(variables),
       n_(objects),

@@ -35,6 +35,12 @@ class MultiplePartitions {
   // matrix, variables as rows, stored column by column). Precondition: n >= 1, p >= 1.
   MultiplePartitions(std::span<const float> values, std::int32_t variables, std::int32_t objects);
 
+  // The most memory a series of these counts up to maximumClusters clusters holds at once beside
+  // the values, in bytes (saturating at the largest value): their variable-major copy (rows padded
+  // to whole vector blocks), the centroids of at most n clusters with their double sums, and a few
+  // integers per object.
+  static std::uint64_t workBytes(std::int32_t objects, std::int32_t variables, std::int32_t maximumClusters);
+
   // The object with the strictly largest distance from the centroid of all objects (scanned from
   // object 1, starting at 0), and that centroid in grandCentroid().
   SeedObject firstSeed();

@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include "relocation_bounds.h"
+
 namespace kv {
 namespace {
 
@@ -22,16 +24,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // 1e-7 M).
 constexpr double kRelative = 1e-10;
 constexpr double kFloor = 1e-20;
-// The bound that sets an object aside works on roots of terms computed to a relative 1e-14 or so
-// (p + a few roundings); it gives up kMarginRounding of them, and kRootRounding absorbs the
-// rounding of the size factors' roots and of the clock's own sum.
-constexpr double kMarginRounding = 1e-9;
-constexpr double kRootRounding = 1e-15;
 // An object is set aside only when its margin would last this many moves at the clock's recent
 // pace, so that it does not come straight back (8 to 32 cost about the same on overlapping
-// groups); the pace is a running mean over about kPaceMoves moves.
+// groups).
 constexpr double kFollowTurns = 16.0;
-constexpr double kPaceMoves = 16.0;
 // An object whose best change is well short of the best move's (above kBarShare times it) is set
 // aside too, its bound then proving its changes above that bar; it comes back when the best move
 // gains no more than the bar.
@@ -88,89 +84,13 @@ DistancePass distancePass() {
   return pass;
 }
 
-// The clock readings of the objects set aside are held in single precision, rounded down (so a
-// bound runs out a little early, never late), which halves the memory the pass after every move
-// reads. A reading above the largest float becomes the largest.
-float readingBelow(double reading) {
-  float f = static_cast<float>(std::min(reading, static_cast<double>(std::numeric_limits<float>::max())));
-  if (static_cast<double>(f) > reading) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-  return f;
-}
-
-// The entries of a list of readings at or below now (their places, in order, into expired and
-// count), and the least of the others (+infinity when none). A float lies at or below now exactly
-// when it lies at or below now rounded down to a float.
-double expiryDefault(const float* until, std::size_t size, double now, std::int32_t* expired, std::size_t& count) {
-  const float present = readingBelow(now);
-  float lowest = std::numeric_limits<float>::infinity();
-  std::size_t found = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (until[i] <= present) {
-      expired[found++] = static_cast<std::int32_t>(i);
-    } else {
-      lowest = std::min(lowest, until[i]);
-    }
-  }
-  count = found;
-  return lowest;
-}
-
-// The same with AVX2 masks, sixteen readings a turn: the pass runs over every object set aside
-// after every move, so it must cost well under a cycle a reading.
-[[gnu::target("avx2")]] double expiryAvx2(const float* until, std::size_t size, double now, std::int32_t* expired,
-                                          std::size_t& count) {
-  const float below = readingBelow(now);
-  const __m256 present = _mm256_set1_ps(below);
-  const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-  __m256 least0 = infinity;
-  __m256 least1 = infinity;
-  std::size_t found = 0;
-  std::size_t i = 0;
-  for (; i + 16 <= size; i += 16) {
-    const __m256 u0 = _mm256_loadu_ps(until + i);
-    const __m256 u1 = _mm256_loadu_ps(until + i + 8);
-    const __m256 out0 = _mm256_cmp_ps(u0, present, _CMP_LE_OQ);
-    const __m256 out1 = _mm256_cmp_ps(u1, present, _CMP_LE_OQ);
-    least0 = _mm256_min_ps(least0, _mm256_blendv_ps(u0, infinity, out0));
-    least1 = _mm256_min_ps(least1, _mm256_blendv_ps(u1, infinity, out1));
-    auto mask = static_cast<unsigned>(_mm256_movemask_ps(out0) | (_mm256_movemask_ps(out1) << 8));
-    while (mask != 0) {
-      expired[found++] = static_cast<std::int32_t>(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-      mask &= mask - 1;
-    }
-  }
-  alignas(32) float lanes[8];
-  _mm256_store_ps(lanes, _mm256_min_ps(least0, least1));
-  float lowest = lanes[0];
-  for (const float l : lanes) lowest = std::min(lowest, l);
-  for (; i < size; ++i) {
-    if (until[i] <= below) {
-      expired[found++] = static_cast<std::int32_t>(i);
-    } else {
-      lowest = std::min(lowest, until[i]);
-    }
-  }
-  count = found;
-  return lowest;
-}
-
-using ExpiryPass = double (*)(const float*, std::size_t, double, std::int32_t*, std::size_t&);
-
-ExpiryPass expiryPass() {
-  static const ExpiryPass pass = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? expiryAvx2 : expiryDefault;
-  }();
-  return pass;
-}
-
 // The followed objects after a move from a to b, lanes over objects: each one's join terms for a
 // and b, the leave term of a member of a or b, the first best change over all clusters but its
 // own, and the smallest of those join terms. Each lane does the scalar code's operations in its
 // order (distances as distance(), products as joinTerm and leaveTerm, changes as rescan), so the
 // values are the same to the last bit. Lanes from count up to the padding hold no object.
 // This is for a few clusters (up to kWholeScan), where every lane scans them all.
-struct FollowedLanes {
+struct LaneView {
   const float* values;  // variable v of lane i at v * cap + i
   double* join;         // cluster c of lane i at c * cap + i
   double* leave;
@@ -195,7 +115,7 @@ struct MoveFactors {
   double leaveB;
 };
 
-[[gnu::always_inline]] inline void refreshLanes(const FollowedLanes& f, const MoveFactors& m) {
+[[gnu::always_inline]] inline void refreshLanes(const LaneView& f, const MoveFactors& m) {
   using Long4 = long long __attribute__((vector_size(32)));
   const Double4 infinity = Double4{} + kInfinity;
   const Double4 clusterA = Double4{} + static_cast<double>(m.a);
@@ -257,7 +177,7 @@ struct MoveFactors {
 
 // With many clusters only the d2 of the followed objects (lanes) to the centroids of a and b, each
 // lane as distance() computes it.
-[[gnu::always_inline]] inline void pairLanes(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+[[gnu::always_inline]] inline void pairLanes(const LaneView& f, const MoveFactors& m, double* toA, double* toB) {
   for (std::int64_t i = 0; i < f.count; i += 4) {
     Double4 dA{};
     Double4 dB{};
@@ -275,12 +195,12 @@ struct MoveFactors {
   }
 }
 
-void pairDefault(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) { pairLanes(f, m, toA, toB); }
-[[gnu::target("avx2")]] void pairAvx2(const FollowedLanes& f, const MoveFactors& m, double* toA, double* toB) {
+void pairDefault(const LaneView& f, const MoveFactors& m, double* toA, double* toB) { pairLanes(f, m, toA, toB); }
+[[gnu::target("avx2")]] void pairAvx2(const LaneView& f, const MoveFactors& m, double* toA, double* toB) {
   pairLanes(f, m, toA, toB);
 }
 
-using PairPass = void (*)(const FollowedLanes&, const MoveFactors&, double*, double*);
+using PairPass = void (*)(const LaneView&, const MoveFactors&, double*, double*);
 
 PairPass pairPass() {
   static const PairPass pass = [] {
@@ -290,10 +210,10 @@ PairPass pairPass() {
   return pass;
 }
 
-void refreshDefault(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
-[[gnu::target("avx2")]] void refreshAvx2(const FollowedLanes& f, const MoveFactors& m) { refreshLanes(f, m); }
+void refreshDefault(const LaneView& f, const MoveFactors& m) { refreshLanes(f, m); }
+[[gnu::target("avx2")]] void refreshAvx2(const LaneView& f, const MoveFactors& m) { refreshLanes(f, m); }
 
-using RefreshPass = void (*)(const FollowedLanes&, const MoveFactors&);
+using RefreshPass = void (*)(const LaneView&, const MoveFactors&);
 
 RefreshPass refreshPass() {
   static const RefreshPass pass = [] {
@@ -339,6 +259,68 @@ ToAllPass toAllPass() {
 
 }  // namespace
 
+void FollowedObjects::start(std::int32_t objects, std::int32_t variables, std::int32_t clusters, std::int64_t lanes,
+                            bool wholeScan) {
+  p = variables;
+  k = clusters;
+  whole = wholeScan;
+  cap = lanes;
+  count = 0;
+  const auto c = static_cast<std::size_t>(cap);
+  const auto kk = static_cast<std::size_t>(k);
+  lane.assign(static_cast<std::size_t>(objects), -1);
+  values.assign(static_cast<std::size_t>(p) * c, 0.0f);
+  join.assign(kk * c, 0.0);
+  toA.assign(whole ? 0 : c, 0.0);
+  toB.assign(whole ? 0 : c, 0.0);
+  leave.assign(c, 0.0);
+  own.assign(c, 0.0);
+  best.assign(c, kInfinity);
+  to.assign(c, -1.0);
+  nearest.assign(c, kInfinity);
+  nearTo.assign(c, -1.0);
+  object.assign(c, -1);
+}
+
+std::size_t FollowedObjects::add(std::int32_t followed, const float* x, const double* joinTerms, double leaveTerm,
+                                 std::int32_t cluster) {
+  const auto j = static_cast<std::size_t>(followed);
+  assert(lane[j] < 0);
+  const auto i = static_cast<std::size_t>(count++);
+  const auto c = static_cast<std::size_t>(cap);
+  lane[j] = static_cast<std::int32_t>(i);
+  object[i] = followed;
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p); ++v) values[v * c + i] = x[v];
+  for (std::size_t b = 0; b < static_cast<std::size_t>(k); ++b) join[joinAt(i, b)] = joinTerms[b];
+  leave[i] = leaveTerm;
+  own[i] = cluster;
+  return i;
+}
+
+void FollowedObjects::remove(std::int32_t followed, double* joinTerms, double& leaveTerm) {
+  const auto j = static_cast<std::size_t>(followed);
+  const std::int32_t s = lane[j];
+  assert(s >= 0);
+  const auto i = static_cast<std::size_t>(s);
+  const auto last = static_cast<std::size_t>(--count);
+  const auto c = static_cast<std::size_t>(cap);
+  for (std::size_t b = 0; b < static_cast<std::size_t>(k); ++b) {
+    joinTerms[b] = join[joinAt(i, b)];
+    join[joinAt(i, b)] = join[joinAt(last, b)];
+  }
+  leaveTerm = leave[i];
+  for (std::size_t v = 0; v < static_cast<std::size_t>(p); ++v) values[v * c + i] = values[v * c + last];
+  leave[i] = leave[last];
+  own[i] = own[last];
+  best[i] = best[last];
+  to[i] = to[last];
+  nearest[i] = nearest[last];
+  nearTo[i] = nearTo[last];
+  object[i] = object[last];
+  lane[static_cast<std::size_t>(object[i])] = s;
+  lane[j] = -1;
+}
+
 KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
                                    std::int32_t clusters, std::span<const std::int32_t> membership,
                                    MoveSearch search)
@@ -383,10 +365,33 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
   // Centroids lie in the data's bounding box, up to the rounding of their sums.
   double diagonal = 0.0;
   for (std::size_t v = 0; v < p; ++v) diagonal += (high[v] - low[v]) * (high[v] - low[v]);
-  reach_ = (std::sqrt(diagonal) + 1e-6 * std::sqrt(largest)) * (1.0 + 1e-6);
+  const double reach = (std::sqrt(diagonal) + 1e-6 * std::sqrt(largest)) * (1.0 + 1e-6);
   for (std::int32_t c = 0; c < k_; ++c) updateCentroid(c);
   ssq_ = withinSumOfSquares();
-  if (search_ == MoveSearch::Cached) buildCache();
+  if (search_ == MoveSearch::Cached) buildCache(reach);
+}
+
+std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t variables, std::int32_t clusters) {
+  if (objects < 1 || variables < 1 || clusters < 1) return 0;
+  // In floating point: counts read from a file may give more bytes than 64 bits hold.
+  const double n = static_cast<double>(objects) + kBlock;  // the lanes of whole blocks
+  const double p = variables;
+  const double k = clusters;
+  const double lanes = k + 4;
+  const double values = 3.0 * n * p * sizeof(float);  // by variable, by object, and the followed ones
+  // Sums, centroids and their lanes, a distance and three drifts a cluster; a move's two old centroids.
+  const double byCluster = (lanes * (3.0 * p + 4.0) + 2.0 * p) * sizeof(double) + lanes * sizeof(std::int32_t);
+  // Two join terms (set aside and followed), a bound place, and a bound (reading and object) in a
+  // list with up to twice its room.
+  const double pairs = n * k * (2.0 * sizeof(double) + sizeof(std::int32_t) + 2.0 * (sizeof(float) + sizeof(std::int32_t)));
+  const double lists = k * k * (2.0 * sizeof(std::vector<float>) + sizeof(double));
+  // The leave term, a distance and eight lane columns in double; the object's lane, the lane's
+  // object, a ticket, an expiry place and the membership; the heap of objects set aside, up to
+  // twice the objects, and as much again while it grows.
+  const double perObject =
+      n * (10.0 * sizeof(double) + 5.0 * sizeof(std::int32_t) + 4.0 * sizeof(BarredObjects::Entry));
+  const double bytes = values + byCluster + pairs + lists + perObject;
+  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
 }
 
 void KMeansRelocation::updateCentroid(std::int32_t cluster) {
@@ -442,39 +447,15 @@ double KMeansRelocation::withinSumOfSquares() const {
   return total;
 }
 
-void KMeansRelocation::buildCache() {
+void KMeansRelocation::buildCache(double reach) {
   const auto n = static_cast<std::size_t>(n_);
   const auto k = static_cast<std::size_t>(k_);
-  const auto p = static_cast<std::size_t>(p_);
   join_.assign(n * k, 0.0);
   leave_.assign(n, 0.0);
-  slot_.assign(n, -1);
-  ticket_.assign(n, 0);
-  joinDrift_.assign(k, 0.0);
-  leaveDrift_.assign(k, 0.0);
-  boundUntil_.assign(k * k, {});
-  boundObject_.assign(k * k, {});
-  boundLeast_.assign(k * k, kInfinity);
-  boundSlot_.assign(n * k, -1);
-  boundMargin_.assign(k, kInfinity);
-  expired_.assign(n, 0);
-  barred_.clear();
-  bar_.assign(n, 0.0);
-  cap_ = static_cast<std::int64_t>(stride_);
-  const auto cap = static_cast<std::size_t>(cap_);
-  count_ = 0;
-  fValues_.assign(p * cap, 0.0f);
-  whole_ = k_ <= kWholeScan;
-  fJoin_.assign(k * cap, 0.0);
-  fToA_.assign(whole_ ? 0 : cap, 0.0);
-  fToB_.assign(whole_ ? 0 : cap, 0.0);
-  fLeave_.assign(cap, 0.0);
-  fOwn_.assign(cap, 0.0);
-  fBest_.assign(cap, kInfinity);
-  fTo_.assign(cap, -1.0);
-  fNearest_.assign(cap, kInfinity);
-  fNearTo_.assign(cap, -1.0);
-  fObject_.assign(cap, -1);
+  barred_.start(n_);
+  drift_.start(k_, reach);
+  bounds_.start(n_, k_);
+  lanes_.start(n_, p_, k_, stride_, k_ <= kWholeScan);
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
     distances(c, distA_);
@@ -517,23 +498,14 @@ KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const 
   return best;
 }
 
-// How far the object is from having a move to a cluster that lowers the sum of squares, as a lower
-// bound on sqrt(join term) - sqrt(leave term) for that cluster's join term. Both roots are exact to far better
-// than the relative kMarginRounding, so a positive margin proves every computed change positive.
-// With a bar t <= 0 the margin is sqrt(join term - t) - sqrt(leave term): while the drifts add up to
-// less, every change stays above t (the leave term growing by all of them is the worst case).
-double KMeansRelocation::margin(double join, double leave, double bar) {
-  return std::sqrt(join - bar) * (1.0 - kMarginRounding) - std::sqrt(leave) * (1.0 + kMarginRounding);
-}
-
 // Every term of an object not followed afresh, then followed, set aside or, alone in its cluster,
 // neither.
 void KMeansRelocation::evaluate(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  assert(slot_[j] < 0);
+  assert(lanes_.lane[j] < 0);
   const std::int32_t own = membership_[j] - 1;
   double* join = join_.data() + j * static_cast<std::size_t>(k_);
-  ++ticket_[j];
+  barred_.renew(object);
   distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
     const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
@@ -545,14 +517,14 @@ void KMeansRelocation::evaluate(std::int32_t object) {
     }
   }
   if (sizes_[static_cast<std::size_t>(own)] >= 2 && trySetAside(object)) return;
-  dropAside(object);
+  bounds_.drop(object, own);
   if (sizes_[static_cast<std::size_t>(own)] >= 2) follow(object);
 }
 
 // Sets the object aside when a margin outlasts kFollowTurns moves at the clock's pace: above a
 // change of 0 if it can, else above the bar.
 bool KMeansRelocation::trySetAside(std::int32_t object) {
-  const double release = kFollowTurns * pace_;
+  const double release = kFollowTurns * drift_.pace();
   if (boundMargins(object, 0.0, release)) {
     setAside(object, 0.0);
     return true;
@@ -565,7 +537,7 @@ bool KMeansRelocation::trySetAside(std::int32_t object) {
   return false;
 }
 
-// Each other cluster's margin of an object (into boundMargin_) from its terms in join_ and leave_
+// Each other cluster's margin of an object (into the bound lists' margins) from its terms in join_ and leave_
 // above a bar; whether all of them exceed release and outlast the rounding of their clocks.
 bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double release) {
   const auto j = static_cast<std::size_t>(object);
@@ -574,48 +546,32 @@ bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double rele
   bool holds = true;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    const double m = margin(join[c], leave_[j], bar);
-    boundMargin_[static_cast<std::size_t>(c)] = m;
-    const double now = boundClock(own, c);
-    holds = holds && m > release && (m == kInfinity || until(now, m) > now);
+    const double m = boundMargin(join[c], leave_[j], bar);
+    bounds_.margin(c) = m;
+    const double now = drift_.pair(own, c);
+    holds = holds && m > release && (m == kInfinity || clockUntil(now, m) > now);
   }
   return holds;
-}
-
-// Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
-// down each cluster's column), by lane with many (each lane's own scan runs along its row).
-std::size_t KMeansRelocation::joinAt(std::size_t lane, std::size_t cluster) const {
-  return whole_ ? cluster * static_cast<std::size_t>(cap_) + lane : lane * static_cast<std::size_t>(k_) + cluster;
 }
 
 // Into the lanes, its terms from join_ and leave_.
 void KMeansRelocation::follow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  assert(slot_[j] < 0);
-  const auto i = static_cast<std::size_t>(count_++);
-  const auto cap = static_cast<std::size_t>(cap_);
-  slot_[j] = static_cast<std::int32_t>(i);
-  fObject_[i] = object;
-  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v)
-    fValues_[v * cap + i] = values_[j * static_cast<std::size_t>(p_) + v];
-  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c)
-    fJoin_[joinAt(i, c)] = join_[j * static_cast<std::size_t>(k_) + c];
-  fLeave_[i] = leave_[j];
-  fOwn_[i] = membership_[j] - 1;
-  scanLane(i);
+  scanLane(lanes_.add(object, values_.data() + j * static_cast<std::size_t>(p_),
+                      join_.data() + j * static_cast<std::size_t>(k_), leave_[j], membership_[j] - 1));
 }
 
 // A lane's best move and nearest cluster from its own columns, as rescan does from the rows.
 void KMeansRelocation::scanLane(std::size_t lane) {
-  const auto own = static_cast<std::int32_t>(fOwn_[lane]);
-  const double leave = fLeave_[lane];
+  const auto own = static_cast<std::int32_t>(lanes_.own[lane]);
+  const double leave = lanes_.leave[lane];
   double best = kInfinity;
   std::int32_t to = -1;
   double nearest = kInfinity;
   std::int32_t nearTo = -1;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
-    const double join = fJoin_[joinAt(lane, static_cast<std::size_t>(c))];
+    const double join = lanes_.join[lanes_.joinAt(lane, static_cast<std::size_t>(c))];
     const double change = join - leave;
     if (change < best) {
       best = change;
@@ -630,105 +586,23 @@ void KMeansRelocation::scanLane(std::size_t lane) {
     best = kInfinity;
     to = -1;
   }
-  fBest_[lane] = best;
-  fTo_[lane] = to;
-  fNearest_[lane] = nearest;
-  fNearTo_[lane] = nearTo;
+  lanes_.best[lane] = best;
+  lanes_.to[lane] = to;
+  lanes_.nearest[lane] = nearest;
+  lanes_.nearTo[lane] = nearTo;
 }
 
-// Out of the lanes, its terms back in join_ and leave_; the last lane takes its place.
+// Out of the lanes, its terms back in join_ and leave_.
 void KMeansRelocation::unfollow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  const std::int32_t s = slot_[j];
-  assert(s >= 0);
-  const auto i = static_cast<std::size_t>(s);
-  const auto last = static_cast<std::size_t>(--count_);
-  const auto cap = static_cast<std::size_t>(cap_);
-  for (std::size_t c = 0; c < static_cast<std::size_t>(k_); ++c) {
-    join_[j * static_cast<std::size_t>(k_) + c] = fJoin_[joinAt(i, c)];
-    fJoin_[joinAt(i, c)] = fJoin_[joinAt(last, c)];
-  }
-  leave_[j] = fLeave_[i];
-  for (std::size_t v = 0; v < static_cast<std::size_t>(p_); ++v) fValues_[v * cap + i] = fValues_[v * cap + last];
-  fLeave_[i] = fLeave_[last];
-  fOwn_[i] = fOwn_[last];
-  fBest_[i] = fBest_[last];
-  fTo_[i] = fTo_[last];
-  fNearest_[i] = fNearest_[last];
-  fNearTo_[i] = fNearTo_[last];
-  fObject_[i] = fObject_[last];
-  slot_[static_cast<std::size_t>(fObject_[i])] = s;
-  slot_[j] = -1;
+  lanes_.remove(object, join_.data() + j * static_cast<std::size_t>(k_), leave_[j]);
 }
 
 // Its bound over each other cluster holds while that pair's clock has advanced less than its margin
 // (boundMargins has just computed them).
 void KMeansRelocation::setAside(std::int32_t object, double bar) {
-  const auto j = static_cast<std::size_t>(object);
-  bar_[j] = bar;
-  if (bar < 0.0) {
-    const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
-    if (barred_.size() >= 2 * static_cast<std::size_t>(n_)) {
-      std::erase_if(barred_, [&](const Aside& e) { return e.ticket != ticket_[static_cast<std::size_t>(e.object)]; });
-      std::make_heap(barred_.begin(), barred_.end(), lower);
-    }
-    barred_.push_back({bar, object, ticket_[j]});
-    std::push_heap(barred_.begin(), barred_.end(), lower);
-  }
-  place(object);
-}
-
-// The reading of a clock, now at now, up to which a margin holds.
-double KMeansRelocation::until(double now, double margin) {
-  return now + margin - kMarginRounding * (now + margin);
-}
-
-// The clock of the bounds of the members of own over the cluster other: the most its join drops
-// and own's leave growth can have shrunk their margins over it.
-double KMeansRelocation::boundClock(std::int32_t own, std::int32_t other) const {
-  return joinDrift_[static_cast<std::size_t>(other)] + leaveDrift_[static_cast<std::size_t>(own)];
-}
-
-// The bounds of an object, one for each other cluster (boundMargin_), into their lists or
-// rewritten where they are.
-void KMeansRelocation::place(std::int32_t object) {
-  const auto j = static_cast<std::size_t>(object);
-  const std::int32_t own = membership_[j] - 1;
-  const auto k = static_cast<std::size_t>(k_);
-  for (std::int32_t c = 0; c < k_; ++c) {
-    if (c == own) continue;
-    const double m = boundMargin_[static_cast<std::size_t>(c)];
-    const auto list = static_cast<std::size_t>(own) * k + static_cast<std::size_t>(c);
-    std::int32_t& slot = boundSlot_[j * k + static_cast<std::size_t>(c)];
-    const float reading = m == kInfinity ? std::numeric_limits<float>::infinity()
-                                         : readingBelow(until(boundClock(own, c), m));
-    if (slot >= 0) {
-      boundUntil_[list][static_cast<std::size_t>(slot)] = reading;
-    } else {
-      slot = static_cast<std::int32_t>(boundUntil_[list].size());
-      boundUntil_[list].push_back(reading);
-      boundObject_[list].push_back(object);
-    }
-    boundLeast_[list] = std::min(boundLeast_[list], static_cast<double>(reading));
-  }
-}
-
-void KMeansRelocation::dropAside(std::int32_t object) {
-  const auto j = static_cast<std::size_t>(object);
-  const auto k = static_cast<std::size_t>(k_);
-  const std::int32_t own = membership_[j] - 1;
-  for (std::size_t c = 0; c < k; ++c) {
-    std::int32_t& slot = boundSlot_[j * k + c];
-    if (slot < 0) continue;
-    const auto list = static_cast<std::size_t>(own) * k + c;
-    const auto i = static_cast<std::size_t>(slot);
-    boundUntil_[list][i] = boundUntil_[list].back();
-    boundObject_[list][i] = boundObject_[list].back();
-    boundSlot_[static_cast<std::size_t>(boundObject_[list][i]) * k + c] = slot;
-    boundUntil_[list].pop_back();
-    boundObject_[list].pop_back();
-    slot = -1;
-  }
+  if (bar < 0.0) barred_.add(object, bar);
+  bounds_.place(object, membership_[static_cast<std::size_t>(object)] - 1, drift_);
 }
 
 // The bounds whose clocks a move from a to b has advanced: those of the members of a and b, and
@@ -745,16 +619,10 @@ void KMeansRelocation::expireBounds(std::int32_t a, std::int32_t b) {
   }
 }
 
-// The bounds of the members of own over other that ran out: one vector pass finds them (and the
-// least reading of the others), then each object is evaluated afresh.
+// The bounds of the members of own over other that ran out, each object evaluated afresh.
 void KMeansRelocation::expireList(std::int32_t own, std::int32_t other) {
   if (own == other) return;
-  const auto list = static_cast<std::size_t>(own) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(other);
-  const double now = boundClock(own, other);
-  if (boundLeast_[list] > now) return;
-  std::size_t count = 0;
-  boundLeast_[list] = expiryPass()(boundUntil_[list].data(), boundUntil_[list].size(), now, expired_.data(), count);
-  while (count > 0) evaluate(boundObject_[list][static_cast<std::size_t>(expired_[--count])]);
+  bounds_.expire(own, other, drift_.pair(own, other), [this](std::int32_t object) { evaluate(object); });
 }
 
 // After a move from a to b: the join terms of a and b change for every followed object, the leave
@@ -774,32 +642,32 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   m.joinB = static_cast<double>(sizeB) / static_cast<double>(sizeB + 1);
   m.leaveA = sizeA >= 2 ? static_cast<double>(sizeA) / static_cast<double>(sizeA - 1) : 0.0;
   m.leaveB = sizeB >= 2 ? static_cast<double>(sizeB) / static_cast<double>(sizeB - 1) : 0.0;
-  const FollowedLanes lanes{fValues_.data(), fJoin_.data(), fLeave_.data(), fOwn_.data(), fBest_.data(),
-                            fTo_.data(),     fNearest_.data(), cap_,    count_,  p_,
-                            k_};
-  if (whole_) {
-    refreshPass()(lanes, m);
+  const LaneView view{lanes_.values.data(), lanes_.join.data(), lanes_.leave.data(), lanes_.own.data(),
+                      lanes_.best.data(),   lanes_.to.data(),   lanes_.nearest.data(), lanes_.cap,
+                      lanes_.count,         p_,                 k_};
+  if (lanes_.whole) {
+    refreshPass()(view, m);
   } else {
-    pairPass()(lanes, m, fToA_.data(), fToB_.data());
+    pairPass()(view, m, lanes_.toA.data(), lanes_.toB.data());
     refreshRows(a, b, m.joinA, m.joinB, m.leaveA, m.leaveB);
   }
   if (!bounded_) return;
   const double bar = std::min(0.0, kBarShare * recentBest_);
-  const double release = kFollowTurns * pace_;
+  const double release = kFollowTurns * drift_.pace();
   // From the end, so that the lane moved into a freed place has been looked at already.
-  for (std::int64_t i = count_ - 1; i >= 0; --i) {
+  for (std::int64_t i = lanes_.count - 1; i >= 0; --i) {
     const auto s = static_cast<std::size_t>(i);
-    const std::int32_t object = fObject_[s];
-    if (fTo_[s] < 0.0) {
+    const std::int32_t object = lanes_.object[s];
+    if (lanes_.to[s] < 0.0) {
       unfollow(object);  // alone in its cluster: never moves until another object joins it
-    } else if (fBest_[s] > bar) {
-      const double nearest = fNearest_[s];
-      const double leave = fLeave_[s];
+    } else if (lanes_.best[s] > bar) {
+      const double nearest = lanes_.nearest[s];
+      const double leave = lanes_.leave[s];
       // Without roots first: the squares of both sides of the test below, the right one shrunk.
       const double shrink = (1.0 - kMarginRounding) * (1.0 - kMarginRounding);
       const double grow = (1.0 + kMarginRounding) * (1.0 + kMarginRounding);
       if ((nearest - bar) * shrink <= leave * grow + release * release) continue;
-      if (margin(nearest, leave, bar) > release) {
+      if (boundMargin(nearest, leave, bar) > release) {
         unfollow(object);
         if (!trySetAside(object)) follow(object);
       }
@@ -816,87 +684,43 @@ void KMeansRelocation::refreshRows(std::int32_t a, std::int32_t b, double joinA,
   const auto k = static_cast<std::size_t>(k_);
   const std::int32_t low = std::min(a, b);
   const std::int32_t high = std::max(a, b);
-  for (std::int64_t i = 0; i < count_; ++i) {
+  for (std::int64_t i = 0; i < lanes_.count; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    double* join = fJoin_.data() + s * k;
-    join[a] = joinA * fToA_[s];
-    join[b] = joinB * fToB_[s];
-    const auto own = static_cast<std::int32_t>(fOwn_[s]);
-    if (own == a && leaveA > 0.0) fLeave_[s] = leaveA * fToA_[s];
-    if (own == b && leaveB > 0.0) fLeave_[s] = leaveB * fToB_[s];
-    const auto to = static_cast<std::int32_t>(fTo_[s]);
-    const auto nearTo = static_cast<std::int32_t>(fNearTo_[s]);
+    double* join = lanes_.join.data() + s * k;
+    join[a] = joinA * lanes_.toA[s];
+    join[b] = joinB * lanes_.toB[s];
+    const auto own = static_cast<std::int32_t>(lanes_.own[s]);
+    if (own == a && leaveA > 0.0) lanes_.leave[s] = leaveA * lanes_.toA[s];
+    if (own == b && leaveB > 0.0) lanes_.leave[s] = leaveB * lanes_.toB[s];
+    const auto to = static_cast<std::int32_t>(lanes_.to[s]);
+    const auto nearTo = static_cast<std::int32_t>(lanes_.nearTo[s]);
     if (own == a || own == b || to == a || to == b || nearTo == a || nearTo == b) {
       scanLane(s);
       continue;
     }
     if (to < 0) continue;  // alone in its cluster (followed when nothing is set aside): never moves
     for (const std::int32_t c : {low, high}) {
-      const double change = join[c] - fLeave_[s];
-      if (change < fBest_[s] || (change == fBest_[s] && c < fTo_[s])) {
-        fBest_[s] = change;
-        fTo_[s] = c;
+      const double change = join[c] - lanes_.leave[s];
+      if (change < lanes_.best[s] || (change == lanes_.best[s] && c < lanes_.to[s])) {
+        lanes_.best[s] = change;
+        lanes_.to[s] = c;
       }
-      if (join[c] < fNearest_[s]) {
-        fNearest_[s] = join[c];
-        fNearTo_[s] = c;
+      if (join[c] < lanes_.nearest[s]) {
+        lanes_.nearest[s] = join[c];
+        lanes_.nearTo[s] = c;
       }
     }
   }
-}
-
-// The clock advances by the most a move can shrink any object's margin. For an object x and a
-// cluster c whose centroid shifts by s and whose size goes from m to m':
-//   sqrt(join term) = sqrt(m / (m + 1)) |x - c| drops by at most s + R |sqrt(m'/(m'+1)) - sqrt(m/(m+1))|,
-//   sqrt(leave term) = sqrt(m / (m - 1)) |x - c| grows by at most
-//                      sqrt(m'/(m'-1)) s + R |sqrt(m'/(m'-1)) - sqrt(m/(m-1))|,
-// R bounding every object's distance from every centroid. Only a and b change, so a move shrinks
-// the margin of a member of cluster o by at most the larger join drop (the join clock) plus o's
-// leave growth when o is a or b (o's leave drift). A cluster left with one member has none that
-// can move; one that had a single member wakes it (see step).
-void KMeansRelocation::advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB,
-                                    double shiftA, double shiftB) {
-  const auto joinRoot = [](std::int32_t m) { return m == 0 ? 0.0 : std::sqrt(static_cast<double>(m) / (m + 1)); };
-  const auto leaveRoot = [](std::int32_t m) { return std::sqrt(static_cast<double>(m) / (m - 1)); };
-  const auto joinDrop = [&](double shift, std::int32_t from, std::int32_t to) {
-    return shift + reach_ * (std::fabs(joinRoot(to) - joinRoot(from)) + kRootRounding);
-  };
-  const auto leaveGrowth = [&](double shift, std::int32_t from, std::int32_t to) {
-    if (from < 2 || to < 2) return 0.0;
-    return leaveRoot(to) * shift + reach_ * (std::fabs(leaveRoot(to) - leaveRoot(from)) + kRootRounding);
-  };
-  const double dropA = joinDrop(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
-  const double dropB = joinDrop(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
-  const double growthA = leaveGrowth(shiftA, sizeA, sizeA - 1) * (1.0 + kMarginRounding);
-  const double growthB = leaveGrowth(shiftB, sizeB, sizeB + 1) * (1.0 + kMarginRounding);
-  const auto add = [](double& total, double step) { total += step + kRootRounding * total; };
-  add(joinDrift_[static_cast<std::size_t>(a)], dropA);
-  add(joinDrift_[static_cast<std::size_t>(b)], dropB);
-  add(leaveDrift_[static_cast<std::size_t>(a)], growthA);
-  add(leaveDrift_[static_cast<std::size_t>(b)], growthB);
-  const double advance = std::max(dropA, dropB) + kRootRounding * clock_;
-  clock_ += advance;
-  pace_ += (advance + (growthA + growthB) / k_ - pace_) / kPaceMoves;
 }
 
 // The best followed move, once no object set aside above a bar can match it: those whose bar lies
 // below it (or below 0, when it lowers nothing) are evaluated afresh, and followed if need be.
 // A bar set meanwhile is kBarShare times the best so far, which only falls, so the loop ends.
 KMeansRelocation::Candidate KMeansRelocation::bestFollowedOrBarred() {
-  const auto lower = [](const Aside& x, const Aside& y) { return x.until > y.until; };
   for (;;) {
     const Candidate c = bestCached();
     recentBest_ = std::min(c.object >= 0 ? c.change : kInfinity, 0.0);
-    bool evaluated = false;
-    while (!barred_.empty() && barred_.front().until < recentBest_) {
-      const Aside e = barred_.front();
-      std::pop_heap(barred_.begin(), barred_.end(), lower);
-      barred_.pop_back();
-      if (e.ticket != ticket_[static_cast<std::size_t>(e.object)]) continue;
-      evaluate(e.object);
-      evaluated = true;
-    }
-    if (!evaluated) return c;
+    if (!barred_.evaluateBelow(recentBest_, [this](std::int32_t object) { evaluate(object); })) return c;
   }
 }
 
@@ -904,20 +728,20 @@ KMeansRelocation::Candidate KMeansRelocation::bestCached() const {
   Candidate best;
   best.change = kInfinity;
   std::int64_t lane = -1;
-  for (std::int64_t i = 0; i < count_; ++i) {
+  for (std::int64_t i = 0; i < lanes_.count; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    const double change = fBest_[s];
-    if (change < best.change || (change == best.change && lane >= 0 && fObject_[s] < best.object)) {
+    const double change = lanes_.best[s];
+    if (change < best.change || (change == best.change && lane >= 0 && lanes_.object[s] < best.object)) {
       best.change = change;
-      best.object = fObject_[s];
+      best.object = lanes_.object[s];
       lane = i;
     }
   }
   if (lane < 0) return best;
   const auto s = static_cast<std::size_t>(lane);
-  best.to = static_cast<std::int32_t>(fTo_[s]);
-  best.join = fJoin_[joinAt(s, static_cast<std::size_t>(best.to))];
-  best.leave = fLeave_[s];
+  best.to = static_cast<std::int32_t>(lanes_.to[s]);
+  best.join = lanes_.join[lanes_.joinAt(s, static_cast<std::size_t>(best.to))];
+  best.leave = lanes_.leave[s];
   return best;
 }
 
@@ -970,18 +794,31 @@ std::optional<Move> KMeansRelocation::step() {
       for (std::size_t v = 0; v < p; ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
       return std::sqrt(d);
     };
-    advanceClock(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
-    fOwn_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(c.object)])] = b;
+    drift_.advance(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    lanes_.own[static_cast<std::size_t>(lanes_.lane[static_cast<std::size_t>(c.object)])] = b;
     refreshCache(a, b);
     // b's single member could not move before; now it can.
     if (sizeB == 1) {
       for (std::int32_t j = 0; j < n_; ++j)
-        if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && slot_[static_cast<std::size_t>(j)] < 0) evaluate(j);
+        if (j != c.object && membership_[static_cast<std::size_t>(j)] == b + 1 && lanes_.lane[static_cast<std::size_t>(j)] < 0) evaluate(j);
     }
     // The objects whose bounds no longer hold. Objects set aside keep their clusters.
     expireBounds(a, b);
   }
   return Move{c.object + 1, a + 1, b + 1, c.change};
+}
+
+RelocationResult relocateToEnd(std::span<const float> values, std::int32_t variables, std::int32_t objects,
+                               std::int32_t clusters, std::span<const std::int32_t> membership, bool keepSteps) {
+  KMeansRelocation relocation(values, variables, objects, clusters, membership);
+  RelocationResult result;
+  result.startSumOfSquares = relocation.sumOfSquares();
+  while (const std::optional<Move> move = relocation.step()) {
+    if (keepSteps) result.steps.push_back({*move, relocation.sumOfSquares()});
+  }
+  result.membership = relocation.membership();
+  result.withinSumOfSquares = relocation.withinSumOfSquares();
+  return result;
 }
 
 }  // namespace kv

@@ -2,10 +2,13 @@
 // within-cluster sum of squares most.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "relocation_bounds.h"
 
 namespace kv {
 
@@ -27,6 +30,45 @@ struct Move {
   double change = 0.0;      // of the sum of squares, negative
 };
 
+// The objects the relocation follows, one lane each (in no order, count of cap in use), column by
+// column: their values, join terms, leave terms, clusters, best changes and moves, the smallest
+// join term over the other clusters and a cluster that has it, and with many clusters the d2 to a
+// move's two clusters; and each object's lane (-1: not followed).
+struct FollowedObjects {
+  // No object followed; room for lanes objects. wholeScan: few clusters, every lane scans them
+  // all after a move.
+  void start(std::int32_t objects, std::int32_t variables, std::int32_t clusters, std::int64_t lanes, bool wholeScan);
+  // Where a lane's join term for a cluster lies: by cluster with few clusters (the vector pass runs
+  // down each cluster's column), by lane with many (each lane's own scan runs along its row).
+  std::size_t joinAt(std::size_t at, std::size_t cluster) const {
+    return whole ? cluster * static_cast<std::size_t>(cap) + at : at * static_cast<std::size_t>(k) + cluster;
+  }
+  // Into a new lane: the object's p values, its join term for each cluster, its leave term and its
+  // cluster (from 0). Returns the lane; its best move is left to the caller.
+  std::size_t add(std::int32_t followed, const float* x, const double* joinTerms, double leaveTerm, std::int32_t cluster);
+  // Out of its lane, its join and leave terms back into joinTerms and leaveTerm; the last lane takes
+  // its place.
+  void remove(std::int32_t followed, double* joinTerms, double& leaveTerm);
+
+  std::int32_t p = 0;
+  std::int32_t k = 0;
+  bool whole = true;
+  std::int64_t cap = 0;
+  std::int64_t count = 0;
+  std::vector<float> values;   // variable v of lane i at v * cap + i
+  std::vector<double> join;    // see joinAt
+  std::vector<double> leave;
+  std::vector<double> own;     // from 0
+  std::vector<double> best;    // +infinity when alone in its cluster
+  std::vector<double> to;      // from 0; -1 when alone
+  std::vector<double> nearest;
+  std::vector<double> nearTo;  // from 0; with many clusters
+  std::vector<double> toA;     // with many clusters: d2 to a move's two clusters
+  std::vector<double> toB;
+  std::vector<std::int32_t> object;
+  std::vector<std::int32_t> lane;
+};
+
 // The relocation state. Cluster sums are held in double and centroids are their means; the change
 // of moving object x from cluster a (n_a members) to b (n_b members) is
 //   n_b / (n_b + 1) * d2(x, c_b) - n_a / (n_a - 1) * d2(x, c_a),
@@ -45,6 +87,13 @@ class KMeansRelocation {
   KMeansRelocation(std::span<const float> values, std::int32_t variables, std::int32_t objects,
                    std::int32_t clusters, std::span<const std::int32_t> membership,
                    MoveSearch search = MoveSearch::Cached);
+
+  // The most memory a relocation of these counts holds at once with the cached search, in bytes
+  // (saturating at the largest value): the three copies of the values, the per-cluster sums and
+  // centroids, for every object and cluster two join terms, a bound place and a bound with room
+  // to grow, a list and its least reading for every pair of clusters, and each object's own
+  // numbers and its entries in the heap of objects set aside above a bar.
+  static std::uint64_t workBytes(std::int32_t objects, std::int32_t variables, std::int32_t clusters);
 
   // Finds the best single move (the first of equal ones, objects then clusters in ascending
   // order) and makes it; nothing when no move lowers the sum of squares.
@@ -74,28 +123,20 @@ class KMeansRelocation {
   double joinTerm(std::int32_t cluster, double d2) const;
   double leaveTerm(std::int32_t cluster, double d2) const;
   bool lowers(const Candidate& c) const;
-  void buildCache();
+  void buildCache(double reach);
   Candidate rescan(std::int32_t object) const;
   void evaluate(std::int32_t object);
   void distancesToAll(std::int32_t object);
-  static double margin(double join, double leave, double bar);
   bool trySetAside(std::int32_t object);
   void follow(std::int32_t object);
   void scanLane(std::size_t lane);
-  std::size_t joinAt(std::size_t lane, std::size_t cluster) const;
   void setAside(std::int32_t object, double bar);
   bool boundMargins(std::int32_t object, double bar, double release);
-  void place(std::int32_t object);
-  void dropAside(std::int32_t object);
-  static double until(double now, double margin);
-  double boundClock(std::int32_t own, std::int32_t other) const;
   void expireBounds(std::int32_t a, std::int32_t b);
   void expireList(std::int32_t own, std::int32_t other);
   void unfollow(std::int32_t object);
   void refreshCache(std::int32_t a, std::int32_t b);
   void refreshRows(std::int32_t a, std::int32_t b, double joinA, double joinB, double leaveA, double leaveB);
-  void advanceClock(std::int32_t a, std::int32_t b, std::int32_t sizeA, std::int32_t sizeB, double shiftA,
-                    double shiftB);
   Candidate bestFollowedOrBarred();
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
@@ -122,65 +163,33 @@ class KMeansRelocation {
   // for every cluster and its leave term.
   std::vector<double> join_;       // object j, cluster c at j * k + c
   std::vector<double> leave_;
-  // The followed objects, one lane each (in no order, count_ of cap_ in use), column by column:
-  // their values, join terms, leave terms, clusters, best changes and moves, the smallest join
-  // term over the other clusters and a cluster that has it, and the mark of a lane to be scanned
-  // afresh; and each object's lane (-1: not followed).
-  bool whole_ = true;    // few clusters: every lane scans them all after a move
   bool bounded_ = true;  // not too many clusters: objects are set aside on bounds
-  std::int64_t cap_ = 0;
-  std::int64_t count_ = 0;
-  std::vector<float> fValues_;   // variable v of lane i at v * cap_ + i
-  std::vector<double> fJoin_;    // see joinAt
-  std::vector<double> fLeave_;
-  std::vector<double> fOwn_;     // from 0
-  std::vector<double> fBest_;    // +infinity when alone in its cluster
-  std::vector<double> fTo_;      // from 0; -1 when alone
-  std::vector<double> fNearest_;
-  std::vector<double> fNearTo_;  // from 0; with many clusters
-  std::vector<double> fToA_;     // with many clusters: d2 to a move's two clusters
-  std::vector<double> fToB_;
-  std::vector<std::int32_t> fObject_;
-  std::vector<std::int32_t> slot_;
-  // The objects set aside: one bound for each cluster c other than the object's own cluster o, its
-  // margin over c alone, which only c's join drift and o's leave drift can shrink (boundClock;
-  // most moves change neither, and the global join clock would run ~k/2 times faster). The bounds
-  // are kept in one list for each pair (o, c), in no order, as the reading of the pair's clock up
-  // to which each holds, rounded down to a float; after a move from a to b only the lists of pairs
-  // holding a or b are passed over, and an object whose bound ran out is evaluated afresh (its
-  // drifts are what ran out, so they cannot renew it). A bound renewed is rewritten in place.
-  // Each object's place in the list of each pair (object j, cluster c at j * k + c; -1: none), the
-  // margins being placed, and room for the places a pass finds.
-  std::vector<std::vector<float>> boundUntil_;
-  std::vector<std::vector<std::int32_t>> boundObject_;
-  std::vector<double> boundLeast_;      // below every reading of the list
-  std::vector<std::int32_t> boundSlot_;  // -1: in none
-  std::vector<double> boundMargin_;
-  std::vector<std::int32_t> expired_;
-  // The objects set aside above a bar below 0; an entry whose ticket is not its object's current
-  // one is stale and skipped.
-  struct Aside {
-    double until = 0.0;
-    std::int32_t object = 0;
-    std::uint32_t ticket = 0;
-  };
-  // The objects set aside above a bar below 0 (their changes proven above it), a min-heap on the
-  // bar (held in until); and each object's bar.
-  std::vector<Aside> barred_;
-  std::vector<double> bar_;
+  FollowedObjects lanes_;
+  // The objects set aside: their bounds by pair of clusters, the clocks those run on, and those
+  // set aside above a bar below 0.
+  BoundLists bounds_;
+  DriftClock drift_;
+  BarredObjects barred_;
   double recentBest_ = 0.0;  // the best followed change of the latest step, or 0 when above
-  std::vector<std::uint32_t> ticket_;
-  // The join clock: the most any object's margin can have shrunk since the start through its join
-  // terms (see advanceClock); its pace sets how long a margin must last to be worth setting aside.
-  double clock_ = 0.0;
-  double pace_ = 0.0;   // the recent advance of the clock a move
-  double reach_ = 0.0;  // no object lies farther than this from any centroid
-  // Each cluster's drift so far: the most its moves can have lowered the root of any object's join
-  // term for it, and raised the root of any member's leave term.
-  std::vector<double> joinDrift_;
-  std::vector<double> leaveDrift_;
   std::vector<double> distA_;
   std::vector<double> before_;  // the centroids of a move's two clusters before it
 };
+
+// A relocation carried to its end from a starting partition: the sum of squares it started from,
+// each move with the sum of squares after it (when the moves are kept), the final partition and
+// its sum of squares recomputed from the centroids.
+struct RelocationStep {
+  Move move;
+  double sumOfSquares = 0.0;
+};
+struct RelocationResult {
+  double startSumOfSquares = 0.0;
+  std::vector<RelocationStep> steps;
+  std::vector<std::int32_t> membership;
+  double withinSumOfSquares = 0.0;
+};
+// values and membership as KMeansRelocation takes them.
+RelocationResult relocateToEnd(std::span<const float> values, std::int32_t variables, std::int32_t objects,
+                               std::int32_t clusters, std::span<const std::int32_t> membership, bool keepSteps);
 
 }  // namespace kv

@@ -1,7 +1,5 @@
 // PUTHAL: k-means relocation from a given, seeded or random start, repeated random searches, the
 // report and the partition file of the best result.
-#include "puthal_main.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "partition_records.h"
 #include "puthal_report.h"
 #include "starting_partition.h"
+#include "starting_partition_codes.h"
 #include "uniform_random.h"
 #include "work_files.h"
 
@@ -30,7 +29,6 @@ namespace {
 
 constexpr const char* kParameterFile = kPuthalParameterFile;
 
-enum Start : std::int32_t { FromFile = 0, Random = 1, FromSeeds = 2, FromRandomSeeds = 3, FarthestPoints = 4 };
 enum InputKind : std::int32_t { FromDistances = 0, MembershipArray = 1, ObjectSequences = 2 };
 
 struct Parameters {
@@ -57,14 +55,14 @@ void checkParameters(const Channel& p, const Parameters& q) {
     requireParameterAtLeast(p, r, "number of objects", q.objects, 1);
   }
   requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
-  requireParameterIn(p, r, "starting partition", q.start, FromFile, FarthestPoints);
+  requireParameterIn(p, r, "starting partition", q.start, kStartFromPartition, kStartFarthestPoints);
   requireParameterIn(p, r, "kind of input partition", q.inputKind, FromDistances, ObjectSequences);
-  if (q.start == FromFile && q.inputKind == FromDistances) {
+  if (q.start == kStartFromPartition && q.inputKind == FromDistances) {
     parameterFault(p, r,
                    "a starting partition from a file needs the kind of input partition 1 (group membership "
                    "array) or 2 (object sequences), found 0");
   }
-  if (q.start == FarthestPoints && q.clusters < 2) {
+  if (q.start == kStartFarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
   requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
@@ -83,34 +81,12 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects of p variables (after a transposition those of the
-// data file, swapped).
-struct RunCounts {
-  std::int32_t variables = 0;
-  std::int32_t objects = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c =
-      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
-  return {c.rows, c.columns, c.known};
-}
-
 // The largest arrays alive at once: the data, and either the transposition's copy of them or the
-// relocation (two copies of the values and the followed objects' own, each object's join term for
-// every cluster three times over, ten values and three numbers an object, the two heaps of
-// objects set aside, each up to twice the objects and as much again while it grows) with the
-// seeds' own copy and sums.
-std::uint64_t memoryNeed(const RunCounts& c, std::int32_t clusters) {
-  const auto n = static_cast<std::uint64_t>(c.objects);
-  const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.variables)), sizeof(float));
-  const std::uint64_t joins = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(clusters)), 3 * sizeof(double));
-  const std::uint64_t perObject = arrayBytes(n + 16, 10 * sizeof(double) + 3 * sizeof(std::int32_t) + 8 * 16);
-  const std::uint64_t relocation = addBytes(addBytes(arrayBytes(values, 3), joins), perObject);
+// relocation (KMeansRelocation::workBytes) with the seeds' own copy and sums.
+std::uint64_t memoryNeed(const PreviewedCounts& c, std::int32_t clusters) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const std::uint64_t values = arrayBytes(arrayBytes(n + 16, static_cast<std::uint64_t>(c.rows)), sizeof(float));
+  const std::uint64_t relocation = KMeansRelocation::workBytes(c.columns, c.rows, clusters);
   const std::uint64_t seeds = addBytes(values, arrayBytes(n, sizeof(float) + 1));
   return addBytes(addBytes(values, arrayBytes(n, 2 * sizeof(std::int32_t))), addBytes(relocation, seeds));
 }
@@ -147,9 +123,9 @@ struct StartingInput {
 
 StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
   StartingInput in;
-  if (q.start != FromFile && q.start != FromSeeds) return in;
+  if (q.start != kStartFromPartition && q.start != kStartFromSeeds) return in;
   Channel& file = f.open(kStartingPartitionChannel, q.startFile);
-  if (q.start == FromSeeds) {
+  if (q.start == kStartFromSeeds) {
     in.seeds = readSeedFile(file, n, q.clusters).seeds;
   } else if (q.inputKind == MembershipArray) {
     in.membership = readMembershipArray(file, n, q.clusters).clusters;
@@ -158,6 +134,38 @@ StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_
   }
   f.close(kStartingPartitionChannel);
   return in;
+}
+
+// A search's starting partition: as read, drawn at random, or the objects nearest each of the
+// seeds read, drawn or chosen far apart.
+PuthalSearch startSearch(EngineFrame& f, const Parameters& q, const DataMatrix& x, const StartingInput& input,
+                         std::int32_t& seed) {
+  const std::int32_t p = x.rows;
+  const std::int32_t n = x.cols;
+  PuthalSearch search;
+  switch (q.start) {
+    case kStartFromPartition: search.membership = input.membership; break;
+    case kStartRandom: search.membership = randomPartition(n, q.clusters, seed); break;
+    case kStartFromSeeds: search.seeds = input.seeds; break;
+    case kStartFromRandomSeeds: {
+      // A generator caught in a short cycle (a hand-written random real whose seed is a high
+      // power of two) would draw the same objects for ever.
+      std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
+      if (!drawn) {
+        parameterFault(f.parameters(), 1,
+                       "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
+                           std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
+      }
+      search.seeds = std::move(*drawn);
+      break;
+    }
+    case kStartFarthestPoints:
+      search.seeds.resize(static_cast<std::size_t>(q.clusters));
+      farthestPointSeeds(x.values, p, n, search.seeds);
+      break;
+  }
+  if (!search.seeds.empty()) search.membership = nearestSeedPartition(x.values, p, n, search.seeds);
+  return search;
 }
 
 // The best result of the run: the lowest final sum of squares, the first of equal ones. The first
@@ -177,15 +185,16 @@ void run(EngineFrame& f) {
   std::int32_t seed = startingSeed(q.random);
   f.declareInput("data file", q.dataFile);
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
-  if (q.start == FromFile) f.declareInput("input partition file", q.startFile);
-  if (q.start == FromSeeds) f.declareInput("seed file", q.startFile);
+  if (q.start == kStartFromPartition) f.declareInput("input partition file", q.startFile);
+  if (q.start == kStartFromSeeds) f.declareInput("seed file", q.startFile);
   f.declareOutput("partition file", q.partitionFile);
-  const RunCounts counts = previewData(f, q);
+  const PreviewedCounts counts =
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   if (counts.known) {
-    if (const std::string fault = clusterCountFault(q.clusters, counts.objects, "number of clusters"); !fault.empty()) {
+    if (const std::string fault = clusterCountFault(q.clusters, counts.columns, "number of clusters"); !fault.empty()) {
       parameterFault(f.parameters(), 1, fault);
     }
-    f.requireMemory(memoryNeed(counts, q.clusters), "the k-means relocation of " + std::to_string(counts.objects) +
+    f.requireMemory(memoryNeed(counts, q.clusters), "the k-means relocation of " + std::to_string(counts.columns) +
                                                         " objects in " + std::to_string(q.clusters) + " clusters");
   }
 
@@ -226,60 +235,18 @@ void run(EngineFrame& f) {
   head.partitionFile = q.partitionFile;
   writePuthalHead(f.both(), head);
 
-  const bool randomStart = q.start == Random || q.start == FromRandomSeeds;
+  const bool randomStart = q.start == kStartRandom || q.start == kStartFromRandomSeeds;
   const std::int32_t runs = randomStart ? std::max(q.searches, 1) : 1;
   Best best;
   for (std::int32_t r = 1; r <= runs; ++r) {
     if (randomStart) writeRunHeading(f.both(), r);
-    std::vector<std::int32_t> membership;
-    std::vector<std::int32_t> seeds;
-    switch (q.start) {
-      case FromFile: membership = input.membership; break;
-      case Random: membership = randomPartition(n, q.clusters, seed); break;
-      case FromSeeds: seeds = input.seeds; break;
-      case FromRandomSeeds: {
-        // A generator caught in a short cycle (a hand-written random real whose seed is a high
-        // power of two) would draw the same objects for ever.
-        std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
-        if (!drawn) {
-          parameterFault(f.parameters(), 1,
-                         "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
-                             std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
-        }
-        seeds = std::move(*drawn);
-        break;
-      }
-      case FarthestPoints:
-        seeds.resize(static_cast<std::size_t>(q.clusters));
-        farthestPointSeeds(x.values, p, n, seeds);
-        break;
+    PuthalSearch search = startSearch(f, q, x, input, seed);
+    search.relocation = relocateToEnd(x.values, p, n, q.clusters, search.membership, q.detail == 1);
+    writePuthalSearch(f.report(), f.console(), f.both(), search, q.clusters, q.detail == 1, shownLabels);
+    const RelocationResult& result = search.relocation;
+    if (best.run == 0 || result.withinSumOfSquares < best.sumOfSquares) {
+      best = {result.withinSumOfSquares, r, result.membership};
     }
-    if (!seeds.empty()) {
-      membership = nearestSeedPartition(x.values, p, n, seeds);
-      writeSeedObjects(f.report(), f.console(), seeds);
-    }
-
-    if (q.detail == 1) {
-      writeInitialPartitionHeading(f.both());
-      writeClusterMembers(f.both(), q.clusters, membership);
-    }
-    writeRelocationGap(f.both());
-    KMeansRelocation relocation(x.values, p, n, q.clusters, membership);
-    if (q.detail == 1) writeStepTableHeading(f.both(), "SSQ", static_cast<float>(relocation.sumOfSquares()));
-    std::int32_t step = 0;
-    while (const std::optional<Move> move = relocation.step()) {
-      ++step;
-      if (q.detail != 1) continue;
-      writeStepLine(f.both(), step, move->object, move->from, move->to, static_cast<float>(relocation.sumOfSquares()),
-                    shownLabels ? &labels[static_cast<std::size_t>(move->object - 1)] : nullptr);
-    }
-    writeFinalMembershipVector(f.both(), relocation.membership());
-    if (q.detail == 1) {
-      writeFinalClustersHeading(f.both());
-      writeClusterMembers(f.both(), q.clusters, relocation.membership(), shownLabels);
-    }
-    const double ssq = relocation.withinSumOfSquares();
-    if (best.run == 0 || ssq < best.sumOfSquares) best = {ssq, r, relocation.membership()};
   }
   if (randomStart && q.searches >= 2) writeBestResult(f.both(), best.sumOfSquares, best.run);
 
@@ -291,8 +258,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs PUTHAL in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int PuthalMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::PuthalMain(); }

@@ -3,6 +3,7 @@
 
 #include "code_tables.h"
 #include "format.h"
+#include "partition_listing.h"
 
 namespace kv {
 namespace {
@@ -16,13 +17,6 @@ constexpr std::string_view kParameterLayout =
 constexpr std::string_view kInputKindNames[] = {"PARTITIONING FROM DISTANCES   ", "DEFINED AS G.MEMB.ARRAYS      ",
                                                 "DEFINED AS OBJ. SEQUENCES     "};
 
-// A path as the report shows it: at least 100 characters, blank-padded, never cut.
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 }  // namespace
 
 std::string_view inputPartitionName(std::int32_t kind) {
@@ -34,14 +28,10 @@ void writePuthalHead(RecordSink& out, const PuthalReportHead& head) {
   writeFormatted(out, kParameterLayout,
                  {head.variables, head.objects, head.clusters, startingPartitionName(head.start),
                   inputPartitionName(head.inputKind), head.searches, labelsFlagName(head.labelsFlag)});
-  auto fileLine = [&out](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
-  if (head.labelsFlag != 0) fileLine(" LABELS READ FROM FILE ", head.labelFile);
-  if (head.start == 0 || head.start == 2) fileLine(" INPUT PART. OR SEEDS READ FROM FILE ", head.startFile);
-  fileLine(" BEST PARTITION SAVED IN FILE ", head.partitionFile);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
+  if (head.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", head.labelFile);
+  if (head.start == 0 || head.start == 2) writeFileLine(out, " INPUT PART. OR SEEDS READ FROM FILE ", head.startFile);
+  writeFileLine(out, " BEST PARTITION SAVED IN FILE ", head.partitionFile);
   out.writeRecord("");
 }
 
@@ -54,6 +44,30 @@ void writeInitialPartitionHeading(RecordSink& out) { writeFormatted(out, "7(5X,'
 void writeRelocationGap(RecordSink& out) { writeFormatted(out, "8(/)", {}); }
 
 void writeFinalClustersHeading(RecordSink& out) { writeFormatted(out, "625(//4X,' FINAL CLUSTERS:'/)", {}); }
+
+void writePuthalSearch(RecordSink& report, RecordSink& window, RecordSink& both, const PuthalSearch& search,
+                       std::int32_t clusters, bool listed, const std::vector<std::string>* labels) {
+  if (!search.seeds.empty()) writeSeedObjects(report, window, search.seeds);
+  if (listed) {
+    writeInitialPartitionHeading(both);
+    writeClusterMembers(both, clusters, search.membership);
+  }
+  writeRelocationGap(both);
+  const RelocationResult& r = search.relocation;
+  if (listed) {
+    writeStepTableHeading(both, "SSQ", static_cast<float>(r.startSumOfSquares));
+    std::int32_t step = 0;
+    for (const RelocationStep& s : r.steps) {
+      writeStepLine(both, ++step, s.move.object, s.move.from, s.move.to, static_cast<float>(s.sumOfSquares),
+                    labels ? &(*labels)[static_cast<std::size_t>(s.move.object - 1)] : nullptr);
+    }
+  }
+  writeFinalMembershipVector(both, r.membership);
+  if (listed) {
+    writeFinalClustersHeading(both);
+    writeClusterMembers(both, clusters, r.membership, labels);
+  }
+}
 
 void writeBestResult(RecordSink& out, double sumOfSquares, std::int32_t run) {
   writeFormatted(out, "770(/'-----'//'  Best result =',e22.10,' in iteration ',i10)", {sumOfSquares, run});

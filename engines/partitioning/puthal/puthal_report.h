@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "kmeans_relocation.h"
 
 #include "record_sink.h"
 
@@ -38,6 +41,18 @@ void writeInitialPartitionHeading(RecordSink& out);
 void writeRelocationGap(RecordSink& out);
 // "625(//4X,' FINAL CLUSTERS:'/)".
 void writeFinalClustersHeading(RecordSink& out);
+
+// One search's blocks after its heading: the seed objects of a seeded start (to the report and
+// the window), then to both the initial partition (listed runs), the gap, the step table (listed
+// runs), the final membership vector and the final clusters (listed runs). labels: one for each
+// object, or null.
+struct PuthalSearch {
+  std::vector<std::int32_t> seeds;       // empty for a start from a partition
+  std::vector<std::int32_t> membership;  // the starting partition
+  RelocationResult relocation;
+};
+void writePuthalSearch(RecordSink& report, RecordSink& window, RecordSink& both, const PuthalSearch& search,
+                       std::int32_t clusters, bool listed, const std::vector<std::string>* labels);
 // "770(/'-----'//'  Best result =',e22.10,' in iteration ',i10)".
 void writeBestResult(RecordSink& out, double sumOfSquares, std::int32_t run);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -17,6 +18,12 @@ std::vector<float> seedCentroids(std::span<const float> values, std::int32_t var
     std::copy(from, from + static_cast<std::ptrdiff_t>(p), centroids.begin() + static_cast<std::ptrdiff_t>(c * p));
   }
   return centroids;
+}
+
+std::uint64_t FuzzyCMeans::workBytes(std::int32_t objects, std::int32_t clusters) {
+  // In floating point: counts read from a file may give more bytes than 64 bits hold.
+  const double bytes = static_cast<double>(objects) * clusters * 4 * sizeof(float);
+  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
 }
 
 FuzzyCMeans::FuzzyCMeans(std::span<const float> values, std::int32_t variables, std::int32_t objects,

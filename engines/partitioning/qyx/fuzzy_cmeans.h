@@ -35,6 +35,10 @@ class FuzzyCMeans {
   FuzzyCMeans(std::span<const float> values, std::int32_t variables, std::int32_t objects, std::int32_t clusters,
               float exponent, std::vector<float> centroids);
 
+  // The memory of the four n x k tables (weights, distances, squared distances, powers) in bytes,
+  // saturating at the largest value.
+  static std::uint64_t workBytes(std::int32_t objects, std::int32_t clusters);
+
   // Distances of every object to every centroid, then the new weights. An object at distance 0
   // from z centroids gets 1/z in each of them and 0 elsewhere; any other object gets
   //   u(i, c) = 1 / sum over l of (D(c, i) / D(l, i))^(2/(m - 1)),

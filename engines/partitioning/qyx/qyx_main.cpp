@@ -1,6 +1,4 @@
 // QYX: fuzzy c-means from farthest-point centroids, the report and the fuzzy membership file.
-#include "qyx_main.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -82,29 +80,14 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-struct RunCounts {
-  std::int32_t objects = 0;
-  std::int32_t variables = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c =
-      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
-  return {c.columns, c.rows, c.known};
-}
-
 // The largest arrays alive at once: the data, with either the transposition's copy or, during
-// the iterations, four n x k tables (weights, distances, squared distances, powers) and the
-// seeds' variable-major copy with its sums; labels and the partition are small beside them.
-std::uint64_t memoryNeed(const RunCounts& c, std::int32_t clusters) {
-  const auto n = static_cast<std::uint64_t>(c.objects);
-  const auto p = static_cast<std::uint64_t>(c.variables);
+// the iterations, the tables of FuzzyCMeans::workBytes and the seeds' variable-major copy with its
+// sums; labels and the partition are small beside them.
+std::uint64_t memoryNeed(const PreviewedCounts& c, std::int32_t clusters) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const auto p = static_cast<std::uint64_t>(c.rows);
   const std::uint64_t data = arrayBytes(arrayBytes(n + 16, p), sizeof(float));
-  const std::uint64_t tables = arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(clusters)), 4 * sizeof(float));
+  const std::uint64_t tables = FuzzyCMeans::workBytes(c.columns, clusters);
   const std::uint64_t seeds = addBytes(data, arrayBytes(n, sizeof(float) + 1));
   const std::uint64_t perObject = arrayBytes(n, 8 + sizeof(std::int32_t));
   return addBytes(addBytes(data, data), addBytes(addBytes(tables, seeds), perObject));
@@ -152,11 +135,12 @@ void run(EngineFrame& f) {
   f.declareInput("data file", q.dataFile);
   if (labelled) f.declareInput("label file", q.labelFile);
   f.declareOutput("fuzzy membership file", q.membershipFile);
-  const RunCounts counts = previewData(f, q);
+  const PreviewedCounts counts =
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   if (counts.known) {
-    checkCounts(counts.objects, counts.variables, q);
+    checkCounts(counts.columns, counts.rows, q);
     f.requireMemory(memoryNeed(counts, q.clusters), "the fuzzy c-means clustering of " +
-                                                        std::to_string(counts.objects) + " objects in " +
+                                                        std::to_string(counts.columns) + " objects in " +
                                                         std::to_string(q.clusters) + " clusters");
   }
 
@@ -214,8 +198,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs QYX in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int QyxMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::QyxMain(); }

@@ -5,7 +5,6 @@
 
 #include "code_tables.h"
 #include "format.h"
-#include "text_fields.h"
 
 namespace kv {
 namespace {
@@ -30,13 +29,9 @@ void writeQyxHead(RecordSink& out, const QyxReportHead& head) {
   writeFormatted(out, kParameterLayout,
                  {head.objects, head.variables, head.clusters, kQyxMaximumSteps, kQyxThreshold, head.fuzziness,
                   standardizationName(head.standardization), head.constant, labelsFlagName(head.labels ? 1 : 0)});
-  auto fileLine = [&out](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
-  if (head.labels) fileLine(" LABELS READ FROM FILE ", head.labelFile);
-  fileLine(" CLUSTER MEMBERSHIP WEIGHTS IN FILE ", head.membershipFile);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
+  if (head.labels) writeFileLine(out, " LABELS READ FROM FILE ", head.labelFile);
+  writeFileLine(out, " CLUSTER MEMBERSHIP WEIGHTS IN FILE ", head.membershipFile);
   out.writeRecord("");
 }
 

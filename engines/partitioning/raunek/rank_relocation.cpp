@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "packed_triangle.h"
 #include "uniform_random.h"
@@ -40,6 +41,12 @@ std::string startFault(std::span<const std::int32_t> membership, std::int32_t k)
     }
   }
   return "";
+}
+
+std::uint64_t RankRelocation::workBytes(std::int32_t n, std::int32_t k) {
+  // In floating point: counts read from a file may give more bytes than 64 bits hold.
+  const double bytes = static_cast<double>(n) * k * sizeof(double);
+  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
 }
 
 RankRelocation::RankRelocation(std::span<const float> ranks, std::int32_t n, std::int32_t k,
@@ -162,6 +169,20 @@ std::optional<std::vector<std::int32_t>> randomFullPartition(std::int32_t n, std
     if (full) return membership;
   }
   return std::nullopt;
+}
+
+RankRelocationResult relocateByRanks(std::span<const float> ranks, std::int32_t n, std::int32_t k,
+                                     std::vector<std::int32_t> membership, bool keepMoves) {
+  RankRelocation relocation(ranks, n, k, std::move(membership));
+  RankRelocationResult result;
+  result.startCriterion = relocation.criterion();
+  while (const std::optional<RankMove> move = relocation.step()) {
+    if (keepMoves) result.moves.push_back(*move);
+  }
+  result.membership = relocation.membership();
+  result.sizes = relocation.sizes();
+  result.criterion = relocation.criterion();
+  return result;
 }
 
 }  // namespace kv

@@ -47,6 +47,10 @@ class RankRelocation {
   RankRelocation(std::span<const float> ranks, std::int32_t n, std::int32_t k, std::vector<std::int32_t> membership,
                  RankSearch search = RankSearch::Table);
 
+  // The memory of each object's rank sum to every cluster in bytes, saturating at the largest
+  // value.
+  static std::uint64_t workBytes(std::int32_t n, std::int32_t k);
+
   std::optional<RankMove> step();
 
   float criterion() const { return criterion_; }
@@ -81,5 +85,18 @@ std::string startFault(std::span<const std::int32_t> membership, std::int32_t k)
 // cluster.
 std::optional<std::vector<std::int32_t>> randomFullPartition(std::int32_t n, std::int32_t k, std::int32_t& seed,
                                                              std::int32_t redraws = 1000);
+
+// A relocation carried to its end from a starting partition: the T(k) it started from, the moves
+// made (when they are kept), the final partition, its cluster sizes and its T(k).
+struct RankRelocationResult {
+  float startCriterion = 0.0f;
+  std::vector<RankMove> moves;
+  std::vector<std::int32_t> membership;
+  std::vector<std::int32_t> sizes;
+  float criterion = 0.0f;
+};
+// ranks and membership as RankRelocation takes them.
+RankRelocationResult relocateByRanks(std::span<const float> ranks, std::int32_t n, std::int32_t k,
+                                     std::vector<std::int32_t> membership, bool keepMoves);
 
 }  // namespace kv

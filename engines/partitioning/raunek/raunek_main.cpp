@@ -1,7 +1,5 @@
 // RAUNEK: ordinal partitioning of raw data, dissimilarities or ranks from a random or given start,
 // repeated random searches, the report and the partition file of the best result.
-#include "raunek_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -110,49 +108,18 @@ void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t ob
   }
 }
 
-struct RunCounts {
-  std::int32_t variables = 0;
-  std::int32_t objects = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The input looked at before the report starts: its counts against the parameter file's (a
-// console warning when they disagree), the counts after a transposition, and whether the file can
-// hold what the run will read.
-RunCounts previewInput(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const bool raw = q.input == kRaunekRawData;
-  const std::vector<std::int32_t> fromParameters =
-      raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
-  const std::string warning = countsWarning(q.dataFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-  RunCounts c{q.variables, q.objects, true};
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
-    c = {inFile[1], inFile[0], true};
-  }
-  if (raw) {
-    preview.checkHolds(std::int64_t{c.variables} * c.objects, "data values");
-  } else {
-    preview.checkHolds(semimatrixLength(c.objects), "semimatrix values");
-  }
-  return c;
-}
-
 // The largest arrays alive at once: the semimatrix throughout, beside the data (or a
 // transposition's two copies) or the ranking's work arrays or the relocation's rank sums of every
 // object to every cluster; and per object the memberships, sizes and a label.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.objects);
-  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.objects));
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
   const std::uint64_t data =
-      q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.variables), n), sizeof(float)) : 0;
+      q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
   const std::uint64_t ranking = q.input != kRaunekRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
-  const std::uint64_t relocation =
-      arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(std::max(q.clusters, 1))), sizeof(double));
+  const std::uint64_t relocation = RankRelocation::workBytes(c.columns, std::max(q.clusters, 1));
   const std::uint64_t perObject = arrayBytes(n, 8 * sizeof(std::int32_t) + 16);
   return addBytes(addBytes(semimatrix, perObject), std::max({data, transposition, ranking, relocation}));
 }
@@ -170,22 +137,6 @@ void requireFinitePairs(std::span<const float> d, std::int32_t n, std::string_vi
                     " pairs in all); an object whose values are all equal has no ordinal coefficient");
 }
 
-std::vector<std::int32_t> sizesOf(std::span<const std::int32_t> membership, std::int32_t clusters) {
-  std::vector<std::int32_t> sizes(static_cast<std::size_t>(clusters), 0);
-  for (const std::int32_t c : membership) ++sizes[static_cast<std::size_t>(c - 1)];
-  return sizes;
-}
-
-void writeStartingPartition(EngineFrame& f, std::span<const std::int32_t> membership, std::span<const std::int32_t> sizes) {
-  for (RecordSink* out : {&f.console(), &f.report()}) {
-    out->writeRecord(" INITIAL PARTITION");
-    out->writeRecord("");
-    writeMembershipVector(*out, membership);
-    out->writeRecord("");
-    writeClusterSizes(*out, sizes);
-  }
-}
-
 // The order of a run: read and check the parameters, declare the files and the memory, read every
 // input (the report untouched until then), the report head, the dissimilarities computed and
 // ranked, the searches, the partition file of the best, the marker last.
@@ -197,11 +148,12 @@ void run(EngineFrame& f) {
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   if (q.start != kRaunekRandom) f.declareInput("initial partition file", q.startFile);
   f.declareOutput("partition file", q.partitionFile);
-  const RunCounts counts = previewInput(f, q);
+  const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects,
+                                                   q.transpose == 1, q.input != kRaunekRawData);
   if (counts.known) {
-    requireClusterCount(parameters, q.clusters, counts.objects);
-    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, counts.objects);
-    f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.objects) +
+    requireClusterCount(parameters, q.clusters, counts.columns);
+    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, counts.columns);
+    f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.columns) +
                                                " objects in " + std::to_string(q.clusters) + " clusters");
   }
 
@@ -277,49 +229,31 @@ void run(EngineFrame& f) {
   std::vector<std::int32_t> best;
   std::vector<std::int32_t> bestSizes;
   for (std::int32_t s = 1; s <= searches; ++s) {
-    std::vector<std::int32_t> membership = given;
+    RaunekSearch search;
+    search.number = s;
+    search.membership = given;
     if (q.start == kRaunekRandom) {
       std::optional<std::vector<std::int32_t>> drawn = randomFullPartition(n, q.clusters, seed);
       if (!drawn) {
         throw EngineError("1,000 random partitions of " + std::to_string(n) + " objects left one of the " +
                           std::to_string(q.clusters) + " clusters empty; ask for fewer clusters");
       }
-      membership = std::move(*drawn);
+      search.membership = std::move(*drawn);
     }
-    if (searches == 1) writeStartingPartition(f, membership, sizesOf(membership, q.clusters));
-    f.report().writeRecord("");
-    f.console().writeRecord("");
-
-    RankRelocation relocation(d, n, q.clusters, std::move(membership));
-    if (searches == 1) writeListDirected(f.both(), {std::string_view(" STARTING T(k)="), relocation.criterion()});
-    while (const std::optional<RankMove> move = relocation.step()) {
-      if (detail) writeRelocation(f.both(), move->object, move->from, move->to, move->criterion);
-    }
-    const float t = relocation.criterion();
-    if (searches == 1) {
-      f.console().writeRecord("");
-      f.console().writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
-      writeListDirected(f.console(), {std::string_view("T(k)=  "), t});
-      f.report().writeRecord("");
-      f.report().writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
-      writeListDirected(f.report(), {std::string_view("T(k)=  "), t});
-      f.report().writeRecord("");
-      f.console().writeRecord("");
-    } else {
-      f.both().writeRecord("");
-      writeListDirected(f.both(), {std::string_view(" ITER.:"), s, std::string_view("     MAX. T(k) REACHED="), t});
+    search.relocation = relocateByRanks(d, n, q.clusters, search.membership, detail);
+    writeRaunekSearch(f.console(), f.report(), f.both(), search, searches, detail, labels, q.clusters,
+                      q.labelsFlag != 0);
+    const float t = search.relocation.criterion;
+    if (searches >= 2) {
       lowest = std::min(lowest, t);
       highest = std::max(highest, t);
     }
     // The first search is kept whatever its T(k), so that a partition is always written.
     if (s == 1 || t > bestCriterion) {
       bestCriterion = t;
-      best = relocation.membership();
-      bestSizes = relocation.sizes();
+      best = search.relocation.membership;
+      bestSizes = search.relocation.sizes;
     }
-    writeFinalPartitionHeading(f.both());
-    ListClusters(f.console(), f.report(), relocation.membership(), labels, q.clusters, q.labelsFlag != 0, searches,
-                 relocation.sizes());
   }
   if (searches >= 2) {
     writeBestResult(f.both(), bestCriterion);
@@ -333,8 +267,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs RAUNEK in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int RaunekMain() { return runEngine(kParameterFile, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::RaunekMain(); }

@@ -28,13 +28,6 @@ std::string nameField(std::string_view name) {
   return field;
 }
 
-// A path as a 100-character text record holds it (never cut).
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 std::string_view tableName(std::span<const std::string_view> names, std::int32_t code, std::string_view what) {
   if (code < 0 || code >= static_cast<std::int32_t>(names.size())) {
     throw EngineError(std::string(what) + " " + std::to_string(code) + " is not defined (defined: 0 to " +
@@ -71,14 +64,10 @@ void writeRaunekHead(RecordSink& both, RecordSink& report, const RaunekHead& h) 
                  {std::string_view(h.title), h.variables, h.objects, std::string_view(input),
                   std::string_view(coefficient), h.clusters, std::string_view(start), std::string_view(labels),
                   h.searches});
-  auto fileLine = [&both](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(both, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", h.dataFile);
-  if (h.labelsFlag != 0) fileLine(" LABELS FOR OBJECTS READ FROM FILE ", h.labelFile);
-  if (h.start >= 1) fileLine(" INITIAL PARTITION READ FROM FILE ", h.startFile);
-  fileLine(" PARTITION SAVED IN FILE ", h.partitionFile);
+  writeFileLine(both, " INPUT DATA READ FROM FILE ", h.dataFile);
+  if (h.labelsFlag != 0) writeFileLine(both, " LABELS FOR OBJECTS READ FROM FILE ", h.labelFile);
+  if (h.start >= 1) writeFileLine(both, " INITIAL PARTITION READ FROM FILE ", h.startFile);
+  writeFileLine(both, " PARTITION SAVED IN FILE ", h.partitionFile);
   report.writeRecord("");
 }
 
@@ -132,6 +121,44 @@ void writeBounds(RecordSink& out, std::int32_t searches, float lowest, float hig
                  "1001(/' LOWER BOUND FOR',I6,' RANDOM PARTITIONS=',F10.4/         "
                  "' UPPER BOUND FOR',I6,' RANDOM PARTITIONS=',F10.4/)",
                  {searches, lowest, searches, highest});
+}
+
+void writeRaunekSearch(RecordSink& window, RecordSink& report, RecordSink& both, const RaunekSearch& search,
+                       std::int32_t searches, bool listed, const std::vector<std::string>& labels,
+                       std::int32_t clusters, bool labelsUsed) {
+  const RankRelocationResult& r = search.relocation;
+  if (searches == 1) {
+    std::vector<std::int32_t> sizes(static_cast<std::size_t>(clusters), 0);
+    for (const std::int32_t c : search.membership) ++sizes[static_cast<std::size_t>(c - 1)];
+    for (RecordSink* out : {&window, &report}) {
+      out->writeRecord(" INITIAL PARTITION");
+      out->writeRecord("");
+      writeMembershipVector(*out, search.membership);
+      out->writeRecord("");
+      writeClusterSizes(*out, sizes);
+    }
+  }
+  report.writeRecord("");
+  window.writeRecord("");
+  if (searches == 1) writeListDirected(both, {std::string_view(" STARTING T(k)="), r.startCriterion});
+  if (listed) {
+    for (const RankMove& m : r.moves) writeRelocation(both, m.object, m.from, m.to, m.criterion);
+  }
+  if (searches == 1) {
+    for (RecordSink* out : {&window, &report}) {
+      out->writeRecord("");
+      out->writeRecord(" NO FURTHER IMPROVEMENT POSSIBLE. ITERATIONS STOP");
+      writeListDirected(*out, {std::string_view("T(k)=  "), r.criterion});
+    }
+    report.writeRecord("");
+    window.writeRecord("");
+  } else {
+    both.writeRecord("");
+    writeListDirected(both, {std::string_view(" ITER.:"), search.number, std::string_view("     MAX. T(k) REACHED="),
+                             r.criterion});
+  }
+  writeFinalPartitionHeading(both);
+  ListClusters(window, report, r.membership, labels, clusters, labelsUsed, searches, r.sizes);
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rank_relocation.h"
 #include "record_sink.h"
 
 namespace kv {
@@ -61,5 +62,17 @@ void writeFinalPartitionHeading(RecordSink& out);
 void writeBestResult(RecordSink& out, float criterion);
 // The lowest and highest final T(k) of the searches.
 void writeBounds(RecordSink& out, std::int32_t searches, float lowest, float highest);
+
+// One search's blocks: with a single search the initial partition and its sizes, the starting
+// T(k), the moves (when listed) and the end of the iterations; with several the search's final
+// T(k); then the final partition as ListClusters shows it.
+struct RaunekSearch {
+  std::int32_t number = 1;               // from 1
+  std::vector<std::int32_t> membership;  // the starting partition
+  RankRelocationResult relocation;
+};
+void writeRaunekSearch(RecordSink& window, RecordSink& report, RecordSink& both, const RaunekSearch& search,
+                       std::int32_t searches, bool listed, const std::vector<std::string>& labels,
+                       std::int32_t clusters, bool labelsUsed);
 
 }  // namespace kv

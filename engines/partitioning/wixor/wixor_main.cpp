@@ -1,7 +1,5 @@
 // WIXOR: quick clustering of large data sets, one pass of random seeds each taking the unclustered
 // objects within a radius; the report, the partition and the seeds' data and label files.
-#include "wixor_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -66,33 +64,29 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-struct RunCounts {
-  std::int32_t objects = 0;
-  std::int32_t variables = 0;
-};
-
 // The counts a data file's counts record gives (objects are its records, or its columns when it
-// is transposed), checked positive and against what the file can hold before anything is sized.
-RunCounts previewData(const Parameters& q) {
+// is transposed), checked positive and against what the file can hold before anything is sized:
+// the objects as the columns, their values as the rows.
+PreviewedCounts previewData(const Parameters& q) {
   DataFilePreview preview(q.dataFile);
   const std::vector<std::int32_t>& c = preview.counts();
   if (c.size() < 2 || c[0] < 1 || c[1] < 1) {
     throw EngineError(q.dataFile + ", record 2: the counts of rows and columns must be two positive integers");
   }
   preview.checkHolds(std::int64_t{c[0]} * c[1], "data values");
-  return q.transpose == 1 ? RunCounts{c[1], c[0]} : RunCounts{c[0], c[1]};
+  return q.transpose == 1 ? PreviewedCounts{c[0], c[1]} : PreviewedCounts{c[1], c[0]};
 }
 
 // The largest arrays alive at once: the transposition's copy of the data and its output record,
 // or the clustering.
-std::uint64_t memoryNeed(const RunCounts& c, bool transpose) {
-  const std::uint64_t clustering = addBytes(QuickClustering::memoryNeed(c.objects, c.variables),
-                                            arrayBytes(static_cast<std::uint64_t>(c.variables), sizeof(float)));
+std::uint64_t memoryNeed(const PreviewedCounts& c, bool transpose) {
+  const std::uint64_t clustering = addBytes(QuickClustering::memoryNeed(c.columns, c.rows),
+                                            arrayBytes(static_cast<std::uint64_t>(c.rows), sizeof(float)));
   if (!transpose) return clustering;
   const std::uint64_t values =
-      arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.objects), static_cast<std::uint64_t>(c.variables)),
+      arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.columns), static_cast<std::uint64_t>(c.rows)),
                  sizeof(float));
-  const auto longer = static_cast<std::uint64_t>(std::max(c.objects, c.variables));
+  const auto longer = static_cast<std::uint64_t>(std::max(c.columns, c.rows));
   return std::max(clustering, addBytes(values, arrayBytes(longer, 32)));
 }
 
@@ -145,10 +139,10 @@ void run(EngineFrame& f) {
   f.declareOutput("partition file", q.partitionFile);
   f.declareOutput("selected-object data file", q.selectedDataFile);
   f.declareOutput("selected-object label file", q.selectedLabelFile);
-  const RunCounts counts = previewData(q);
+  const PreviewedCounts counts = previewData(q);
   f.requireMemory(memoryNeed(counts, q.transpose == 1),
-                  "the quick clustering of " + std::to_string(counts.objects) + " objects of " +
-                      std::to_string(counts.variables) + " values");
+                  "the quick clustering of " + std::to_string(counts.columns) + " objects of " +
+                      std::to_string(counts.rows) + " values");
 
   const LoadedData d = openData(f, q);
   Channel& data = f.channel(kDataChannel);
@@ -200,8 +194,12 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-}  // namespace
-
+// Runs WIXOR in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
 int WixorMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
 
+}  // namespace
+
 }  // namespace kv
+
+int main() { return kv::WixorMain(); }

@@ -22,14 +22,10 @@ void writeWixorHead(RecordSink& out, const WixorReportHead& head) {
   // The names are held 30 characters long, blank-padded, as the a30 field shows them.
   const std::string name = fixedText(wixorCoefficientName(head.code), 30);
   writeFormatted(out, kParameterLayout, {head.rows, head.columns, std::string_view(name), head.radius});
-  auto fileLine = [&out](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
-  fileLine(" GROUP MEMBERSHIP VECTOR SAVED IN FILE ", head.partitionFile);
-  fileLine(" DATA FOR SEED OBJECTS SAVED IN FILE ", head.selectedDataFile);
-  fileLine(" SEED ID. NUMBERS SAVED AS LABELS IN ", head.selectedLabelFile);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
+  writeFileLine(out, " GROUP MEMBERSHIP VECTOR SAVED IN FILE ", head.partitionFile);
+  writeFileLine(out, " DATA FOR SEED OBJECTS SAVED IN FILE ", head.selectedDataFile);
+  writeFileLine(out, " SEED ID. NUMBERS SAVED AS LABELS IN ", head.selectedLabelFile);
 }
 
 void writeSeedLine(RecordSink& out, std::int32_t cluster, std::int32_t object) {

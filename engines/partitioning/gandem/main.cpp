@@ -1,4 +1,0 @@
-// Program entry of GANDEM.
-#include "gandem_main.h"
-
-int main() { return kv::GandemMain(); }

@@ -1,4 +1,0 @@
-// Program entry of WIXOR.
-#include "wixor_main.h"
-
-int main() { return kv::WixorMain(); }
