@@ -233,15 +233,11 @@ void run(EngineFrame& f) {
   writeFormatted(report, kTitleLine, {std::string_view(title)});
   writeFormatted(report, kParameterBlock, {n, nl, nr, matrixOptionName(q.matrixOption),
                                            labelsFlagName(q.variableLabelsFlag)});
-  auto fileLine = [&](std::string_view caption, const std::string& name) {
-    const std::string padded = reportPath(name);
-    writeListDirected(report, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", q.dataFile);
-  if (saveMatrix) fileLine(" CORRELATION MATRIX SAVED IN FILE ", q.matrixFile);
-  fileLine(" OBJECT SCORES SAVED IN FILE ", q.objectScoreFile);
-  fileLine(" INTRASET (VAR) CORRELATIONS SAVED IN FILE ", q.variableScoreFile);
-  if (q.variableLabelsFlag != 0) fileLine(" LABELS FOR VARIABLES READ FROM FILE ", q.variableLabelFile);
+  writeFileLine(report, " INPUT DATA READ FROM FILE ", q.dataFile);
+  if (saveMatrix) writeFileLine(report, " CORRELATION MATRIX SAVED IN FILE ", q.matrixFile);
+  writeFileLine(report, " OBJECT SCORES SAVED IN FILE ", q.objectScoreFile);
+  writeFileLine(report, " INTRASET (VAR) CORRELATIONS SAVED IN FILE ", q.variableScoreFile);
+  if (q.variableLabelsFlag != 0) writeFileLine(report, " LABELS FOR VARIABLES READ FROM FILE ", q.variableLabelFile);
   writeListDirected(report, {});
 
   // First pass: sums about the first observation, in double.

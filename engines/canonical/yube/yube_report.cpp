@@ -44,9 +44,9 @@ constexpr std::string_view kTooFew = "4419(/' PROBABLY TOO FEW OBSERVATIONS USED
 // The object numbers listed in a stop: enough to find the fault, not a page per object.
 constexpr std::size_t kObjectsListed = 50;
 
+// This report shows a file name cut to the 100 characters of a title.
 void fileLine(RecordSink& out, std::string_view caption, const std::string& name) {
-  const std::string padded = fixedText(name, kTitleLength);
-  writeListDirected(out, {caption, std::string_view(padded)});
+  writeFileLine(out, caption, fixedText(name, kTitleLength));
 }
 
 }  // namespace

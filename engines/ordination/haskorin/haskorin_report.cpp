@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "format.h"
 #include "packed_triangle.h"
@@ -173,17 +174,16 @@ void writeParameterBlock(RecordSink& out, const HaskorinReportHead& head, const 
   writeFormatted(out, kParameterLayout,
                  {head.rows, head.columns, head.type, head.axesRequested, head.objectLabels, head.variableLabels,
                   head.scaling, head.matrix, head.printout, head.variableScores, head.objectScores});
-  auto fileLine = [&out](std::string_view caption, const std::string& path) {
-    if (path.empty()) return;
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", files.data);
-  fileLine(" OBJECT SCORES ARE WRITTEN IN FILE ", files.objectScores);
-  fileLine(" VAR. SCORES ARE WRITTEN IN FILE ", files.variableScores);
-  fileLine(" MATRIX SAVED IN FILE ", files.matrix);
-  fileLine(" LABELS FOR OBJECTS READ FROM FILE ", files.objectLabels);
-  fileLine(" LABELS FOR VARIABLES READ FROM FILE ", files.variableLabels);
+  const std::pair<std::string_view, const std::string*> lines[] = {
+      {" INPUT DATA READ FROM FILE ", &files.data},
+      {" OBJECT SCORES ARE WRITTEN IN FILE ", &files.objectScores},
+      {" VAR. SCORES ARE WRITTEN IN FILE ", &files.variableScores},
+      {" MATRIX SAVED IN FILE ", &files.matrix},
+      {" LABELS FOR OBJECTS READ FROM FILE ", &files.objectLabels},
+      {" LABELS FOR VARIABLES READ FROM FILE ", &files.variableLabels}};
+  for (const auto& [caption, path] : lines) {
+    if (!path->empty()) writeFileLine(out, caption, *path);
+  }
 }
 
 void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<const float> means,

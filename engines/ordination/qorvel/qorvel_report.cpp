@@ -1,6 +1,7 @@
 // Layouts and items of QORVEL's report blocks.
 #include "qorvel_report.h"
 
+#include <utility>
 #include <vector>
 
 #include "code_tables.h"
@@ -27,12 +28,6 @@ constexpr std::string_view kInitialConfigurationNames[] = {"RANDOM              
 static_assert(kInitialConfigurationNames[0].size() == kCodeNameWidth &&
               kInitialConfigurationNames[1].size() == kCodeNameWidth);
 
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 }  // namespace
 
 std::string_view initialConfigurationName(std::int32_t flag) {
@@ -47,16 +42,15 @@ void writeQorvelHead(RecordSink& out, const QorvelReportHead& head, const Qorvel
                  {std::string_view(head.title), head.columns, head.rows, head.coefficient,
                   head.startingDimensions, head.initialConfiguration, head.labels, head.standardization,
                   head.seedValue, head.matrixOption, head.constant});
-  auto fileLine = [&out](std::string_view caption, const std::string& path) {
-    if (path.empty()) return;
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", files.data);
-  fileLine(" COORDINATES WRITTEN TO FILE ", files.coordinates);
-  fileLine("INITIAL COORDINATES READ FROM FILE ", files.initialCoordinates);
-  fileLine(" MATRIX SAVED IN FILE ", files.matrix);
-  fileLine(" LABELS READ FROM ", files.labels);
+  const std::pair<std::string_view, const std::string*> lines[] = {
+      {" INPUT DATA READ FROM FILE ", &files.data},
+      {" COORDINATES WRITTEN TO FILE ", &files.coordinates},
+      {"INITIAL COORDINATES READ FROM FILE ", &files.initialCoordinates},
+      {" MATRIX SAVED IN FILE ", &files.matrix},
+      {" LABELS READ FROM ", &files.labels}};
+  for (const auto& [caption, path] : lines) {
+    if (!path->empty()) writeFileLine(out, caption, *path);
+  }
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
