@@ -1,6 +1,4 @@
 // BISTELO: canonical variates analysis of grouped data, report and result files.
-#include "bistelo_main.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -213,6 +211,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int BisteloMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

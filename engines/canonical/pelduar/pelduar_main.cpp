@@ -1,6 +1,4 @@
 // PELDUAR: canonical correlation analysis of two sets of variables, its report and result files.
-#include "pelduar_main.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -224,6 +222,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int PelduarMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

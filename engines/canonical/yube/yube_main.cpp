@@ -1,6 +1,4 @@
 // YUBE: canonical correspondence analysis of a table of two variable sets, report and result files.
-#include "yube_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -195,6 +193,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int YubeMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -1,6 +1,4 @@
 // HASKORIN: principal components and correspondence analysis of a data matrix, report and result files.
-#include "haskorin_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -247,6 +245,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int HaskorinMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

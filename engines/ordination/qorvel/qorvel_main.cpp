@@ -1,6 +1,4 @@
 // QORVEL: non-metric multidimensional scaling from a data matrix or a semimatrix, report and result files.
-#include "qorvel_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -295,6 +293,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int QorvelMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

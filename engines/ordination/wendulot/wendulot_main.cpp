@@ -1,6 +1,4 @@
 // WENDULOT: principal coordinates analysis from a data matrix or a semimatrix, report and result files.
-#include "wendulot_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -232,6 +230,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int WendulotMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }
