@@ -262,8 +262,11 @@ void run(EngineFrame& f) {
       throw EngineError(" THE CONFIGURATION OF " + std::to_string(d) +
                         " DIMENSIONS CANNOT BE NORMALIZED: ALL OBJECTS ARE AT ONE POINT");
     }
-    const DescentResult r = descend(f.console(), f.both(), n, d, x, DescentWork{gradient, saved}, pairs);
-    if (r.end == DescentEnd::Inconsistent) throw EngineError("");  // its stop block is written
+    const DescentResult r = descend(n, d, x, DescentWork{gradient, saved}, pairs, descentProgress(f.console()));
+    if (r.end == DescentEnd::Inconsistent) {
+      writeInternalReasonsStop(f.both());
+      throw EngineError("");  // the stop block says why
+    }
     writeDescentEnd(f.both(), r.end, r.stress);
 
     writeCoordinatesHeading(f.both());

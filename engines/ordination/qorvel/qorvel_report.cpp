@@ -56,6 +56,23 @@ void writeQorvelHead(RecordSink& out, const QorvelReportHead& head, const Qorvel
 
 void writeDimensionalityHeading(RecordSink& out, std::int32_t d) { writeFormatted(out, kDimensionalityLayout, {d}); }
 
+DescentProgress descentProgress(RecordSink& window) {
+  return [&window](DescentStep what, std::int32_t step, float value) {
+    static const Layout kStressLine = Layout::parse("6666(5X,'            STRESS =',F18.8/)");
+    static const Layout kStepLine = Layout::parse("1000(3X,'STEP ',I5,3X,'CHANGE OF STRESS =',F16.8)");
+    static const Layout kNoStep = Layout::parse("1800(3X,' ANALYSIS STOPS, NO MORE OPTIMIZATION ')");
+    switch (what) {
+      case DescentStep::Stress: writeFormatted(window, kStressLine, {value}); break;
+      case DescentStep::StepTaken: writeFormatted(window, kStepLine, {step, value}); break;
+      case DescentStep::NoImprovement: writeFormatted(window, kNoStep, {}); break;
+    }
+  };
+}
+
+void writeInternalReasonsStop(RecordSink& out) {
+  writeFormatted(out, "99(/' ANALYSIS STOPS FOR INTERNAL REASONS'/)", {});
+}
+
 void writeDescentEnd(RecordSink& out, DescentEnd end, float stress) {
   std::string_view layout;
   switch (end) {
