@@ -5,7 +5,6 @@
 #include <array>
 #include <cassert>
 #include <cmath>
-#include <utility>
 
 #include "format.h"
 #include "packed_triangle.h"
@@ -174,16 +173,12 @@ void writeParameterBlock(RecordSink& out, const HaskorinReportHead& head, const 
   writeFormatted(out, kParameterLayout,
                  {head.rows, head.columns, head.type, head.axesRequested, head.objectLabels, head.variableLabels,
                   head.scaling, head.matrix, head.printout, head.variableScores, head.objectScores});
-  const std::pair<std::string_view, const std::string*> lines[] = {
-      {" INPUT DATA READ FROM FILE ", &files.data},
-      {" OBJECT SCORES ARE WRITTEN IN FILE ", &files.objectScores},
-      {" VAR. SCORES ARE WRITTEN IN FILE ", &files.variableScores},
-      {" MATRIX SAVED IN FILE ", &files.matrix},
-      {" LABELS FOR OBJECTS READ FROM FILE ", &files.objectLabels},
-      {" LABELS FOR VARIABLES READ FROM FILE ", &files.variableLabels}};
-  for (const auto& [caption, path] : lines) {
-    if (!path->empty()) writeFileLine(out, caption, *path);
-  }
+  if (!files.data.empty()) writeFileLine(out, " INPUT DATA READ FROM FILE ", files.data);
+  if (!files.objectScores.empty()) writeFileLine(out, " OBJECT SCORES ARE WRITTEN IN FILE ", files.objectScores);
+  if (!files.variableScores.empty()) writeFileLine(out, " VAR. SCORES ARE WRITTEN IN FILE ", files.variableScores);
+  if (!files.matrix.empty()) writeFileLine(out, " MATRIX SAVED IN FILE ", files.matrix);
+  if (!files.objectLabels.empty()) writeFileLine(out, " LABELS FOR OBJECTS READ FROM FILE ", files.objectLabels);
+  if (!files.variableLabels.empty()) writeFileLine(out, " LABELS FOR VARIABLES READ FROM FILE ", files.variableLabels);
 }
 
 void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<const float> means,

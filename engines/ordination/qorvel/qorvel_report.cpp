@@ -1,7 +1,6 @@
 // Layouts and items of QORVEL's report blocks.
 #include "qorvel_report.h"
 
-#include <utility>
 #include <vector>
 
 #include "code_tables.h"
@@ -42,15 +41,13 @@ void writeQorvelHead(RecordSink& out, const QorvelReportHead& head, const Qorvel
                  {std::string_view(head.title), head.columns, head.rows, head.coefficient,
                   head.startingDimensions, head.initialConfiguration, head.labels, head.standardization,
                   head.seedValue, head.matrixOption, head.constant});
-  const std::pair<std::string_view, const std::string*> lines[] = {
-      {" INPUT DATA READ FROM FILE ", &files.data},
-      {" COORDINATES WRITTEN TO FILE ", &files.coordinates},
-      {"INITIAL COORDINATES READ FROM FILE ", &files.initialCoordinates},
-      {" MATRIX SAVED IN FILE ", &files.matrix},
-      {" LABELS READ FROM ", &files.labels}};
-  for (const auto& [caption, path] : lines) {
-    if (!path->empty()) writeFileLine(out, caption, *path);
+  if (!files.data.empty()) writeFileLine(out, " INPUT DATA READ FROM FILE ", files.data);
+  if (!files.coordinates.empty()) writeFileLine(out, " COORDINATES WRITTEN TO FILE ", files.coordinates);
+  if (!files.initialCoordinates.empty()) {
+    writeFileLine(out, "INITIAL COORDINATES READ FROM FILE ", files.initialCoordinates);
   }
+  if (!files.matrix.empty()) writeFileLine(out, " MATRIX SAVED IN FILE ", files.matrix);
+  if (!files.labels.empty()) writeFileLine(out, " LABELS READ FROM ", files.labels);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
