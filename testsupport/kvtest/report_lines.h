@@ -29,6 +29,20 @@ inline std::size_t findLine(const std::vector<std::string>& lines, const std::st
   return lines.size();
 }
 
+// The index of the first line from `from` on that contains `text`; lines.size() when there is none.
+inline std::size_t findLineContaining(const std::vector<std::string>& lines, const std::string& text,
+                                      std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) return i;
+  return lines.size();
+}
+
+// How many lines contain `text`.
+inline std::size_t countContaining(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
 // How many lines begin with `prefix`.
 inline int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(),

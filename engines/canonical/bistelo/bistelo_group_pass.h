@@ -1,33 +1,18 @@
-// BISTELO's first pass over the grouped data: group sizes, group and total sums of squares and
-// products, the scratch files that carry them, and the univariate F ratios.
+// BISTELO's first pass over the grouped data, on the objects' values: group sizes, group and
+// total sums of squares and products, and the univariate F ratios.
 //
 // Each group's sums of squares and products are accumulated in double about its running mean, and
 // the total matrix is formed as the within-group one plus the between-group part, rounded to float
-// once: a one-pass float sum of raw products is plainly wrong for data with a large mean. The
-// scratch files `SSCP.TM$` and `MEANS.TM$` carry round-trip digits.
+// once: a one-pass float sum of raw products is plainly wrong for data with a large mean.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "canonical_variates.h"
-#include "channel.h"
-#include "record_sink.h"
 
 namespace kv {
-
-// The counts record and the group sizes after it (on the same record or on the following ones),
-// read as one free-format list from a data channel standing after the title: the three counts are
-// read and dropped, the G sizes are returned as read (reals: "4.0" is a size).
-std::vector<double> readGroupSizes(Channel& data, std::int32_t groups);
-
-// The sizes rounded to the nearest integer, after the checks the rest of the run relies on: every
-// size at least 1 and the sizes adding up to `objects` (N of the parameter file). Throws
-// EngineError naming the data file and the group otherwise.
-std::vector<std::int32_t> roundedGroupSizes(std::span<const double> sizes, std::int32_t objects,
-                                            std::string_view dataName);
 
 // Group means, pooled within-group and total SSCP of objects added group by group. Each group is
 // accumulated in double by the updating (Welford) form, about its running mean, and T is formed
@@ -53,15 +38,13 @@ class GroupSums {
   std::vector<std::vector<double>> means_;
 };
 
-// The first pass: rewinds `data`, skips the title and the counts with the sizes, reads the groups'
-// objects (`sizes`, the rounded sizes, objects a group; each object one free-format read of P
-// values starting a new record), writes G + 1 mean records to `means` and the upper triangles of
-// T and W, P records each, to `sscp` (list-directed, digits that read back the same float), and
-// writes the F ratio block to `out`. Returns what it wrote.
-GroupSscp BisteloGroupPass(Channel& data, std::int32_t variables, std::span<const std::int32_t> sizes,
-                           Channel& sscp, Channel& means, RecordSink& out);
-
-// The matrices and means back from the rewound scratch files (each triangle copied to the other).
-GroupSscp readGroupSscp(Channel& sscp, Channel& means, std::int32_t variables, std::int32_t groups);
+// The univariate F ratios of every variable, from the diagonals of T and W: the among-group and
+// within-group mean squares (G - 1 and N - G degrees of freedom) and their ratio, in float.
+struct UnivariateF {
+  std::int32_t betweenDf = 0;
+  std::int32_t withinDf = 0;
+  std::vector<float> among, within, ratio;
+};
+UnivariateF univariateFRatios(const GroupSscp& sscp, std::span<const std::int32_t> sizes);
 
 }  // namespace kv

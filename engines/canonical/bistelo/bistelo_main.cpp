@@ -1,6 +1,4 @@
 // BISTELO: canonical variates analysis of grouped data, report and result files.
-#include "bistelo_main.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include "eigenvalue_file.h"
 #include "engine_frame.h"
 #include "format.h"
+#include "grouped_data_file.h"
 #include "memory_need.h"
 #include "parameter_checks.h"
 #include "printer_scatter_plot.h"
@@ -149,7 +148,11 @@ void run(EngineFrame& f) {
 
   Channel& sscpFile = f.open(kSscpChannel, kSscpScratchFile);
   Channel& meansFile = f.open(kMeansChannel, kMeansScratchFile);
-  BisteloGroupPass(data, q.variables, sizes, sscpFile, meansFile, f.both());
+  {
+    const GroupSscp firstPass = readGroupedObjects(data, q.variables, sizes);
+    writeGroupScratchFiles(sscpFile, meansFile, firstPass);
+    writeUnivariateFRatios(f.both(), univariateFRatios(firstPass, sizes));
+  }
   const GroupSscp sscp = readGroupSscp(sscpFile, meansFile, q.variables, q.groups);
   f.close(kSscpChannel, CloseMode::Delete);
   f.close(kMeansChannel, CloseMode::Delete);
@@ -213,6 +216,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int BisteloMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

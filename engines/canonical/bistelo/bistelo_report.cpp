@@ -26,6 +26,17 @@ void writePairs(RecordSink& out, std::span<const float> values) {
 
 }  // namespace
 
+void writeUnivariateFRatios(RecordSink& out, const UnivariateF& f) {
+  writeFormatted(out,
+                 "(//' UNIVARIATE F RATIOS WITH ',I5,' AND ', I5,' D.F.'//' VARIABLE      AMONG GROUP SSQ    "
+                 "WITHIN GROUP SSQ     F RATIO'/)",
+                 {f.betweenDf, f.withinDf});
+  for (std::size_t i = 0; i < f.ratio.size(); ++i) {
+    writeFormatted(out, "(I6,F20.2,F21.2,F15.3)",
+                   {static_cast<std::int32_t>(i + 1), f.among[i], f.within[i], f.ratio[i]});
+  }
+}
+
 void writeVariatesSections(RecordSink& out, const CanonicalVariates& cv,
                            const std::vector<std::string>& variableLabels) {
   const std::int32_t p = cv.variables;

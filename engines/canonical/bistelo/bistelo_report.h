@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "bistelo_group_pass.h"
 #include "canonical_variates.h"
 #include "record_sink.h"
 
 namespace kv {
+
+// The univariate F ratios of the first pass: their heading with the degrees of freedom, then one
+// line per variable.
+void writeUnivariateFRatios(RecordSink& out, const UnivariateF& f);
 
 // Eigenvalues, the eigenvalue table, the chi-square tests, the weights, the total-sample
 // correlations, the structure, the communalities and the trace shares, in that order.

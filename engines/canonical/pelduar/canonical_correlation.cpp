@@ -240,4 +240,62 @@ BartlettTests bartlettTests(std::span<const float> eigenvalues, std::int64_t n, 
   return t;
 }
 
+CanonicalCorrelationAnalysis analyseCanonicalCorrelation(const CorrelationSums& sums, std::int32_t nl,
+                                                         std::int32_t nr, const JacobiProgress& progress) {
+  CanonicalCorrelationAnalysis a;
+  a.correlations = correlationMatrix(sums);
+  if (a.correlations.fault != CorrelationFault::None) return a;
+  const std::vector<float>& r = a.correlations.r;
+  const std::int32_t nv = nl + nr;
+  a.solution = solveCanonical(r, nl, nr, progress);
+  if (a.solution.status != CanonicalStatus::Solved) return a;
+  const std::vector<float>& e = a.solution.eigenvalues;
+  double total = 0.0;
+  for (float l : e) total += l;
+  for (float l : e) a.percentages.push_back(static_cast<float>(100.0 * l / total));
+  for (float l : e) a.roots.push_back(l > 0.0f ? std::sqrt(l) : 0.0f);
+  a.weights = canonicalWeights(r, a.solution);
+  if (a.weights.status != CanonicalStatus::Solved) return a;
+  const CanonicalWeights& w = a.weights;
+  a.leftStructure = blockTimes(r, nv, 0, nl, 0, nl, w.left, nr);
+  a.leftVariance = varianceExtracted(a.leftStructure, nl, e);
+  a.rightStructure = blockTimes(r, nv, nl, nr, nl, nr, w.right, nr);
+  a.rightVariance = varianceExtracted(a.rightStructure, nr, e);
+  a.leftInterset = blockTimes(r, nv, 0, nl, nl, nr, w.right, nr);
+  a.rightInterset = blockTimes(r, nv, nl, nr, 0, nl, w.left, nr);
+  a.tests = bartlettTests(e, sums.observations(), nv);
+  return a;
+}
+
+Standardization standardization(const CorrelationSums& sums) {
+  const std::int32_t nv = sums.variables();
+  const auto n = static_cast<double>(sums.observations());
+  Standardization s;
+  s.means.resize(static_cast<std::size_t>(nv));
+  s.deviations.resize(s.means.size());
+  for (std::int32_t j = 0; j < nv; ++j) {
+    s.means[j] = sums.mean(j);
+    s.deviations[j] = std::sqrt(sums.squaredDeviations(j) / n);
+  }
+  return s;
+}
+
+std::array<float, 4> observationScores(std::span<const float> z, const CanonicalWeights& w, std::int32_t nl,
+                                       std::int32_t nr) {
+  // Column c of a weight matrix of `rows` rows; 0 for a second column that is not there.
+  const auto weight = [nr](const std::vector<float>& m, std::int32_t rows, std::int32_t i, std::int32_t c) {
+    return c < nr ? m[at(i, c, rows)] : 0.0f;
+  };
+  double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+  for (std::int32_t i = 0; i < nl; ++i) {
+    a1 += static_cast<double>(z[i]) * weight(w.left, nl, i, 0);
+    a2 += static_cast<double>(z[i]) * weight(w.left, nl, i, 1);
+  }
+  for (std::int32_t i = 0; i < nr; ++i) {
+    b1 += static_cast<double>(z[nl + i]) * weight(w.right, nr, i, 0);
+    b2 += static_cast<double>(z[nl + i]) * weight(w.right, nr, i, 1);
+  }
+  return {static_cast<float>(a1), static_cast<float>(a2), static_cast<float>(b1), static_cast<float>(b2)};
+}
+
 }  // namespace kv

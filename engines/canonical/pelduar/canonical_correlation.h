@@ -8,6 +8,7 @@
 // correlation of 0 gets left weights of 0, and a perfect correlation's chi-square is infinite.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -121,5 +122,42 @@ struct BartlettTests {
 };
 
 BartlettTests bartlettTests(std::span<const float> eigenvalues, std::int64_t n, std::int32_t nv);
+
+// The whole analysis from the sums of the data pass, up to the first fault: a correlation fault
+// leaves everything after `correlations` empty, a solution that is not Solved everything after
+// `solution`, weights that are not Solved everything after `weights`.
+struct CanonicalCorrelationAnalysis {
+  CorrelationMatrix correlations;
+  CanonicalSolution solution;
+  std::vector<float> percentages;       // the eigenvalues as percentages of their sum
+  std::vector<float> roots;             // the canonical correlations, 0 for an eigenvalue not above 0
+  CanonicalWeights weights;
+  std::vector<float> leftStructure;     // nl x nr intraset correlations, R11 a_j
+  std::vector<float> rightStructure;    // nr x nr, R22 b_j
+  VarianceExtracted leftVariance, rightVariance;
+  std::vector<float> leftInterset;      // nl x nr: R12 b_j
+  std::vector<float> rightInterset;     // nr x nr: R21 a_j
+  BartlettTests tests;
+
+  bool complete() const {
+    return correlations.fault == CorrelationFault::None && solution.status == CanonicalStatus::Solved &&
+           weights.status == CanonicalStatus::Solved;
+  }
+};
+
+CanonicalCorrelationAnalysis analyseCanonicalCorrelation(const CorrelationSums& sums, std::int32_t nl,
+                                                         std::int32_t nr, const JacobiProgress& progress = {});
+
+// The means and the standard deviations (divisor N) that standardize the data.
+struct Standardization {
+  std::vector<double> means, deviations;
+};
+Standardization standardization(const CorrelationSums& sums);
+
+// The scores of one standardized observation z (nl + nr values, the left set first) on the first
+// two canonical variates of each set: left 1, left 2, right 1, right 2 (0 for a second variate
+// where nr = 1).
+std::array<float, 4> observationScores(std::span<const float> z, const CanonicalWeights& w, std::int32_t nl,
+                                       std::int32_t nr);
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "column_steps.h"
+#include "unit_diagonal_eigen.h"
 
 namespace kv {
 
@@ -277,6 +278,43 @@ ObjectScores objectScores(const CorrespondenceSums& s, std::span<const float> u,
     out.correlations[l] = static_cast<float>(r);
   }
   return out;
+}
+
+CanonicalCorrespondence analyseCanonicalCorrespondence(CorrespondenceSums& sums, std::int32_t option,
+                                                       const LeftValuePasses& passes, const JacobiProgress& progress) {
+  const std::int32_t nl = sums.left();
+  const std::int32_t nr = sums.right();
+  std::vector<float> left(static_cast<std::size_t>(nl));
+  passes.restart();
+  for (std::int32_t i = 0; i < sums.objects(); ++i) {
+    passes.next(left);
+    sums.addCrossProducts(i, left);
+  }
+  sums.weightedCrossProducts();
+
+  // The reduced matrix against S22. C is diagonal: its inverse is the reciprocals of the totals.
+  CanonicalCorrespondence a;
+  const std::vector<float> reciprocals = reciprocalTotals(sums.columnTotals());
+  std::vector<float> reduced = reducedMatrix(sums, reciprocals);
+  std::vector<float> s22 = sums.s22();
+  std::vector<float> lambda(static_cast<std::size_t>(nr));
+  std::vector<float> vectors(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nr));
+  a.eigen = generalizedEigenUnitDiagonal(nr, nr, reduced, s22, lambda, vectors, progress);
+  if (a.eigen.status != GeneralizedEigenStatus::Solved) return a;
+  float total = 0.0f;
+  for (float v : lambda) total = total + v;
+  a.percentages.resize(lambda.size());
+  // A sum of 0 (every eigenvalue 0) has no shares: the percentages are 0 rather than undefined.
+  for (std::size_t l = 0; l < lambda.size(); ++l) a.percentages[l] = total != 0.0f ? 100.0f * lambda[l] / total : 0.0f;
+  a.eigenvalues = lambda;
+
+  a.axes = canonicalAxes(lambda, vectors, sums.s22(), nr);
+  if (!a.complete()) return a;
+  a.leftScores = leftScores(scaledCrossProducts(sums, reciprocals), a.axes, nl, a.factor);
+  a.biplot = biplotScores(sums.s22(), a.axes);
+  passes.restart();
+  a.objects = objectScores(sums, a.leftScores, a.axes, option, passes.next);
+  return a;
 }
 
 }  // namespace kv

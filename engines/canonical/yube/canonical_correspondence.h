@@ -15,6 +15,9 @@
 #include <span>
 #include <vector>
 
+#include "jacobi_eigen.h"
+#include "symmetric_eigen.h"
+
 namespace kv {
 
 // An eigenvalue at or below this fraction of the largest one can be is rounding, not an axis: it is
@@ -136,5 +139,34 @@ using LeftValues = std::function<void(std::span<float> left)>;
 // `u` holds the left-set scores of leftScores.
 ObjectScores objectScores(const CorrespondenceSums& s, std::span<const float> u, const CanonicalAxes& axes,
                           std::int32_t option, const LeftValues& next);
+
+// The objects' left-set values read again: `restart` goes back to the first object, `next` gives
+// the following one.
+struct LeftValuePasses {
+  std::function<void()> restart;
+  LeftValues next;
+};
+
+// The analysis after the first pass (the sums centred): the cross-products pass, the reduced
+// eigenproblem, the axes and their scores. It ends at the first of: an eigen-analysis that is not
+// Solved, a dispersion that is not positive, no axis kept; the members after it stay empty.
+struct CanonicalCorrespondence {
+  GeneralizedEigenResult eigen;
+  std::vector<float> eigenvalues;  // lambda, NR, decreasing
+  std::vector<float> percentages;  // of their sum, negative ones included; 0 where the sum is 0
+  CanonicalAxes axes;
+  float factor = 1.0f;             // F of leftScores
+  std::vector<float> leftScores;   // U of leftScores
+  std::vector<float> biplot;       // biplotScores
+  ObjectScores objects;            // objectScores with the score option
+
+  bool complete() const {
+    return eigen.status == GeneralizedEigenStatus::Solved && axes.badDispersion == 0 && axes.kept > 0;
+  }
+};
+
+CanonicalCorrespondence analyseCanonicalCorrespondence(CorrespondenceSums& sums, std::int32_t option,
+                                                       const LeftValuePasses& passes,
+                                                       const JacobiProgress& progress = {});
 
 }  // namespace kv

@@ -1,6 +1,4 @@
 // YUBE: canonical correspondence analysis of a table of two variable sets, report and result files.
-#include "yube_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -96,14 +94,6 @@ std::uint64_t memoryNeed(const YubeParameters& q) {
   throw EngineError("");  // the report's message is the stop message
 }
 
-const std::string* labelOf(const std::vector<std::string>& labels, std::int32_t index) {
-  return labels.empty() ? nullptr : &labels[static_cast<std::size_t>(index)];
-}
-
-std::span<const float> columnsOf(const std::vector<float>& row, std::int32_t count) {
-  return std::span<const float>(row).first(static_cast<std::size_t>(count));
-}
-
 void run(EngineFrame& f) {
   f.banner({"***     KAL-VOR PROGRAM YUBE - ver. Nov. 00    ***", "***      CANONICAL CORRESPONDENCE ANALYSIS     ***"});
   const YubeParameters q = readParameters(f);
@@ -174,129 +164,27 @@ void run(EngineFrame& f) {
   if (sums.constantRightVariable()) stopWith(f, singularRightSetStop());
   sums.centre();
 
-  // Second pass: S12; then S22.
-  records.rewind();
-  for (std::int32_t i = 0; i < n; ++i) {
-    records.readUnformatted(left);
-    sums.addCrossProducts(i, left);
-  }
-  sums.weightedCrossProducts();
+  // The later passes read the left-set values back from the scratch file.
+  const LeftValuePasses passes{[&records] { records.rewind(); },
+                               [&records](std::span<float> y) { records.readUnformatted(y); }};
+  const CanonicalCorrespondence a =
+      analyseCanonicalCorrespondence(sums, q.scoreOption, passes, eigenanalysisProgress(f.console()));
+  if (a.eigen.status == GeneralizedEigenStatus::SecondMatrixSingular) stopWith(f, singularRightSetStop());
+  if (a.eigen.status == GeneralizedEigenStatus::EigenanalysisFailed) throw EngineError(eigenanalysisFailure(a.eigen.eigenanalysis));
 
-  // The reduced matrix against S22. C is diagonal: its inverse is the reciprocals of the totals.
-  const std::vector<float> reciprocals = reciprocalTotals(sums.columnTotals());
-  std::vector<float> reduced = reducedMatrix(sums, reciprocals);
-  std::vector<float> s22 = sums.s22();
-  std::vector<float> lambda(static_cast<std::size_t>(nr));
-  std::vector<float> vectors(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nr));
-  const GeneralizedEigenResult solved =
-      generalizedEigenUnitDiagonal(nr, nr, reduced, s22, lambda, vectors, eigenanalysisProgress(f.console()));
-  if (solved.status == GeneralizedEigenStatus::SecondMatrixSingular) stopWith(f, singularRightSetStop());
-  if (solved.status == GeneralizedEigenStatus::EigenanalysisFailed) {
-    throw EngineError(eigenanalysisFailure(solved.eigenanalysis));
-  }
-
-  // The eigenvalues, and their percentages of the sum over all of them, negative ones included.
-  writeEigenvaluesHeading(f.both());
-  writeValues(f.both(), lambda);
-  float total = 0.0f;
-  for (float v : lambda) total = total + v;
-  std::vector<float> percentages(lambda.size());
-  // A sum of 0 (every eigenvalue 0) has no shares: the percentages are 0 rather than undefined.
-  for (std::size_t l = 0; l < lambda.size(); ++l) percentages[l] = total != 0.0f ? 100.0f * lambda[l] / total : 0.0f;
-  Channel& eigenvalueFile = f.open(kResultFileChannel, kEigenvalueFileName);
-  writePercentagesHeading(f.both());
-  writeValues(f.both(), percentages);
-  writeEigenvalueFile(eigenvalueFile, percentages);
+  writeEigenvalueBlocks(f.both(), a);
+  writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), a.percentages);
   f.close(kResultFileChannel);
-
-  // The weights normalized, the warnings, and the axes kept.
-  const CanonicalAxes axes = canonicalAxes(lambda, vectors, sums.s22(), nr);
-  for (std::int32_t k = 0; k < nr; ++k) {
-    const auto l = static_cast<std::size_t>(k);
-    if (axes.negative[l]) writeNegativeEigenvalue(f.console(), k + 1, axes.eigenvalues[l]);
-    if (k == 0 && axes.badDispersion != 0) {
-      const auto d = static_cast<std::size_t>(axes.badDispersion - 1);
-      writeNegativeDispersion(f.console(), axes.badDispersion, axes.dispersions[d]);
-      throw EngineError("");
-    }
-    if (axes.negligible[l]) writeNegligibleEigenvalue(f.console(), k + 1, axes.eigenvalues[l]);
-  }
-  const std::int32_t kept = axes.kept;
-  if (kept == 0) stopWith(f, noAxisStop());
+  writeAxisNotes(f.console(), a.axes);
+  if (a.axes.badDispersion != 0) throw EngineError("");  // the window says which axis
+  if (a.axes.kept == 0) stopWith(f, noAxisStop());
   // Columns beyond the kept axes would hold nothing defined: at most `kept` are written.
-  const std::int32_t written = std::min(q.axes, kept);
-
-  // Left-set scores: report lines with every axis, the variable score file with the written ones.
-  float factor = 1.0f;
-  const std::vector<float> u = leftScores(scaledCrossProducts(sums, reciprocals), axes, nl, factor);
-  Channel& variableFile = f.open(kResultFileChannel, q.variableScoreFile);
-  writeLeftHeading(f.both(), factor);
-  writeScoreHeader(variableFile, " Variable scores from ", title);
-  writeScoreCounts(variableFile, std::vector<std::int32_t>{nv, written, nl, nr});
-  std::vector<float> values(static_cast<std::size_t>(nr));
-  for (std::int32_t j = 0; j < nl; ++j) {
-    for (std::int32_t l = 0; l < nr; ++l) values[static_cast<std::size_t>(l)] = u[static_cast<std::size_t>(l) * nl + j];
-    writeScoreRows(variableFile, 1, written, [&values](std::int32_t, std::int32_t c) { return values[static_cast<std::size_t>(c)]; },
-                   kScoreRowLayout4);
-    writeVariableLine(f.both(), j + 1, labelOf(variableLabels, j), values);
-  }
-  const bool plots = kept >= 2;
-  std::int32_t headerFlag = kScatterHeader;
-  if (plots) {
-    std::int32_t horizontal = 1;
-    ScatterPlotChar(f.console(), horizontal, 2, nl, headerFlag, u, 0);
-  } else {
-    writePlotsSkipped(f.console(), kept);
-  }
-
-  // Right set: canonical weights (every axis), biplot scores (the written axes).
-  writeWeightsHeading(f.both());
-  for (std::int32_t k = 0; k < nr; ++k) {
-    for (std::int32_t l = 0; l < nr; ++l) {
-      values[static_cast<std::size_t>(l)] = axes.weights[static_cast<std::size_t>(l) * nr + k];
-    }
-    const bool labelled = !variableLabels.empty();
-    writeVariableLine(f.both(), labelled ? nl + k + 1 : k + 1, labelOf(variableLabels, nl + k), values);
-  }
-  const std::vector<float> biplot = biplotScores(sums.s22(), axes);
-  writeBiplotHeading(f.both());
-  for (std::int32_t k = 0; k < nr; ++k) {
-    for (std::int32_t l = 0; l < written; ++l) {
-      values[static_cast<std::size_t>(l)] = biplot[static_cast<std::size_t>(l) * nr + k];
-    }
-    const bool labelled = !variableLabels.empty();
-    writeVariableLine(f.both(), labelled ? nl + k + 1 : k + 1, labelOf(variableLabels, nl + k), columnsOf(values, written));
-    writeListDirected(variableFile, std::vector<FormatItem>(values.begin(), values.begin() + written));
-  }
-  if (plots) {
-    std::int32_t horizontal = kScatterShiftedFirstAxis;
-    ScatterPlotChar(f.console(), horizontal, 2, nr, headerFlag, biplot, nl);
-  }
+  const std::int32_t written = std::min(q.axes, a.axes.kept);
+  writeVariableBlocks(f.both(), f.console(), a, nl, nr, written, variableLabels);
+  writeVariableScoreFile(f.open(kResultFileChannel, q.variableScoreFile), title, a, nl, nr, written);
   f.close(kResultFileChannel);
-
-  // Objects: one pass over the scratch file for every kept axis.
-  Channel& objectFile = f.open(kResultFileChannel, q.objectScoreFile);
-  records.rewind();
-  const ObjectScores objects =
-      objectScores(sums, u, axes, q.scoreOption, [&records](std::span<float> y) { records.readUnformatted(y); });
-  writeCorrelationsHeading(f.both());
-  writeValues(f.both(), columnsOf(objects.correlations, written));
-  writeObjectsHeading(f.both(), q.scoreOption == kLcScoresOption);
-  writeScoreHeader(objectFile, " Object scores from ", title);
-  writeScoreCounts(objectFile, std::vector<std::int32_t>{n, written});
-  std::vector<float> scores(static_cast<std::size_t>(written));
-  for (std::int32_t i = 0; i < n; ++i) {
-    for (std::int32_t l = 0; l < written; ++l) {
-      scores[static_cast<std::size_t>(l)] = objects.scores[static_cast<std::size_t>(l) * n + i];
-    }
-    writeObjectLine(f.both(), i + 1, labelOf(objectLabels, i), scores);
-    writeListDirected(objectFile, std::vector<FormatItem>(scores.begin(), scores.end()));
-  }
-  f.console().writeRecord("");
-  if (plots) {
-    std::int32_t horizontal = 1;
-    ScatterPlotChar(f.console(), horizontal, 2, n, headerFlag, objects.scores, 0);
-  }
+  writeObjectBlocks(f.both(), f.console(), a, n, written, q.scoreOption == kLcScoresOption, objectLabels);
+  writeObjectScoreFile(f.open(kResultFileChannel, q.objectScoreFile), title, a, n, written);
   f.close(kResultFileChannel);
   f.close(kEngineScratchChannel, CloseMode::Delete);
   closeDataFile(data);
@@ -305,6 +193,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int YubeMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "code_tables.h"
 #include "format.h"
+#include "scatter_plot_char.h"
+#include "score_file.h"
 #include "text_fields.h"
 
 namespace kv {
@@ -44,9 +47,9 @@ constexpr std::string_view kTooFew = "4419(/' PROBABLY TOO FEW OBSERVATIONS USED
 // The object numbers listed in a stop: enough to find the fault, not a page per object.
 constexpr std::size_t kObjectsListed = 50;
 
+// This report shows a file name cut to the 100 characters of a title.
 void fileLine(RecordSink& out, std::string_view caption, const std::string& name) {
-  const std::string padded = fixedText(name, kTitleLength);
-  writeListDirected(out, {caption, std::string_view(padded)});
+  writeFileLine(out, caption, fixedText(name, kTitleLength));
 }
 
 }  // namespace
@@ -150,6 +153,111 @@ std::vector<std::string> singularRightSetStop() {
 
 std::vector<std::string> noAxisStop() {
   return {"", "   ABNORMAL TERMINATION. NO CANONICAL AXIS HAS AN EIGENVALUE ABOVE ROUNDING: NO SCORES CAN BE COMPUTED"};
+}
+
+namespace {
+
+const std::string* labelOf(YubeLabels labels, std::int32_t index) {
+  return labels.empty() ? nullptr : &labels[static_cast<std::size_t>(index)];
+}
+
+// The first `count` values of row `row` of the matrix `m` of `rows` rows, held column by column.
+std::vector<float> rowOf(std::span<const float> m, std::int32_t rows, std::int32_t row, std::int32_t count) {
+  std::vector<float> values(static_cast<std::size_t>(count));
+  for (std::int32_t l = 0; l < count; ++l) {
+    values[static_cast<std::size_t>(l)] = m[static_cast<std::size_t>(l) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row)];
+  }
+  return values;
+}
+
+// The scattergram of axes 1 and 2 of the rows x axes matrix `m`.
+void plot(RecordSink& console, std::int32_t horizontal, std::int32_t rows, std::span<const float> m, std::int32_t offset) {
+  std::int32_t headerFlag = kScatterHeader;
+  ScatterPlotChar(console, horizontal, 2, rows, headerFlag, m, offset);
+}
+
+}  // namespace
+
+void writeEigenvalueBlocks(RecordSink& out, const CanonicalCorrespondence& a) {
+  writeEigenvaluesHeading(out);
+  writeValues(out, a.eigenvalues);
+  writePercentagesHeading(out);
+  writeValues(out, a.percentages);
+}
+
+void writeAxisNotes(RecordSink& console, const CanonicalAxes& axes) {
+  for (std::size_t l = 0; l < axes.eigenvalues.size(); ++l) {
+    const auto axis = static_cast<std::int32_t>(l + 1);
+    if (axes.negative[l]) writeNegativeEigenvalue(console, axis, axes.eigenvalues[l]);
+    if (l == 0 && axes.badDispersion != 0) {
+      const auto d = static_cast<std::size_t>(axes.badDispersion - 1);
+      writeNegativeDispersion(console, axes.badDispersion, axes.dispersions[d]);
+      return;
+    }
+    if (axes.negligible[l]) writeNegligibleEigenvalue(console, axis, axes.eigenvalues[l]);
+  }
+}
+
+void writeVariableBlocks(RecordSink& out, RecordSink& console, const CanonicalCorrespondence& a, std::int32_t left,
+                         std::int32_t right, std::int32_t written, YubeLabels labels) {
+  const bool plots = a.axes.kept >= 2;
+  writeLeftHeading(out, a.factor);
+  for (std::int32_t j = 0; j < left; ++j) {
+    writeVariableLine(out, j + 1, labelOf(labels, j), rowOf(a.leftScores, left, j, right));
+  }
+  if (plots) {
+    plot(console, 1, left, a.leftScores, 0);
+  } else {
+    writePlotsSkipped(console, a.axes.kept);
+  }
+  // The right set's rows are numbered on from the left set's when labelled.
+  const std::int32_t first = labels.empty() ? 1 : left + 1;
+  writeWeightsHeading(out);
+  for (std::int32_t k = 0; k < right; ++k) {
+    writeVariableLine(out, first + k, labelOf(labels, left + k), rowOf(a.axes.weights, right, k, right));
+  }
+  writeBiplotHeading(out);
+  for (std::int32_t k = 0; k < right; ++k) {
+    writeVariableLine(out, first + k, labelOf(labels, left + k), rowOf(a.biplot, right, k, written));
+  }
+  if (plots) plot(console, kScatterShiftedFirstAxis, right, a.biplot, left);
+}
+
+void writeObjectBlocks(RecordSink& out, RecordSink& console, const CanonicalCorrespondence& a, std::int32_t objects,
+                       std::int32_t written, bool lcScores, YubeLabels labels) {
+  writeCorrelationsHeading(out);
+  writeValues(out, std::span<const float>(a.objects.correlations).first(static_cast<std::size_t>(written)));
+  writeObjectsHeading(out, lcScores);
+  for (std::int32_t i = 0; i < objects; ++i) {
+    writeObjectLine(out, i + 1, labelOf(labels, i), rowOf(a.objects.scores, objects, i, written));
+  }
+  console.writeRecord("");
+  if (a.axes.kept >= 2) plot(console, 1, objects, a.objects.scores, 0);
+}
+
+void writeVariableScoreFile(RecordSink& file, std::string_view title, const CanonicalCorrespondence& a,
+                            std::int32_t left, std::int32_t right, std::int32_t written) {
+  writeScoreHeader(file, " Variable scores from ", title);
+  writeScoreCounts(file, std::vector<std::int32_t>{left + right, written, left, right});
+  for (std::int32_t j = 0; j < left; ++j) {
+    const std::vector<float> values = rowOf(a.leftScores, left, j, written);
+    writeScoreRows(file, 1, written, [&values](std::int32_t, std::int32_t c) { return values[static_cast<std::size_t>(c)]; },
+                   kScoreRowLayout4);
+  }
+  for (std::int32_t k = 0; k < right; ++k) {
+    const std::vector<float> values = rowOf(a.biplot, right, k, written);
+    writeListDirected(file, std::vector<FormatItem>(values.begin(), values.end()));
+  }
+}
+
+void writeObjectScoreFile(RecordSink& file, std::string_view title, const CanonicalCorrespondence& a,
+                          std::int32_t objects, std::int32_t written) {
+  writeScoreHeader(file, " Object scores from ", title);
+  writeScoreCounts(file, std::vector<std::int32_t>{objects, written});
+  for (std::int32_t i = 0; i < objects; ++i) {
+    const std::vector<float> scores = rowOf(a.objects.scores, objects, i, written);
+    writeListDirected(file, std::vector<FormatItem>(scores.begin(), scores.end()));
+  }
 }
 
 }  // namespace kv

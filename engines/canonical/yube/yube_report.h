@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canonical_correspondence.h"
 #include "record_sink.h"
 
 namespace kv {
@@ -49,5 +50,25 @@ std::vector<std::string> badValueStop(std::int32_t object, std::int32_t variable
 std::vector<std::string> zeroTotalStop(std::span<const std::int32_t> objects);
 std::vector<std::string> singularRightSetStop();
 std::vector<std::string> noAxisStop();
+
+// The blocks of the analysis `a` in the report's order, to `out` with the scattergrams (or the note
+// that there are none) on `console`. `written`: the axes the files hold and the biplot and object
+// blocks show, at most the kept ones. Labels are empty when none were read; variable labels hold
+// the left set first.
+using YubeLabels = std::span<const std::string>;
+void writeEigenvalueBlocks(RecordSink& out, const CanonicalCorrespondence& a);
+// The window notes on the axes, up to a dispersion that is not positive (the run then ends).
+void writeAxisNotes(RecordSink& console, const CanonicalAxes& axes);
+void writeVariableBlocks(RecordSink& out, RecordSink& console, const CanonicalCorrespondence& a, std::int32_t left,
+                         std::int32_t right, std::int32_t written, YubeLabels labels);
+void writeObjectBlocks(RecordSink& out, RecordSink& console, const CanonicalCorrespondence& a, std::int32_t objects,
+                       std::int32_t written, bool lcScores, YubeLabels labels);
+
+// The variable score file: the left-set scores, then the biplot scores (counts record: variables,
+// axes, left, right); the object score file: the object scores.
+void writeVariableScoreFile(RecordSink& file, std::string_view title, const CanonicalCorrespondence& a,
+                            std::int32_t left, std::int32_t right, std::int32_t written);
+void writeObjectScoreFile(RecordSink& file, std::string_view title, const CanonicalCorrespondence& a,
+                          std::int32_t objects, std::int32_t written);
 
 }  // namespace kv

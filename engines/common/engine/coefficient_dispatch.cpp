@@ -12,6 +12,7 @@
 #include "format.h"
 #include "memory_need.h"
 #include "packed_triangle.h"
+#include "parameter_checks.h"
 
 namespace kv {
 namespace {
@@ -129,6 +130,17 @@ std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32
   }
   if (transpose) bytes = std::max(bytes, arrayBytes(values, 2 * sizeof(float)));
   return bytes;
+}
+
+void requireMixedCharactersFit(const Channel& parameters, std::int64_t record, const MixedDataParameters& m,
+                               std::int32_t variables) {
+  const std::int64_t kinded =
+      std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount + m.ordinalRankDifferenceCount;
+  if (kinded > variables) {
+    parameterFault(parameters, record,
+                   "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
+                       std::to_string(variables) + " variables of the data");
+  }
 }
 
 template <class Array>

@@ -1,6 +1,4 @@
 // HASKORIN: principal components and correspondence analysis of a data matrix, report and result files.
-#include "haskorin_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -77,39 +75,19 @@ HaskorinParameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: objects and variables (after a transposition those of the data
-// file, swapped).
-struct RunCounts {
-  std::int32_t objects = 0;
-  std::int32_t variables = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const HaskorinParameters& q) {
-  const bool transposed = q.transpose != 1;
-  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
-  // The counts the report shows, like those the run uses, must be what a file of its size can hold.
-  if (transposed) {
-    DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
-  }
-  return {c.rows, c.columns, c.known};
-}
-
 // The largest arrays alive at once: the transposed copy's matrix while it is written; otherwise
 // the sums of the data pass, the analysed matrix, the eigenvectors with the eigen-analysis's
 // working copies, and the scores of the components kept (all counted together, an upper bound).
-std::uint64_t memoryNeed(const HaskorinParameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.objects);
-  const auto p = static_cast<std::uint64_t>(c.variables);
-  const auto r = static_cast<std::uint64_t>(std::min(q.axesRequested, c.variables));
-  const auto packed = static_cast<std::uint64_t>(packedLength(c.variables));
+// `c.rows` objects by `c.columns` variables.
+std::uint64_t memoryNeed(const HaskorinParameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.rows);
+  const auto p = static_cast<std::uint64_t>(c.columns);
+  const auto r = static_cast<std::uint64_t>(std::min(q.axesRequested, c.columns));
+  const auto packed = static_cast<std::uint64_t>(packedLength(c.columns));
   const std::uint64_t transposition = q.transpose != 1 ? arrayBytes(arrayBytes(n, p), sizeof(float)) : 0;
   std::uint64_t analysis = addBytes(arrayBytes(packed, sizeof(double)), arrayBytes(n, 2 * sizeof(double)));
   analysis = addBytes(analysis, arrayBytes(packed, sizeof(float)));
-  analysis = addBytes(analysis, addBytes(arrayBytes(arrayBytes(p, p), sizeof(float)), JacobiEigenWorkspaceBytes(c.variables)));
+  analysis = addBytes(analysis, addBytes(arrayBytes(arrayBytes(p, p), sizeof(float)), JacobiEigenWorkspaceBytes(c.columns)));
   analysis = addBytes(analysis, arrayBytes(arrayBytes(n, r), 2 * sizeof(float)));
   analysis = addBytes(analysis, arrayBytes(arrayBytes(p, r), 2 * sizeof(float) + 2 * sizeof(double)));
   return std::max(transposition, analysis);
@@ -196,13 +174,21 @@ void run(EngineFrame& f) {
   f.declareOutput("object score file", q.objectScoreFile);
   f.declareOutput("variable score file", q.variableScoreFile);
   if (q.matrixOption != 0 && !correspondence) f.declareOutput("matrix file", q.matrixFile);
-  const RunCounts counts = previewData(f, q);
+  // The counts the run works with, objects by variables: after a transposition those of the data
+  // file, swapped. The counts the report shows, like those the run uses, must be what a file of its
+  // size can hold.
+  const bool transposed = q.transpose != 1;
+  const PreviewedCounts counts =
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
+  if (transposed) {
+    DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
+  }
   if (counts.known) {
     const std::string analysis = correspondence ? "the correspondence analysis of " : "the principal components of ";
-    f.requireMemory(memoryNeed(q, counts), analysis + std::to_string(counts.variables) + " variables on " +
-                                               std::to_string(counts.objects) + " objects");
-    if (q.variableLabelsFlag != 0) previewLabelFile(q.variableLabelFile, counts.variables);
-    if (q.objectLabelsFlag != 0) previewLabelFile(q.objectLabelFile, counts.objects);
+    f.requireMemory(memoryNeed(q, counts), analysis + std::to_string(counts.columns) + " variables on " +
+                                               std::to_string(counts.rows) + " objects");
+    if (q.variableLabelsFlag != 0) previewLabelFile(q.variableLabelFile, counts.columns);
+    if (q.objectLabelsFlag != 0) previewLabelFile(q.objectLabelFile, counts.rows);
   }
   f.startReport();
 
@@ -259,6 +245,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int HaskorinMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -173,17 +173,12 @@ void writeParameterBlock(RecordSink& out, const HaskorinReportHead& head, const 
   writeFormatted(out, kParameterLayout,
                  {head.rows, head.columns, head.type, head.axesRequested, head.objectLabels, head.variableLabels,
                   head.scaling, head.matrix, head.printout, head.variableScores, head.objectScores});
-  auto fileLine = [&out](std::string_view caption, const std::string& path) {
-    if (path.empty()) return;
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", files.data);
-  fileLine(" OBJECT SCORES ARE WRITTEN IN FILE ", files.objectScores);
-  fileLine(" VAR. SCORES ARE WRITTEN IN FILE ", files.variableScores);
-  fileLine(" MATRIX SAVED IN FILE ", files.matrix);
-  fileLine(" LABELS FOR OBJECTS READ FROM FILE ", files.objectLabels);
-  fileLine(" LABELS FOR VARIABLES READ FROM FILE ", files.variableLabels);
+  if (!files.data.empty()) writeFileLine(out, " INPUT DATA READ FROM FILE ", files.data);
+  if (!files.objectScores.empty()) writeFileLine(out, " OBJECT SCORES ARE WRITTEN IN FILE ", files.objectScores);
+  if (!files.variableScores.empty()) writeFileLine(out, " VAR. SCORES ARE WRITTEN IN FILE ", files.variableScores);
+  if (!files.matrix.empty()) writeFileLine(out, " MATRIX SAVED IN FILE ", files.matrix);
+  if (!files.objectLabels.empty()) writeFileLine(out, " LABELS FOR OBJECTS READ FROM FILE ", files.objectLabels);
+  if (!files.variableLabels.empty()) writeFileLine(out, " LABELS FOR VARIABLES READ FROM FILE ", files.variableLabels);
 }
 
 void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<const float> means,

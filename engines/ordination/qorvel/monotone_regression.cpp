@@ -5,13 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "format.h"
-
 namespace kv {
-
-void writeInternalReasonsStop(RecordSink& messages) {
-  writeFormatted(messages, "99(/' ANALYSIS STOPS FOR INTERNAL REASONS'/)", {});
-}
 
 namespace {
 
@@ -115,17 +109,15 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
 
 }  // namespace
 
-RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::int32_t> runs,
-                                    std::span<const float> distances, std::span<float> fitted,
-                                    RegressionWork work) {
+RegressionStatus MonotoneRegression(std::span<const std::int32_t> runs, std::span<const float> distances,
+                                    std::span<float> fitted, RegressionWork work) {
   assert(runs.size() == distances.size() && fitted.size() == distances.size());
   assert(work.blockLengths.size() == distances.size() && work.blockSums.size() == distances.size());
   if (fit<false>(runs, distances, fitted, work, 0.0) == FitEnd::Done) return RegressionStatus::Ok;
-  writeInternalReasonsStop(messages);
   return RegressionStatus::Inconsistent;
 }
 
-BoundedRegression MonotoneRegressionWithin(RecordSink& messages, const PairLists& pairs, double misfitLimit) {
+BoundedRegression MonotoneRegressionWithin(const PairLists& pairs, double misfitLimit) {
   assert(pairs.runs.size() == pairs.distances.size() && pairs.fitted.size() == pairs.distances.size());
   assert(pairs.work.blockLengths.size() == pairs.distances.size() &&
          pairs.work.blockSums.size() == pairs.distances.size());
@@ -134,7 +126,6 @@ BoundedRegression MonotoneRegressionWithin(RecordSink& messages, const PairLists
     case FitEnd::Exceeded: return BoundedRegression::Exceeded;
     case FitEnd::Broken: break;
   }
-  writeInternalReasonsStop(messages);
   return BoundedRegression::Inconsistent;
 }
 

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "pair_lists.h"
-#include "record_sink.h"
 
 namespace kv {
 
@@ -18,18 +17,17 @@ enum class RegressionStatus { Ok, Inconsistent };
 // before it (pooling adjacent violators in any order ends in the same fit).
 //
 // Block sums are kept in double and every fitted value is rounded to float once. A block length
-// below 1 or a block that leaves the lists (a broken tie-run vector) ends the fit: the stop block
-// "ANALYSIS STOPS FOR INTERNAL REASONS" goes to `messages` and Inconsistent comes back; `fitted`
-// is then unspecified.
+// below 1 or a block that leaves the lists (a broken tie-run vector) ends the fit: Inconsistent
+// comes back (the run then ends) and `fitted` is unspecified.
 //
 // runs, work.blockLengths, work.blockSums and fitted are as long as distances.
-[[nodiscard]] RegressionStatus MonotoneRegression(RecordSink& messages, std::span<const std::int32_t> runs,
-                                    std::span<const float> distances, std::span<float> fitted,
-                                    RegressionWork work);
+[[nodiscard]] RegressionStatus MonotoneRegression(std::span<const std::int32_t> runs,
+                                                 std::span<const float> distances, std::span<float> fitted,
+                                                 RegressionWork work);
 
 // The same on the pair lists' own vectors.
-[[nodiscard]] inline RegressionStatus MonotoneRegression(RecordSink& messages, const PairLists& pairs) {
-  return MonotoneRegression(messages, pairs.runs, pairs.distances, pairs.fitted, pairs.work);
+[[nodiscard]] inline RegressionStatus MonotoneRegression(const PairLists& pairs) {
+  return MonotoneRegression(pairs.runs, pairs.distances, pairs.fitted, pairs.work);
 }
 
 // The same fit, given up once its sum of squared residuals is known to be above misfitLimit:
@@ -37,10 +35,6 @@ enum class RegressionStatus { Ok, Inconsistent };
 // 65,536 pairs. Fitted: the fit is complete, the same floats as MonotoneRegression's. Exceeded:
 // the sum is above the limit and `fitted` is unspecified. Inconsistent: as MonotoneRegression.
 enum class BoundedRegression { Fitted, Exceeded, Inconsistent };
-[[nodiscard]] BoundedRegression MonotoneRegressionWithin(RecordSink& messages, const PairLists& pairs,
-                                                         double misfitLimit);
-
-// The stop block of an inconsistent regression: an empty line, the message, an empty line.
-void writeInternalReasonsStop(RecordSink& messages);
+[[nodiscard]] BoundedRegression MonotoneRegressionWithin(const PairLists& pairs, double misfitLimit);
 
 }  // namespace kv

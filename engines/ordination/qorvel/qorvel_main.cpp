@@ -1,6 +1,4 @@
 // QORVEL: non-metric multidimensional scaling from a data matrix or a semimatrix, report and result files.
-#include "qorvel_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -109,42 +107,16 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects described by p variables (after a transposition
-// those of the data file, swapped).
-struct RunCounts {
-  std::int32_t p = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.p, q.n, q.transpose == 1,
-                                              q.code == kCodeSemimatrixRead, checkObjectCount);
-  return {c.rows, c.columns, c.known};
-}
-
-// The largest arrays alive at once: the packed semimatrix with the data rows (and a coefficient's
-// own work arrays) while it is computed, or with the pair lists (eight 4-byte entries and one
-// 8-byte entry per pair) once they are built; beside them the configuration, its gradient and its
-// saved copy.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+// The largest arrays alive at once: the packed semimatrix of the `c.columns` objects with what its
+// producer holds (coefficientWorkBytes) while it is computed, or with the pair lists (eight 4-byte
+// entries and one 8-byte entry per pair) once they are built; beside them the configuration, its
+// gradient and its saved copy.
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(c.columns)), sizeof(float));
   const std::uint64_t pairs = n > 1 ? n * (n - 1) / 2 : 0;  // n is at most 65,536 here
   const std::uint64_t lists = arrayBytes(pairs, 8 * sizeof(std::int32_t) + sizeof(double));
-  const std::uint64_t rows = arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.p), n), sizeof(float));
-  std::uint64_t input = 0;
-  const Coefficient* coefficient = findCoefficient(q.code);
-  if (coefficient != nullptr && coefficient->family == CoefficientFamily::MixedData) {
-    input = addBytes(arrayBytes(n, 2 * sizeof(std::int32_t)), q.code == kCodeGower ? packed : 0);
-  } else if (coefficient != nullptr && coefficient->family != CoefficientFamily::SemimatrixRead) {
-    input = rows;
-    if (coefficient->needsScratchFile) input = addBytes(input, arrayBytes(packed, 2));
-  }
-  if (q.transpose == 1) input = std::max(input, rows);
+  const std::uint64_t input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.columns);
   const std::uint64_t configuration =
       arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(q.dimensions)), 3 * sizeof(float));
   return addBytes(addBytes(packed, std::max(input, lists)), configuration);
@@ -245,19 +217,12 @@ void run(EngineFrame& f) {
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   f.declareOutput("score file", q.scoreFile);
   if (q.code != kCodeSemimatrixRead && q.matrixOption == 2) f.declareOutput("matrix file", q.matrixFile);
-  const RunCounts counts = previewData(f, q);
-  if (q.mixed && counts.known) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
-                                m.ordinalRankDifferenceCount;
-    if (kinded > counts.p) {
-      parameterFault(f.parameters(), q.mixedRecord,
-                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                         std::to_string(counts.p) + " variables of the data");
-    }
-  }
+  // The counts the run works with: after a transposition those of the data file, swapped.
+  const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.p, q.n,
+                                                   q.transpose == 1, q.code == kCodeSemimatrixRead, checkObjectCount);
   if (counts.known) {
-    f.requireMemory(memoryNeed(q, counts), "the non-metric scaling of " + std::to_string(counts.n) + " objects");
+    if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
+    f.requireMemory(memoryNeed(q, counts), "the non-metric scaling of " + std::to_string(counts.columns) + " objects");
   }
   f.startReport();
 
@@ -297,8 +262,11 @@ void run(EngineFrame& f) {
       throw EngineError(" THE CONFIGURATION OF " + std::to_string(d) +
                         " DIMENSIONS CANNOT BE NORMALIZED: ALL OBJECTS ARE AT ONE POINT");
     }
-    const DescentResult r = descend(f.console(), f.both(), n, d, x, DescentWork{gradient, saved}, pairs);
-    if (r.end == DescentEnd::Inconsistent) throw EngineError("");  // its stop block is written
+    const DescentResult r = descend(n, d, x, DescentWork{gradient, saved}, pairs, descentProgress(f.console()));
+    if (r.end == DescentEnd::Inconsistent) {
+      writeInternalReasonsStop(f.both());
+      throw EngineError("");  // the stop block says why
+    }
     writeDescentEnd(f.both(), r.end, r.stress);
 
     writeCoordinatesHeading(f.both());
@@ -328,6 +296,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int QorvelMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -27,12 +27,6 @@ constexpr std::string_view kInitialConfigurationNames[] = {"RANDOM              
 static_assert(kInitialConfigurationNames[0].size() == kCodeNameWidth &&
               kInitialConfigurationNames[1].size() == kCodeNameWidth);
 
-std::string reportPath(std::string_view path) {
-  std::string s(path);
-  if (s.size() < 100) s.resize(100, ' ');
-  return s;
-}
-
 }  // namespace
 
 std::string_view initialConfigurationName(std::int32_t flag) {
@@ -47,20 +41,34 @@ void writeQorvelHead(RecordSink& out, const QorvelReportHead& head, const Qorvel
                  {std::string_view(head.title), head.columns, head.rows, head.coefficient,
                   head.startingDimensions, head.initialConfiguration, head.labels, head.standardization,
                   head.seedValue, head.matrixOption, head.constant});
-  auto fileLine = [&out](std::string_view caption, const std::string& path) {
-    if (path.empty()) return;
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", files.data);
-  fileLine(" COORDINATES WRITTEN TO FILE ", files.coordinates);
-  fileLine("INITIAL COORDINATES READ FROM FILE ", files.initialCoordinates);
-  fileLine(" MATRIX SAVED IN FILE ", files.matrix);
-  fileLine(" LABELS READ FROM ", files.labels);
+  if (!files.data.empty()) writeFileLine(out, " INPUT DATA READ FROM FILE ", files.data);
+  if (!files.coordinates.empty()) writeFileLine(out, " COORDINATES WRITTEN TO FILE ", files.coordinates);
+  if (!files.initialCoordinates.empty()) {
+    writeFileLine(out, "INITIAL COORDINATES READ FROM FILE ", files.initialCoordinates);
+  }
+  if (!files.matrix.empty()) writeFileLine(out, " MATRIX SAVED IN FILE ", files.matrix);
+  if (!files.labels.empty()) writeFileLine(out, " LABELS READ FROM ", files.labels);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
 void writeDimensionalityHeading(RecordSink& out, std::int32_t d) { writeFormatted(out, kDimensionalityLayout, {d}); }
+
+DescentProgress descentProgress(RecordSink& window) {
+  return [&window](DescentStep what, std::int32_t step, float value) {
+    static const Layout kStressLine = Layout::parse("6666(5X,'            STRESS =',F18.8/)");
+    static const Layout kStepLine = Layout::parse("1000(3X,'STEP ',I5,3X,'CHANGE OF STRESS =',F16.8)");
+    static const Layout kNoStep = Layout::parse("1800(3X,' ANALYSIS STOPS, NO MORE OPTIMIZATION ')");
+    switch (what) {
+      case DescentStep::Stress: writeFormatted(window, kStressLine, {value}); break;
+      case DescentStep::StepTaken: writeFormatted(window, kStepLine, {step, value}); break;
+      case DescentStep::NoImprovement: writeFormatted(window, kNoStep, {}); break;
+    }
+  };
+}
+
+void writeInternalReasonsStop(RecordSink& out) {
+  writeFormatted(out, "99(/' ANALYSIS STOPS FOR INTERNAL REASONS'/)", {});
+}
 
 void writeDescentEnd(RecordSink& out, DescentEnd end, float stress) {
   std::string_view layout;

@@ -47,9 +47,17 @@ void writeQorvelHead(RecordSink& out, const QorvelReportHead& head, const Qorvel
 
 void writeDimensionalityHeading(RecordSink& out, std::int32_t d);
 
-// The message that ends a descent, with its final stress. Nothing for Inconsistent, whose stop
-// block the regression has written.
+// The descent's progress lines in the window: the stress of every pass, every step with its
+// change of stress, and " ANALYSIS STOPS, NO MORE OPTIMIZATION " when no step was found.
+DescentProgress descentProgress(RecordSink& window);
+
+// The message that ends a descent, with its final stress. Nothing for Inconsistent, whose message
+// is writeInternalReasonsStop.
 void writeDescentEnd(RecordSink& out, DescentEnd end, float stress);
+
+// The stop block of an inconsistent monotone regression: an empty line, " ANALYSIS STOPS FOR
+// INTERNAL REASONS", an empty line.
+void writeInternalReasonsStop(RecordSink& out);
 
 void writeCoordinatesHeading(RecordSink& out);
 

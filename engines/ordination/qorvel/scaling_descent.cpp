@@ -1,10 +1,9 @@
-// The stress descent of one dimensionality and its progress lines.
+// The stress descent of one dimensionality.
 #include "scaling_descent.h"
 
 #include <cmath>
 
 #include "configuration.h"
-#include "format.h"
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
 #include "step_search.h"
@@ -13,16 +12,17 @@
 namespace kv {
 namespace {
 
-constexpr std::string_view kStressLine = "6666(5X,'            STRESS =',F18.8/)";
-constexpr std::string_view kStepLine = "1000(3X,'STEP ',I5,3X,'CHANGE OF STRESS =',F16.8)";
 constexpr float kSmallGradientNorm = 1.0e-6f;
 constexpr float kMinimumStress = 0.01f;
 constexpr float kSmallStressChange = 1.0e-6f;
 
 }  // namespace
 
-DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n, std::int32_t d,
-                      std::span<float> configuration, DescentWork work, const PairLists& pairs) {
+DescentResult descend(std::int32_t n, std::int32_t d, std::span<float> configuration, DescentWork work,
+                      const PairLists& pairs, const DescentProgress& progress) {
+  const auto tell = [&progress](DescentStep what, std::int32_t step, float value) {
+    if (progress) progress(what, step, value);
+  };
   DescentResult result;
   std::int32_t step = 1;
   bool fitted = false;  // the fitted values are already those of the configuration
@@ -31,7 +31,7 @@ DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int3
     if (fitted) {
       ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
       parts = KruskalStress(pairs.distances, pairs.fitted);
-    } else if (!evaluateConfiguration(reportAndWindow, n, d, configuration, pairs, parts)) {
+    } else if (!evaluateConfiguration(n, d, configuration, pairs, parts)) {
       result.end = DescentEnd::Inconsistent;
       return result;
     }
@@ -44,26 +44,27 @@ DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int3
                      work.gradient);
       norm = gradientNorm(n, d, work.gradient);
     }
-    writeFormatted(window, kStressLine, {result.stress});
+    tell(DescentStep::Stress, step, result.stress);
     if (!defined || !(norm > kSmallGradientNorm)) {
       result.end = DescentEnd::SmallGradient;
       return result;  // the lists hold this configuration's values already
     }
 
-    const StepSearchResult s = StepSearch(window, reportAndWindow, n, d, configuration, work.gradient, norm,
-                                          result.stress, kStepTrialLimit, work.saved, pairs);
+    const StepSearchResult s =
+        StepSearch(n, d, configuration, work.gradient, norm, result.stress, kStepTrialLimit, work.saved, pairs);
     if (s.status == StepSearchStatus::Inconsistent) {
       result.end = DescentEnd::Inconsistent;
       return result;
     }
     fitted = s.status == StepSearchStatus::Accepted && s.fittedKept;
     if (s.status == StepSearchStatus::NoImprovement) {
+      tell(DescentStep::NoImprovement, step, result.stress);
       result.end = DescentEnd::NoImprovement;
     } else {
       ++result.steps;
       const float change = std::fabs(result.stress - s.newStress);
       result.stress = s.newStress;
-      writeFormatted(window, kStepLine, {step, change});
+      tell(DescentStep::StepTaken, step, change);
       if (!(result.stress > kMinimumStress)) {
         result.end = DescentEnd::MinimumReached;
       } else if (!(change > kSmallStressChange)) {
@@ -77,7 +78,7 @@ DescentResult descend(RecordSink& window, RecordSink& reportAndWindow, std::int3
     // The step search leaves its last trial's distances in the lists, and its fitted values unless
     // it kept those of the step it took.
     ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
-    if (!fitted && MonotoneRegression(reportAndWindow, pairs) != RegressionStatus::Ok) {
+    if (!fitted && MonotoneRegression(pairs) != RegressionStatus::Ok) {
       result.end = DescentEnd::Inconsistent;
     }
     return result;

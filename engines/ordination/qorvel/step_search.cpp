@@ -8,16 +8,14 @@
 #include <limits>
 
 #include "configuration.h"
-#include "format.h"
 #include "monotone_regression.h"
 
 namespace kv {
 
-bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
-                           std::span<const float> configuration, const PairLists& pairs,
-                           StressParts& parts) {
+bool evaluateConfiguration(std::int32_t n, std::int32_t d, std::span<const float> configuration,
+                           const PairLists& pairs, StressParts& parts) {
   ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
-  if (MonotoneRegression(messages, pairs) != RegressionStatus::Ok) return false;
+  if (MonotoneRegression(pairs) != RegressionStatus::Ok) return false;
   parts = KruskalStress(pairs.distances, pairs.fitted);
   return true;
 }
@@ -41,8 +39,7 @@ void moveAgainst(std::span<float> configuration, std::span<const float> saved,
 
 }  // namespace
 
-StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n,
-                            std::int32_t d, std::span<float> configuration,
+StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> configuration,
                             std::span<const float> gradient, float gradientNorm, float stress,
                             std::int32_t trialLimit, std::span<float> saved, const PairLists& pairs) {
   const std::size_t entries = static_cast<std::size_t>(n) * static_cast<std::size_t>(d);
@@ -68,13 +65,13 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
     fitOf[turn] = std::numeric_limits<float>::quiet_NaN();
     ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
     if (std::isnan(orAbove)) {
-      if (MonotoneRegression(reportAndWindow, trial) != RegressionStatus::Ok) {
+      if (MonotoneRegression(trial) != RegressionStatus::Ok) {
         *stop = true;
         return 0.0f;
       }
     } else {
       const double above = kAboveMargin * static_cast<double>(orAbove);
-      switch (MonotoneRegressionWithin(reportAndWindow, trial, above * above * sumOfSquares(pairs.distances))) {
+      switch (MonotoneRegressionWithin(trial, above * above * sumOfSquares(pairs.distances))) {
         case BoundedRegression::Fitted: break;
         case BoundedRegression::Exceeded: return std::numeric_limits<float>::infinity();
         case BoundedRegression::Inconsistent: *stop = true; return 0.0f;
@@ -104,12 +101,7 @@ StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std
   }
   std::copy_n(saved.begin(), entries, configuration.begin());
   result.newStress = stress;
-  if (step.stopped) {
-    result.status = StepSearchStatus::Inconsistent;
-  } else {
-    result.status = StepSearchStatus::NoImprovement;
-    writeFormatted(window, "1800(3X,' ANALYSIS STOPS, NO MORE OPTIMIZATION ')", {});
-  }
+  result.status = step.stopped ? StepSearchStatus::Inconsistent : StepSearchStatus::NoImprovement;
   return result;
 }
 

@@ -7,7 +7,6 @@
 
 #include "kruskal_stress.h"
 #include "pair_lists.h"
-#include "record_sink.h"
 
 namespace kv {
 
@@ -17,7 +16,7 @@ inline constexpr std::int32_t kStepTrialLimit = 20;
 enum class StepSearchStatus {
   Accepted,       // a step was taken: the configuration moved, newStress holds its stress
   NoImprovement,  // no step within the trial limit: the configuration is as on entry
-  Inconsistent,   // the monotone regression stopped (its stop block is written): end the run
+  Inconsistent,   // the monotone regression was inconsistent: end the run
 };
 
 // The step length alone, on any stress function: at most trialLimit calls of
@@ -87,11 +86,9 @@ StepLength searchStepLength(float entryStress, std::int32_t trialLimit, StressAt
 }
 
 // Distances, fitted values and stress of a configuration: ComputeConfigDistances,
-// MonotoneRegression (whose stop block goes to `messages`), KruskalStress. Returns false when the
-// regression is inconsistent.
-bool evaluateConfiguration(RecordSink& messages, std::int32_t n, std::int32_t d,
-                           std::span<const float> configuration, const PairLists& pairs,
-                           StressParts& parts);
+// MonotoneRegression, KruskalStress. Returns false when the regression is inconsistent.
+bool evaluateConfiguration(std::int32_t n, std::int32_t d, std::span<const float> configuration,
+                           const PairLists& pairs, StressParts& parts);
 
 struct StepSearchResult {
   StepSearchStatus status = StepSearchStatus::NoImprovement;
@@ -101,10 +98,9 @@ struct StepSearchResult {
 
 // Moves the configuration against the normalised gradient: each trial at step t is
 // configuration = saved - t * gradient / norm, normalised, then evaluated. Accepted leaves the
-// accepted configuration (normalised) and its stress; NoImprovement restores the entry
-// configuration and writes " ANALYSIS STOPS, NO MORE OPTIMIZATION " to `window`; Inconsistent
-// restores it too, the regression having written its stop block to `reportAndWindow`. A trial
-// configuration that cannot be normalised (all objects at one point) has a NaN stress.
+// accepted configuration (normalised) and its stress; NoImprovement and Inconsistent restore the
+// entry configuration. A trial configuration that cannot be normalised (all objects at one point)
+// has a NaN stress.
 //
 // A trial the search needs only to know above the entry stress gives up its regression once the
 // fit of the pairs read so far shows a stress above the entry stress (MonotoneRegressionWithin,
@@ -116,8 +112,7 @@ struct StepSearchResult {
 // accepted is one of the last two trials fitted its fit is left in `fitted` (the regression of
 // the configuration returned would give the same floats). gradientNorm must be above 0; saved
 // (n x d) is work space.
-StepSearchResult StepSearch(RecordSink& window, RecordSink& reportAndWindow, std::int32_t n,
-                            std::int32_t d, std::span<float> configuration,
+StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> configuration,
                             std::span<const float> gradient, float gradientNorm, float stress,
                             std::int32_t trialLimit, std::span<float> saved, const PairLists& pairs);
 

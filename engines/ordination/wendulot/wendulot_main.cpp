@@ -1,6 +1,4 @@
 // WENDULOT: principal coordinates analysis from a data matrix or a semimatrix, report and result files.
-#include "wendulot_main.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -109,40 +107,16 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects described by nrow variables (after a transposition
-// those of the data file, swapped).
-struct RunCounts {
-  std::int32_t nrow = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol, q.transpose == 1,
-                                              q.code == kCodeSemimatrixRead);
-  return {c.rows, c.columns, c.known};
-}
-
-// The largest arrays alive at once: the packed semimatrix throughout, with either the data rows
-// (and a coefficient's own work arrays) while it is computed, or the eigenvectors and the
-// eigen-analysis's working copies.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
-  std::uint64_t input = 0;
-  const Coefficient* coefficient = findCoefficient(q.code);
-  if (coefficient->family == CoefficientFamily::MixedData) {
-    input = addBytes(arrayBytes(n, 2 * sizeof(std::int32_t)), q.code == kCodeGower ? packed : 0);
-  } else if (coefficient->family != CoefficientFamily::SemimatrixRead) {
-    input = arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.nrow), n), sizeof(float));
-    if (coefficient->needsScratchFile) input = addBytes(input, arrayBytes(packed, 2));
-  }
-  if (q.transpose == 1) input = std::max(input, arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.nrow), n), sizeof(float)));
-  const std::uint64_t analysis = addBytes(addBytes(arrayBytes(arrayBytes(n, n), sizeof(float)), JacobiEigenWorkspaceBytes(c.n)),
-                                          arrayBytes(n, 4 * sizeof(float)));
+// The largest arrays alive at once: the packed semimatrix of the `c.columns` objects throughout,
+// with either what its producer holds (coefficientWorkBytes) while it is computed, or the
+// eigenvectors and the eigen-analysis's working copies.
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(c.columns)), sizeof(float));
+  const std::uint64_t input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.columns);
+  const std::uint64_t analysis =
+      addBytes(addBytes(arrayBytes(arrayBytes(n, n), sizeof(float)), JacobiEigenWorkspaceBytes(c.columns)),
+               arrayBytes(n, 4 * sizeof(float)));
   return addBytes(packed, std::max(input, analysis));
 }
 
@@ -198,19 +172,12 @@ void run(EngineFrame& f) {
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   f.declareOutput("score file", q.scoreFile);
   if (q.matrixOption != 0 && q.code != kCodeSemimatrixRead) f.declareOutput("matrix file", q.matrixFile);
-  const RunCounts counts = previewData(f, q);
-  if (q.mixed && counts.known) {
-    const MixedDataParameters& m = *q.mixed;
-    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
-                                m.ordinalRankDifferenceCount;
-    if (kinded > counts.nrow) {
-      parameterFault(f.parameters(), q.mixedRecord,
-                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                         std::to_string(counts.nrow) + " variables of the data");
-    }
-  }
+  // The counts the run works with: after a transposition those of the data file, swapped.
+  const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol,
+                                                   q.transpose == 1, q.code == kCodeSemimatrixRead);
   if (counts.known) {
-    f.requireMemory(memoryNeed(q, counts), "the principal coordinates of " + std::to_string(counts.n) + " objects");
+    if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
+    f.requireMemory(memoryNeed(q, counts), "the principal coordinates of " + std::to_string(counts.columns) + " objects");
   }
   f.startReport();
 
@@ -263,6 +230,6 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int WendulotMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -40,14 +40,10 @@ void writeWendulotHead(RecordSink& out, const WendulotReportHead& head, const We
   writeFormatted(out, kHeadLayout,
                  {std::string_view(head.title), head.rows, head.columns, head.matrixOption, head.axesRequested,
                   head.coefficient, head.constant, head.standardization, head.labels});
-  auto fileLine = [&out](std::string_view caption, const std::string& path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", files.data);
-  if (!files.matrix.empty()) fileLine(" OUTPUT MATRIX IS WRITTEN TO FILE ", files.matrix);
-  if (!files.scores.empty()) fileLine(" COORDINATES ARE WRITTEN TO FILE ", files.scores);
-  if (!files.labels.empty()) fileLine(" LABELS FOR OBJECTS READ FROM FILE ", files.labels);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", files.data);
+  if (!files.matrix.empty()) writeFileLine(out, " OUTPUT MATRIX IS WRITTEN TO FILE ", files.matrix);
+  if (!files.scores.empty()) writeFileLine(out, " COORDINATES ARE WRITTEN TO FILE ", files.scores);
+  if (!files.labels.empty()) writeFileLine(out, " LABELS FOR OBJECTS READ FROM FILE ", files.labels);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 

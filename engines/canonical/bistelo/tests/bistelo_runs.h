@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "kvtest/files.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 
 namespace bistelotest {
@@ -77,23 +79,13 @@ inline kvtest::RunResult runBistelo(const fs::path& dir, const std::string& para
   return kvtest::runProgram(KV_BISTELO_PROGRAM, dir);
 }
 
-inline std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (std::string token; in >> token;) {
-    for (char& c : token) if (c == 'D') c = 'E';
-    char* end = nullptr;
-    const double x = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() && *end == '\0') v.push_back(x);
-  }
-  return v;
+// Every number of the line, a D exponent read as E.
+inline std::vector<double> numbersIn(std::string line) {
+  std::replace(line.begin(), line.end(), 'D', 'E');
+  return kvtest::numbersIn(line);
 }
 
-inline std::size_t findLine(const std::vector<std::string>& lines, const std::string& text) {
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
+using kvtest::findLine;
 
 // The numbers of the lines after the heading `heading` up to the first empty line after a
 // non-empty one.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvtest/files.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 
 namespace yubetest {
@@ -38,23 +39,8 @@ inline std::string parameterFile(const Launch& l) {
   return s + "0\r\n";
 }
 
-// Every token of the line that is a number.
-inline std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (std::string token; in >> token;) {
-    char* end = nullptr;
-    const double x = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() && *end == '\0') v.push_back(x);
-  }
-  return v;
-}
-
-inline std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i] == text) return i;
-  return lines.size();
-}
+using kvtest::findLine;
+using kvtest::numbersIn;
 
 inline bool hasLine(const std::vector<std::string>& lines, const std::string& text) {
   return findLine(lines, text) < lines.size();

@@ -14,7 +14,6 @@
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
 #include "pair_lists.h"
-#include "record_sink.h"
 #include "scalar_trial.h"
 #include "semimatrix_position.h"
 #include "stress_gradient.h"
@@ -75,14 +74,13 @@ Problem& problem(std::int32_t n, bool rounded = true) {
 }
 
 void trial(Problem& p, bool vectorised) {
-  kv::StringSink messages;
   kv::PairLists pairs = p.store->lists();
   if (vectorised) {
     kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
   } else {
     kv::scalar::configDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
   }
-  if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
+  if (kv::MonotoneRegression(pairs) != kv::RegressionStatus::Ok) std::abort();
   const kv::StressParts parts = vectorised ? kv::KruskalStress(pairs.distances, pairs.fitted)
                                            : kv::scalar::stress(pairs.distances, pairs.fitted);
   if (vectorised) {
@@ -127,9 +125,8 @@ void BM_Regression(benchmark::State& state) {
   kv::PairLists pairs = p.store->lists();
   kv::ComputeConfigDistances(p.n, kDims, state.range(1) != 0 ? p.fitting : p.configuration, pairs.first,
                              pairs.second, pairs.distances);
-  kv::StringSink messages;
   for (auto _ : state) {
-    if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
+    if (kv::MonotoneRegression(pairs) != kv::RegressionStatus::Ok) std::abort();
     benchmark::DoNotOptimize(pairs.fitted.data());
   }
   state.SetItemsProcessed(state.iterations() * p.store->size());
@@ -148,8 +145,7 @@ void BM_Gradient(benchmark::State& state) {
   Problem& p = problem(static_cast<std::int32_t>(state.range(0)));
   kv::PairLists pairs = p.store->lists();
   kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
-  kv::StringSink messages;
-  if (kv::MonotoneRegression(messages, pairs) != kv::RegressionStatus::Ok) std::abort();
+  if (kv::MonotoneRegression(pairs) != kv::RegressionStatus::Ok) std::abort();
   const kv::StressParts parts = kv::KruskalStress(pairs.distances, pairs.fitted);
   for (auto _ : state) {
     if (state.range(1) != 0) {

@@ -98,8 +98,7 @@ std::vector<float> fitInOriginalOrder(const Dataset& d) {
   std::vector<float> distances(m), fitted(m);
   for (std::size_t k = 0; k < m; ++k) distances[k] = d.distances[static_cast<std::size_t>(position[k])];
   CountTieBlocks(sorted, runs);
-  StringSink messages;
-  EXPECT_EQ(MonotoneRegression(messages, runs, distances, fitted, {lengths, sums}), RegressionStatus::Ok);
+  EXPECT_EQ(MonotoneRegression(runs, distances, fitted, {lengths, sums}), RegressionStatus::Ok);
   std::vector<float> original(m);
   for (std::size_t k = 0; k < m; ++k) original[static_cast<std::size_t>(position[k])] = fitted[k];
   return original;

@@ -12,6 +12,8 @@
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
 #include "pair_order.h"
+#include "qorvel_report.h"
+#include "record_sink.h"
 
 namespace kv {
 namespace {
@@ -21,16 +23,13 @@ struct Fit {
   RegressionStatus status;
 };
 
-Fit regress(const std::vector<float>& dissimilarities, const std::vector<float>& distances,
-            StringSink* messages = nullptr) {
+Fit regress(const std::vector<float>& dissimilarities, const std::vector<float>& distances) {
   const std::size_t m = distances.size();
   std::vector<std::int32_t> runs(m), lengths(m);
   std::vector<double> sums(m);
   std::vector<float> fitted(m);
   CountTieBlocks(dissimilarities, runs);
-  StringSink sink;
-  const RegressionStatus status =
-      MonotoneRegression(messages ? *messages : sink, runs, distances, fitted, {lengths, sums});
+  const RegressionStatus status = MonotoneRegression(runs, distances, fitted, {lengths, sums});
   return {fitted, status};
 }
 
@@ -171,12 +170,11 @@ TEST(MonotoneRegression, BrokenTieRunsStopWithTheInternalMessage) {
     std::vector<float> fitted(3);
     std::vector<std::int32_t> lengths(3);
     std::vector<double> sums(3);
-    StringSink messages;
-    EXPECT_EQ(MonotoneRegression(messages, runs, distances, fitted, {lengths, sums}),
-              RegressionStatus::Inconsistent);
-    EXPECT_EQ(messages.records,
-              (std::vector<std::string>{"", " ANALYSIS STOPS FOR INTERNAL REASONS", ""}));
+    EXPECT_EQ(MonotoneRegression(runs, distances, fitted, {lengths, sums}), RegressionStatus::Inconsistent);
   }
+  StringSink messages;
+  writeInternalReasonsStop(messages);
+  EXPECT_EQ(messages.records, (std::vector<std::string>{"", " ANALYSIS STOPS FOR INTERNAL REASONS", ""}));
 }
 
 // Four million tied pairs near 100: a float running sum (spacing 32 near 4e8) or a float count

@@ -178,8 +178,7 @@ TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
   std::vector<float> fitted(m, -1.0f), plainFitted(m, -1.0f);
   std::vector<std::int32_t> lengths(m);
   std::vector<double> sums(m);
-  StringSink messages;
-  const RegressionStatus status = MonotoneRegression(messages, runs, distances, fitted, {lengths, sums});
+  const RegressionStatus status = MonotoneRegression(runs, distances, fitted, {lengths, sums});
   ASSERT_TRUE(plainRegression(runs, distances, plainFitted));
   ASSERT_EQ(status, RegressionStatus::Ok);
   EXPECT_TRUE(kvtest::sameFloats(fitted, plainFitted));
@@ -195,8 +194,7 @@ TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
   std::vector<float> fitted(m), bounded(m), spare;
   std::vector<std::int32_t> lengths(m), none;
   std::vector<double> sums(m);
-  StringSink messages;
-  ASSERT_EQ(MonotoneRegression(messages, runs, distances, fitted, {lengths, sums}), RegressionStatus::Ok);
+  ASSERT_EQ(MonotoneRegression(runs, distances, fitted, {lengths, sums}), RegressionStatus::Ok);
   double misfit = 0.0;
   for (std::size_t k = 0; k < m; ++k) {
     const double r = static_cast<double>(distances[k]) - static_cast<double>(fitted[k]);
@@ -205,7 +203,7 @@ TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
   bool exceeded = false;
   for (const double factor : {0.2, 0.6, 0.95, 0.999, 1.05, 3.0}) {
     const PairLists pairs{none, none, runs, distances, bounded, spare, {lengths, sums}};
-    const BoundedRegression r = MonotoneRegressionWithin(messages, pairs, factor * misfit);
+    const BoundedRegression r = MonotoneRegressionWithin(pairs, factor * misfit);
     ASSERT_NE(r, BoundedRegression::Inconsistent);
     if (r == BoundedRegression::Exceeded) {
       EXPECT_LT(factor, 1.0);
@@ -217,7 +215,6 @@ TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
   if (m > 3 * 65536 / 2) {
     EXPECT_TRUE(exceeded);
   }
-  EXPECT_TRUE(messages.records.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Differential, ::testing::ValuesIn(kInputs),

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "kvtest/engine_run.h"
 #include "kvtest/files.h"
 #include "kvtest/reference.h"
+#include "kvtest/report_lines.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
 #include "kvtest/test_data.h"
@@ -161,31 +161,16 @@ struct Outcome : kvtest::EngineOutcome {
   bool scratchLeft = false;
 };
 
-std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  double x;
-  while (in >> x) v.push_back(x);
-  return v;
-}
-
-std::size_t findLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i].find(text) != std::string::npos) return i;
-  return lines.size();
-}
-
-std::size_t countLines(const std::vector<std::string>& lines, const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-}
+using kvtest::countContaining;
+using kvtest::findLineContaining;
+using kvtest::numbersIn;
 
 // The final stress of the solution in d dimensions, from its end message.
 std::optional<double> finalStress(const std::vector<std::string>& report, int d) {
   char head[64];
   std::snprintf(head, sizeof head, " DIMENSIONALITY USED BELOW =%5d", d);
-  const std::size_t at = findLine(report, head);
-  const std::size_t end = findLine(report, "FINAL STRESS =", at);
+  const std::size_t at = findLineContaining(report, head);
+  const std::size_t end = findLineContaining(report, "FINAL STRESS =", at);
   if (end >= report.size()) return std::nullopt;
   return numbersIn(report[end].substr(report[end].find('=') + 1)).at(0);
 }
@@ -400,22 +385,22 @@ TEST_P(QorvelRuns, ReportHoldsOneSolutionPerDimensionality) {
   const Outcome& o = outcome();
   const std::string coefficient = std::string(" DISTANCE FUNCTION =              ") + c.coefficient +
                                   std::string(30 - std::string(c.coefficient).size(), ' ');
-  EXPECT_LT(findLine(o.report, coefficient), o.report.size()) << coefficient;
+  EXPECT_LT(findLineContaining(o.report, coefficient), o.report.size()) << coefficient;
   const int dims = c.launch.dimensions;
-  EXPECT_EQ(countLines(o.report, " DIMENSIONALITY USED BELOW ="), static_cast<std::size_t>(dims - 1));
-  EXPECT_EQ(countLines(o.report, "FINAL STRESS ="), static_cast<std::size_t>(dims - 1));
-  EXPECT_EQ(countLines(o.report, " COORDINATES OF OBJECTS"), static_cast<std::size_t>(dims - 1));
+  EXPECT_EQ(countContaining(o.report, " DIMENSIONALITY USED BELOW ="), static_cast<std::size_t>(dims - 1));
+  EXPECT_EQ(countContaining(o.report, "FINAL STRESS ="), static_cast<std::size_t>(dims - 1));
+  EXPECT_EQ(countContaining(o.report, " COORDINATES OF OBJECTS"), static_cast<std::size_t>(dims - 1));
   // The diagrams go to the window only: a Shepard diagram per dimensionality, the stress diagram
   // when more than one was analysed.
-  EXPECT_EQ(countLines(o.console, " SHEPARD DIAGRAM (ORIG. DISTANCES VS ORD. DISTANCES)"), static_cast<std::size_t>(dims - 1));
-  EXPECT_EQ(countLines(o.console, " DIAGRAM OF STRESS VS DIMENSIONS"), dims >= 3 ? 1u : 0u);
-  EXPECT_EQ(countLines(o.report, "SHEPARD DIAGRAM"), 0u);
+  EXPECT_EQ(countContaining(o.console, " SHEPARD DIAGRAM (ORIG. DISTANCES VS ORD. DISTANCES)"), static_cast<std::size_t>(dims - 1));
+  EXPECT_EQ(countContaining(o.console, " DIAGRAM OF STRESS VS DIMENSIONS"), dims >= 3 ? 1u : 0u);
+  EXPECT_EQ(countContaining(o.report, "SHEPARD DIAGRAM"), 0u);
   for (int d = dims; d >= 2; --d) EXPECT_TRUE(finalStress(o.report, d).has_value()) << d << " dimensions";
 
   const std::string initial = "INITIAL COORDINATES READ FROM FILE ";
-  EXPECT_EQ(countLines(o.report, initial), c.launch.initialFlag == 1 ? 1u : 0u);
-  EXPECT_EQ(countLines(o.report, " MATRIX SAVED IN FILE " + c.launch.matrix), c.launch.matrixFlag == 2 ? 1u : 0u);
-  EXPECT_EQ(countLines(o.report, " LABELS READ FROM "), c.launch.labelFlag != 0 ? 1u : 0u);
+  EXPECT_EQ(countContaining(o.report, initial), c.launch.initialFlag == 1 ? 1u : 0u);
+  EXPECT_EQ(countContaining(o.report, " MATRIX SAVED IN FILE " + c.launch.matrix), c.launch.matrixFlag == 2 ? 1u : 0u);
+  EXPECT_EQ(countContaining(o.report, " LABELS READ FROM "), c.launch.labelFlag != 0 ? 1u : 0u);
 }
 
 TEST_P(QorvelRuns, ScoreFileHoldsTheTwoDimensionalSolution) {
@@ -432,7 +417,7 @@ TEST_P(QorvelRuns, ScoreFileHoldsTheTwoDimensionalSolution) {
   const auto rows = scoreRows(*o.scores);
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(n));
   // The report shows the same coordinates with three decimals, after the two-dimensional heading.
-  const std::size_t heading = findLine(o.report, " COORDINATES OF OBJECTS", findLine(o.report, " DIMENSIONALITY USED BELOW =    2"));
+  const std::size_t heading = findLineContaining(o.report, " COORDINATES OF OBJECTS", findLineContaining(o.report, " DIMENSIONALITY USED BELOW =    2"));
   ASSERT_LT(heading, o.report.size());
   double sumSquares = 0;
   for (int i = 0; i < n; ++i) {
@@ -523,8 +508,8 @@ TEST(QorvelRunPairs, WideInitialRowsGiveTheStartOfTheirFirstColumns) {
 // A start that fits exactly has S = 0 at once: the descent ends at the first pass with stress 0.
 TEST(QorvelRunPairs, ExactStartEndsWithSmallGradientAndZeroStress) {
   const Outcome& o = outcomeOf("ExactFit");
-  EXPECT_LT(findLine(o.report, "   SMALL NORM OF GRADIENT REACHED, FINAL STRESS =      0.00000000"), o.report.size());
-  EXPECT_EQ(countLines(o.console, "CHANGE OF STRESS"), 0u);
+  EXPECT_LT(findLineContaining(o.report, "   SMALL NORM OF GRADIENT REACHED, FINAL STRESS =      0.00000000"), o.report.size());
+  EXPECT_EQ(countContaining(o.console, "CHANGE OF STRESS"), 0u);
 }
 
 // The saved matrix holds the Euclidean distances of the objects, (8F10.3) a row.

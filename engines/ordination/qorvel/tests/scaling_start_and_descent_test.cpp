@@ -18,6 +18,8 @@
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
 #include "pair_lists.h"
+#include "qorvel_report.h"
+#include "record_sink.h"
 #include "semimatrix_position.h"
 #include "scaling_descent.h"
 #include "starting_configuration.h"
@@ -122,14 +124,13 @@ struct DescentRun {
   DescentResult result;
   std::vector<float> configuration;
   StringSink window;
-  StringSink both;
 };
 
 DescentRun descendFrom(PairStore& store, std::vector<float> x, std::int32_t n) {
   DescentRun run;
   EXPECT_EQ(NormalizeConfiguration(n, 2, x), NormalizeStatus::Ok);
   std::vector<float> gradient(x.size()), saved(x.size());
-  run.result = descend(run.window, run.both, n, 2, x, DescentWork{gradient, saved}, store.lists());
+  run.result = descend(n, 2, x, DescentWork{gradient, saved}, store.lists(), descentProgress(run.window));
   run.configuration = x;
   return run;
 }
@@ -144,7 +145,6 @@ TEST(Descent, ExactStartEndsWithSmallGradientAtZeroStress) {
   EXPECT_EQ(run.result.steps, 0);
   ASSERT_EQ(run.window.records.size(), 2u);
   EXPECT_EQ(run.window.records[0], "                 STRESS =        0.00000000");
-  EXPECT_TRUE(run.both.records.empty());
 }
 
 // After an end that follows a step search, the distances and fitted values are those of the
@@ -213,7 +213,7 @@ TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
   struct Run {
     DescentResult result;
     std::vector<float> x;
-    StringSink window, both;
+    StringSink window;
   };
   const auto descendOnce = [&](PairStore& store, bool spare) {
     Run run;
@@ -221,7 +221,7 @@ TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
     std::vector<float> gradient(start.size()), saved(start.size());
     PairLists lists = store.lists();
     if (!spare) lists.spareFitted = {};
-    run.result = descend(run.window, run.both, c.n, c.d, run.x, DescentWork{gradient, saved}, lists);
+    run.result = descend(c.n, c.d, run.x, DescentWork{gradient, saved}, lists, descentProgress(run.window));
     return run;
   };
   PairStore kept(c.n, packed), refitted(c.n, packed);
@@ -233,7 +233,6 @@ TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
   EXPECT_TRUE(kvtest::sameFloats(std::span(&a.result.stress, 1), std::span(&b.result.stress, 1)));
   EXPECT_TRUE(kvtest::sameFloats(a.x, b.x));
   EXPECT_EQ(a.window.records, b.window.records);
-  EXPECT_EQ(a.both.records, b.both.records);
   EXPECT_TRUE(kvtest::sameFloats(kept.distances, refitted.distances));
   EXPECT_TRUE(kvtest::sameFloats(kept.fitted, refitted.fitted));
   // The spare vector was in use (a search of one trial never reaches it).

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "kvtest/report_lines.h"
 #include "shepard_diagram.h"
 
 namespace kv {
@@ -25,12 +25,7 @@ struct Picture {
   std::vector<std::string> records;
 };
 
-std::vector<double> numbersIn(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<double> v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
+using kvtest::numbersIn;
 
 Picture pictureOf(const StringSink& window, ShepardMode mode) {
   const bool shepard = mode == ShepardMode::Shepard;

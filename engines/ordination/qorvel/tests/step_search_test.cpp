@@ -15,6 +15,8 @@
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
 #include "pair_lists.h"
+#include "qorvel_report.h"
+#include "record_sink.h"
 #include "scalar_trial.h"
 #include "semimatrix_position.h"
 #include "step_search.h"
@@ -162,9 +164,8 @@ struct Problem {
     EXPECT_EQ(NormalizeConfiguration(n, d, x), NormalizeStatus::Ok);
   }
   StressParts evaluate() {
-    StringSink messages;
     StressParts parts;
-    EXPECT_TRUE(evaluateConfiguration(messages, n, d, x, store->lists(), parts));
+    EXPECT_TRUE(evaluateConfiguration(n, d, x, store->lists(), parts));
     return parts;
   }
   std::int32_t n, d;
@@ -251,8 +252,7 @@ TEST_P(GradientByDimension, VectorisedStepsGiveTheScalarFloats) {
   scalar::configDistances(p.n, d, p.x, pairs.first, pairs.second, scalarDistances);
   ComputeConfigDistances(p.n, d, p.x, pairs.first, pairs.second, pairs.distances);
   ASSERT_TRUE(std::equal(scalarDistances.begin(), scalarDistances.end(), pairs.distances.begin()));
-  StringSink messages;
-  ASSERT_EQ(MonotoneRegression(messages, pairs), RegressionStatus::Ok);
+  ASSERT_EQ(MonotoneRegression(pairs), RegressionStatus::Ok);
   const StressParts vectorParts = KruskalStress(pairs.distances, pairs.fitted);
   const StressParts scalarParts = scalar::stress(pairs.distances, pairs.fitted);
   EXPECT_EQ(vectorParts.s, scalarParts.s);
@@ -261,7 +261,7 @@ TEST_P(GradientByDimension, VectorisedStepsGiveTheScalarFloats) {
   // Coincident objects give pairs at distance 0, which both forms must skip alike.
   for (std::int32_t k = 0; k < d; ++k) p.x[static_cast<std::size_t>(k) * p.n + 1] = p.x[static_cast<std::size_t>(k) * p.n];
   ComputeConfigDistances(p.n, d, p.x, pairs.first, pairs.second, pairs.distances);
-  ASSERT_EQ(MonotoneRegression(messages, pairs), RegressionStatus::Ok);
+  ASSERT_EQ(MonotoneRegression(pairs), RegressionStatus::Ok);
   const StressParts parts = KruskalStress(pairs.distances, pairs.fitted);
   std::vector<float> g(p.x.size()), gs(p.x.size());
   StressGradient(p.n, d, p.x, parts, pairs.first, pairs.second, pairs.distances, pairs.fitted, g);
@@ -294,12 +294,10 @@ TEST(StepSearch, AcceptedStepLowersTheStressOfTheReturnedConfiguration) {
   std::vector<float> g(p.x.size()), saved(p.x.size());
   StressGradient(p.n, p.d, p.x, parts, p.store->first, p.store->second, p.store->distances,
                  p.store->fitted, g);
-  StringSink window, both;
-  const StepSearchResult r = StepSearch(window, both, p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g),
-                                        parts.stress, kStepTrialLimit, saved, p.store->lists());
+  const StepSearchResult r = StepSearch(p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g), parts.stress,
+                                        kStepTrialLimit, saved, p.store->lists());
   ASSERT_EQ(r.status, StepSearchStatus::Accepted);
   EXPECT_LT(r.newStress, parts.stress);
-  EXPECT_TRUE(window.records.empty());
   // The stress reported is that of the configuration returned, which is normalised.
   EXPECT_EQ(p.evaluate().stress, r.newStress);
   double sum = 0.0, squares = 0.0;
@@ -316,14 +314,15 @@ TEST(StepSearch, TwentyFailedTrialsRestoreTheConfigurationAndSaySo) {
   StressGradient(p.n, p.d, p.x, parts, p.store->first, p.store->second, p.store->distances,
                  p.store->fitted, g);
   const std::vector<float> entry = p.x;
-  StringSink window, both;
   // An entry stress far below anything a step can reach: every trial fails the shrinking test.
-  const StepSearchResult r = StepSearch(window, both, p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g),
-                                        parts.stress * 1e-3f, kStepTrialLimit, saved, p.store->lists());
+  const StepSearchResult r = StepSearch(p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g), parts.stress * 1e-3f,
+                                        kStepTrialLimit, saved, p.store->lists());
   EXPECT_EQ(r.status, StepSearchStatus::NoImprovement);
   EXPECT_EQ(p.x, entry);
+  // The descent says so in the window.
+  StringSink window;
+  descentProgress(window)(DescentStep::NoImprovement, 1, r.newStress);
   EXPECT_EQ(window.records, std::vector<std::string>{"    ANALYSIS STOPS, NO MORE OPTIMIZATION "});
-  EXPECT_TRUE(both.records.empty());
 }
 
 TEST(StepSearch, InconsistentRegressionEndsTheSearch) {
@@ -334,13 +333,10 @@ TEST(StepSearch, InconsistentRegressionEndsTheSearch) {
                  p.store->fitted, g);
   const std::vector<float> entry = p.x;
   p.store->runs[0] = 0;
-  StringSink window, both;
-  const StepSearchResult r = StepSearch(window, both, p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g),
-                                        parts.stress, kStepTrialLimit, saved, p.store->lists());
+  const StepSearchResult r = StepSearch(p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g), parts.stress,
+                                        kStepTrialLimit, saved, p.store->lists());
   EXPECT_EQ(r.status, StepSearchStatus::Inconsistent);
   EXPECT_EQ(p.x, entry);
-  EXPECT_EQ(both.records, (std::vector<std::string>{"", " ANALYSIS STOPS FOR INTERNAL REASONS", ""}));
-  EXPECT_TRUE(window.records.empty());
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,13 +158,7 @@ Outcome runIn(const fs::path& dir, const Launch& l) {
   return o;
 }
 
-std::vector<double> numbersIn(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  double x;
-  while (in >> x) v.push_back(x);
-  return v;
-}
+using kvtest::numbersIn;
 
 std::vector<double> numbersIn(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
   std::vector<double> v;

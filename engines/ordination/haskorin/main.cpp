@@ -1,4 +1,0 @@
-// Program entry of HASKORIN.
-#include "haskorin_main.h"
-
-int main() { return kv::HaskorinMain(); }
