@@ -173,11 +173,11 @@ std::string partitioningParameterFile(const PartitioningLaunch& launch) {
 std::vector<std::string> partitioningParameterNames(const PartitioningLaunch& l) {
   switch (l.method) {
     case 1:
-    case 6: return {l.inputFile, l.objectLabelFile, l.startFile, l.classificationFile};
+    case 6: return {l.dataFile, l.objectLabelFile, l.startFile, l.classificationFile};
     case 2:
-    case 5: return {l.inputFile, l.objectLabelFile, l.classificationFile};
-    case 3: return {l.inputFile, l.classificationFile, l.reducedDataFile, l.seedLabelFile};
-    default: return {l.inputFile, l.objectLabelFile, l.startFile, l.savedMatrixFile, l.classificationFile};
+    case 5: return {l.dataFile, l.objectLabelFile, l.classificationFile};
+    case 3: return {l.dataFile, l.classificationFile, l.reducedDataFile, l.seedLabelFile};
+    default: return {l.dataFile, l.objectLabelFile, l.startFile, l.savedMatrixFile, l.classificationFile};
   }
 }
 

@@ -7,20 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "mixed_data_parameters.h"
+#include "launch_input.h"
 
 namespace kv::frontend {
 
 // Everything one launch writes, set afresh by every launch.
-struct PartitioningLaunch {
+struct PartitioningLaunch : LaunchInput {
   std::int32_t method = 4;
-  std::int32_t rowCount = 0;
-  std::int32_t columnCount = 0;
-  std::int32_t coefficientCode = 35;  // the front-end's code: 0 for a semimatrix, 50, 60 to 62
-  std::int32_t standardizationCode = 0;
-  double standardizationConstant = 2.0;
-  MixedDataParameters mixed;
-  std::string inputFile;  // the raw data or the semimatrix, as the engine opens it
   std::int32_t objectLabelFlag = 0;
   std::string objectLabelFile = "nothing";
   std::int32_t transposition = 0;  // 1 when the objects are the rows (quick clustering: the columns)

@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "atomic_save.h"
 #include "general_options_dialog.h"
 #include "input_files.h"
 #include "launch_files.h"
@@ -270,29 +269,15 @@ bool VelkuWindow::askGroups(OrdinationLaunchPlan& plan) {
 // parameter file is replaced; the object, summary and scree buttons come back with a start.
 void VelkuWindow::startLaunch(const OrdinationLaunchPlan& plan) {
   const OrdinationLaunch& l = plan.values;
-  const std::string& directory = state().programDirectory;
-  const std::string engine = ordinationEngine(l.method);
-  const std::string parameterFile = state().inProgramDirectory(ordinationParameterFileName(l.method));
   std::vector<WorkFile> files;
   if (plan.groupedData) files.push_back({state().inProgramDirectory(kGroupedDataFileName), *plan.groupedData});
-  files.push_back({parameterFile, ordinationParameterFile(l)});
-  try {
-    writeWorkFiles(files);
-  } catch (const SaveError& e) {
-    dialogs().showMessage(e.what());
-    return;
-  }
-  for (const char* name : {"GraphButton1", "SummaryButton1", "ScreeButton1"}) resultButton(name)->setEnabled(false);
-  state().lastParameterFile = parameterFile;
-  showLaunchedMethod(plan);
-  if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(successMarkerKeptMessage(directory));
-    return;
-  }
+  files.push_back({state().inProgramDirectory(ordinationParameterFileName(l.method)), ordinationParameterFile(l)});
+  const auto written = [&] {
+    for (const char* name : {"GraphButton1", "SummaryButton1", "ScreeButton1"}) resultButton(name)->setEnabled(false);
+    showLaunchedMethod(plan);
+  };
   // The redundancy program is an outside program, not an engine of the suite.
-  const bool started = l.method == 9 ? RunProgram(engine, directory) : runner().runEngine(engine, directory);
-  if (!started) {
-    dialogs().showMessage("Error occurred");
+  if (!launchEngine(ordinationEngine(l.method), files, written, l.method == 9 ? ProgramKind::Outside : ProgramKind::Engine)) {
     return;
   }
   for (const char* name : {"GraphButton1", "SummaryButton1", "ScreeButton1"}) resultButton(name)->setEnabled(true);
