@@ -105,7 +105,7 @@ std::string sulvi(const HierarchicalLaunch& l) {
   return counts(l) +
          ParameterRecord()
              .i(l.inputType, 4)
-             .i(l.coefficientCode - kCodeFrontEndGoodmanKruskalLambda, 5)
+             .i(engineCoefficientCode(l.coefficientCode, "SULVI"), 5)
              .i(l.saveMatrix == 2 ? 1 : 0, 3)
              .i(l.sequence, 3)
              .i(l.labels, 3)

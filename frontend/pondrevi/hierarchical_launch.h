@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launch_input.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
@@ -30,8 +31,8 @@ struct HierarchicalLaunch : LaunchInput {
   std::int32_t rank = -1;       // 1 saves the ranked matrix
   std::string sequenceFile;
   std::string rankedMatrixFile;
-  std::string labelFile = "nothing";       // the labels of the classified dimension
-  std::string otherLabelFile = "nothing";  // the labels of the other dimension
+  std::string labelFile = kNoFile;       // the labels of the classified dimension
+  std::string otherLabelFile = kNoFile;  // the labels of the other dimension
   std::int32_t labels = 0;       // 2 when the classified dimension has labels
   std::int32_t otherLabels = 0;  // 1 when the other dimension has labels
   std::int32_t transposition = 0;  // 1 when the rows are classified

@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kEngines[] = {"PUTHAL", "GANDEM", "WIXOR", "FOSKAM", "QYX", "RAUNEK"};
 
-// RAUNEK numbers its three ordinal coefficients from 0.
+// RAUNEK numbers its three ordinal coefficients from 0; a semimatrix is given 0.
 std::int32_t ordinalCoefficient(const PartitioningLaunch& l) {
-  return l.coefficientCode > kCodeSemimatrixRead ? l.coefficientCode - 60 : 0;
+  return l.coefficientCode > kCodeSemimatrixRead ? engineCoefficientCode(l.coefficientCode, "RAUNEK") : 0;
 }
 
 // The counts that open the first record of every engine but QYX.

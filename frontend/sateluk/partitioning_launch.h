@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch_input.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
@@ -15,7 +16,7 @@ namespace kv::frontend {
 struct PartitioningLaunch : LaunchInput {
   std::int32_t method = 4;
   std::int32_t objectLabelFlag = 0;
-  std::string objectLabelFile = "nothing";
+  std::string objectLabelFile = kNoFile;
   std::int32_t transposition = 0;  // 1 when the objects are the rows (quick clustering: the columns)
   std::int32_t detailedOutput = 0;
   std::int32_t clusters = 3;
@@ -25,9 +26,9 @@ struct PartitioningLaunch : LaunchInput {
   double radius = 0.0;
   double fuzziness = 1.25;
   std::int32_t inputKind = 0;  // ordinal clustering: 0 raw data, 1 dissimilarities, 2 their ranks
-  std::string startFile = "nothing";
+  std::string startFile = kNoFile;
   std::int32_t matrixSaveFlag = 0;  // 2 when the dissimilarity matrix is saved
-  std::string savedMatrixFile = "nothing";
+  std::string savedMatrixFile = kNoFile;
   std::string classificationFile = "PARTITION";
   std::string reducedDataFile;  // quick clustering
   std::string seedLabelFile;
