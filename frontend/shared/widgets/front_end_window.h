@@ -70,6 +70,9 @@ class FrontEndWindow : public QMainWindow {
   // directory. A failure is shown and ends the launch. True when the program started.
   bool launchEngine(const std::string& program, const std::vector<WorkFile>& files, const std::function<void()>& written,
                     ProgramKind kind = ProgramKind::Engine);
+  // The main form's own command (menu item or tool button) of that object name. Chart windows
+  // run the graphics settings commands through it, as if chosen in the main form's menu.
+  QAction* command(const char* name) const { return findAction(name); }
   // The one printer of the program, as "Printer set&up..." left it; every print command uses it.
   QPrinter& printer();
 
