@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kv {
 
@@ -29,6 +30,18 @@ inline constexpr std::int32_t kCodeFrontEndGeneralizedDistance = 50;
 inline constexpr std::int32_t kCodeFrontEndGoodmanKruskalLambda = 60;
 inline constexpr std::int32_t kCodeFrontEndKendallTau = 61;
 inline constexpr std::int32_t kCodeFrontEndDiscordance = 62;
+
+// The code a front-end writes for the engine named (its program name) in place of its menu code.
+// QORVEL takes the ordinal coefficients as 44 to 46; SULVI and RAUNEK take the menu code less 60,
+// the ordinal kind 0 to 2. Every other code is written as it is: the engines themselves take 50
+// as 43 right after reading it.
+constexpr std::int32_t engineCoefficientCode(std::int32_t frontEndCode, std::string_view engine) {
+  if (engine == "QORVEL" && frontEndCode >= kCodeFrontEndGoodmanKruskalLambda) {
+    return frontEndCode - kCodeFrontEndGoodmanKruskalLambda + kCodeGoodmanKruskalLambda;
+  }
+  if (engine == "SULVI" || engine == "RAUNEK") return frontEndCode - kCodeFrontEndGoodmanKruskalLambda;
+  return frontEndCode;
+}
 
 // The coefficient of a freshly started front-end, and the one it returns to when a semimatrix
 // is closed or raw data replace it.

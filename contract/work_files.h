@@ -5,6 +5,9 @@
 
 namespace kv {
 
+// Written in a parameter file in place of the name of a file not used (labels, a starting
+// partition, a saved matrix); a result command reads it back as "no file".
+inline constexpr const char* kNoFile = "nothing";
 // Created empty by an engine as its last file step; its existence means the last run ended
 // normally. Front-ends delete it before every run.
 inline constexpr const char* kSuccessMarker = "SUCCES.KV$";

@@ -13,7 +13,7 @@ namespace {
 std::string mixedRecord(const HierarchicalLaunch& l) { return mixedDataRecord(l.coefficientCode, l.mixed); }
 
 std::string counts(const HierarchicalLaunch& l) {
-  return ParameterRecord().i(l.rows, 10).i(l.columns, 10).i(l.transposition, 3).line();
+  return ParameterRecord().i(l.rowCount, 10).i(l.columnCount, 10).i(l.transposition, 3).line();
 }
 
 std::string names(const HierarchicalLaunch& l) { return nameLines(hierarchicalParameterNames(l)); }
@@ -55,7 +55,7 @@ std::string dorpe(const HierarchicalLaunch& l) {
 
 std::string tirvec(const HierarchicalLaunch& l) {
   return ParameterRecord()
-             .i(l.columns, 10)
+             .i(l.columnCount, 10)
              .i(l.treeShape, 3)
              .i(l.labels > 0 ? 1 : 0, 3)
              .i(l.outgroupObject, 10)
@@ -83,8 +83,8 @@ std::string daltos(const HierarchicalLaunch& l) {
   return textLine(" 0 ") +
          ParameterRecord()
              .i(l.coefficientCode, 4)
-             .i(l.rows, 10)
-             .i(l.columns, 10)
+             .i(l.rowCount, 10)
+             .i(l.columnCount, 10)
              .i(l.sequence, 3)
              .i(l.standardizationCode, 5)
              .i(l.saveMatrix, 3)
@@ -105,7 +105,7 @@ std::string sulvi(const HierarchicalLaunch& l) {
   return counts(l) +
          ParameterRecord()
              .i(l.inputType, 4)
-             .i(l.coefficientCode - kCodeFrontEndGoodmanKruskalLambda, 5)
+             .i(engineCoefficientCode(l.coefficientCode, "SULVI"), 5)
              .i(l.saveMatrix == 2 ? 1 : 0, 3)
              .i(l.sequence, 3)
              .i(l.labels, 3)

@@ -6,21 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "mixed_data_parameters.h"
+#include "launch_input.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
 // Everything one launch writes. The per-run values start as below at every "&Analyze"; the
 // sequence and ranked-matrix names are carried over from the last launch that asked for them.
-struct HierarchicalLaunch {
+struct HierarchicalLaunch : LaunchInput {
   std::int32_t method = 3;
-  std::string dataFile;          // the raw data file, or the semimatrix file when the coefficient is 0
-  std::int32_t rows = 0;         // 0 for a semimatrix
-  std::int32_t columns = 0;      // for a semimatrix: the number of objects
-  std::int32_t coefficientCode = 35;  // the front-end's code: 50 and 60 to 62 as the menus set them
-  std::int32_t standardizationCode = 0;
-  double standardizationConstant = 2.0;
-  MixedDataParameters mixed;
   std::int32_t ties = 0;              // 0 arbitrary, 1 single link, 2 suboptimal fusion
   double flexibleParameter = 0.0;     // beta or lambda
   std::int32_t dendrogramShape = 0;   // the engines' branch-order option
@@ -37,8 +31,8 @@ struct HierarchicalLaunch {
   std::int32_t rank = -1;       // 1 saves the ranked matrix
   std::string sequenceFile;
   std::string rankedMatrixFile;
-  std::string labelFile = "nothing";       // the labels of the classified dimension
-  std::string otherLabelFile = "nothing";  // the labels of the other dimension
+  std::string labelFile = kNoFile;       // the labels of the classified dimension
+  std::string otherLabelFile = kNoFile;  // the labels of the other dimension
   std::int32_t labels = 0;       // 2 when the classified dimension has labels
   std::int32_t otherLabels = 0;  // 1 when the other dimension has labels
   std::int32_t transposition = 0;  // 1 when the rows are classified

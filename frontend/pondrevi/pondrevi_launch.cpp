@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "atomic_save.h"
 #include "coefficient_codes.h"
 #include "hierarchical_methods.h"
 #include "launch_files.h"
@@ -52,16 +51,10 @@ void PondreviWindow::GoButton1Click() {
 std::optional<HierarchicalLaunch> PondreviWindow::askLaunch() {
   const MainFormState& s = state();
   HierarchicalLaunch l;
+  static_cast<LaunchInput&>(l) = launchInput(s);
   l.method = s.methodCode;
   if (hierarchicalEngine(l.method).empty()) return std::nullopt;
   const bool raw = s.coefficientCode > kCodeSemimatrixRead;
-  l.dataFile = raw ? s.dataFilePath : s.matrixFilePath;
-  l.rows = s.input() == InputKind::RawData ? s.rowCount : 0;
-  l.columns = s.columnCount;
-  l.coefficientCode = s.coefficientCode;
-  l.standardizationCode = s.standardizationCode;
-  l.standardizationConstant = s.standardizationConstant;
-  l.mixed = s.mixed;
   l.ties = hier_.ties;
   l.flexibleParameter = hier_.flexibleParameter;
   l.dendrogramShape = hier_.dendrogramShape;
@@ -85,8 +78,8 @@ std::optional<HierarchicalLaunch> PondreviWindow::askLaunch() {
       dialogs().showMessage(notAnIntegerMessage(hier_.outgroupText));
       return std::nullopt;
     }
-    if (*outgroup < 1 || *outgroup > l.columns) {
-      dialogs().showMessage("The outgroup must be one of the objects 1 to " + std::to_string(l.columns) + ".");
+    if (*outgroup < 1 || *outgroup > l.columnCount) {
+      dialogs().showMessage("The outgroup must be one of the objects 1 to " + std::to_string(l.columnCount) + ".");
       return std::nullopt;
     }
     l.outgroupObject = *outgroup;
@@ -158,31 +151,16 @@ std::optional<HierarchicalLaunch> PondreviWindow::askLaunch() {
 // The file, the marker and the start. What "&Draw tree" draws and the names carried to the next
 // launch change only once the parameter file is written.
 void PondreviWindow::startLaunch(const HierarchicalLaunch& l) {
-  const std::string& directory = state().programDirectory;
-  const std::string engine = hierarchicalEngine(l.method);
   const std::string parameterFile = state().inProgramDirectory(hierarchicalParameterFileName(l.method));
-  try {
-    writeWorkFiles({{parameterFile, hierarchicalParameterFile(l)}});
-  } catch (const SaveError& e) {
-    dialogs().showMessage(e.what());
-    return;
-  }
-  setResultButtons(false);
-  state().lastParameterFile = parameterFile;
-  hier_.treeFile = l.treeFile;
-  hier_.additiveTree = l.method == kNeighbourJoining;
-  hier_.sequenceFile = l.sequenceFile;
-  hier_.rankedMatrixFile = l.rankedMatrixFile;
-  hier_.inputType = l.inputType;
-  if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(successMarkerKeptMessage(directory));
-    return;
-  }
-  if (!runner().runEngine(engine, directory)) {
-    dialogs().showMessage("Error occurred");
-    return;
-  }
-  setResultButtons(true);
+  const bool started = launchEngine(hierarchicalEngine(l.method), {{parameterFile, hierarchicalParameterFile(l)}}, [&] {
+    setResultButtons(false);
+    hier_.treeFile = l.treeFile;
+    hier_.additiveTree = l.method == kNeighbourJoining;
+    hier_.sequenceFile = l.sequenceFile;
+    hier_.rankedMatrixFile = l.rankedMatrixFile;
+    hier_.inputType = l.inputType;
+  });
+  if (started) setResultButtons(true);
 }
 
 }  // namespace kv::frontend

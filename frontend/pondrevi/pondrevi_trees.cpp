@@ -82,13 +82,13 @@ bool PondreviWindow::lastRunSucceeded() {
 
 bool PondreviWindow::showDendrogram() {
   treeChart_->undoZoom();
-  return renderer_->ShowDendrogramWindow(treeSource(), treeSettings());
+  return renderer_->ShowTree(TreeType::Dendrogram, treeSource(), treeSettings());
 }
 
 bool PondreviWindow::showTree(bool unrooted) {
   hier_.unrootedTree = unrooted;
   treeChart_->undoZoom();
-  return renderer_->ShowTreeWindow(treeSource(), treeSettings());
+  return renderer_->ShowTree(TreeType::EdgeTree, treeSource(), treeSettings());
 }
 
 void PondreviWindow::GraphButton1Click() {

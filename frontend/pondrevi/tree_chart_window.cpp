@@ -334,36 +334,36 @@ void TreeChartWindow::Resizetofit1Click() {
 }
 
 void TreeChartWindow::TitlefontClick() {
-  mainForm_.Captionfont1Click();
+  mainForm_.command("Captionfont1")->trigger();
   Alternativedisplay1Click();
 }
 void TreeChartWindow::Objectlabelfont1Click() {
-  mainForm_.Labelfont1Click();
+  mainForm_.command("Labelfont1")->trigger();
   Alternativedisplay1Click();
 }
 void TreeChartWindow::Symbolfont1Click() {
-  mainForm_.Symbolfont1Click();
+  mainForm_.command("Symbolfont1")->trigger();
   Alternativedisplay1Click();
 }
 void TreeChartWindow::Axiscaptionfont1Click() {
-  mainForm_.Axiscaptionfont1Click();
+  mainForm_.command("Axiscaptionfont1")->trigger();
   Alternativedisplay1Click();
 }
 void TreeChartWindow::Backgroundcolor1Click() {
-  mainForm_.Backgroundcolor1Click();
+  mainForm_.command("Backgroundcolor1")->trigger();
   Alternativedisplay1Click();
 }
 void TreeChartWindow::Treecolor1Click() {
-  mainForm_.Treecolor1Click();
+  mainForm_.command("Treecolor1")->trigger();
   Alternativedisplay1Click();
 }
 void TreeChartWindow::Axiscolor1Click() {
-  mainForm_.Axiscolor2Click();
+  mainForm_.command("Axiscolor2")->trigger();
   Alternativedisplay1Click();
 }
 
 void TreeChartWindow::Printerscaling1Click() {
-  mainForm_.Linewidth1Click();
+  mainForm_.command("Linewidth1")->trigger();
   relayOut();
   chart_->update();
 }

@@ -15,6 +15,10 @@ namespace {
 
 using Status = FreeFormatText::Status;
 
+// The objects a label file names for a tree.
+std::int32_t objectCount(const DendrogramTree& tree) { return tree.n; }
+std::int32_t objectCount(const EdgeTree& tree) { return tree.objects; }
+
 // Whether the rest of the text can hold `tokens` numbers: each takes a character and a separator
 // (the last one none). Counts from a file are checked with this before they size a table.
 bool textHolds(const FreeFormatText& in, std::int64_t tokens) {
@@ -299,47 +303,40 @@ bool TreeRenderer::fail(const std::string& message) {
   return false;
 }
 
-bool TreeRenderer::ShowDendrogramWindow(const TreeSource& source, const TreeSettings& settings) {
+bool TreeRenderer::ShowTree(TreeType type, const TreeSource& source, const TreeSettings& settings) {
   readStatus_ = 0;
   const std::optional<std::string> text = readText(source, source.treeFile);
   if (!text) return false;
-  TreeRead<DendrogramTree> read = readDendrogramFile(*text, source.additive);
+  if (type == TreeType::Dendrogram) return take(readDendrogramFile(*text, source.additive), source, settings);
+  return take(readTreeEdgeFile(*text, source.unrooted), source, settings);
+}
+
+template <class Tree>
+bool TreeRenderer::take(TreeRead<Tree> read, const TreeSource& source, const TreeSettings& settings) {
   if (!read.tree) return fail(read.error);
   if (titleRead) titleRead(read.tree->title);
   std::vector<std::string> labels;
   if (!source.labelFile.empty()) {
     const std::optional<std::string> labelText = readText(source, source.labelFile);
     if (!labelText) return false;
-    labels = readTreeLabels(*labelText, read.tree->n);
+    labels = readTreeLabels(*labelText, objectCount(*read.tree));
   }
-  dendrogram_ = std::move(*read.tree);
+  keep(std::move(*read.tree), source);
   labels_ = std::move(labels);
   labelsWanted_ = !source.labelFile.empty();
-  globalOptimization_ = source.globalOptimization;
-  kind_ = 1;
   layOut(settings);
   return true;
 }
 
-bool TreeRenderer::ShowTreeWindow(const TreeSource& source, const TreeSettings& settings) {
-  readStatus_ = 0;
-  const std::optional<std::string> text = readText(source, source.treeFile);
-  if (!text) return false;
-  TreeRead<EdgeTree> read = readTreeEdgeFile(*text, source.unrooted);
-  if (!read.tree) return fail(read.error);
-  if (titleRead) titleRead(read.tree->title);
-  std::vector<std::string> labels;
-  if (!source.labelFile.empty()) {
-    const std::optional<std::string> labelText = readText(source, source.labelFile);
-    if (!labelText) return false;
-    labels = readTreeLabels(*labelText, read.tree->objects);
-  }
-  edgeTree_ = std::move(*read.tree);
-  labels_ = std::move(labels);
-  labelsWanted_ = !source.labelFile.empty();
-  kind_ = 2;
-  layOut(settings);
-  return true;
+void TreeRenderer::keep(DendrogramTree tree, const TreeSource& source) {
+  dendrogram_ = std::move(tree);
+  globalOptimization_ = source.globalOptimization;
+  kind_ = static_cast<std::int32_t>(TreeType::Dendrogram);
+}
+
+void TreeRenderer::keep(EdgeTree tree, const TreeSource&) {
+  edgeTree_ = std::move(tree);
+  kind_ = static_cast<std::int32_t>(TreeType::EdgeTree);
 }
 
 void TreeRenderer::Resizetofit1Click(const TreeSettings& settings) {

@@ -160,6 +160,10 @@ struct TreeSource {
   bool globalOptimization = false;
 };
 
+// How a tree file is read and drawn: a dendrogram or rooted additive tree by its fusions, a
+// spanning or unrooted tree by its edges. The values are the renderer's picture kinds.
+enum class TreeType : std::int32_t { Dendrogram = 1, EdgeTree = 2 };
+
 // The hidden renderer (TGraphForm3): keeps the last tree read and lays it out again on demand.
 class TreeRenderer {
  public:
@@ -167,8 +171,7 @@ class TreeRenderer {
 
   // Read and lay out; false (with the message shown, and the last picture kept) when nothing can
   // be drawn.
-  bool ShowDendrogramWindow(const TreeSource& source, const TreeSettings& settings);
-  bool ShowTreeWindow(const TreeSource& source, const TreeSettings& settings);
+  bool ShowTree(TreeType type, const TreeSource& source, const TreeSettings& settings);
   // Lays the tree in memory out again with the settings.
   void Resizetofit1Click(const TreeSettings& settings);
 
@@ -188,6 +191,11 @@ class TreeRenderer {
  private:
   std::optional<std::string> readText(const TreeSource& source, const std::string& path);
   bool fail(const std::string& message);
+  // The tree read, its labels read for its objects, then kept and laid out.
+  template <class Tree>
+  bool take(TreeRead<Tree> read, const TreeSource& source, const TreeSettings& settings);
+  void keep(DendrogramTree tree, const TreeSource& source);
+  void keep(EdgeTree tree, const TreeSource& source);
   void layOut(const TreeSettings& settings);
 
   UserDialogs& dialogs_;

@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kEngines[] = {"PUTHAL", "GANDEM", "WIXOR", "FOSKAM", "QYX", "RAUNEK"};
 
-// RAUNEK numbers its three ordinal coefficients from 0.
+// RAUNEK numbers its three ordinal coefficients from 0; a semimatrix is given 0.
 std::int32_t ordinalCoefficient(const PartitioningLaunch& l) {
-  return l.coefficientCode > kCodeSemimatrixRead ? l.coefficientCode - 60 : 0;
+  return l.coefficientCode > kCodeSemimatrixRead ? engineCoefficientCode(l.coefficientCode, "RAUNEK") : 0;
 }
 
 // The counts that open the first record of every engine but QYX.
@@ -173,11 +173,11 @@ std::string partitioningParameterFile(const PartitioningLaunch& launch) {
 std::vector<std::string> partitioningParameterNames(const PartitioningLaunch& l) {
   switch (l.method) {
     case 1:
-    case 6: return {l.inputFile, l.objectLabelFile, l.startFile, l.classificationFile};
+    case 6: return {l.dataFile, l.objectLabelFile, l.startFile, l.classificationFile};
     case 2:
-    case 5: return {l.inputFile, l.objectLabelFile, l.classificationFile};
-    case 3: return {l.inputFile, l.classificationFile, l.reducedDataFile, l.seedLabelFile};
-    default: return {l.inputFile, l.objectLabelFile, l.startFile, l.savedMatrixFile, l.classificationFile};
+    case 5: return {l.dataFile, l.objectLabelFile, l.classificationFile};
+    case 3: return {l.dataFile, l.classificationFile, l.reducedDataFile, l.seedLabelFile};
+    default: return {l.dataFile, l.objectLabelFile, l.startFile, l.savedMatrixFile, l.classificationFile};
   }
 }
 

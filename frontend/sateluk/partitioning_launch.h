@@ -7,22 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "mixed_data_parameters.h"
+#include "launch_input.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
 // Everything one launch writes, set afresh by every launch.
-struct PartitioningLaunch {
+struct PartitioningLaunch : LaunchInput {
   std::int32_t method = 4;
-  std::int32_t rowCount = 0;
-  std::int32_t columnCount = 0;
-  std::int32_t coefficientCode = 35;  // the front-end's code: 0 for a semimatrix, 50, 60 to 62
-  std::int32_t standardizationCode = 0;
-  double standardizationConstant = 2.0;
-  MixedDataParameters mixed;
-  std::string inputFile;  // the raw data or the semimatrix, as the engine opens it
   std::int32_t objectLabelFlag = 0;
-  std::string objectLabelFile = "nothing";
+  std::string objectLabelFile = kNoFile;
   std::int32_t transposition = 0;  // 1 when the objects are the rows (quick clustering: the columns)
   std::int32_t detailedOutput = 0;
   std::int32_t clusters = 3;
@@ -32,9 +26,9 @@ struct PartitioningLaunch {
   double radius = 0.0;
   double fuzziness = 1.25;
   std::int32_t inputKind = 0;  // ordinal clustering: 0 raw data, 1 dissimilarities, 2 their ranks
-  std::string startFile = "nothing";
+  std::string startFile = kNoFile;
   std::int32_t matrixSaveFlag = 0;  // 2 when the dissimilarity matrix is saved
-  std::string savedMatrixFile = "nothing";
+  std::string savedMatrixFile = kNoFile;
   std::string classificationFile = "PARTITION";
   std::string reducedDataFile;  // quick clustering
   std::string seedLabelFile;

@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "atomic_save.h"
 #include "general_options_dialog.h"
 #include "initialization_dialog.h"
 #include "input_files.h"
@@ -62,14 +61,8 @@ std::optional<PartitioningLaunchPlan> SatelukWindow::askLaunch() {
   PartitioningLaunchPlan plan;
   plan.promptValue = sateluk_.promptValue;
   PartitioningLaunch& l = plan.values;
+  static_cast<LaunchInput&>(l) = launchInput(s);
   l.method = method;
-  l.rowCount = s.rowCount;
-  l.columnCount = s.columnCount;
-  l.coefficientCode = s.coefficientCode;
-  l.standardizationCode = s.standardizationCode;
-  l.standardizationConstant = s.standardizationConstant;
-  l.mixed = s.mixed;
-  l.inputFile = s.coefficientCode > kCodeSemimatrixRead ? s.dataFilePath : s.matrixFilePath;
   l.clusters = sateluk_.clusters;
   l.searches = sateluk_.searches;
   l.maximumClusters = sateluk_.maximumClusters;
@@ -234,34 +227,21 @@ bool SatelukWindow::checkStartingFile(const std::string& path, std::int32_t obje
 // parameter file is replaced; a start brings back those of the method.
 void SatelukWindow::startLaunch(const PartitioningLaunchPlan& plan) {
   const PartitioningLaunch& l = plan.values;
-  const std::string& directory = state().programDirectory;
   const std::string engine = partitioningEngine(l.method);
   const std::string parameterFile = state().inProgramDirectory(partitioningParameterFileName(l.method));
-  try {
-    writeWorkFiles({{parameterFile, partitioningParameterFile(l)}});
-  } catch (const SaveError& e) {
-    dialogs().showMessage(e.what());
-    return;
-  }
-  resultsInvalidated();
-  state().lastParameterFile = parameterFile;
-  sateluk_.promptValue = plan.promptValue;
-  sateluk_.clusters = l.clusters;
-  sateluk_.searches = l.searches;
-  sateluk_.maximumClusters = l.maximumClusters;
-  sateluk_.radius = l.radius;
-  sateluk_.fuzziness = l.fuzziness;
-  sateluk_.classificationFile = l.classificationFile;
-  state().objectLabelFile = l.objectLabelFile;
-  if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(successMarkerKeptMessage(directory));
-    return;
-  }
-  if (!runner().runEngine(engine, directory)) {
-    dialogs().showMessage("Error occurred");
-    return;
-  }
-  sateluk_.listingFile = directory + engine + ".KV$";
+  const bool started = launchEngine(engine, {{parameterFile, partitioningParameterFile(l)}}, [&] {
+    resultsInvalidated();
+    sateluk_.promptValue = plan.promptValue;
+    sateluk_.clusters = l.clusters;
+    sateluk_.searches = l.searches;
+    sateluk_.maximumClusters = l.maximumClusters;
+    sateluk_.radius = l.radius;
+    sateluk_.fuzziness = l.fuzziness;
+    sateluk_.classificationFile = l.classificationFile;
+    state().objectLabelFile = l.objectLabelFile;
+  });
+  if (!started) return;
+  sateluk_.listingFile = state().programDirectory + engine + ".KV$";
   if (l.method == kFuzzyClustering) {
     resultButton("GraphButton1")->setEnabled(true);
     resultButton("TerButton1")->setEnabled(l.clusters == 3);

@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kAbortedRun = "Sorry. Program was aborted or no output.";
 constexpr const char* kNotThreeDimensions = "No. of dimensions is not 3";
-constexpr const char* kNoFileName = "nothing";
 constexpr const char* kClassificationFilter =
     "KAL-VOR fuzzy cl./ord. files (*.ord)|*.ORD|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 constexpr const char* kFuzzyFilter = "KAL-VOR fuzzy cl. files (*.ord)|*.ORD|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
@@ -196,7 +195,7 @@ void SatelukWindow::GraphButton1Click() {
   st.plot.objectPlot = true;
   st.plot.plottedScoreFile = sateluk_.classificationFile;
   st.plot.plottedLabelFile = st.objectLabelFile;
-  offerTextLabels(st.objectLabelFile != kNoFileName);
+  offerTextLabels(st.objectLabelFile != kNoFile);
   showPlot(true);
 }
 
@@ -208,7 +207,7 @@ void SatelukWindow::TerButton1Click() {
   sateluk_.ternaryPlot = true;
   st.plot.plottedScoreFile = sateluk_.classificationFile;
   st.plot.plottedLabelFile = st.objectLabelFile;
-  offerTextLabels(st.objectLabelFile != kNoFileName);
+  offerTextLabels(st.objectLabelFile != kNoFile);
   canvas_->ShowScattergram();
   if (QAction* a = chart_->findChild<QAction*>(QStringLiteral("Newaxes1"))) a->setEnabled(false);
   if (!canvas_->model().valid) return;

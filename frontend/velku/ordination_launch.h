@@ -9,27 +9,20 @@
 #include <vector>
 
 #include "input_data.h"
+#include "launch_input.h"
 #include "main_form_state.h"
 #include "mixed_data_parameters.h"
 #include "ordination_methods.h"
 
 namespace kv::frontend {
 
-// The name an engine reads for a file it is not to use.
-inline constexpr const char* kNoFile = "nothing";
-
 // Everything one launch writes, set afresh by every launch. Flags are the numbers the engines
 // read: 2 for a saved score or matrix file and for object labels, 1 for variable labels.
-struct OrdinationLaunch {
+// The data file (raw data, semimatrix or grouped data file, as the engine opens it) and the
+// coefficient are the launch input's; the writers convert the front-end's code per engine.
+struct OrdinationLaunch : LaunchInput {
   OrdinationMethod method = OrdinationMethod::PrincipalCoordinates;
   std::string title;
-  std::string dataFile;  // raw data, semimatrix or grouped data file, as the engine opens it
-  std::int32_t rowCount = 0;
-  std::int32_t columnCount = 0;
-  std::int32_t coefficientCode = 35;  // the front-end's code; the writers convert it per engine
-  std::int32_t standardizationCode = 0;
-  double standardizationConstant = 2.0;
-  MixedDataParameters mixed;
   std::int32_t transposition = 0;  // 1 when the objects are the rows of the data file
   std::int32_t objectScoreFlag = 0;
   std::int32_t variableScoreFlag = 0;  // kept for the result commands; no engine reads it

@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "atomic_save.h"
 #include "general_options_dialog.h"
 #include "input_files.h"
 #include "launch_files.h"
@@ -76,16 +75,10 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   const MainFormState& s = state();
   OrdinationLaunchPlan plan;
   OrdinationLaunch& l = plan.values;
+  static_cast<LaunchInput&>(l) = launchInput(s);
   l.method = method();
   const MethodItem& m = ordinationMethod(l.method);
   l.title = s.title;
-  l.dataFile = s.coefficientCode > kCodeSemimatrixRead ? s.dataFilePath : s.matrixFilePath;
-  l.rowCount = s.rowCount;
-  l.columnCount = s.columnCount;
-  l.coefficientCode = s.coefficientCode;
-  l.standardizationCode = s.standardizationCode;
-  l.standardizationConstant = s.standardizationConstant;
-  l.mixed = s.mixed;
   l.variableScoreOption = s.variableScoreOption;
   l.objectScoreOption = s.objectScoreOption;
   // The number of axes is checked before the first question, which it does not depend on; the
@@ -271,30 +264,16 @@ bool VelkuWindow::askGroups(OrdinationLaunchPlan& plan) {
 // parameter file is replaced; the object, summary and scree buttons come back with a start.
 void VelkuWindow::startLaunch(const OrdinationLaunchPlan& plan) {
   const OrdinationLaunch& l = plan.values;
-  const std::string& directory = state().programDirectory;
-  const std::string engine = ordinationEngine(l.method);
-  const std::string parameterFile = state().inProgramDirectory(ordinationParameterFileName(l.method));
   std::vector<WorkFile> files;
   if (plan.groupedData) files.push_back({state().inProgramDirectory(kGroupedDataFileName), *plan.groupedData});
-  files.push_back({parameterFile, ordinationParameterFile(l)});
-  try {
-    writeWorkFiles(files);
-  } catch (const SaveError& e) {
-    dialogs().showMessage(e.what());
-    return;
-  }
-  for (const char* name : {"GraphButton1", "SummaryButton1", "ScreeButton1"}) resultButton(name)->setEnabled(false);
-  state().lastParameterFile = parameterFile;
-  showLaunchedMethod(plan);
-  if (!removeSuccessMarker(directory)) {
-    dialogs().showMessage(successMarkerKeptMessage(directory));
-    return;
-  }
+  files.push_back({state().inProgramDirectory(ordinationParameterFileName(l.method)), ordinationParameterFile(l)});
+  const auto written = [&] {
+    for (const char* name : {"GraphButton1", "SummaryButton1", "ScreeButton1"}) resultButton(name)->setEnabled(false);
+    showLaunchedMethod(plan);
+  };
   // The redundancy program is an outside program, not an engine of the suite.
-  const bool started =
-      l.method == OrdinationMethod::Redundancy ? RunProgram(engine, directory) : runner().runEngine(engine, directory);
-  if (!started) {
-    dialogs().showMessage("Error occurred");
+  if (!launchEngine(ordinationEngine(l.method), files, written,
+                    l.method == OrdinationMethod::Redundancy ? ProgramKind::Outside : ProgramKind::Engine)) {
     return;
   }
   for (const char* name : {"GraphButton1", "SummaryButton1", "ScreeButton1"}) resultButton(name)->setEnabled(true);

@@ -17,7 +17,6 @@ namespace kv::frontend {
 namespace {
 
 constexpr const char* kAbortedRun = "Sorry. Program was aborted or no output.";
-constexpr const char* kNoFileName = "nothing";
 
 }  // namespace
 
@@ -152,7 +151,7 @@ void VelkuWindow::GraphButton1Click() {
   st.plot.objectPlot = true;
   st.plot.plottedScoreFile = st.objectScoreFile;
   st.plot.plottedLabelFile = st.objectLabelFile;
-  canvas_->setTextLabelItemEnabled(true, st.objectLabelFile != kNoFileName);
+  canvas_->setTextLabelItemEnabled(true, st.objectLabelFile != kNoFile);
   st.plot.canonicalCorrelation = method() == OrdinationMethod::CanonicalCorrelation;
   st.plot.canonicalVariates = ordinationMethod(method()).parent == MethodParent::CanonicalVariates;
   showScattergram();
@@ -166,7 +165,7 @@ void VelkuWindow::Varscatter1Click() {
   st.plot.plottedScoreFile = st.variableScoreFile;
   st.plot.plottedLabelFile = st.variableLabelFile;
   if (method() == OrdinationMethod::CanonicalCorrelation) setPlottedAxes12();
-  canvas_->setTextLabelItemEnabled(false, st.variableLabelFile != kNoFileName);
+  canvas_->setTextLabelItemEnabled(false, st.variableLabelFile != kNoFile);
   showScattergram();
 }
 
@@ -179,8 +178,8 @@ void VelkuWindow::BiplotScatter1Click() {
   st.jointPlot = ordinationMethod(m).parent == MethodParent::Correspondence;
   st.triplot = m == OrdinationMethod::Redundancy || m == OrdinationMethod::CanonicalCorrespondence;
   st.plot.canonicalVariates = m == OrdinationMethod::SpherizedVariates;
-  canvas_->setTextLabelItemEnabled(true, st.objectLabelFile != kNoFileName);
-  canvas_->setTextLabelItemEnabled(false, st.variableLabelFile != kNoFileName);
+  canvas_->setTextLabelItemEnabled(true, st.objectLabelFile != kNoFile);
+  canvas_->setTextLabelItemEnabled(false, st.variableLabelFile != kNoFile);
   showBiplot();
 }
 

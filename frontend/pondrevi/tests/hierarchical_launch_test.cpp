@@ -30,8 +30,8 @@ HierarchicalLaunch meadow(std::int32_t method) {
   HierarchicalLaunch l;
   l.method = method;
   l.dataFile = "meadow.dat";
-  l.rows = 9;
-  l.columns = 12;
+  l.rowCount = 9;
+  l.columnCount = 12;
   return l;
 }
 
@@ -40,8 +40,8 @@ HierarchicalLaunch fiveRows(std::int32_t method) {
   HierarchicalLaunch l;
   l.method = method;
   l.dataFile = "five.dat";
-  l.rows = 5;
-  l.columns = 12;
+  l.rowCount = 5;
+  l.columnCount = 12;
   l.transposition = 1;
   return l;
 }
@@ -51,8 +51,8 @@ HierarchicalLaunch sixSites(std::int32_t method) {
   HierarchicalLaunch l;
   l.method = method;
   l.dataFile = "sites.dis";
-  l.rows = 0;
-  l.columns = 6;
+  l.rowCount = 0;
+  l.columnCount = 6;
   l.coefficientCode = 0;
   return l;
 }

@@ -82,7 +82,7 @@ TEST(DendrogramLayout, EqualSizesAreAlwaysExchangedAndARedrawGivesTheSamePicture
   kvtest::writeFile(dir / "four.den", den(4, " 1 2 1 1 1.0\r\n 3 4 1 1 2.0\r\n 1 3 2 2 3.0\r\n"));
   TreeRenderer r(log);
   const TreeSettings large{1, kLabelsHorizontal, true};
-  ASSERT_TRUE(r.ShowDendrogramWindow({dir.path().string() + "/", "four.den", "", false, false, false}, large));
+  ASSERT_TRUE(r.ShowTree(TreeType::Dendrogram, {dir.path().string() + "/", "four.den", "", false, false, false}, large));
   const std::vector<std::int32_t> first = r.dendrogram().leafObjects;
   r.Resizetofit1Click(large);
   r.Resizetofit1Click(large);
@@ -294,7 +294,7 @@ TEST(TreeRenderer, ReadsFilesAndSetsMenus) {
   r.titleRead = [&title](const std::string& t) { title = t; };
   const std::string folder = dir.path().string() + "/";
 
-  ASSERT_TRUE(r.ShowTreeWindow({folder, "u.utr", "u.lab", false, true, false}, {0, kLabelsVertical, false}));
+  ASSERT_TRUE(r.ShowTree(TreeType::EdgeTree, {folder, "u.utr", "u.lab", false, true, false}, {0, kLabelsVertical, false}));
   EXPECT_EQ(r.pictureKind(), 2);
   EXPECT_EQ(title, " Unrooted NJ tree from test");
   EXPECT_EQ(r.tree().labelled[0].text, "C");
@@ -307,7 +307,7 @@ TEST(TreeRenderer, ReadsFilesAndSetsMenus) {
   EXPECT_EQ(r.menus().labelDirection, kLabelsNotUsed);
   EXPECT_EQ(r.tree().edges[0].x1, 2);
 
-  ASSERT_TRUE(r.ShowDendrogramWindow({folder, "d.den", "", false, false, true}, {2, kLabelsVertical, true}));
+  ASSERT_TRUE(r.ShowTree(TreeType::Dendrogram, {folder, "d.den", "", false, false, true}, {2, kLabelsVertical, true}));
   EXPECT_EQ(r.pictureKind(), 1);
   m = r.menus();
   EXPECT_FALSE(m.unrootedShapeEnabled || m.symbolEnabled);
@@ -318,10 +318,10 @@ TEST(TreeRenderer, ReadsFilesAndSetsMenus) {
   EXPECT_TRUE(log.messages.empty());
 
   // A file that is not there, and a bad one: the message, status 99, the last picture kept.
-  EXPECT_FALSE(r.ShowDendrogramWindow({folder, "none.den", "", false, false, false}, {}));
+  EXPECT_FALSE(r.ShowTree(TreeType::Dendrogram, {folder, "none.den", "", false, false, false}, {}));
   kvtest::writeFile(dir / "bad.den", den(3, " 1 2 1 1 1\r\n 1 9 2 1 2\r\n"));
-  EXPECT_FALSE(r.ShowDendrogramWindow({folder, "bad.den", "", false, false, false}, {}));
-  EXPECT_FALSE(r.ShowTreeWindow({folder, "u.utr", "missing.lab", false, true, false}, {}));
+  EXPECT_FALSE(r.ShowTree(TreeType::Dendrogram, {folder, "bad.den", "", false, false, false}, {}));
+  EXPECT_FALSE(r.ShowTree(TreeType::EdgeTree, {folder, "u.utr", "missing.lab", false, true, false}, {}));
   ASSERT_EQ(log.messages.size(), 3u);
   EXPECT_NE(log.messages[0].find("none.den"), std::string::npos);
   EXPECT_EQ(log.messages[1], kTreeInputError);

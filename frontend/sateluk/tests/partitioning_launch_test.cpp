@@ -43,7 +43,7 @@ PartitioningLaunch fourByTen(std::int32_t method, const std::string& data) {
   l.method = method;
   l.rowCount = 4;
   l.columnCount = 10;
-  l.inputFile = data;
+  l.dataFile = data;
   l.randomReal = 0.5;
   return l;
 }
@@ -54,7 +54,7 @@ PartitioningLaunch sixRanked(std::int32_t method, const std::string& matrix) {
   l.rowCount = 0;
   l.columnCount = 6;
   l.coefficientCode = 0;
-  l.inputFile = matrix;
+  l.dataFile = matrix;
   l.clusters = 2;
   l.randomReal = 0.5;
   return l;

@@ -10,6 +10,7 @@
 #include "input_data.h"
 #include "mixed_data_parameters.h"
 #include "plot_request.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
@@ -49,8 +50,8 @@ struct MainFormState {
   // What the last analysis launch passed to its engine, for the result commands.
   std::string objectScoreFile = "objscores";
   std::string variableScoreFile = "varscores";
-  std::string objectLabelFile = "nothing";
-  std::string variableLabelFile = "nothing";
+  std::string objectLabelFile = kNoFile;
+  std::string variableLabelFile = kNoFile;
   std::int32_t leftCount = 0;  // variables of the left set of a two-set analysis
   std::int32_t rightCount = 0;
   std::int32_t plotAxisX = 1;  // the axes a scattergram plots

@@ -14,7 +14,6 @@ namespace kv::frontend {
 namespace {
 
 using Status = FreeFormatText::Status;
-constexpr const char* kNoFile = "nothing";
 
 bool readInts(FreeFormatText& in, std::initializer_list<std::int32_t*> values) {
   for (std::int32_t* v : values) {

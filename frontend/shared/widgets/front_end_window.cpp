@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "about_box.h"
+#include "atomic_save.h"
 #include "data_grid_model.h"
 #include "exit_cleanup.h"
 #include "general_options_dialog.h"
@@ -319,6 +320,27 @@ void FrontEndWindow::FormCreate() {
 
 bool FrontEndWindow::RunProgram(const std::string& fileName, const std::string& directory) {
   return runner_.runProgram(fileName, directory);
+}
+
+bool FrontEndWindow::launchEngine(const std::string& program, const std::vector<WorkFile>& files,
+                                  const std::function<void()>& written, ProgramKind kind) {
+  const std::string& directory = state_.programDirectory;
+  try {
+    writeWorkFiles(files);
+  } catch (const SaveError& e) {
+    dialogs_.showMessage(e.what());
+    return false;
+  }
+  state_.lastParameterFile = files.back().path;
+  written();
+  if (!removeSuccessMarker(directory)) {
+    dialogs_.showMessage(successMarkerKeptMessage(directory));
+    return false;
+  }
+  const bool started =
+      kind == ProgramKind::Outside ? RunProgram(program, directory) : runner_.runEngine(program, directory);
+  if (!started) dialogs_.showMessage("Error occurred");
+  return started;
 }
 
 void FrontEndWindow::SaveSettingsAndClose() {

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "front_end_profile.h"
+#include "launch_files.h"
 #include "main_form_state.h"
 #include "program_runner.h"
 #include "resampling.h"
@@ -60,6 +61,18 @@ class FrontEndWindow : public QMainWindow {
 
   // Starts fileName in directory; true on success.
   bool RunProgram(const std::string& fileName, const std::string& directory);
+  // How launchEngine starts its program: an engine of the suite runs in the console window host,
+  // an outside program on its own.
+  enum class ProgramKind { Engine, Outside };
+  // The end of every analysis launch: the work files written whole (the parameter file last and
+  // kept as the last parameter file), then written() for what the front-end keeps of the launch,
+  // then the success marker of the last run deleted and program started in the program
+  // directory. A failure is shown and ends the launch. True when the program started.
+  bool launchEngine(const std::string& program, const std::vector<WorkFile>& files, const std::function<void()>& written,
+                    ProgramKind kind = ProgramKind::Engine);
+  // The main form's own command (menu item or tool button) of that object name. Chart windows
+  // run the graphics settings commands through it, as if chosen in the main form's menu.
+  QAction* command(const char* name) const { return findAction(name); }
   // The one printer of the program, as "Printer set&up..." left it; every print command uses it.
   QPrinter& printer();
 

@@ -509,35 +509,35 @@ void ScattergramWindow::Resizetofit1Click() {
 }
 
 void ScattergramWindow::TitlefontClick() {
-  mainForm_.Captionfont1Click();
+  mainForm_.command("Captionfont1")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Objectlabelfont1Click() {
-  mainForm_.Labelfont1Click();
+  mainForm_.command("Labelfont1")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Variablelabelfont1Click() {
-  mainForm_.Variablelabelfont1Click();
+  mainForm_.command("Variablelabelfont1")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Axiscaptionfont1Click() {
-  mainForm_.Axiscaptionfont1Click();
+  mainForm_.command("Axiscaptionfont1")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Backgroundcolor1Click() {
-  mainForm_.Backgroundcolor1Click();
+  mainForm_.command("Backgroundcolor1")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Axiscolor1Click() {
-  mainForm_.Axiscolor2Click();
+  mainForm_.command("Axiscolor2")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Arrowcolor1Click() {
-  mainForm_.Arrowcolor1Click();
+  mainForm_.command("Arrowcolor1")->trigger();
   AdisplayClick();
 }
 void ScattergramWindow::Symbolfont1Click() {
-  mainForm_.Symbolfont1Click();
+  mainForm_.command("Symbolfont1")->trigger();
   AdisplayClick();
 }
 
@@ -548,7 +548,7 @@ void ScattergramWindow::Panelcolor1Click() {
 }
 
 void ScattergramWindow::Printerscaling1Click() {
-  mainForm_.Linewidth1Click();
+  mainForm_.command("Linewidth1")->trigger();
   canvas_.LinewidthScaling1Click();
   AdisplayClick();
 }
@@ -576,14 +576,14 @@ void ScattergramWindow::Textlabel2Click() { setVariableLabelling(0); }
 void ScattergramWindow::Symbolonly2Click() { setVariableLabelling(2); }
 
 void ScattergramWindow::Notproportional1Click() {
-  mainForm_.Topologyshown1Click();
+  mainForm_.command("Topologyshown1")->trigger();
   checkScaling();
   chart_->model().proportionalAxes = false;
   Resizetofit1Click();
 }
 
 void ScattergramWindow::Proportional1Click() {
-  mainForm_.Actualbranchlengths1Click();
+  mainForm_.command("Actualbranchlengths1")->trigger();
   checkScaling();
   chart_->model().proportionalAxes = !mainForm_.state().axesNotProportional;
   chart_->update();
