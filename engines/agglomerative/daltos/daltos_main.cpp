@@ -85,15 +85,11 @@ std::string_view tieName(std::int32_t ties) { return tieTreatmentName(ties + 1);
 // The file lines of both modes, then an empty line. The semimatrix line follows the save option,
 // also when a semimatrix read is not written again.
 void writeFileLines(RecordSink& out, const ClusteringRun& run) {
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(" INPUT DATA READ FROM FILE ", run.files.input);
-  if (run.saveOption == 2) line(" OUTPUT MATRIX IS WRITTEN TO FILE ", run.files.semimatrix);
-  line(" DENDROGRAM DATA ARE WRITTEN IN FILE ", run.files.dendrogram);
-  if (run.sequenceOption == 2) line(" SEQUENCE OF OBJECTS SAVED IN FILE", run.files.sequence);
-  if (run.labelsFlag != 0) line(" LABELS READ FROM FILE ", run.files.labels);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", run.files.input);
+  if (run.saveOption == 2) writeFileLine(out, " OUTPUT MATRIX IS WRITTEN TO FILE ", run.files.semimatrix);
+  writeFileLine(out, " DENDROGRAM DATA ARE WRITTEN IN FILE ", run.files.dendrogram);
+  if (run.sequenceOption == 2) writeFileLine(out, " SEQUENCE OF OBJECTS SAVED IN FILE", run.files.sequence);
+  if (run.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", run.files.labels);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
@@ -175,8 +171,8 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   static const ClusteringEngineDescription kDescription = daltosDescription();
   const ClusteringRun& run = d.run;
   declareClusteringFiles(frame, kDescription, run);
-  const ClusteringCounts counts = previewClusteringInput(frame, run);
-  if (counts.known) requireClusteringMemory(frame, run, counts, agglomerationBytes(counts.n));
+  const PreviewedCounts counts = previewClusteringInput(frame, run);
+  if (counts.known) requireClusteringMemory(frame, run, counts, agglomerationBytes(counts.columns));
 
   // The input is opened, its title read and the data transposed while the parameter file is
   // still intact; the header goes to the window before the report starts.

@@ -78,31 +78,17 @@ Parameters readParameters(EngineFrame& frame) {
   return r;
 }
 
-// The counts the run will classify, from the data file's counts record when it is transposed; a
-// stop when the file cannot hold the values. `known` is false for a transposed file whose counts
-// record the transposition will refuse.
-struct Counts {
-  std::int32_t p = 0;
-  std::int32_t n = 0;
-  bool known = true;
-};
-
-Counts previewData(EngineFrame& frame, const Parameters& r) {
-  const PreviewedCounts c = previewDataCounts(frame.dataWarnings(), r.data, frame.parameters().name(), r.p, r.n,
-                                              r.transpose == 1, false, requireTwoObjects);
-  return {c.rows, c.columns, c.known};
-}
-
 // The semimatrix, the statistics, the driver's work, a data row, and the merge matrix, labels and
-// text dendrogram; or the transposition's two copies of the data, whichever is more.
-std::uint64_t memoryNeed(const Counts& c, bool transpose) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const auto p = static_cast<std::uint64_t>(c.p);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+// text dendrogram for the columns (objects) described by the rows (variables); or the
+// transposition's two copies of the data, whichever is more.
+std::uint64_t memoryNeed(const PreviewedCounts& c, bool transpose) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const auto p = static_cast<std::uint64_t>(c.rows);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.columns)), sizeof(float));
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
                                        6 * sizeof(std::int32_t) + sizeof(float);
-  std::uint64_t bytes = addBytes(packed, InformationCriteria::bytes(c.p, c.n));
-  bytes = addBytes(bytes, agglomerationWorkBytes(c.n, kKefluTieListDepth));
+  std::uint64_t bytes = addBytes(packed, InformationCriteria::bytes(c.rows, c.columns));
+  bytes = addBytes(bytes, agglomerationWorkBytes(c.columns, kKefluTieListDepth));
   bytes = addBytes(bytes, arrayBytes(n, kPerObject));
   if (transpose) bytes = std::max(bytes, arrayBytes(arrayBytes(p, n), 2 * sizeof(float)));
   return bytes;
@@ -114,14 +100,10 @@ void writeHeader(RecordSink& out, const Parameters& r, std::string_view title) {
                  {r.p, r.n, kefluCriterionName(r.criterion), matrixOptionName(r.sequenceOption),
                   tieTreatmentName(r.ties), kFusionAlgorithmNames[static_cast<std::size_t>(r.algorithm)],
                   labelsFlagName(r.labelsFlag)});
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(" INPUT DATA READ FROM FILE ", r.data);
-  line(" DENDROGRAM MERGE MATRICES IN FILE ", r.dendrogram);
-  if (r.sequenceOption == 2) line(" SEQUENCE OF OBJECTS SAVED IN FILE ", r.sequence);
-  if (r.labelsFlag != 0) line(" LABELS READ FROM FILE ", r.labels);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", r.data);
+  writeFileLine(out, " DENDROGRAM MERGE MATRICES IN FILE ", r.dendrogram);
+  if (r.sequenceOption == 2) writeFileLine(out, " SEQUENCE OF OBJECTS SAVED IN FILE ", r.sequence);
+  if (r.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", r.labels);
 }
 
 void runKeflu(EngineFrame& frame) {
@@ -133,10 +115,13 @@ void runKeflu(EngineFrame& frame) {
   if (r.labelsFlag != 0) frame.declareInput("label file", r.labels);
   frame.declareOutput("dendrogram file", r.dendrogram);
   if (r.sequenceOption == 2) frame.declareOutput("sequence file", r.sequence);
-  const Counts counts = previewData(frame, r);
+  // A stop when the file cannot hold the values; the counts from the data file's counts record
+  // when it is transposed.
+  const PreviewedCounts counts = previewDataCounts(frame.dataWarnings(), r.data, frame.parameters().name(), r.p,
+                                                   r.n, r.transpose == 1, false, requireTwoObjects);
   if (counts.known) {
     frame.requireMemory(memoryNeed(counts, r.transpose == 1),
-                        "the classification of " + std::to_string(counts.n) + " objects");
+                        "the classification of " + std::to_string(counts.columns) + " objects");
   }
   frame.startReport();
 

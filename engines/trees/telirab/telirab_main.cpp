@@ -92,9 +92,9 @@ void checkAndDeclare(EngineFrame& frame, const SpanningTreeEngineDescription& de
   if (!readsTree(run)) {
     checkClusteringRun(frame.parameters(), run);
     declareClusteringFiles(frame, description, run);
-    const ClusteringCounts counts = previewClusteringInput(frame, run);
-    if (counts.known) requireClusteringMemory(frame, run, counts, treeBytes(counts.n));
-    if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.n);
+    const PreviewedCounts counts = previewClusteringInput(frame, run);
+    if (counts.known) requireClusteringMemory(frame, run, counts, treeBytes(counts.columns));
+    if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.columns);
     return;
   }
   ClusteringRun asRead = run;
@@ -111,13 +111,9 @@ void checkAndDeclare(EngineFrame& frame, const SpanningTreeEngineDescription& de
 
 // The input line, the saved matrix when it is written, the spanning-tree file, an empty line.
 void writeFileLines(RecordSink& out, const SpanningTreeEngineDescription& description, const ClusteringRun& run) {
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(description.rawDataLine, run.files.input);
-  if (savesSemimatrix(description, run)) line(description.semimatrixFileLine, run.files.semimatrix);
-  line(description.dendrogramFileLine, run.files.dendrogram);
+  writeFileLine(out, description.rawDataLine, run.files.input);
+  if (savesSemimatrix(description, run)) writeFileLine(out, description.semimatrixFileLine, run.files.semimatrix);
+  writeFileLine(out, description.dendrogramFileLine, run.files.dendrogram);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
