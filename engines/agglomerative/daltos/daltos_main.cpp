@@ -277,7 +277,10 @@ void runConsensus(EngineFrame& frame, const DaltosRun& d) {
   agglomerateAndFinish(frame, d, values, d.objects, d.title, labels);
 }
 
-void runDaltos(EngineFrame& frame) {
+// Order of a run: the mode read, then the clustering mode or a consensus mode, each reading and
+// checking its parameters, declaring its files and memory, reading its input, starting the
+// report and ending in the agglomeration, its files and the marker.
+void run(EngineFrame& frame) {
   writeBanner(frame.console());
   Channel& p = frame.openParameters();
   std::int32_t mode = 0;
@@ -293,6 +296,6 @@ void runDaltos(EngineFrame& frame) {
 
 }  // namespace
 
-int DaltosMain() { return runEngine(kDaltosParameterFile, runDaltos); }
+int DaltosMain() { return runEngine(kDaltosParameterFile, run); }
 
 }  // namespace kv

@@ -141,11 +141,8 @@ ClusteringEngineDescription govirDescription() {
 }  // namespace
 
 int GovirMain() {
-  static const ClusteringEngineDescription kDescription = govirDescription();
-  return runEngine(kDescription.parameterFile, [](EngineFrame& f) {
-    Govir engine;
-    runClusteringFrame(f, kDescription, engine);
-  });
+  Govir engine;
+  return runClusteringEngine(govirDescription(), engine);
 }
 
 }  // namespace kv

@@ -122,11 +122,8 @@ ClusteringEngineDescription zurkDescription() {
 }  // namespace
 
 int ZurkMain() {
-  static const ClusteringEngineDescription kDescription = zurkDescription();
-  return runEngine(kDescription.parameterFile, [](EngineFrame& f) {
-    Zurk engine;
-    runClusteringFrame(f, kDescription, engine);
-  });
+  Zurk engine;
+  return runClusteringEngine(zurkDescription(), engine);
 }
 
 }  // namespace kv

@@ -106,7 +106,10 @@ void writeHeader(RecordSink& out, const Parameters& r, std::string_view title) {
   if (r.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", r.labels);
 }
 
-void runKeflu(EngineFrame& frame) {
+// Order of a run: read and check the parameters, declare the files and the memory, start the
+// report, read the data, the report head, agglomerate (the driver's lines), write the dendrogram
+// file, draw the text dendrogram with the sequence file, create the marker last.
+void run(EngineFrame& frame) {
   for (const std::string_view line : kBanner) frame.console().writeRecord(line);
   frame.console().writeRecord("");
 
@@ -182,6 +185,6 @@ void runKeflu(EngineFrame& frame) {
 
 }  // namespace
 
-int KefluMain() { return runEngine(kKefluParameterFile, runKeflu); }
+int KefluMain() { return runEngine(kKefluParameterFile, run); }
 
 }  // namespace kv

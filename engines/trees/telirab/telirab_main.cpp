@@ -30,7 +30,7 @@ struct SpanningTreeEngineDescription : ClusteringEngineDescription {
   std::string_view treeInputRole;
 };
 
-SpanningTreeEngineDescription telirabDescription() {
+SpanningTreeEngineDescription makeDescription() {
   SpanningTreeEngineDescription d;
   d.parameterFile = kTelirabParameterFile;
   d.banner = {"***  KAL-VOR PROGRAM TELIRAB - ver. March 00  ***", "***            CONSTRUCTION OF                ***",
@@ -128,7 +128,11 @@ void writeHeader(RecordSink& out, const SpanningTreeEngineDescription& descripti
   writeFileLines(out, description, run);
 }
 
-void runTelirab(EngineFrame& frame, const SpanningTreeEngineDescription& description) {
+// Order of a run: read and check the parameters, declare the files and the memory, start the
+// report, read the input and the labels, the report head, the tree (built from the semimatrix, or
+// read), its layout and report blocks, the spanning-tree file, the marker last.
+void run(EngineFrame& frame) {
+  static const SpanningTreeEngineDescription description = makeDescription();
   for (const std::string_view line : description.banner) frame.console().writeRecord(line);
   frame.console().writeRecord("");
 
@@ -177,9 +181,6 @@ void runTelirab(EngineFrame& frame, const SpanningTreeEngineDescription& descrip
 
 }  // namespace
 
-int TelirabMain() {
-  static const SpanningTreeEngineDescription kDescription = telirabDescription();
-  return runEngine(kDescription.parameterFile, [](EngineFrame& f) { runTelirab(f, kDescription); });
-}
+int TelirabMain() { return runEngine(kTelirabParameterFile, run); }
 
 }  // namespace kv

@@ -268,4 +268,9 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   frame.writeSuccessMarker();
 }
 
+int runClusteringEngine(const ClusteringEngineDescription& description, ClusteringEngine& engine) {
+  return runEngine(description.parameterFile,
+                   [&description, &engine](EngineFrame& f) { runClusteringFrame(f, description, engine); });
+}
+
 }  // namespace kv

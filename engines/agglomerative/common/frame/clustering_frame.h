@@ -166,4 +166,8 @@ void printClusteringDendrogram(EngineFrame& frame, MergeMatrix& merge, const Clu
 void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& description,
                         ClusteringEngine& engine);
 
+// A frame engine's program: runEngine on the description's parameter file, with
+// runClusteringFrame as the run. Returns the exit status.
+int runClusteringEngine(const ClusteringEngineDescription& description, ClusteringEngine& engine);
+
 }  // namespace kv
