@@ -1,7 +1,6 @@
 // DALTOS: the clustering mode on the clustering frame's steps, in DALTOS's own order (input opened,
 // title read and data transposed before the report starts; one header block), and the consensus
 // modes on a partition set file; both end in the global-optimization agglomeration.
-#include "daltos_main.h"
 
 #include <cstdint>
 #include <span>
@@ -296,6 +295,8 @@ void run(EngineFrame& frame) {
 
 }  // namespace
 
-int DaltosMain() { return runEngine(kDaltosParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kDaltosParameterFile, kv::run); }

@@ -1,5 +1,4 @@
 // DORPE: monothetic divisive clustering of presence-absence data, report, tree and sequence files.
-#include "dorpe_main.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -194,6 +193,8 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int DorpeMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kDorpeParameterFile, kv::run); }

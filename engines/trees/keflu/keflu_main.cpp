@@ -1,7 +1,6 @@
 // KEFLU: hierarchical agglomerative clustering of presence-absence data by pooled entropy or
 // mutual information, on the agglomeration driver with the statistics merged at every fusion and
 // the pair values recomputed at the end of every pass.
-#include "keflu_main.h"
 
 #include <cstdint>
 #include <span>
@@ -185,6 +184,8 @@ void run(EngineFrame& frame) {
 
 }  // namespace
 
-int KefluMain() { return runEngine(kKefluParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kKefluParameterFile, kv::run); }

@@ -1,6 +1,5 @@
 // SULVI: ordinal hierarchical clustering of raw data, dissimilarities or ranks; report, saved
 // dissimilarities and ranks, dendrogram and sequence files.
-#include "sulvi_main.h"
 
 #include <algorithm>
 #include <array>
@@ -277,6 +276,8 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int SulviMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kSulviParameterFile, kv::run); }

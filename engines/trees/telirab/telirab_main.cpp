@@ -1,7 +1,6 @@
 // TELIRAB: the minimum spanning tree on the clustering frame's steps, in its own order: labels
 // before the report head, one header block, the STEP block, the plane layout and the
 // spanning-tree file.
-#include "telirab_main.h"
 
 #include <cstdint>
 #include <string>
@@ -181,6 +180,8 @@ void run(EngineFrame& frame) {
 
 }  // namespace
 
-int TelirabMain() { return runEngine(kTelirabParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kTelirabParameterFile, kv::run); }

@@ -1,6 +1,5 @@
 // TIRVEC: neighbour joining of a semimatrix into an unrooted tree, or a tree rooted at its
 // midpoint or on an outgroup's edge, with the report, the tree files and the additive tree diagram.
-#include "tirvec_main.h"
 
 #include <cstdint>
 #include <string>
@@ -136,6 +135,8 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int TirvecMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kTirvecParameterFile, kv::run); }
