@@ -12,6 +12,7 @@
 #include "code_tables.h"
 #include "coefficient_code.h"
 #include "coefficient_dispatch.h"
+#include "daltos_report.h"
 #include "data_files.h"
 #include "dendrogram_file.h"
 #include "engine_frame.h"
@@ -129,14 +130,8 @@ void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, Array& values,
   options.consensus = d.consensus;
   options.partitionCount = d.partitions;
   MergeMatrix merge;
-  const auto sink = [&frame](DaltosLineTarget target, std::string_view line) {
-    switch (target) {
-      case DaltosLineTarget::ReportAndWindow: frame.both().writeRecord(line); break;
-      case DaltosLineTarget::WindowOnly: frame.console().writeRecord(line); break;
-      case DaltosLineTarget::ReportOnly: frame.report().writeRecord(line); break;
-    }
-  };
-  const DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge, sink);
+  const DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge);
+  writeAgglomerationSteps(result.steps, frame.both(), frame.console(), frame.report());
   // The stop texts are among the lines already written.
   if (isStop(result.end)) throw EngineError("");
   Array().swap(values);
