@@ -36,6 +36,15 @@ struct FrameLaunch {
   std::string data = "data.dat", sequenceFile = "nothing", labelFile = "nothing", matrix = "nothing";
 };
 
+// An engine's parameter file: its own launch with the frame's parameters set.
+template <class Launch>
+std::string parameterText(Launch l, const FrameLaunch& f) {
+  l.code = f.code, l.rows = f.rows, l.columns = f.columns, l.transpose = f.transpose, l.save = f.save;
+  l.sequence = f.sequence, l.labels = f.labels;
+  l.data = f.data, l.sequenceFile = f.sequenceFile, l.labelFile = f.labelFile, l.matrix = f.matrix;
+  return l.text();
+}
+
 // One engine on the frame: its program, its parameter file, and where its report differs.
 struct FrameEngine {
   const char* name;
@@ -58,10 +67,7 @@ const std::vector<FrameEngine>& engines() {
        [](const FrameLaunch& f) {
          govirtest::Launch l;
          l.strategy = 1;  // single link: the levels are the two smallest distances
-         l.code = f.code, l.rows = f.rows, l.columns = f.columns, l.transpose = f.transpose, l.save = f.save;
-         l.sequence = f.sequence, l.labels = f.labels;
-         l.data = f.data, l.sequenceFile = f.sequenceFile, l.labelFile = f.labelFile, l.matrix = f.matrix;
-         return l.text();
+         return parameterText(l, f);
        },
        [](int save, bool read) { return save == 2 && !read; }, " DISTANCES OR DISSIMILARITIES = ",
        "  DISS. SEMIMATRIX SAVED IN FILE ", "  SEQUENCE OF OBJECTS SAVED IN FILE ",
@@ -70,23 +76,14 @@ const std::vector<FrameEngine>& engines() {
        [](const FrameLaunch& f) {
          zurktest::Launch l;
          l.strategy = 2;  // mean dissimilarity within the new cluster
-         l.code = f.code, l.rows = f.rows, l.columns = f.columns, l.transpose = f.transpose, l.save = f.save;
-         l.sequence = f.sequence, l.labels = f.labels;
-         l.data = f.data, l.sequenceFile = f.sequenceFile, l.labelFile = f.labelFile, l.matrix = f.matrix;
-         return l.text();
+         return parameterText(l, f);
        },
        [](int save, bool) { return save != 0; }, " DISTANCES =                   ", "  MATRIX SAVED IN FILE ",
        "  SEQUENCE OF OBJECTS SAVED IN FILE ", " NUMBER OF VARIABLES (ROWS) =      4", {1.0, 2.0}},
       // The ratio of the within to the between mean: 0.4 after (1,2), the closing fusion at
       // 0.4 (1 + 1/20).
       {"DALTOS", daltostest::kParameterFile,
-       [](const FrameLaunch& f) {
-         daltostest::Launch l;
-         l.code = f.code, l.rows = f.rows, l.columns = f.columns, l.transpose = f.transpose, l.save = f.save;
-         l.sequence = f.sequence, l.labels = f.labels;
-         l.data = f.data, l.sequenceFile = f.sequenceFile, l.labelFile = f.labelFile, l.matrix = f.matrix;
-         return l.text();
-       },
+       [](const FrameLaunch& f) { return parameterText(daltostest::Launch{}, f); },
        [](int save, bool read) { return save == 2 && !read; }, " DISTANCE MATRIX =            ",
        "  OUTPUT MATRIX IS WRITTEN TO FILE ", "  SEQUENCE OF OBJECTS SAVED IN FILE",
        " NUMBER OF VARIABLES (ROWS) =     4", {0.4, 0.42}},
@@ -102,7 +99,7 @@ std::string savedField(int option) {
 
 class FrameRun : public kvtest::EngineRunTest {
  protected:
-  FrameRun(const FrameEngine& engine)
+  explicit FrameRun(const FrameEngine& engine)
       : EngineRunTest(kvtest::binDir() / engine.name, engine.parameterFile), engine_(engine) {}
 
   void run(const FrameLaunch& f) { runOn(engine_.parameters(f)); }
