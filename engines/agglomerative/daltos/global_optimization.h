@@ -100,8 +100,9 @@ struct DaltosResult {
 // Builds the hierarchy of the n objects of `semimatrix` (packed, SemimatrixPosition from 1; read
 // only). On every end but a stop, `merge` (n objects) holds n - 1 fusions with their levels: the
 // smaller representative first, each size before the fusion beside its label. The result holds
-// the account of the run, a stop's entry last. The within sums and T are accumulated in double and rounded once to single
-// precision; the means and ratios then follow the single-precision formulas.
+// the account of the run, a stop's entry last. The within sums and T are accumulated in double
+// and rounded once to single precision; the means and ratios then follow the single-precision
+// formulas.
 DaltosResult GlobalOptimizationAgglomeration(std::span<const float> semimatrix, std::int32_t n,
                                              const DaltosOptions& options, MergeMatrix& merge);
 

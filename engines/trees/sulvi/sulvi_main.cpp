@@ -151,7 +151,8 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.columns);
   const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
-  const std::uint64_t data = q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
+  const std::uint64_t data =
+      q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
   const std::uint64_t ranking = q.input != kRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
   const std::uint64_t agglomeration = arrayBytes(pairs, sizeof(double));

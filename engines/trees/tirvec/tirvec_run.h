@@ -42,9 +42,9 @@ struct TirvecSettings {
 };
 
 // What a joining gives: the tree as joined (the join table's lengths, negative ones as they
-// stand); then, unrooted, the lengths as drawn (negative ones as 0) and the layout; rooted, the largest
-// within-tree distance, the fusions with their levels and each object's level. `stop` names the
-// step that could not be done: the results of the steps before it are filled in.
+// stand); then, unrooted, the lengths as drawn (negative ones as 0) and the layout; rooted, the
+// largest within-tree distance, the fusions with their levels and each object's level. `stop`
+// names the step that could not be done: the results of the steps before it are filled in.
 enum class JoiningStop { None, NoPairJoined, NoLayout, NoMidpoint, NoOutgroupDistance, NoFusion };
 
 struct NeighbourJoiningResult {
@@ -66,8 +66,9 @@ struct NeighbourJoiningResult {
 bool writesWithinTreeDistances(const TirvecSettings& settings);
 
 // The joining of the packed semimatrix `d` of settings.n >= 3 objects with finite values, then the
-// unrooted layout or the rooted tree, up to the first step that cannot be done. Its off-diagonal values are overwritten: for a rooted
-// format that writes them they end as the within-tree distances of the rooted tree.
+// unrooted layout or the rooted tree, up to the first step that cannot be done. Its off-diagonal
+// values are overwritten: for a rooted format that writes them they end as the within-tree
+// distances of the rooted tree.
 NeighbourJoiningResult joinNeighbours(const TirvecSettings& settings, std::vector<float>& d,
                                       const TirvecKernels& kernels = kTirvecKernels);
 

@@ -119,7 +119,8 @@ std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const PreviewedCoun
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
                                        6 * sizeof(std::int32_t);
   const std::uint64_t clustering = addBytes(engineBytes, arrayBytes(n, kPerObject));
-  return addBytes(packed, std::max(coefficientWorkBytes(run.code, run.transpose == 1, counts.rows, counts.columns), clustering));
+  return addBytes(packed,
+                  std::max(coefficientWorkBytes(run.code, run.transpose == 1, counts.rows, counts.columns), clustering));
 }
 
 void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription& description,

@@ -241,13 +241,16 @@ TEST_P(FrameEngineRun, SemimatrixIsNeverTransposed) {
 
 std::string engineName(const FrameEngine& e) { return e.name; }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FrameSave, ::testing::Combine(::testing::ValuesIn(engines()), ::testing::ValuesIn(kSaveCases)),
+INSTANTIATE_TEST_SUITE_P(Engines, FrameSave,
+                         ::testing::Combine(::testing::ValuesIn(engines()), ::testing::ValuesIn(kSaveCases)),
                          [](const auto& info) {
                            return engineName(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
-INSTANTIATE_TEST_SUITE_P(Engines, FrameSequence, ::testing::Combine(::testing::ValuesIn(engines()), ::testing::Values(1, 2)),
+INSTANTIATE_TEST_SUITE_P(Engines, FrameSequence,
+                         ::testing::Combine(::testing::ValuesIn(engines()), ::testing::Values(1, 2)),
                          [](const auto& info) {
-                           return engineName(std::get<0>(info.param)) + "Option" + std::to_string(std::get<1>(info.param));
+                           return engineName(std::get<0>(info.param)) + "Option" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 INSTANTIATE_TEST_SUITE_P(Engines, FrameEngineRun, ::testing::ValuesIn(engines()),
                          [](const auto& info) { return engineName(info.param); });
