@@ -1,7 +1,6 @@
 // DALTOS: the clustering mode on the clustering frame's steps, in DALTOS's own order (input opened,
 // title read and data transposed before the report starts; one header block), and the consensus
 // modes on a partition set file; both end in the global-optimization agglomeration.
-#include "daltos_main.h"
 
 #include <cstdint>
 #include <span>
@@ -13,6 +12,7 @@
 #include "code_tables.h"
 #include "coefficient_code.h"
 #include "coefficient_dispatch.h"
+#include "daltos_report.h"
 #include "data_files.h"
 #include "dendrogram_file.h"
 #include "engine_frame.h"
@@ -85,15 +85,11 @@ std::string_view tieName(std::int32_t ties) { return tieTreatmentName(ties + 1);
 // The file lines of both modes, then an empty line. The semimatrix line follows the save option,
 // also when a semimatrix read is not written again.
 void writeFileLines(RecordSink& out, const ClusteringRun& run) {
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(" INPUT DATA READ FROM FILE ", run.files.input);
-  if (run.saveOption == 2) line(" OUTPUT MATRIX IS WRITTEN TO FILE ", run.files.semimatrix);
-  line(" DENDROGRAM DATA ARE WRITTEN IN FILE ", run.files.dendrogram);
-  if (run.sequenceOption == 2) line(" SEQUENCE OF OBJECTS SAVED IN FILE", run.files.sequence);
-  if (run.labelsFlag != 0) line(" LABELS READ FROM FILE ", run.files.labels);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", run.files.input);
+  if (run.saveOption == 2) writeFileLine(out, " OUTPUT MATRIX IS WRITTEN TO FILE ", run.files.semimatrix);
+  writeFileLine(out, " DENDROGRAM DATA ARE WRITTEN IN FILE ", run.files.dendrogram);
+  if (run.sequenceOption == 2) writeFileLine(out, " SEQUENCE OF OBJECTS SAVED IN FILE", run.files.sequence);
+  if (run.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", run.files.labels);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
@@ -134,14 +130,8 @@ void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, Array& values,
   options.consensus = d.consensus;
   options.partitionCount = d.partitions;
   MergeMatrix merge;
-  const auto sink = [&frame](DaltosLineTarget target, std::string_view line) {
-    switch (target) {
-      case DaltosLineTarget::ReportAndWindow: frame.both().writeRecord(line); break;
-      case DaltosLineTarget::WindowOnly: frame.console().writeRecord(line); break;
-      case DaltosLineTarget::ReportOnly: frame.report().writeRecord(line); break;
-    }
-  };
-  const DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge, sink);
+  const DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge);
+  writeAgglomerationSteps(result.steps, frame.both(), frame.console(), frame.report());
   // The stop texts are among the lines already written.
   if (isStop(result.end)) throw EngineError("");
   Array().swap(values);
@@ -175,8 +165,8 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   static const ClusteringEngineDescription kDescription = daltosDescription();
   const ClusteringRun& run = d.run;
   declareClusteringFiles(frame, kDescription, run);
-  const ClusteringCounts counts = previewClusteringInput(frame, run);
-  if (counts.known) requireClusteringMemory(frame, run, counts, agglomerationBytes(counts.n));
+  const PreviewedCounts counts = previewClusteringInput(frame, run);
+  if (counts.known) requireClusteringMemory(frame, run, counts, agglomerationBytes(counts.columns));
 
   // The input is opened, its title read and the data transposed while the parameter file is
   // still intact; the header goes to the window before the report starts.
@@ -281,7 +271,10 @@ void runConsensus(EngineFrame& frame, const DaltosRun& d) {
   agglomerateAndFinish(frame, d, values, d.objects, d.title, labels);
 }
 
-void runDaltos(EngineFrame& frame) {
+// Order of a run: the mode read, then the clustering mode or a consensus mode, each reading and
+// checking its parameters, declaring its files and memory, reading its input, starting the
+// report and ending in the agglomeration, its files and the marker.
+void run(EngineFrame& frame) {
   writeBanner(frame.console());
   Channel& p = frame.openParameters();
   std::int32_t mode = 0;
@@ -297,6 +290,8 @@ void runDaltos(EngineFrame& frame) {
 
 }  // namespace
 
-int DaltosMain() { return runEngine(kDaltosParameterFile, runDaltos); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kDaltosParameterFile, kv::run); }

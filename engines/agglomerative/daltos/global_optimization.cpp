@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "format.h"
 #include "packed_triangle.h"
 #include "partition_ratio_criterion.h"
 
@@ -24,11 +21,6 @@ constexpr float kHuge = 1.0E31f;
 constexpr std::int32_t kMaxTiedClasses = 35;
 constexpr std::int32_t kTieTableRows = 30;
 
-constexpr std::string_view kHeading =
-    "(45X,'NUMBER OF DISTANCES   AVG. DISTANCE'/' FUSION   CLASSES      SIZES',5X,'LEVEL         "
-    "WITHIN /', 'BETWEEN    WITHIN/BETWEEN'/52X,'GROUPS',14X,'GROUPS')";
-constexpr std::string_view kFusionLine = "(I5,4I6,1X,F10.6,2I10,1X,2F8.3/)";
-constexpr std::string_view kGroupFusionLine = "(I5,4I6)";
 
 struct Means {
   float ratio = 0.0f;
@@ -106,8 +98,8 @@ enum class TieOutcome { StepDone, SelectAgain, EndAgglomeration, Stop };
 class GlobalOptimization {
  public:
   GlobalOptimization(std::span<const float> d, std::int32_t n, const DaltosOptions& options,
-                     MergeMatrix& merge, const DaltosLineSink& lines)
-      : d_(d), n_(n), options_(options), merge_(merge), lines_(lines),
+                     MergeMatrix& merge)
+      : d_(d), n_(n), options_(options), merge_(merge),
         pairCount_(std::int64_t(n) * (n - 1) / 2),
         size_(std::size_t(n) + 1, 1), member_(std::size_t(n)),
         criteria_(std::size_t(semimatrixLength(n)), 0.0f) {
@@ -128,10 +120,23 @@ class GlobalOptimization {
   float d(std::int32_t i, std::int32_t j) const {
     return d_[std::size_t(SemimatrixPosition(i, j) - 1)];
   }
-  void emit(DaltosLineTarget target, std::string_view layout, std::initializer_list<FormatItem> items) {
-    for (const std::string& record : formatRecords(layout, items)) lines_(target, record);
+  void record(DaltosStepKind kind) { steps_.push_back({kind}); }
+  void recordClass(DaltosStepKind kind, std::int32_t c, std::int32_t size = 0) {
+    DaltosStep s{kind};
+    s.first = c;
+    s.firstSize = size;
+    steps_.push_back(s);
   }
-  void emitText(DaltosLineTarget target, std::string_view text) { lines_(target, text); }
+  // A fusion of classes a and b as the k-th, with their sizes before it.
+  void recordFusion(DaltosStepKind kind, std::int32_t a, std::int32_t b, std::int32_t na, std::int32_t nb) {
+    DaltosStep s{kind};
+    s.fusion = k_;
+    s.first = a;
+    s.second = b;
+    s.firstSize = na;
+    s.secondSize = nb;
+    steps_.push_back(s);
+  }
 
   double currentWithinSum() const;
   double candidateWithinSum(std::int32_t i, std::int32_t j) const;
@@ -153,14 +158,14 @@ class GlobalOptimization {
   ProductHeap& heapFor(std::int64_t product, std::vector<ProductHeap*>& cache, std::int32_t size);
   void reselect(Selection& selection) const;
   TieOutcome tieProcedure(const Selection& selection, std::int32_t stepFirst, DaltosResult& result);
-  void stepResults(std::int32_t stepFirst, bool writeLine);
+  void stepResults(std::int32_t stepFirst, bool recorded);
   void closingStep(DaltosResult& result);
 
   std::span<const float> d_;
   std::int32_t n_;
   DaltosOptions options_;
   MergeMatrix& merge_;
-  const DaltosLineSink& lines_;
+  std::vector<DaltosStep> steps_;
   std::int64_t pairCount_;
   std::vector<std::int32_t> size_;    // by representative, from 1; 0 for a number no longer a class
   std::vector<std::int32_t> member_;  // the representative of each object (object o at o - 1)
@@ -437,21 +442,32 @@ void GlobalOptimization::reselect(Selection& selection) const {
   selection.finish();
 }
 
-// The results line of a step's tie procedure, and its level for every fusion of the step.
-void GlobalOptimization::stepResults(std::int32_t stepFirst, bool writeLine) {
+// The results of a step's tie procedure (recorded when asked), and its level for every fusion of
+// the step.
+void GlobalOptimization::stepResults(std::int32_t stepFirst, bool recorded) {
   const Means m = meansOf(currentWithinSum(), w_, pairCount_, total_);
-  if (writeLine)
-    emit(DaltosLineTarget::ReportAndWindow, "(14X,' THE RESULTS:',F13.6,2I10,1X,2F8.3/)",
-         {m.ratio, w_, pairCount_ - w_, m.within, m.between});
+  if (recorded) {
+    DaltosStep s{DaltosStepKind::StepResults};
+    s.level = m.ratio;
+    s.withinPairs = w_;
+    s.betweenPairs = pairCount_ - w_;
+    s.withinMean = m.within;
+    s.betweenMean = m.between;
+    steps_.push_back(s);
+  }
   for (std::int32_t f = stepFirst; f < k_; ++f) merge_.level(f) = m.ratio;
   if (k_ > stepFirst && m.ratio > maxLevel_) maxLevel_ = m.ratio;
 }
 
 TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int32_t stepFirst,
                                             DaltosResult& result) {
-  constexpr auto both = DaltosLineTarget::ReportAndWindow;
-  emit(both, "(/14X,' TIES ENCOUNTERED - TIED PAIRS ARE')", {});
-  for (const auto& [a, b] : selection.ties) emit(both, "(5X,2I6)", {a, b});
+  record(DaltosStepKind::TiedPairs);
+  for (const auto& [a, b] : selection.ties) {
+    DaltosStep s{DaltosStepKind::TiedPair};
+    s.first = a;
+    s.second = b;
+    steps_.push_back(s);
+  }
 
   std::vector<std::int32_t> tied;
   for (const auto& [a, b] : selection.ties) {
@@ -462,13 +478,12 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
   tied.erase(std::unique(tied.begin(), tied.end()), tied.end());
   const auto p = static_cast<std::int32_t>(tied.size());
   if (p > kMaxTiedClasses) {
-    emit(both, "(//14X,' MORE THAN 35 OBJECTS TIED (',I5,')'/)", {p});
-    emitText(both, " TOO MANY TIED OBJECTS");
+    recordClass(DaltosStepKind::TooManyTied, p);
     result.end = DaltosEnd::TooManyTiedClasses;
     return TieOutcome::Stop;
   }
   if (p > std::min(kTieTableRows, n_)) {
-    emitText(DaltosLineTarget::WindowOnly, " too many tied objects");
+    record(DaltosStepKind::TieTableFull);
     result.end = DaltosEnd::TieTableFull;
     return TieOutcome::Stop;
   }
@@ -504,9 +519,8 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
   const auto m = static_cast<std::int64_t>(selection.ties.size());
   bool groupsDone = false;
   if (m == std::int64_t(p) * (p - 1) / 2 || clean > 0) {
-    emit(both, m == std::int64_t(p) * (p - 1) / 2 ? "(14X,' MULTIPLE FUSION')"
-                                                   : "(14X,' SIMULTANEOUS FUSION(S) BELOW')",
-         {});
+    record(m == std::int64_t(p) * (p - 1) / 2 ? DaltosStepKind::MultipleFusion
+                                               : DaltosStepKind::SimultaneousFusions);
     std::int32_t fusedClasses = 0;
     for (std::int32_t u = 0; u < p; ++u) {
       if (state[u] != State::Clean) continue;
@@ -514,7 +528,7 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
         if (v == u || !table[u][v]) continue;
         const std::int32_t a = tied[u];
         const std::int32_t b = tied[v];
-        emit(both, kGroupFusionLine, {k_, a, b, size_[std::size_t(a)], size_[std::size_t(b)]});
+        recordFusion(DaltosStepKind::GroupFusion, a, b, size_[std::size_t(a)], size_[std::size_t(b)]);
         fuse(a, b, 0.0f);
         state[v] = State::Done;
         fusedClasses += 2;
@@ -527,8 +541,7 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
   if (!groupsDone) {
     const bool suboptimal = options_.tieCode >= 1;
     if (suboptimal && clean == 0) {
-      emit(both,
-           "(14X,' NO FUSION OF THE OBJECTS LISTED ABOVE',' - SUBOPTIMAL FUSION FOLLOWS'/)", {});
+      record(DaltosStepKind::SuboptimalFollows);
       if (!criteriaCurrent_) {
         // The sorted step scored only the least sums: every candidate is scored now (no fusion has
         // been made in this step, so the criteria are the step's own).
@@ -541,21 +554,18 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
       return TieOutcome::SelectAgain;
     }
     if (suboptimal) {
-      emit(both, "(14X,' OBJECTS NOT FUSED HERE')", {});
+      record(DaltosStepKind::NotFusedHere);
       for (std::int32_t u = 0; u < p; ++u)
-        if (state[u] == State::Entangled) emit(both, "(I13)", {tied[u]});
+        if (state[u] == State::Entangled) recordClass(DaltosStepKind::NotFusedClass, tied[u]);
     } else if (std::int64_t(p) + k_ > n_) {
-      emit(both,
-           "(/14X,' ALL CLASSES SHOULD BE FUSED FOR SINGLE LINK', ' RESOLUTION OF THIS TIE'/14X,"
-           "' THIS IS NOT ALLOWED SINCE THE', ' FUSION LEVEL IS UNDEFINED FOR ONE CLASS'/)",
-           {});
+      record(DaltosStepKind::SingleLinkRefused);
       // Group fusions already made in this step get the ratio of the partition after them, not
       // the level 0 that would draw their classes as identical objects.
       if (k_ > stepFirst) stepResults(stepFirst, false);
       result.end = DaltosEnd::SingleLinkRefused;
       return TieOutcome::EndAgglomeration;
     } else {
-      emit(both, "(14X,' SINGLE LINK RESOLUTION(S)=')", {});
+      record(DaltosStepKind::SingleLinkResolution);
       std::vector<char> absorbed(std::size_t(p), 0);
       for (std::int32_t u = p - 1; u >= 1; --u) {
         if (state[u] != State::Entangled) continue;
@@ -574,7 +584,7 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
           if (!table[u][v]) continue;
           const std::int32_t a = tied[u];
           const std::int32_t b = tied[v];
-          emit(both, kGroupFusionLine, {k_, a, b, size_[std::size_t(a)], size_[std::size_t(b)]});
+          recordFusion(DaltosStepKind::GroupFusion, a, b, size_[std::size_t(a)], size_[std::size_t(b)]);
           fuse(a, b, 0.0f);
         }
       }
@@ -586,7 +596,6 @@ TieOutcome GlobalOptimization::tieProcedure(const Selection& selection, std::int
 
 // One step: evaluation, selection and a fusion or the tie procedure. False ends the agglomeration.
 bool GlobalOptimization::step(DaltosResult& result) {
-  constexpr auto both = DaltosLineTarget::ReportAndWindow;
   const std::int32_t stepFirst = k_;
   active_.clear();
   for (std::int32_t c = 1; c <= n_; ++c)
@@ -603,14 +612,14 @@ bool GlobalOptimization::step(DaltosResult& result) {
   if (options_.consensus) {
     const auto p = static_cast<float>(options_.partitionCount);
     if (lowBetween >= p && lowWithin >= p) {
-      emit(both, "(/14X,' ALL CONSENSUS CLASSES ARE ISOLATED'/)", {});
+      record(DaltosStepKind::ClassesIsolated);
       result.end = DaltosEnd::ClassesIsolated;
       return false;
     }
   }
   for (;;) {
     if (selection.best >= kHuge) {
-      emit(both, "(/14X,' SUBOPTIMAL FUSION IMPOSSIBLE AT ANY LEVEL'/)", {});
+      record(DaltosStepKind::NoSuboptimalFusion);
       result.end = DaltosEnd::NoSuboptimalFusion;
       return false;
     }
@@ -618,9 +627,13 @@ bool GlobalOptimization::step(DaltosResult& result) {
       const auto [i, j] = selection.ties.front();
       const Means m = candidateMeans(i, j);
       const std::int64_t w = w_ + std::int64_t(size_[std::size_t(i)]) * size_[std::size_t(j)];
-      emit(both, kFusionLine,
-           {k_, i, j, size_[std::size_t(i)], size_[std::size_t(j)], selection.best, w,
-            pairCount_ - w, m.within, m.between});
+      recordFusion(DaltosStepKind::Fusion, i, j, size_[std::size_t(i)], size_[std::size_t(j)]);
+      DaltosStep& s = steps_.back();
+      s.level = selection.best;
+      s.withinPairs = w;
+      s.betweenPairs = pairCount_ - w;
+      s.withinMean = m.within;
+      s.betweenMean = m.between;
       fuse(i, j, selection.best);
       if (selection.best > maxLevel_) maxLevel_ = selection.best;
       return true;
@@ -635,18 +648,16 @@ bool GlobalOptimization::step(DaltosResult& result) {
 }
 
 void GlobalOptimization::closingStep(DaltosResult& result) {
-  constexpr auto both = DaltosLineTarget::ReportAndWindow;
   result.stepFusions = k_ - 1;
   result.maxLevel = maxLevel_;
   if (result.stepFusions == 0) {
-    emit(both, "(/14X,' THERE IS NO HIERARCHY TO PRINT'/)", {});
-    emitText(DaltosLineTarget::ReportOnly, " NO HIERARCHY TO PRINT");
+    record(DaltosStepKind::NoHierarchy);
     result.end = DaltosEnd::NoHierarchy;
     return;
   }
-  emit(both, "(//' CLASSES NOT FUSED       SIZE'/)", {});
+  record(DaltosStepKind::UnfusedHeading);
   for (std::int32_t c = 1; c <= n_; ++c)
-    if (size_[std::size_t(c)] > 0) emit(both, "(I10,I17)", {c, size_[std::size_t(c)]});
+    if (size_[std::size_t(c)] > 0) recordClass(DaltosStepKind::UnfusedClass, c, size_[std::size_t(c)]);
   const std::int32_t width = std::clamp(2 * n_, 20, 90);
   float finalLevel = maxLevel_ + maxLevel_ / static_cast<float>(width);
   if (finalLevel == 0.0f) finalLevel = 1.0f;
@@ -667,9 +678,8 @@ void GlobalOptimization::closingStep(DaltosResult& result) {
 }
 
 DaltosResult GlobalOptimization::run() {
-  constexpr auto both = DaltosLineTarget::ReportAndWindow;
   DaltosResult result;
-  emit(both, kHeading, {});
+  record(DaltosStepKind::Heading);
 
   // Zero-distance fusions: object j joins class i when d(i, j) with object i itself is not
   // above 0.
@@ -678,11 +688,13 @@ DaltosResult GlobalOptimization::run() {
     for (std::int32_t j = i + 1; j <= n_; ++j) {
       if (size_[std::size_t(j)] == 0 || !(d(i, j) <= 0.0f)) continue;
       const std::int32_t ni = size_[std::size_t(i)];
-      emit(both, kFusionLine, {k_, i, j, ni, 1, 0.0f, w_ + ni, pairCount_ - w_ - ni});
+      recordFusion(DaltosStepKind::ZeroFusion, i, j, ni, 1);
+      steps_.back().withinPairs = w_ + ni;
+      steps_.back().betweenPairs = pairCount_ - w_ - ni;
       fuse(i, j, 0.0f);
     }
   }
-  if (options_.consensus) emit(DaltosLineTarget::WindowOnly, "(/' STRICT CONSENSUS FOUND')", {});
+  if (options_.consensus) record(DaltosStepKind::StrictConsensus);
 
   // T in double, rounded once: a single-precision running sum stalls above a few thousand objects.
   double total = 0.0;
@@ -702,19 +714,19 @@ DaltosResult GlobalOptimization::run() {
   if (isStop(result.end)) {
     result.stepFusions = k_ - 1;
     result.maxLevel = maxLevel_;
-    return result;
+  } else {
+    closingStep(result);
   }
-  closingStep(result);
+  result.steps = std::move(steps_);
   return result;
 }
 
 }  // namespace
 
 DaltosResult GlobalOptimizationAgglomeration(std::span<const float> semimatrix, std::int32_t n,
-                                             const DaltosOptions& options, MergeMatrix& merge,
-                                             const DaltosLineSink& lines) {
+                                             const DaltosOptions& options, MergeMatrix& merge) {
   assert(n >= 0);
-  GlobalOptimization agglomeration(semimatrix, n, options, merge, lines);
+  GlobalOptimization agglomeration(semimatrix, n, options, merge);
   return agglomeration.run();
 }
 

@@ -1,6 +1,5 @@
 // GOVIR: hierarchical agglomerative clustering by distance optimization on the clustering frame,
 // with the Lance-Williams update of eight sorting strategies and the cophenetic correlation.
-#include "govir_main.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,12 +139,11 @@ ClusteringEngineDescription govirDescription() {
 
 }  // namespace
 
-int GovirMain() {
-  static const ClusteringEngineDescription kDescription = govirDescription();
-  return runEngine(kDescription.parameterFile, [](EngineFrame& f) {
-    Govir engine;
-    runClusteringFrame(f, kDescription, engine);
-  });
-}
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() {
+  kv::Govir engine;
+  return kv::runClusteringEngine(kv::govirDescription(), engine);
+}

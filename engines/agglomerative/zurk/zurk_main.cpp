@@ -1,7 +1,6 @@
 // ZURK: hierarchical agglomerative clustering by homogeneity optimization on the clustering frame,
 // with the six-term update of eight criteria and the heterogeneity of every new cluster as its
 // level.
-#include "zurk_main.h"
 
 #include <cmath>
 #include <cstdint>
@@ -121,12 +120,11 @@ ClusteringEngineDescription zurkDescription() {
 
 }  // namespace
 
-int ZurkMain() {
-  static const ClusteringEngineDescription kDescription = zurkDescription();
-  return runEngine(kDescription.parameterFile, [](EngineFrame& f) {
-    Zurk engine;
-    runClusteringFrame(f, kDescription, engine);
-  });
-}
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() {
+  kv::Zurk engine;
+  return kv::runClusteringEngine(kv::zurkDescription(), engine);
+}

@@ -22,25 +22,41 @@
 
 namespace kv {
 
-// One engine run. Typical main:
+// One engine run. Every engine's <name>_main.cpp holds its run and the program's main() (which
+// stays in a main.cpp of its own only where a test calls the run), in one of two shapes.
+//
+// A free run: a function of the frame that reads, in this order, parameters -> checks -> files and
+// memory declared -> report started -> data read -> compute -> report blocks -> result files ->
+// marker, and a main that hands it to runEngine:
+//
+//   namespace kv {
+//   namespace {
+//   void run(EngineFrame& f) {
+//     f.banner({kDorpeBanner[0], kDorpeBanner[1], kDorpeBanner[2]});
+//     const Parameters q = readParameters(f);    // each record read and checked (parameter_checks.h)
+//     f.declareInput("data file", q.dataFile);   // exists? never created
+//     f.declareOutput("tree file", q.treeFile);  // not an input, a work file or another output
+//     f.requireMemory(bytes, "the divisions of 500 objects by 40 variables");
+//     f.startReport();                           // the report is started (it replaces the
+//                                                // parameter file when the run ends)
+//     ... read the data ...
+//     const Result r = compute(...);             // pure kernels: numbers in, a result out
+//     writeReport(f.both(), r);                  // the blocks of <name>_report.cpp
+//     ... result files, each opened, written and closed ...
+//     f.writeSuccessMarker();                    // last file step
+//   }
+//   }  // namespace
+//   }  // namespace kv
+//
+//   int main() { return kv::runEngine(kv::kDorpeParameterFile, kv::run); }
+//
+// A clustering-frame engine (agglomerative clustering of a semimatrix): a ClusteringEngine that
+// fills in the engine's own steps, and a main that hands it with its description to the frame,
+// which owns the order of the run (clustering_frame.h):
 //
 //   int main() {
-//     return kv::runEngine(kv::kWendulotParameterFile, [](kv::EngineFrame& f) {
-//       f.banner({"***  KAL-VOR PROGRAM WENDULOT - ver. July 00  ***", "***  ...  ***"});
-//       kv::Channel& p = f.openParameters();
-//       p.readList({&nrow, &ncol, &code, ...});
-//       auto mixed = kv::adjustCoefficientCode(p, code, transpose);
-//       std::string dataName = f.readFileName();
-//       ... check every parameter (parameter_checks.h) ...
-//       f.declareInput("data file", dataName);   // exists? never created
-//       f.declareOutput("score file", scoreName);  // not an input, a work file or another output
-//       f.requireMemory(bytes, "the analysis of 500 objects");
-//       f.startReport();                         // the report is started (it replaces the
-//                                                // parameter file when the run ends)
-//       kv::writeFormatted(f.both(), layout, {...});
-//       ...
-//       f.writeSuccessMarker();                  // last file step
-//     });
+//     kv::Govir engine;
+//     return kv::runClusteringEngine(kv::govirDescription(), engine);
 //   }
 //
 // Channels are kept in a table by number, as the engines address them; a Channel& stays valid for

@@ -1,5 +1,4 @@
 // DORPE: monothetic divisive clustering of presence-absence data, report, tree and sequence files.
-#include "dorpe_main.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,31 +79,15 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects described by p variables (after a transposition
-// those of the data file, swapped).
-struct RunCounts {
-  std::int32_t p = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
-// The data file looked at before the report starts: its counts record against the parameter
-// file's (a console warning when they disagree), and whether it can hold the values the run will
-// read, so that counts no file of its size can fill stop the run before they size any array.
-RunCounts previewData(EngineFrame& f, const Parameters& q) {
-  const PreviewedCounts c =
-      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
-  return {c.rows, c.columns, c.known};
-}
-
-// The largest arrays alive at once: the presence bits and their copy masked by the cluster, the
+// The largest arrays alive at once, for the columns (objects) described by the rows (variables):
+// the presence bits and their copy masked by the cluster, the
 // lacking parts of at most 100 divisions as bits, a few integers per object (the parts and lists
 // of one pass, the tree records, the merge matrix, the dendrogram's order), the text
 // dendrogram's chart (two rows of up to 90 characters per object), a data row, and the labels. A
 // transposition's matrix of reals is gone before these exist.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto p = static_cast<std::uint64_t>(c.p);
-  const auto n = static_cast<std::uint64_t>(c.n);
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto p = static_cast<std::uint64_t>(c.rows);
+  const auto n = static_cast<std::uint64_t>(c.columns);
   const std::uint64_t rowBytes = arrayBytes((n + 63) / 64, sizeof(std::uint64_t));
   const std::uint64_t bits = arrayBytes(arrayBytes(p, rowBytes), 2);
   const std::uint64_t parts = arrayBytes(rowBytes, kMaxDivisions + 3);
@@ -139,12 +122,13 @@ void run(EngineFrame& f) {
   if (q.objectLabels != 0) f.declareInput("object label file", q.objectLabelFile);
   f.declareOutput("tree file", q.treeFile);
   if (q.sequenceOption == 2) f.declareOutput("sequence file", q.sequenceFile);
-  const RunCounts counts = previewData(f, q);
+  const PreviewedCounts counts =
+      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.variables, q.objects, q.transpose == 1);
   if (counts.known) {
-    f.requireMemory(memoryNeed(q, counts), "the divisions of " + std::to_string(counts.n) + " objects by " +
-                                               std::to_string(counts.p) + " variables");
-    if (q.variableLabels != 0) previewLabelFile(q.variableLabelFile, counts.p);
-    if (q.objectLabels != 0) previewLabelFile(q.objectLabelFile, counts.n);
+    f.requireMemory(memoryNeed(q, counts), "the divisions of " + std::to_string(counts.columns) + " objects by " +
+                                               std::to_string(counts.rows) + " variables");
+    if (q.variableLabels != 0) previewLabelFile(q.variableLabelFile, counts.rows);
+    if (q.objectLabels != 0) previewLabelFile(q.objectLabelFile, counts.columns);
   }
   f.startReport();
 
@@ -209,6 +193,8 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int DorpeMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kDorpeParameterFile, kv::run); }

@@ -4,7 +4,6 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
-#include "text_fields.h"
 
 namespace kv {
 
@@ -68,14 +67,10 @@ void writeDorpeHead(RecordSink& out, const DorpeReportHead& head) {
                  {std::string_view(head.title), head.variables, head.objects, head.minimumSize,
                   labelsFlagName(head.variableLabels), matrixOptionName(head.sequenceOption),
                   divisionAlgorithmName(head.algorithm), labelsFlagName(head.objectLabels)});
-  const auto fileLine = [&out](std::string_view caption, std::string_view path) {
-    const std::string padded = reportPath(path);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  fileLine(" INPUT DATA READ FROM FILE ", head.dataFile);
-  if (head.sequenceOption == 2) fileLine(" SEQUENCE OF OBJECTS SAVED IN FILE ", head.sequenceFile);
-  if (head.objectLabels == 1) fileLine(" LABELS FOR OBJECTS READ FROM FILE ", head.objectLabelFile);
-  if (head.variableLabels == 1) fileLine(" LABELS FOR SPECIES READ FROM FILE ", head.variableLabelFile);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
+  if (head.sequenceOption == 2) writeFileLine(out, " SEQUENCE OF OBJECTS SAVED IN FILE ", head.sequenceFile);
+  if (head.objectLabels == 1) writeFileLine(out, " LABELS FOR OBJECTS READ FROM FILE ", head.objectLabelFile);
+  if (head.variableLabels == 1) writeFileLine(out, " LABELS FOR SPECIES READ FROM FILE ", head.variableLabelFile);
 }
 
 void writeResultsHeading(RecordSink& out) { writeFormatted(out, kResultsHeadingLayout, {}); }

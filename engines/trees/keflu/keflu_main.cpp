@@ -1,7 +1,6 @@
 // KEFLU: hierarchical agglomerative clustering of presence-absence data by pooled entropy or
 // mutual information, on the agglomeration driver with the statistics merged at every fusion and
 // the pair values recomputed at the end of every pass.
-#include "keflu_main.h"
 
 #include <cstdint>
 #include <span>
@@ -78,31 +77,17 @@ Parameters readParameters(EngineFrame& frame) {
   return r;
 }
 
-// The counts the run will classify, from the data file's counts record when it is transposed; a
-// stop when the file cannot hold the values. `known` is false for a transposed file whose counts
-// record the transposition will refuse.
-struct Counts {
-  std::int32_t p = 0;
-  std::int32_t n = 0;
-  bool known = true;
-};
-
-Counts previewData(EngineFrame& frame, const Parameters& r) {
-  const PreviewedCounts c = previewDataCounts(frame.dataWarnings(), r.data, frame.parameters().name(), r.p, r.n,
-                                              r.transpose == 1, false, requireTwoObjects);
-  return {c.rows, c.columns, c.known};
-}
-
 // The semimatrix, the statistics, the driver's work, a data row, and the merge matrix, labels and
-// text dendrogram; or the transposition's two copies of the data, whichever is more.
-std::uint64_t memoryNeed(const Counts& c, bool transpose) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const auto p = static_cast<std::uint64_t>(c.p);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.n)), sizeof(float));
+// text dendrogram for the columns (objects) described by the rows (variables); or the
+// transposition's two copies of the data, whichever is more.
+std::uint64_t memoryNeed(const PreviewedCounts& c, bool transpose) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const auto p = static_cast<std::uint64_t>(c.rows);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.columns)), sizeof(float));
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
                                        6 * sizeof(std::int32_t) + sizeof(float);
-  std::uint64_t bytes = addBytes(packed, InformationCriteria::bytes(c.p, c.n));
-  bytes = addBytes(bytes, agglomerationWorkBytes(c.n, kKefluTieListDepth));
+  std::uint64_t bytes = addBytes(packed, InformationCriteria::bytes(c.rows, c.columns));
+  bytes = addBytes(bytes, agglomerationWorkBytes(c.columns, kKefluTieListDepth));
   bytes = addBytes(bytes, arrayBytes(n, kPerObject));
   if (transpose) bytes = std::max(bytes, arrayBytes(arrayBytes(p, n), 2 * sizeof(float)));
   return bytes;
@@ -114,17 +99,16 @@ void writeHeader(RecordSink& out, const Parameters& r, std::string_view title) {
                  {r.p, r.n, kefluCriterionName(r.criterion), matrixOptionName(r.sequenceOption),
                   tieTreatmentName(r.ties), kFusionAlgorithmNames[static_cast<std::size_t>(r.algorithm)],
                   labelsFlagName(r.labelsFlag)});
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(" INPUT DATA READ FROM FILE ", r.data);
-  line(" DENDROGRAM MERGE MATRICES IN FILE ", r.dendrogram);
-  if (r.sequenceOption == 2) line(" SEQUENCE OF OBJECTS SAVED IN FILE ", r.sequence);
-  if (r.labelsFlag != 0) line(" LABELS READ FROM FILE ", r.labels);
+  writeFileLine(out, " INPUT DATA READ FROM FILE ", r.data);
+  writeFileLine(out, " DENDROGRAM MERGE MATRICES IN FILE ", r.dendrogram);
+  if (r.sequenceOption == 2) writeFileLine(out, " SEQUENCE OF OBJECTS SAVED IN FILE ", r.sequence);
+  if (r.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", r.labels);
 }
 
-void runKeflu(EngineFrame& frame) {
+// Order of a run: read and check the parameters, declare the files and the memory, start the
+// report, read the data, the report head, agglomerate (the driver's lines), write the dendrogram
+// file, draw the text dendrogram with the sequence file, create the marker last.
+void run(EngineFrame& frame) {
   for (const std::string_view line : kBanner) frame.console().writeRecord(line);
   frame.console().writeRecord("");
 
@@ -133,10 +117,13 @@ void runKeflu(EngineFrame& frame) {
   if (r.labelsFlag != 0) frame.declareInput("label file", r.labels);
   frame.declareOutput("dendrogram file", r.dendrogram);
   if (r.sequenceOption == 2) frame.declareOutput("sequence file", r.sequence);
-  const Counts counts = previewData(frame, r);
+  // A stop when the file cannot hold the values; the counts from the data file's counts record
+  // when it is transposed.
+  const PreviewedCounts counts = previewDataCounts(frame.dataWarnings(), r.data, frame.parameters().name(), r.p,
+                                                   r.n, r.transpose == 1, false, requireTwoObjects);
   if (counts.known) {
     frame.requireMemory(memoryNeed(counts, r.transpose == 1),
-                        "the classification of " + std::to_string(counts.n) + " objects");
+                        "the classification of " + std::to_string(counts.columns) + " objects");
   }
   frame.startReport();
 
@@ -197,6 +184,8 @@ void runKeflu(EngineFrame& frame) {
 
 }  // namespace
 
-int KefluMain() { return runEngine(kKefluParameterFile, runKeflu); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kKefluParameterFile, kv::run); }

@@ -1,6 +1,5 @@
 // SULVI: ordinal hierarchical clustering of raw data, dissimilarities or ranks; report, saved
 // dissimilarities and ranks, dendrogram and sequence files.
-#include "sulvi_main.h"
 
 #include <algorithm>
 #include <array>
@@ -113,18 +112,11 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-// The counts the run works with: n objects and, for raw data, p variables (after a
-// transposition those of the data file, swapped).
-struct RunCounts {
-  std::int32_t p = 0;
-  std::int32_t n = 0;
-  bool known = true;  // false: a transposed file whose counts record the transposition will refuse
-};
-
 // The input looked at before the report starts: its counts record against the parameter file's
-// (a console warning when they disagree), the counts after a transposition, and whether the file
-// can hold what the run will read.
-RunCounts previewInput(EngineFrame& f, const Parameters& q) {
+// (a console warning when they disagree), the counts after a transposition (the columns are the
+// objects; for raw data the rows are the variables), and whether the file can hold what the run
+// will read.
+PreviewedCounts previewInput(EngineFrame& f, const Parameters& q) {
   DataFilePreview preview(q.inputFile);
   const std::vector<std::int32_t>& inFile = preview.counts();
   const bool raw = q.input == kRawData;
@@ -132,21 +124,21 @@ RunCounts previewInput(EngineFrame& f, const Parameters& q) {
       raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
   const std::string warning = countsWarning(q.inputFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
   if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-  RunCounts c{q.variables, q.objects, true};
+  PreviewedCounts c{q.variables, q.objects, true};
   if (q.transpose == 1) {
     if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
     c = {inFile[1], inFile[0], true};
-    requireTwoObjects(c.n);
-    if (c.p < 2) {
+    requireTwoObjects(c.columns);
+    if (c.rows < 2) {
       throw EngineError("data file '" + q.inputFile + "': its " + std::to_string(inFile[1]) +
                         " columns become the variables of the transposed data, and the ordinal "
                         "coefficients need at least two variables");
     }
   }
   if (raw) {
-    preview.checkHolds(std::int64_t{c.p} * c.n, "data values");
+    preview.checkHolds(std::int64_t{c.rows} * c.columns, "data values");
   } else {
-    preview.checkHolds(semimatrixLength(c.n), "semimatrix values");
+    preview.checkHolds(semimatrixLength(c.columns), "semimatrix values");
   }
   return c;
 }
@@ -155,11 +147,12 @@ RunCounts previewInput(EngineFrame& f, const Parameters& q) {
 // or a transposition's copy, then the ranking's sorted values with their positions, then the
 // agglomeration's rank sums between clusters; and per object the cluster state, the merge matrix,
 // the text dendrogram's chart (two lines of up to 90 characters) and a label.
-std::uint64_t memoryNeed(const Parameters& q, const RunCounts& c) {
-  const auto n = static_cast<std::uint64_t>(c.n);
-  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.n));
+std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
+  const auto n = static_cast<std::uint64_t>(c.columns);
+  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
-  const std::uint64_t data = q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.p), n), sizeof(float)) : 0;
+  const std::uint64_t data =
+      q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
   const std::uint64_t ranking = q.input != kRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
   const std::uint64_t agglomeration = arrayBytes(pairs, sizeof(double));
@@ -206,9 +199,9 @@ void run(EngineFrame& f) {
   if (q.sequenceOption == 2) f.declareOutput("sequence file", q.sequenceFile);
   if (q.savesDissimilarities()) f.declareOutput("dissimilarity file", q.dissimilarityFile);
   if (q.savesRanks()) f.declareOutput("ranked matrix file", q.rankFile);
-  const RunCounts counts = previewInput(f, q);
+  const PreviewedCounts counts = previewInput(f, q);
   if (counts.known) {
-    f.requireMemory(memoryNeed(q, counts), "the ordinal clustering of " + std::to_string(counts.n) + " objects");
+    f.requireMemory(memoryNeed(q, counts), "the ordinal clustering of " + std::to_string(counts.columns) + " objects");
   }
   f.startReport();
 
@@ -284,6 +277,8 @@ void run(EngineFrame& f) {
 
 }  // namespace
 
-int SulviMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kSulviParameterFile, kv::run); }

@@ -1,7 +1,6 @@
 // TELIRAB: the minimum spanning tree on the clustering frame's steps, in its own order: labels
 // before the report head, one header block, the STEP block, the plane layout and the
 // spanning-tree file.
-#include "telirab_main.h"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +29,7 @@ struct SpanningTreeEngineDescription : ClusteringEngineDescription {
   std::string_view treeInputRole;
 };
 
-SpanningTreeEngineDescription telirabDescription() {
+SpanningTreeEngineDescription makeDescription() {
   SpanningTreeEngineDescription d;
   d.parameterFile = kTelirabParameterFile;
   d.banner = {"***  KAL-VOR PROGRAM TELIRAB - ver. March 00  ***", "***            CONSTRUCTION OF                ***",
@@ -92,9 +91,9 @@ void checkAndDeclare(EngineFrame& frame, const SpanningTreeEngineDescription& de
   if (!readsTree(run)) {
     checkClusteringRun(frame.parameters(), run);
     declareClusteringFiles(frame, description, run);
-    const ClusteringCounts counts = previewClusteringInput(frame, run);
-    if (counts.known) requireClusteringMemory(frame, run, counts, treeBytes(counts.n));
-    if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.n);
+    const PreviewedCounts counts = previewClusteringInput(frame, run);
+    if (counts.known) requireClusteringMemory(frame, run, counts, treeBytes(counts.columns));
+    if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.columns);
     return;
   }
   ClusteringRun asRead = run;
@@ -111,13 +110,9 @@ void checkAndDeclare(EngineFrame& frame, const SpanningTreeEngineDescription& de
 
 // The input line, the saved matrix when it is written, the spanning-tree file, an empty line.
 void writeFileLines(RecordSink& out, const SpanningTreeEngineDescription& description, const ClusteringRun& run) {
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(description.rawDataLine, run.files.input);
-  if (savesSemimatrix(description, run)) line(description.semimatrixFileLine, run.files.semimatrix);
-  line(description.dendrogramFileLine, run.files.dendrogram);
+  writeFileLine(out, description.rawDataLine, run.files.input);
+  if (savesSemimatrix(description, run)) writeFileLine(out, description.semimatrixFileLine, run.files.semimatrix);
+  writeFileLine(out, description.dendrogramFileLine, run.files.dendrogram);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
@@ -132,7 +127,11 @@ void writeHeader(RecordSink& out, const SpanningTreeEngineDescription& descripti
   writeFileLines(out, description, run);
 }
 
-void runTelirab(EngineFrame& frame, const SpanningTreeEngineDescription& description) {
+// Order of a run: read and check the parameters, declare the files and the memory, start the
+// report, read the input and the labels, the report head, the tree (built from the semimatrix, or
+// read), its layout and report blocks, the spanning-tree file, the marker last.
+void run(EngineFrame& frame) {
+  static const SpanningTreeEngineDescription description = makeDescription();
   for (const std::string_view line : description.banner) frame.console().writeRecord(line);
   frame.console().writeRecord("");
 
@@ -181,9 +180,8 @@ void runTelirab(EngineFrame& frame, const SpanningTreeEngineDescription& descrip
 
 }  // namespace
 
-int TelirabMain() {
-  static const SpanningTreeEngineDescription kDescription = telirabDescription();
-  return runEngine(kDescription.parameterFile, [](EngineFrame& f) { runTelirab(f, kDescription); });
-}
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kTelirabParameterFile, kv::run); }

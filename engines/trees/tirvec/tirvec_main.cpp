@@ -1,6 +1,5 @@
 // TIRVEC: neighbour joining of a semimatrix into an unrooted tree, or a tree rooted at its
 // midpoint or on an outgroup's edge, with the report, the tree files and the additive tree diagram.
-#include "tirvec_main.h"
 
 #include <cstdint>
 #include <string>
@@ -52,7 +51,16 @@ Parameters readParameters(EngineFrame& f) {
   return q;
 }
 
-bool writesDistances(const Parameters& q) { return q.treeFormat != 0 && q.distancesOption >= 1; }
+// The settings of the joining; the title is the semimatrix file's.
+TirvecSettings settingsOf(const Parameters& q) {
+  TirvecSettings settings;
+  settings.n = q.n;
+  settings.treeFormat = q.treeFormat;
+  settings.outgroup = q.outgroup;
+  settings.distancesOption = q.distancesOption;
+  settings.branchOrder = q.branchOrder;
+  return settings;
+}
 
 // The semimatrix file looked at before the report starts: a counts record that disagrees with n
 // is only a warning (n comes from the parameter file), but a file too small for n(n+1)/2 values
@@ -76,29 +84,15 @@ void requireFiniteValues(std::span<const float> d, std::int32_t n) {
                     " without a finite value): no tree can be built");
 }
 
-class FrameOutput : public TirvecOutput {
- public:
-  FrameOutput(EngineFrame& f, const Parameters& q) : f_(f), q_(q) {}
-  RecordSink& console() override { return f_.console(); }
-  RecordSink& both() override { return f_.both(); }
-  RecordSink& openTreeFile() override { return f_.open(kResultFileChannel, q_.treeFile); }
-  void closeTreeFile() override { f_.close(kResultFileChannel); }
-  RecordSink& openDistanceFile() override { return f_.open(kResultFileChannel, q_.distanceFile); }
-  void closeDistanceFile() override { f_.close(kResultFileChannel); }
-
- private:
-  EngineFrame& f_;
-  const Parameters& q_;
-};
-
 // Read and check the parameters, declare the files and the memory, then the report head, the
-// semimatrix, the joining and its results, and the marker last.
+// semimatrix, the joining, its report blocks, tree files and diagram, and the marker last.
 void run(EngineFrame& f) {
   const Parameters q = readParameters(f);
+  TirvecSettings settings = settingsOf(q);
   f.declareInput("semimatrix file", q.semimatrixFile);
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   f.declareOutput("tree file", q.treeFile);
-  if (writesDistances(q)) f.declareOutput("within-tree distance file", q.distanceFile);
+  if (writesWithinTreeDistances(settings)) f.declareOutput("within-tree distance file", q.distanceFile);
   previewSemimatrix(f, q);
   f.requireMemory(addBytes(arrayBytes(std::uint64_t(semimatrixLength(q.n)), sizeof(float)),
                            neighbourJoiningRunBytes(q.n, q.treeFormat)),
@@ -118,6 +112,7 @@ void run(EngineFrame& f) {
   head.treeFile = q.treeFile;
   head.labelFile = q.labelFile;
   head.distanceFile = q.distanceFile;
+  settings.title = head.title;
   writeTirvecHead(f.both(), head);
   std::vector<float> d = readSemimatrix(data, q.n);
   warnRowEnds(f.dataWarnings(), data);
@@ -126,20 +121,22 @@ void run(EngineFrame& f) {
   std::vector<std::string> labels;
   if (q.labelsFlag != 0 && q.treeFormat != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, q.n);
 
-  TirvecSettings settings;
-  settings.n = q.n;
-  settings.treeFormat = q.treeFormat;
-  settings.outgroup = q.outgroup;
-  settings.distancesOption = q.distancesOption;
-  settings.branchOrder = q.branchOrder;
-  settings.title = head.title;
-  FrameOutput output(f, q);
-  runNeighbourJoining(settings, d, labels, output);
+  NeighbourJoiningResult result = joinNeighbours(settings, d);
+  writeJoiningReport(f.both(), settings, result);
+  writeJoiningTreeFile(f.open(kResultFileChannel, q.treeFile), settings, result);
+  f.close(kResultFileChannel);
+  if (writesWithinTreeDistances(settings)) {
+    writeWithinTreeDistanceFile(f.open(kResultFileChannel, q.distanceFile), settings.title, q.n, d);
+    f.close(kResultFileChannel);
+  }
+  printJoiningDiagram(f.console(), settings, result, labels);
   f.writeSuccessMarker();
 }
 
 }  // namespace
 
-int TirvecMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace kv
+
+// The program: one run in the working directory; the exit status is 0 when it ended normally and
+// created SUCCES.KV$.
+int main() { return kv::runEngine(kv::kTirvecParameterFile, kv::run); }

@@ -1,4 +1,5 @@
-// The steps of a TIRVEC run between the report head and the success marker.
+// The steps of a TIRVEC run between the report head and the success marker: the joining and its
+// tree as a result, then its report blocks, tree file and diagram.
 #include "tirvec_run.h"
 
 #include <algorithm>
@@ -17,98 +18,128 @@ const TirvecKernels kTirvecKernels = {NeighbourJoining, WithinTreeDistances, Fus
 
 namespace {
 
-void layOutUnrootedTree(const TirvecSettings& s, JoinedTree& tree, TirvecOutput& output,
-                        const TirvecKernels& kernels) {
+void layOutUnrootedTree(NeighbourJoiningResult& r, const TirvecKernels& kernels) {
+  const JoinedTree& tree = r.joined.tree;
   const std::int32_t nodes = tree.nodeCount();
   // Negative branch lengths are drawn as 0, on the longest path and in the branches alike.
-  for (float& length : tree.lengths) {
+  r.drawnLengths = tree.lengths;
+  for (float& length : r.drawnLengths) {
     if (length < 0.0f) length = 0.0f;
   }
   const auto count = std::size_t(nodes);
-  std::vector<std::int32_t> path(count), column(count), row(count);
-  std::vector<float> x(count), y(count);
-  const TreeLayoutResult laid =
-      kernels.layout(nodes, tree.edges, tree.lengths, kUnrootedTreeLayout, {path, column, row, x, y});
-  if (!laid.ok()) {
-    throw EngineError("internal fault: the joining gave no tree of " + std::to_string(nodes) +
-                      " nodes to lay out (edge " + std::to_string(laid.edge) + ")");
-  }
-  writeLongestPath(output.both(), path, laid.pathEdges);
-  writeNodeCoordinates(output.both(), column, row, x, y);
-  writeUnrootedTreeFile(output.openTreeFile(), s.title, tree, column, row, x, y);
-  output.closeTreeFile();
+  r.path.assign(count, 0);
+  r.column.assign(count, 0);
+  r.row.assign(count, 0);
+  r.x.assign(count, 0.0f);
+  r.y.assign(count, 0.0f);
+  r.laid = kernels.layout(nodes, tree.edges, r.drawnLengths, kUnrootedTreeLayout, {r.path, r.column, r.row, r.x, r.y});
+  if (!r.laid.ok()) r.stop = JoiningStop::NoLayout;
 }
 
-void rootTree(const TirvecSettings& s, const JoinedTree& tree, std::vector<float>& d,
-              std::span<const std::string> labels, TirvecOutput& output, const TirvecKernels& kernels) {
+void rootTree(const TirvecSettings& s, NeighbourJoiningResult& r, std::vector<float>& d,
+              const TirvecKernels& kernels) {
   const std::int32_t n = s.n;
-  MergeMatrix merge(n);
-  std::vector<float> leafLevels(std::size_t(n), 0.0f);
-  LargestTreeDistance largest;
+  const JoinedTree& tree = r.joined.tree;
+  r.merge = MergeMatrix(n);
+  r.leafLevels.assign(std::size_t(n), 0.0f);
   std::vector<std::int8_t> side;
   std::int32_t farthest = 0;
   {
     std::vector<std::int32_t> pathNodes(std::size_t(semimatrixLength(n)), 0);
-    largest = kernels.withinTree(tree, d, pathNodes);
+    r.largest = kernels.withinTree(tree, d, pathNodes);
     if (s.treeFormat == 1) {
-      if (largest.first == 0) {
-        throw EngineError(
-            "no two objects lie at a positive distance in the tree: it has no midpoint to be rooted at");
+      if (r.largest.first == 0) {
+        r.stop = JoiningStop::NoMidpoint;
+        return;
       }
-      writeLargestDistance(output.both(), largest);
-      side = RootAtMidpoint(d, n, largest, pathNodes);
+      side = RootAtMidpoint(d, n, r.largest, pathNodes);
     } else {
       farthest = FarthestFromOutgroup(d, n, s.outgroup);
       if (farthest == 0) {
-        throw EngineError("outgroup object " + std::to_string(s.outgroup) +
-                          ": no object lies at a positive distance from it in the tree, so no level "
-                          "can be measured from it");
+        r.stop = JoiningStop::NoOutgroupDistance;
+        return;
       }
       RootOnOutgroupEdge(n, s.outgroup, pathNodes);
     }
-    const FusionResult fused = kernels.fuse(pathNodes, n, merge);
-    if (!fused.ok()) {
-      throw EngineError("the rooted tree cannot be built: after " + std::to_string(fused.fusions) +
-                        " fusions a pass over the " + std::to_string(n - fused.fusions) +
-                        " clusters left fused none (negative branch lengths put the root on no single edge)");
+    r.fused = kernels.fuse(pathNodes, n, r.merge);
+    if (!r.fused.ok()) {
+      r.stop = JoiningStop::NoFusion;
+      return;
     }
   }
   if (s.treeFormat == 1) {
-    MidpointLevels(d, largest, side, merge, leafLevels);
+    MidpointLevels(d, r.largest, side, r.merge, r.leafLevels);
   } else {
-    OutgroupLevels(d, tree, s.outgroup, farthest, merge, leafLevels);
+    OutgroupLevels(d, tree, s.outgroup, farthest, r.merge, r.leafLevels);
   }
-  writeRootedTreeFile(output.openTreeFile(), s.title, merge, leafLevels);
-  output.closeTreeFile();
-  if (s.distancesOption >= 1) {
-    kernels.rootedDistances(merge, leafLevels, d);
-    writeWithinTreeDistanceFile(output.openDistanceFile(), s.title, n, d);
-    output.closeDistanceFile();
-  }
-  PrintAdditiveTree(merge, leafLevels, 1, labels, s.branchOrder, output.console());
+  if (writesWithinTreeDistances(s)) kernels.rootedDistances(r.merge, r.leafLevels, d);
 }
 
 }  // namespace
 
-void runNeighbourJoining(const TirvecSettings& s, std::vector<float>& d,
-                         std::span<const std::string> labels, TirvecOutput& output,
-                         const TirvecKernels& kernels) {
-  JoiningResult joined = kernels.join(d, s.n);
-  JoinedTree& tree = joined.tree;
-  if (!joined.ok()) {
-    writeJoinTable(output.both(), tree, joined.failedJoin - 1);
-    throw EngineError("join " + std::to_string(joined.failedJoin) +
+bool writesWithinTreeDistances(const TirvecSettings& s) { return s.treeFormat != 0 && s.distancesOption >= 1; }
+
+NeighbourJoiningResult joinNeighbours(const TirvecSettings& s, std::vector<float>& d, const TirvecKernels& kernels) {
+  NeighbourJoiningResult r;
+  r.joined = kernels.join(d, s.n);
+  if (!r.joined.ok()) {
+    r.stop = JoiningStop::NoPairJoined;
+  } else if (s.treeFormat == 0) {
+    layOutUnrootedTree(r, kernels);
+  } else {
+    rootTree(s, r, d, kernels);
+  }
+  return r;
+}
+
+void writeJoiningReport(RecordSink& both, const TirvecSettings& s, const NeighbourJoiningResult& r) {
+  const JoinedTree& tree = r.joined.tree;
+  if (r.stop == JoiningStop::NoPairJoined) {
+    writeJoinTable(both, tree, r.joined.failedJoin - 1);
+    throw EngineError("join " + std::to_string(r.joined.failedJoin) +
                       ": no pair of nodes has a criterion below 3.0E23 (dissimilarities too large or "
                       "too negative to be joined)");
   }
-  writeJoinTable(output.both(), tree, s.n - 2);
-  writeLastEdge(output.both(), tree);
-  writeTotalLength(output.both(), tree);
-  if (s.treeFormat == 0) {
-    layOutUnrootedTree(s, tree, output, kernels);
-  } else {
-    rootTree(s, tree, d, labels, output, kernels);
+  writeJoinTable(both, tree, s.n - 2);
+  writeLastEdge(both, tree);
+  writeTotalLength(both, tree);
+  switch (r.stop) {
+    case JoiningStop::NoLayout:
+      throw EngineError("internal fault: the joining gave no tree of " + std::to_string(tree.nodeCount()) +
+                        " nodes to lay out (edge " + std::to_string(r.laid.edge) + ")");
+    case JoiningStop::NoMidpoint:
+      throw EngineError("no two objects lie at a positive distance in the tree: it has no midpoint to be rooted at");
+    case JoiningStop::NoOutgroupDistance:
+      throw EngineError("outgroup object " + std::to_string(s.outgroup) +
+                        ": no object lies at a positive distance from it in the tree, so no level "
+                        "can be measured from it");
+    default:
+      break;
   }
+  if (s.treeFormat == 0) {
+    writeLongestPath(both, r.path, r.laid.pathEdges);
+    writeNodeCoordinates(both, r.column, r.row, r.x, r.y);
+    return;
+  }
+  if (s.treeFormat == 1) writeLargestDistance(both, r.largest);
+  if (r.stop == JoiningStop::NoFusion) {
+    throw EngineError("the rooted tree cannot be built: after " + std::to_string(r.fused.fusions) +
+                      " fusions a pass over the " + std::to_string(s.n - r.fused.fusions) +
+                      " clusters left fused none (negative branch lengths put the root on no single edge)");
+  }
+}
+
+void writeJoiningTreeFile(RecordSink& file, const TirvecSettings& s, const NeighbourJoiningResult& r) {
+  if (s.treeFormat == 0) {
+    writeUnrootedTreeFile(file, s.title, r.joined.tree, r.column, r.row, r.x, r.y);
+  } else {
+    writeRootedTreeFile(file, s.title, r.merge, r.leafLevels);
+  }
+}
+
+void printJoiningDiagram(RecordSink& console, const TirvecSettings& s, NeighbourJoiningResult& r,
+                         std::span<const std::string> labels) {
+  if (s.treeFormat != 0) PrintAdditiveTree(r.merge, r.leafLevels, 1, labels, s.branchOrder, console);
 }
 
 std::uint64_t neighbourJoiningRunBytes(std::int32_t n, std::int32_t treeFormat) {

@@ -1,6 +1,6 @@
-// One TIRVEC run after its report head: joining, then the unrooted layout or the rooted tree, with
-// every report block and result file; the kernels are passed in so that tests can run the direct
-// forms through the same steps.
+// One TIRVEC run after its report head: joining, then the unrooted layout or the rooted tree, as a
+// result; then its report blocks and tree file. The kernels are passed in so that tests can run
+// the direct forms through the same steps.
 #pragma once
 
 #include <cstdint>
@@ -41,27 +41,50 @@ struct TirvecSettings {
   std::string title;
 };
 
-// Where a run writes: the window, the window and the report, and the result files, each opened
-// when it is written and closed when complete.
-class TirvecOutput {
- public:
-  virtual ~TirvecOutput() = default;
-  virtual RecordSink& console() = 0;
-  virtual RecordSink& both() = 0;
-  virtual RecordSink& openTreeFile() = 0;
-  virtual void closeTreeFile() = 0;
-  virtual RecordSink& openDistanceFile() = 0;
-  virtual void closeDistanceFile() = 0;
+// What a joining gives: the tree as joined (the join table's lengths, negative ones as they
+// stand); then, unrooted, the lengths as drawn (negative ones as 0) and the layout; rooted, the
+// largest within-tree distance, the fusions with their levels and each object's level. `stop`
+// names the step that could not be done: the results of the steps before it are filled in.
+enum class JoiningStop { None, NoPairJoined, NoLayout, NoMidpoint, NoOutgroupDistance, NoFusion };
+
+struct NeighbourJoiningResult {
+  JoiningStop stop = JoiningStop::None;
+  JoiningResult joined;
+  // Unrooted format.
+  std::vector<float> drawnLengths;
+  TreeLayoutResult laid;
+  std::vector<std::int32_t> path, column, row;
+  std::vector<float> x, y;
+  // Rooted formats.
+  LargestTreeDistance largest;
+  FusionResult fused;
+  MergeMatrix merge;
+  std::vector<float> leafLevels;
 };
 
-// The steps after the report head, on the packed semimatrix `d` of settings.n >= 3 objects with
-// finite values (its off-diagonal values are overwritten). `labels` holds n labels or none.
-// Throws EngineError, after the report lines written so far, when the tree cannot be built or
-// rooted: no pair to join, no positive within-tree distance for a midpoint, no object at a
-// positive distance from the outgroup, or a fusion pass that fuses nothing.
-void runNeighbourJoining(const TirvecSettings& settings, std::vector<float>& d,
-                         std::span<const std::string> labels, TirvecOutput& output,
-                         const TirvecKernels& kernels = kTirvecKernels);
+// Whether a run writes the within-tree distance file: a rooted format with the option 1 or more.
+bool writesWithinTreeDistances(const TirvecSettings& settings);
+
+// The joining of the packed semimatrix `d` of settings.n >= 3 objects with finite values, then the
+// unrooted layout or the rooted tree, up to the first step that cannot be done. Its off-diagonal
+// values are overwritten: for a rooted format that writes them they end as the within-tree
+// distances of the rooted tree.
+NeighbourJoiningResult joinNeighbours(const TirvecSettings& settings, std::vector<float>& d,
+                                      const TirvecKernels& kernels = kTirvecKernels);
+
+// The report blocks after the head, to the window and the report. A joining that stopped ends
+// with EngineError, after the lines written up to that step: no pair to join, no positive
+// within-tree distance for a midpoint, no object at a positive distance from the outgroup, or a
+// fusion pass that fuses nothing.
+void writeJoiningReport(RecordSink& both, const TirvecSettings& settings, const NeighbourJoiningResult& result);
+
+// The tree file of a joining that did not stop: the unrooted or the rooted tree.
+void writeJoiningTreeFile(RecordSink& file, const TirvecSettings& settings, const NeighbourJoiningResult& result);
+
+// The additive tree diagram of a rooted tree to the window, once its files are written (the
+// branch order may swap the fusions); nothing for the unrooted format.
+void printJoiningDiagram(RecordSink& console, const TirvecSettings& settings, NeighbourJoiningResult& result,
+                         std::span<const std::string> labels);
 
 // The memory the run holds beside the semimatrix of n objects at its largest, for a tree format.
 std::uint64_t neighbourJoiningRunBytes(std::int32_t n, std::int32_t treeFormat);

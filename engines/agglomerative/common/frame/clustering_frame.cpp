@@ -19,7 +19,6 @@
 #include "parameter_checks.h"
 #include "print_dendrogram.h"
 #include "resemblance.h"
-#include "text_fields.h"
 
 namespace kv {
 
@@ -90,57 +89,46 @@ void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescriptio
   if (savesSemimatrix(description, run)) frame.declareOutput("matrix file", run.files.semimatrix);
 }
 
-ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run) {
-  const PreviewedCounts c =
-      previewDataCounts(frame.dataWarnings(), run.files.input, frame.parameters().name(), run.nrow, run.ncol,
-                        run.transpose == 1, run.code == kCodeSemimatrixRead, requireTwoObjects);
-  return {c.rows, c.columns, c.known};
+PreviewedCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run) {
+  return previewDataCounts(frame.dataWarnings(), run.files.input, frame.parameters().name(), run.nrow, run.ncol,
+                           run.transpose == 1, run.code == kCodeSemimatrixRead, requireTwoObjects);
 }
 
-void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,
+void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const PreviewedCounts& counts,
                              std::uint64_t engineBytes) {
   if (run.mixed) {
     const MixedDataParameters& m = *run.mixed;
     const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
                                 m.ordinalRankDifferenceCount;
-    if (kinded > counts.nrow) {
+    if (kinded > counts.rows) {
       parameterFault(frame.parameters(), run.mixedRecord,
                      "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                         std::to_string(counts.nrow) + " variables of the data");
+                         std::to_string(counts.rows) + " variables of the data");
     }
   }
   frame.requireMemory(clusteringMemoryNeed(run, counts, engineBytes),
-                      "the classification of " + std::to_string(counts.n) + " objects");
+                      "the classification of " + std::to_string(counts.columns) + " objects");
 }
 
-std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCounts& counts,
+std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const PreviewedCounts& counts,
                                    std::uint64_t engineBytes) {
-  const auto n = static_cast<std::uint64_t>(counts.n);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(counts.n)), sizeof(float));
+  const auto n = static_cast<std::uint64_t>(counts.columns);
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(counts.columns)), sizeof(float));
   // Per object: a merge row and level, a label, and the text dendrogram's two lines of at most
   // 90 columns with its order vectors.
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
                                        6 * sizeof(std::int32_t);
   const std::uint64_t clustering = addBytes(engineBytes, arrayBytes(n, kPerObject));
-  return addBytes(packed, std::max(coefficientWorkBytes(run.code, run.transpose == 1, counts.nrow, counts.n), clustering));
-}
-
-std::string reportFileName(std::string_view name) {
-  std::string s(name);
-  if (s.size() < kTitleLength) s.resize(kTitleLength, ' ');
-  return s;
+  return addBytes(packed,
+                  std::max(coefficientWorkBytes(run.code, run.transpose == 1, counts.rows, counts.columns), clustering));
 }
 
 void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription& description,
                               const ClusteringRun& run) {
-  const auto line = [&out](std::string_view caption, std::string_view name) {
-    const std::string padded = reportFileName(name);
-    writeListDirected(out, {caption, std::string_view(padded)});
-  };
-  line(description.dendrogramFileLine, run.files.dendrogram);
-  if (run.sequenceOption == 2) line(description.sequenceFileLine, run.files.sequence);
-  if (run.saveOption == 2) line(description.semimatrixFileLine, run.files.semimatrix);
-  if (run.labelsFlag != 0) line(description.labelsFileLine, run.files.labels);
+  writeFileLine(out, description.dendrogramFileLine, run.files.dendrogram);
+  if (run.sequenceOption == 2) writeFileLine(out, description.sequenceFileLine, run.files.sequence);
+  if (run.saveOption == 2) writeFileLine(out, description.semimatrixFileLine, run.files.semimatrix);
+  if (run.labelsFlag != 0) writeFileLine(out, description.labelsFileLine, run.files.labels);
   writeListDirected(out, std::span<const FormatItem>{});
 }
 
@@ -244,9 +232,9 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
   checkClusteringRun(frame.parameters(), run);
   declareClusteringFiles(frame, description, run);
   engine.declareFiles(frame, run);
-  const ClusteringCounts counts = previewClusteringInput(frame, run);
-  if (counts.known) requireClusteringMemory(frame, run, counts, engine.memoryNeed(counts.n));
-  if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.n);
+  const PreviewedCounts counts = previewClusteringInput(frame, run);
+  if (counts.known) requireClusteringMemory(frame, run, counts, engine.memoryNeed(counts.columns));
+  if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.columns);
   frame.startReport();
 
   Channel& data = frame.channel(kDataChannel);
@@ -263,9 +251,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
     writeClusteringFileLines(*out, description, run);
   }
   const bool read = run.code == kCodeSemimatrixRead;
-  const std::string input = reportFileName(run.files.input);
-  writeListDirected(frame.both(), {read ? description.semimatrixReadLine : description.rawDataLine,
-                                   std::string_view(input)});
+  writeFileLine(frame.both(), read ? description.semimatrixReadLine : description.rawDataLine, run.files.input);
   // Labels are read before the long steps, so that a short label file stops the run at once.
   std::vector<std::string> labels;
   if (run.labelsFlag != 0) labels = readLabelFile(frame.channel(kLabelChannel), run.files.labels, n);
@@ -281,6 +267,11 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
 
   printClusteringDendrogram(frame, merge, run, title, labels, 1);
   frame.writeSuccessMarker();
+}
+
+int runClusteringEngine(const ClusteringEngineDescription& description, ClusteringEngine& engine) {
+  return runEngine(description.parameterFile,
+                   [&description, &engine](EngineFrame& f) { runClusteringFrame(f, description, engine); });
 }
 
 }  // namespace kv

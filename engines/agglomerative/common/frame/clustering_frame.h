@@ -77,15 +77,6 @@ struct ClusteringRun {
   std::int64_t mixedRecord = 0;    // the mixed-data record (codes 41 and 42)
 };
 
-// The counts a run classifies: n objects described by nrow variables (after a transposition those
-// of the data file, swapped). `known` is false for a transposed file whose counts record the
-// transposition will refuse.
-struct ClusteringCounts {
-  std::int32_t nrow = 0;
-  std::int32_t n = 0;
-  bool known = true;
-};
-
 // An engine's steps inside the frame.
 class ClusteringEngine {
  public:
@@ -131,25 +122,24 @@ void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescriptio
                             const ClusteringRun& run);
 // The input looked at before the report starts: a console warning when its counts record
 // disagrees with the parameter file, and a stop when it cannot hold the values the counts ask for
-// (checkHolds), so that such counts size nothing. Returns the counts the run will classify.
-ClusteringCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run);
+// (checkHolds), so that such counts size nothing. Returns the counts the run will classify: its
+// objects as the columns, the variables that describe them as the rows.
+PreviewedCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& run);
 // Stops, while the parameter file is intact, when the mixed-data characters outnumber the
 // variables of the data or the run needs more memory than the machine has (clusteringMemoryNeed
 // with the engine's own bytes). Only for counts that are known.
-void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const ClusteringCounts& counts,
+void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const PreviewedCounts& counts,
                              std::uint64_t engineBytes);
 // The bytes a run holds at its peak: the packed semimatrix throughout, with either what its
 // producer needs (the data rows, a transposition, a coefficient's work arrays) or what the
 // clustering and the end of the run need (the engine's own arrays, the merge matrix, the labels
 // and the text dendrogram).
-std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const ClusteringCounts& counts,
+std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const PreviewedCounts& counts,
                                    std::uint64_t engineBytes);
 // The file lines: the dendrogram file always; sequence and semimatrix files with option 2; labels
 // when the flag is not 0; then an empty line.
 void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription& description,
                               const ClusteringRun& run);
-// A name as the report shows it after a caption: at least 100 characters, never cut.
-std::string reportFileName(std::string_view name);
 // Stops when fewer than two objects are to be classified.
 void requireTwoObjects(std::int32_t n);
 // A real as the stop messages show it: list-directed, or "NaN", "Infinity", "-Infinity".
@@ -175,5 +165,9 @@ void printClusteringDendrogram(EngineFrame& frame, MergeMatrix& merge, const Clu
 // sequence file; success marker.
 void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& description,
                         ClusteringEngine& engine);
+
+// A frame engine's program: runEngine on the description's parameter file, with
+// runClusteringFrame as the run. Returns the exit status.
+int runClusteringEngine(const ClusteringEngineDescription& description, ClusteringEngine& engine);
 
 }  // namespace kv

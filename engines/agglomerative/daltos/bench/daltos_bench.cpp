@@ -28,8 +28,7 @@ void agglomerate(benchmark::State& state, kv::DaltosCriterionForm form) {
   options.form = form;
   for (auto _ : state) {
     kv::MergeMatrix merge;
-    const kv::DaltosResult r = kv::GlobalOptimizationAgglomeration(
-        d, n, options, merge, [](kv::DaltosLineTarget, std::string_view) {});
+    const kv::DaltosResult r = kv::GlobalOptimizationAgglomeration(d, n, options, merge);
     if (kv::isStop(r.end)) state.SkipWithError("the agglomeration stopped");
     benchmark::DoNotOptimize(merge.levels.data());
   }

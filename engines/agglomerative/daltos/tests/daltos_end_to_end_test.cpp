@@ -140,8 +140,8 @@ TEST_P(DaltosCode, GivesTheLevelsOfTheThreePoints) {
 INSTANTIATE_TEST_SUITE_P(Codes, DaltosCode, ::testing::ValuesIn(kCodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DaltosRun, TranspositionClassifiesTheRowsOfTheFileAndKeepsTheParameterCounts) {
-  // Three rows (the objects) of two values; the parameter file's counts differ from the file's.
+// The rest of the transposition is the frame's (clustering_frame_conformance_test in GOVIR's tests).
+TEST_F(DaltosRun, TranspositionWarningComesBeforeTheHeader) {
   writeFile(dir / "data.dat", "Rows\r\n3 2\r\n0 0\r\n1 0\r\n3 0\r\n");
   Launch l;
   l.rows = 4;
@@ -149,69 +149,11 @@ TEST_F(DaltosRun, TranspositionClassifiesTheRowsOfTheFileAndKeepsTheParameterCou
   l.transpose = 1;
   run(l);
   expectSuccess();
-  // The warning comes before the header, which the window shows before the report starts.
+  // The window shows the header before the report starts, after the transposition's warning.
   expectInOrder(console, {" WARNING: ROWS OF DATA MATRIX WILL BE CLASSIFIED", " CLUSTERING PERFORMED BY PROGRAM DALTOS"});
   EXPECT_TRUE(has(report(), " NUMBER OF OBJECTS (COLS) =       2"));
-  EXPECT_TRUE(has(report(), " NUMBER OF VARIABLES (ROWS) =     4"));
-  expectLevels(levels("Dendrogram.den"), kLineLevels);
-  EXPECT_FALSE(exists("NEWDATA.kv$"));
-  EXPECT_TRUE(exists("data.dat"));
 }
 
-struct OptionCase {
-  const char* name;
-  int code, save, sequence;
-  bool matrixLine;      // " OUTPUT MATRIX IS WRITTEN TO FILE "
-  bool matrixWritten;
-  bool sequenceWritten;
-};
-
-const OptionCase kOptionCases[] = {
-    {"SaveAndSequenceOne", 35, 1, 1, false, false, false},
-    {"SaveAndSequenceTwo", 35, 2, 2, true, true, true},
-    {"SemimatrixReadSaveTwoNamesTheFileButWritesNothing", 0, 2, 0, true, false, false},
-};
-
-class DaltosOptions : public DaltosRun, public ::testing::WithParamInterface<OptionCase> {};
-
-TEST_P(DaltosOptions, OnlyOptionTwoWritesAFile) {
-  const OptionCase& c = GetParam();
-  writeFile(dir / "data.dat", c.code == 0 ? kLineMatrix : kLine);
-  Launch l;
-  l.code = c.code;
-  if (c.code == 0) l.rows = 0;
-  l.save = c.save;
-  l.matrix = "line.dis";
-  l.sequence = c.sequence;
-  l.sequenceFile = "Sequence.dat";
-  run(l);
-  expectSuccess();
-  const auto r = report();
-  const auto name = [](int option) { return field(option == 0 ? "NOT SAVED" : "SAVED"); };
-  EXPECT_TRUE(has(r, " DISTANCE MATRIX =            " + name(c.save)));
-  EXPECT_TRUE(has(r, " SEQUENCE OF OBJECTS IN DENDROGRAM = " + name(c.sequence)));
-  EXPECT_EQ(has(r, "  OUTPUT MATRIX IS WRITTEN TO FILE " + padded("line.dis")), c.matrixLine);
-  EXPECT_EQ(has(r, "  SEQUENCE OF OBJECTS SAVED IN FILE" + padded("Sequence.dat")), c.sequenceWritten);
-  EXPECT_EQ(exists("line.dis"), c.matrixWritten);
-  EXPECT_EQ(exists("Sequence.dat"), c.sequenceWritten);
-  if (c.matrixWritten) {
-    EXPECT_EQ(file("line.dis"), (std::vector<std::string>{" Matrix from " + padded("Three on a line"), " 3", "     0.000",
-                                                           "     1.000     0.000", "     3.000     2.000     0.000"}));
-  }
-  if (c.sequenceWritten) {
-    // Fusion (1,2), then 3 joins: the printed order keeps the recorded order.
-    EXPECT_EQ(file("Sequence.dat"), (std::vector<std::string>{"Sequence from " + padded("Three on a line"), " 3",
-                                                               " 1 2 3"}));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, DaltosOptions, ::testing::ValuesIn(kOptionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The tie of (1,2) and (2,3) at ratio 1/3.8 is entangled. Single-link resolution fuses 2 and 3
-// into 1 (within 5/3, between 5, ratio 1/3), then 4 closes at (1/3)(1 + 1/20). Suboptimal fusion
-// takes the next ratio, (1,3) at 3 / (17/5), then 2 joins at 1/3, and 4 closes at
-// (15/17)(1 + 1/20).
 struct TieCase {
   const char* name;
   int ties;
@@ -268,20 +210,6 @@ TEST_F(DaltosRun, LongTitleIsCutInTheHeaderOnly) {
   EXPECT_FALSE(contains(report(), title));
   EXPECT_EQ(file("Dendrogram.den")[0], "Dendrogram from " + padded(title));
   EXPECT_EQ(file("Sequence.dat")[0], "Sequence from " + padded(title));
-}
-
-TEST_F(DaltosRun, LabelsNameTheObjectsOfTheTextDendrogram) {
-  writeFile(dir / "data.dat", kLine);
-  writeFile(dir / "sites.lab", "3\r\nalpha\r\nbeta\r\ngammadelta\r\n");
-  Launch l;
-  l.labels = 2;
-  l.labelFile = "sites.lab";
-  run(l);
-  expectSuccess();
-  EXPECT_TRUE(has(report(), " LABELS FOR OBJECTS =         " + field("USED")));
-  EXPECT_TRUE(has(report(), "  LABELS READ FROM FILE " + padded("sites.lab")));
-  EXPECT_TRUE(contains(console, " gammadel "));
-  EXPECT_TRUE(contains(console, " alpha "));
 }
 
 class DaltosStop : public DaltosRun, public ::testing::WithParamInterface<kvtest::FailureCase> {};

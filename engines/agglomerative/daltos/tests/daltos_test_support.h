@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "daltos_report.h"
 #include "global_optimization.h"
 #include "merge_matrix.h"
 #include "packed_triangle.h"
+#include "record_sink.h"
 
 namespace kv::daltostest {
 
@@ -44,6 +47,17 @@ inline std::vector<float> disagreements(std::int32_t n, const std::vector<std::v
   return d;
 }
 
+// The lines written to one target, each prefixed with its tag, in a list kept for all targets.
+class TaggedLines final : public RecordSink {
+ public:
+  TaggedLines(const char* tag, std::vector<std::string>& lines) : tag_(tag), lines_(lines) {}
+  void writeRecord(std::string_view line) override { lines_.push_back(tag_ + std::string(line)); }
+
+ private:
+  const char* tag_;
+  std::vector<std::string>& lines_;
+};
+
 struct RunOutput {
   DaltosResult result;
   MergeMatrix merge;
@@ -53,10 +67,11 @@ struct RunOutput {
 
 inline RunOutput run(const std::vector<float>& d, std::int32_t n, const DaltosOptions& options) {
   RunOutput r;
-  r.result = GlobalOptimizationAgglomeration(d, n, options, r.merge, [&](DaltosLineTarget t, std::string_view line) {
-    const char* tag = t == DaltosLineTarget::ReportAndWindow ? "B|" : t == DaltosLineTarget::WindowOnly ? "W|" : "R|";
-    r.lines.push_back(tag + std::string(line));
-  });
+  r.result = GlobalOptimizationAgglomeration(d, n, options, r.merge);
+  TaggedLines both{"B|", r.lines};
+  TaggedLines window{"W|", r.lines};
+  TaggedLines report{"R|", r.lines};
+  writeAgglomerationSteps(r.result.steps, both, window, report);
   return r;
 }
 

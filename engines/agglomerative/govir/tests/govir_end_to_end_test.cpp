@@ -167,62 +167,6 @@ TEST_F(GovirRun, FrontEndCodeFiftyComputesTheGeneralizedDistance) {
   EXPECT_EQ(levels("Dendrogram.den").size(), 4u);
 }
 
-TEST_F(GovirRun, SemimatrixIsNeverTransposed) {
-  writeFile(dir / "line.dis", kLineMatrix);
-  Launch l;
-  l.code = 0;
-  l.rows = 0;
-  l.columns = 3;
-  l.transpose = 1;
-  l.data = "line.dis";
-  run(l);
-  expectSuccess();
-  EXPECT_FALSE(exists("NEWDATA.kv$"));
-  EXPECT_FALSE(contains(console, "WARNING: ROWS"));
-  EXPECT_EQ(readFile(dir / "line.dis"), kLineMatrix);
-}
-
-TEST_F(GovirRun, TranspositionClassifiesTheRows) {
-  // Three rows (objects) of two values; the report shows the counts of the parameter file.
-  writeFile(dir / "data.dat", "Rows\r\n3 2\r\n0 0\r\n1 0\r\n3 0\r\n");
-  Launch l;
-  l.rows = 3;
-  l.columns = 2;
-  l.transpose = 1;
-  l.strategy = 1;
-  run(l);
-  expectSuccess();
-  EXPECT_TRUE(has(console, " WARNING: ROWS OF DATA MATRIX WILL BE CLASSIFIED"));
-  EXPECT_TRUE(has(report(), " NUMBER OF VARIABLES (ROWS)=          3"));
-  EXPECT_EQ(levels("Dendrogram.den"), (std::vector<double>{1.0, 2.0}));
-  EXPECT_FALSE(exists("NEWDATA.kv$"));
-}
-
-struct SaveCase {
-  const char* name;
-  int save;
-  bool written;
-};
-
-class GovirSave : public GovirRun, public ::testing::WithParamInterface<SaveCase> {};
-
-TEST_P(GovirSave, OnlyOptionTwoWritesTheMatrix) {
-  writeFile(dir / "data.dat", kPoints);
-  Launch l;
-  l.save = GetParam().save;
-  l.matrix = "points.dis";
-  run(l);
-  expectSuccess();
-  EXPECT_EQ(exists("points.dis"), GetParam().written);
-  EXPECT_TRUE(has(report(), std::string(" DISTANCES OR DISSIMILARITIES = ") +
-                                (l.save == 0 ? "NOT SAVED                     " : "SAVED                         ")));
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, GovirSave,
-                         ::testing::Values(SaveCase{"None", 0, false}, SaveCase{"One", 1, false},
-                                           SaveCase{"Two", 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // The chain under complete link: arbitrary ties fuse (1,2) alone; single-link resolution fuses the
 // group under a type D heading at the level the last update gave (3); suboptimal fusion lists the
 // chain and fuses the next larger value, (1,3) at 3, first, then 2 at max(1, 1).
@@ -273,35 +217,6 @@ TEST_P(GovirTies, ChainOfEqualValues) {
 
 INSTANTIATE_TEST_SUITE_P(Treatments, GovirTies, ::testing::ValuesIn(kTieCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(GovirRun, LabelsAndSequenceFile) {
-  writeFile(dir / "data.dat", kPoints);
-  writeFile(dir / "sites.lab", "4\r\nalpha\r\nbeta\r\ngammadelta\r\nomega\r\n");
-  Launch l;
-  l.labels = 2;
-  l.labelFile = "sites.lab";
-  l.sequence = 2;
-  l.sequenceFile = "Sequence.dat";
-  l.shape = 1;
-  run(l);
-  expectSuccess();
-  EXPECT_TRUE(contains(console, " gammadel "));
-  EXPECT_TRUE(has(report(), "  LABELS READ FROM FILE " + padded("sites.lab")));
-  EXPECT_TRUE(has(report(), "  SEQUENCE OF OBJECTS SAVED IN FILE " + padded("Sequence.dat")));
-  const auto sequence = file("Sequence.dat");
-  ASSERT_EQ(sequence.size(), 3u);
-  EXPECT_EQ(sequence[0], "Sequence from " + padded("Four points"));
-  std::vector<int> order;
-  for (std::size_t at = 0; at < sequence[2].size();) {
-    const std::size_t start = sequence[2].find_first_not_of(' ', at);
-    if (start == std::string::npos) break;
-    const std::size_t end = std::min(sequence[2].find(' ', start), sequence[2].size());
-    order.push_back(std::stoi(sequence[2].substr(start, end - start)));
-    at = end;
-  }
-  std::sort(order.begin(), order.end());
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
-}
 
 // Two objects: one pair, no variance; the line shows what the writer makes of 0/0 and the run
 // ends normally.

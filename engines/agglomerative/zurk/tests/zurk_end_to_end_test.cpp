@@ -139,45 +139,6 @@ TEST_F(ZurkRun, WardReportsHalfTheSquaredDistanceAndSavesTheDistances) {
   EXPECT_TRUE(has(report(), "  MATRIX SAVED IN FILE " + padded("line.dis")));
 }
 
-struct SaveCase {
-  const char* name;
-  int code;
-  int save;
-  bool written;
-  bool line;
-};
-
-class ZurkSave : public ZurkRun, public ::testing::WithParamInterface<SaveCase> {};
-
-// Any save option but 0 writes the matrix, a semimatrix read included; only 2 names it.
-TEST_P(ZurkSave, MatrixFileAndItsLine) {
-  const SaveCase& c = GetParam();
-  writeFile(dir / "data.dat", kPoints);
-  writeFile(dir / "line.dis", kLineMatrix);
-  Launch l = c.code == 0 ? matrixLaunch("line.dis", 3) : Launch{};
-  l.save = c.save;
-  l.matrix = "saved.dis";
-  run(l);
-  expectSuccess();
-  EXPECT_EQ(exists("saved.dis"), c.written);
-  EXPECT_EQ(contains(report(), " MATRIX SAVED IN FILE "), c.line);
-  EXPECT_TRUE(has(report(), std::string(" DISTANCES =                   ") +
-                                (c.save == 0 ? "NOT SAVED                     " : "SAVED                         ")));
-  if (c.code == 0 && c.written) {
-    EXPECT_EQ(file("saved.dis"), (std::vector<std::string>{" Matrix from " + padded("Three on a line"), " 3",
-                                                           "     0.000", "     1.000     0.000",
-                                                           "     3.000     2.000     0.000"}));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, ZurkSave,
-                         ::testing::Values(SaveCase{"ComputedNone", 35, 0, false, false},
-                                           SaveCase{"ComputedOne", 35, 1, true, false},
-                                           SaveCase{"ComputedTwo", 35, 2, true, true},
-                                           SaveCase{"ReadOne", 0, 1, true, false},
-                                           SaveCase{"ReadTwo", 0, 2, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // Strategy 2 with suboptimal fusion runs by closest pairs: no pass headings, one value column.
 // Mean dissimilarities on 1, 3, 2: (1,2) at 1, then 3 at the mean of the three values, 2.
 TEST_F(ZurkRun, SuboptimalFusionRunsByClosestPairs) {
@@ -301,39 +262,6 @@ TEST_F(ZurkRun, FrontEndCodeFiftyComputesTheGeneralizedDistance) {
   EXPECT_FALSE(contains(console, "Treatment of mixed data"));
   EXPECT_FALSE(exists("gendis.tmp"));
   EXPECT_EQ(levels().size(), 4u);
-}
-
-TEST_F(ZurkRun, TranspositionClassifiesTheRows) {
-  writeFile(dir / "data.dat", "Rows\r\n3 2\r\n0 0\r\n1 0\r\n3 0\r\n");
-  Launch l;
-  l.rows = 3;
-  l.columns = 2;
-  l.transpose = 1;
-  l.strategy = 2;
-  run(l);
-  expectSuccess();
-  EXPECT_TRUE(has(console, " WARNING: ROWS OF DATA MATRIX WILL BE CLASSIFIED"));
-  EXPECT_TRUE(has(report(), " NUMBER OF VARIABLES (ROWS) =      3"));
-  EXPECT_EQ(levels(), (std::vector<double>{1.0, 2.0}));
-  EXPECT_FALSE(exists("NEWDATA.kv$"));
-}
-
-TEST_F(ZurkRun, LabelsAndSequenceFile) {
-  writeFile(dir / "data.dat", kPoints);
-  writeFile(dir / "sites.lab", "4\r\nalpha\r\nbeta\r\ngammadelta\r\nomega\r\n");
-  Launch l;
-  l.labels = 2;
-  l.labelFile = "sites.lab";
-  l.sequence = 2;
-  l.sequenceFile = "Sequence.dat";
-  run(l);
-  expectSuccess();
-  EXPECT_TRUE(contains(console, " gammadel "));
-  EXPECT_TRUE(has(report(), "  LABELS READ FROM FILE " + padded("sites.lab")));
-  EXPECT_TRUE(has(report(), "  SEQUENCE OF OBJECTS SAVED IN FILE " + padded("Sequence.dat")));
-  const auto sequence = file("Sequence.dat");
-  ASSERT_EQ(sequence.size(), 3u);
-  EXPECT_EQ(sequence[0], "Sequence from " + padded("Four points"));
 }
 
 struct StopCase {

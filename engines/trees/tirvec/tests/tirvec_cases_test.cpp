@@ -229,7 +229,7 @@ TEST_P(PartCases, Run) {
   std::vector<float> d = c.d;
   Outcome o;
   try {
-    kv::runNeighbourJoining(s, d, {}, o.out);
+    kv::testing::runSteps(s, d, {}, o.out);
   } catch (const kv::EngineError& e) {
     o.stop = e.what();
   }

@@ -160,7 +160,7 @@ Ours runOurs(const Case& c) {
     s.title = c.name;
     std::vector<float> d = c.d;
     kv::testing::MemoryOutput out;
-    kv::runNeighbourJoining(s, d, {}, out);
+    kv::testing::runSteps(s, d, {}, out);
     (format == 1 ? o.midpointDistances : o.outgroupDistances) = d;
     (format == 1 ? o.midpointLevels : o.outgroupLevels) = leafLevels(out.tree.records, c.n);
   }

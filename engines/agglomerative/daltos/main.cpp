@@ -1,4 +1,0 @@
-// Program entry of DALTOS.
-#include "daltos_main.h"
-
-int main() { return kv::DaltosMain(); }

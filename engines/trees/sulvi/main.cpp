@@ -1,4 +1,0 @@
-// Program entry of SULVI.
-#include "sulvi_main.h"
-
-int main() { return kv::SulviMain(); }

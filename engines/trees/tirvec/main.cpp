@@ -1,4 +1,0 @@
-// Program entry of TIRVEC.
-#include "tirvec_main.h"
-
-int main() { return kv::TirvecMain(); }
