@@ -96,16 +96,7 @@ PreviewedCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& 
 
 void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const PreviewedCounts& counts,
                              std::uint64_t engineBytes) {
-  if (run.mixed) {
-    const MixedDataParameters& m = *run.mixed;
-    const std::int64_t kinded = std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount +
-                                m.ordinalRankDifferenceCount;
-    if (kinded > counts.rows) {
-      parameterFault(frame.parameters(), run.mixedRecord,
-                     "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                         std::to_string(counts.rows) + " variables of the data");
-    }
-  }
+  if (run.mixed) requireMixedCharactersFit(frame.parameters(), run.mixedRecord, *run.mixed, counts.rows);
   frame.requireMemory(clusteringMemoryNeed(run, counts, engineBytes),
                       "the classification of " + std::to_string(counts.columns) + " objects");
 }
