@@ -62,17 +62,11 @@ std::string haskorin(const OrdinationLaunch& l) {
   return text + names(l) + textLine("0");
 }
 
-// QORVEL numbers the ordinal coefficients 44 to 46; the menus' 60 to 62 never reach an engine.
-std::int32_t qorvelCoefficient(std::int32_t code) {
-  if (isOrdinalCode(code)) return code - kCodeFrontEndGoodmanKruskalLambda + kCodeGoodmanKruskalLambda;
-  return code;
-}
-
 std::string qorvel(const OrdinationLaunch& l) {
   std::string text = ParameterRecord()
                          .i(l.columnCount, 10)
                          .i(l.coefficientCode == kCodeSemimatrixRead ? 0 : l.rowCount, 10)
-                         .i(qorvelCoefficient(l.coefficientCode), 4)
+                         .i(engineCoefficientCode(l.coefficientCode, "QORVEL"), 4)
                          .i(l.standardizationCode, 4)
                          .i(l.matrixFlag, 3)
                          .i(l.objectLabelFlag, 3)
