@@ -268,8 +268,7 @@ bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
 bool Driver::carriedSingleLinkLists() {
   if (!singleLinkDecided_) {
     singleLinkDecided_ = true;
-    const bool usable = options_.updateKeepsSmaller && options_.fastSingleLinkPasses && !options_.firstPass &&
-                        !callouts_.endOfPass &&
+    const bool usable = singleLinkPassesKeepValues(options_, static_cast<bool>(callouts_.endOfPass)) &&
                         std::all_of(d_.begin(), d_.begin() + semimatrixLength(n_),
                                     [](float v) { return std::isfinite(v); });
     if (usable) singleLink_.emplace(d_, sizes_, n_, options_.startValue, table_.capacity());
@@ -337,6 +336,11 @@ void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
 }
 
 }  // namespace
+
+bool singleLinkPassesKeepValues(const AgglomerationOptions& options, bool endOfPassCallout) {
+  return options.updateKeepsSmaller && options.fastSingleLinkPasses && !options.firstPass && !endOfPassCallout &&
+         options.settings.mode == FusionMode::ReciprocalNearestNeighbours;
+}
 
 std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) {
   const auto count = static_cast<std::uint64_t>(std::max(n, 0));

@@ -5,7 +5,6 @@
 #include <array>
 #include <cassert>
 
-#include "fusion_walk.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -105,15 +104,74 @@ void SingleLinkLists::readRow(std::int32_t k) {
   }
 }
 
+// The walk of the update: every other active cluster k in ascending order, its two values against p
+// and q read where they lie in the packed triangle. The smaller goes to (k, p); the larger goes to
+// (k, q), which nothing reads again, so that the values a fusion leaves behind are still all there.
 void SingleLinkLists::fuse(std::int32_t p, std::int32_t q) {
   const std::size_t i = index(p);
   minima_[i] = start_;
   counts_[i] = 0;
   full_[i] = 0;
-  forEachOtherCluster(p, q, semimatrix_, sizes_, [this, p](std::int32_t k, float& dkp, float dkq) {
-    dkp = std::min(dkp, dkq);
-    meet(p, k, dkp);
-  });
+  float* const d = semimatrix_.data();
+  // row(k)[j] is the value of k and j for j <= k.
+  const auto row = [d](std::int32_t k) { return d + (packedRowStart(k - 1) - 1); };
+  const auto update = [this, p](std::int32_t k, float& dkp, float& dkq) {
+    const float a = dkp;
+    const float b = dkq;
+    if (b < a) {
+      dkp = b;
+      dkq = a;
+    }
+    meet(p, k, std::min(a, b));
+  };
+  const std::int32_t lo = std::min(p, q);
+  const std::int32_t hi = std::max(p, q);
+  float* const rp = row(p);
+  float* const rq = row(q);
+  const std::int32_t* k = order_.data();
+  const std::int32_t* const end = k + order_.size();
+  // Below both labels the two values lie side by side in the rows of p and q.
+  for (; k != end && *k < lo; ++k) {
+    if (active(*k)) update(*k, rp[*k], rq[*k]);
+  }
+  // Between them, one in row k and one in the row of the larger label.
+  for (; k != end && *k < hi; ++k) {
+    if (*k == lo || !active(*k)) continue;
+    float* const rk = row(*k);
+    if (p < q) {
+      update(*k, rk[p], rq[*k]);
+    } else {
+      update(*k, rp[*k], rk[q]);
+    }
+  }
+  if (k != end && *k == hi) ++k;
+  // Above both labels every row is a new memory line or two: the values of a block of active rows
+  // are read first in a loop of loads alone, so that their misses overlap, then updated in cache.
+  constexpr std::size_t kBlock = 64;
+  std::array<std::int32_t, kBlock> ks;
+  std::array<float, kBlock> dp;
+  std::array<float, kBlock> dq;
+  while (k != end) {
+    std::size_t m = 0;
+    for (; k != end && m < kBlock; ++k) {
+      if (active(*k)) ks[m++] = *k;
+    }
+    for (std::size_t b = 0; b < m; ++b) {
+      const float* const rk = row(ks[b]);
+      dp[b] = rk[p];
+      dq[b] = rk[q];
+    }
+    for (std::size_t b = 0; b < m; ++b) {
+      if (dq[b] < dp[b]) {
+        float* const rk = row(ks[b]);
+        rk[p] = dq[b];
+        rk[q] = dp[b];
+        meet(p, ks[b], dq[b]);
+      } else {
+        meet(p, ks[b], dp[b]);
+      }
+    }
+  }
 }
 
 // The lists that found no room can only be those that were so before or were read in the pass.
