@@ -118,59 +118,61 @@ void SingleLinkLists::fuse(std::int32_t p, std::int32_t q) {
   const auto update = [this, p](std::int32_t k, float& dkp, float& dkq) {
     const float a = dkp;
     const float b = dkq;
-    if (b < a) {
-      dkp = b;
-      dkq = a;
-    }
-    meet(p, k, std::min(a, b));
+    dkq = std::max(b, a);
+    dkp = std::min(a, b);
+    meet(p, k, dkp);
   };
   const std::int32_t lo = std::min(p, q);
   const std::int32_t hi = std::max(p, q);
   float* const rp = row(p);
   float* const rq = row(q);
+  // Rows asked for this many rows ahead of their update: enough misses under way at once to keep
+  // the memory busy.
+  constexpr std::size_t kAhead = 32;
   const std::int32_t* k = order_.data();
   const std::int32_t* const end = k + order_.size();
   // Below both labels the two values lie side by side in the rows of p and q.
   for (; k != end && *k < lo; ++k) {
     if (active(*k)) update(*k, rp[*k], rq[*k]);
   }
-  // Between them, one in row k and one in the row of the larger label.
+  // Between them, one in row k (a new memory line for every k, asked for ahead as above both
+  // labels) and one in the row of the larger label.
+  above_.clear();
   for (; k != end && *k < hi; ++k) {
-    if (*k == lo || !active(*k)) continue;
-    float* const rk = row(*k);
+    if (*k != lo && active(*k)) above_.push_back(*k);
+  }
+  float* const rh = row(hi);
+  for (std::size_t b = 0, m = above_.size(); b < m; ++b) {
+    if (b + kAhead < m) __builtin_prefetch(row(above_[b + kAhead]) + lo, 1);
+    const std::int32_t j = above_[b];
+    float* const rk = row(j);
     if (p < q) {
-      update(*k, rk[p], rq[*k]);
+      update(j, rk[p], rh[j]);
     } else {
-      update(*k, rp[*k], rk[q]);
+      update(j, rh[j], rk[q]);
     }
   }
   if (k != end && *k == hi) ++k;
-  // Above both labels every row is a new memory line or two: the values of a block of active rows
-  // are read first in a loop of loads alone, so that their misses overlap, then updated in cache.
-  constexpr std::size_t kBlock = 64;
-  std::array<std::int32_t, kBlock> ks;
-  std::array<float, kBlock> dp;
-  std::array<float, kBlock> dq;
-  while (k != end) {
-    std::size_t m = 0;
-    for (; k != end && m < kBlock; ++k) {
-      if (active(*k)) ks[m++] = *k;
+  // Above both labels every row is a new memory line or two: each is asked for a fixed number of
+  // rows ahead of its update, so that the misses of many rows are under way at once.
+  above_.clear();
+  for (; k != end; ++k) {
+    if (active(*k)) above_.push_back(*k);
+  }
+  const std::size_t m = above_.size();
+  for (std::size_t b = 0; b < m; ++b) {
+    if (b + kAhead < m) {
+      const float* const ahead = row(above_[b + kAhead]);
+      __builtin_prefetch(ahead + p, 1);
+      __builtin_prefetch(ahead + q, 1);
     }
-    for (std::size_t b = 0; b < m; ++b) {
-      const float* const rk = row(ks[b]);
-      dp[b] = rk[p];
-      dq[b] = rk[q];
-    }
-    for (std::size_t b = 0; b < m; ++b) {
-      if (dq[b] < dp[b]) {
-        float* const rk = row(ks[b]);
-        rk[p] = dq[b];
-        rk[q] = dp[b];
-        meet(p, ks[b], dq[b]);
-      } else {
-        meet(p, ks[b], dp[b]);
-      }
-    }
+    float* const rk = row(above_[b]);
+    const float dp = rk[p];
+    const float dq = rk[q];
+    const float smaller = std::min(dp, dq);
+    rk[q] = std::max(dq, dp);
+    rk[p] = smaller;
+    meet(p, above_[b], smaller);
   }
 }
 

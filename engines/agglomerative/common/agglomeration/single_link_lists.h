@@ -76,6 +76,7 @@ class SingleLinkLists {
   std::vector<std::int32_t> renamed_;     // scratch of afterPass: what each label became (0: itself)
   std::vector<std::int32_t> order_;       // the active clusters, ascending (afterPass drops the others)
   std::vector<std::int32_t> dropped_;     // the clusters absorbed since the last fill
+  std::vector<std::int32_t> above_;       // scratch of fuse: the active clusters above both labels
   bool filled_ = false;
 };
 
