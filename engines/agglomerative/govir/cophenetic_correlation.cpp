@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,9 +106,11 @@ void CopheneticRows::fill(std::int32_t w, float* row) const {
 }
 
 // The product-moment correlation of CorrelatePairs, its y of row s (the pairs (r, s), r < s) from
-// yRow(s)[r], r = 1..s-1.
+// yRow(s)[r], r = 1..s-1; the sum of the y values summed over the rows too, or `sumOfY` when given
+// (the rows are then made once, for the centred sums).
 template <class YRow>
-float correlate(std::span<const float> x, std::int32_t n, bool squareRootX, YRow&& yRow) {
+float correlate(std::span<const float> x, std::int32_t n, bool squareRootX, YRow&& yRow,
+                std::optional<double> sumOfY = std::nullopt) {
   assert(static_cast<std::int64_t>(x.size()) >= semimatrixLength(n));
   const auto xValue = [squareRootX](float v) {
     return squareRootX && v > 0.0f ? std::sqrt(double{v}) : double{v};
@@ -125,10 +128,18 @@ float correlate(std::span<const float> x, std::int32_t n, bool squareRootX, YRow
   const double pairs = 0.5 * static_cast<double>(n) * (static_cast<double>(n) - 1.0);
   double sumX = 0.0;
   double sumY = 0.0;
-  forPairs([&](double a, double b) {
-    sumX += a;
-    sumY += b;
-  });
+  if (sumOfY) {
+    for (std::int32_t s = 2; s <= n; ++s) {
+      const std::int64_t row = packedRowStart(s - 1);
+      for (std::int32_t r = 0; r < s - 1; ++r) sumX += xValue(x[static_cast<std::size_t>(row + r)]);
+    }
+    sumY = *sumOfY;
+  } else {
+    forPairs([&](double a, double b) {
+      sumX += a;
+      sumY += b;
+    });
+  }
   const double meanX = sumX / pairs;
   const double meanY = sumY / pairs;
   double xy = 0.0;
@@ -168,11 +179,20 @@ float CopheneticCorrelation(MergeMatrix& merge, std::span<const float> x, bool s
   const std::int32_t n = merge.objectCount;
   if (n < 2) return correlate(x, n, squareRootX, [](std::int32_t) -> const float* { return nullptr; });
   const CopheneticRows rows(merge);
+  // Fusion k gives its level to the na nb pairs it joins.
+  double sumY = 0.0;
+  for (std::int32_t k = 1; k <= n - 1; ++k) {
+    const MergeRow& row = merge.row(k);
+    sumY += double{merge.level(k)} * (static_cast<double>(row.firstSize) * static_cast<double>(row.secondSize));
+  }
   std::vector<float> y(static_cast<std::size_t>(n) + 1, 0.0f);
-  return correlate(x, n, squareRootX, [&](std::int32_t s) {
-    rows.fill<true>(s, y.data());
-    return y.data();
-  });
+  return correlate(
+      x, n, squareRootX,
+      [&](std::int32_t s) {
+        rows.fill<true>(s, y.data());
+        return y.data();
+      },
+      sumY);
 }
 
 }  // namespace kv
