@@ -23,33 +23,20 @@ SingleLinkLists::SingleLinkLists(std::span<float> semimatrix, std::span<const fl
       renamed_(static_cast<std::size_t>(n) + 1, 0) {
   assert(capacity >= 1);
   assert(std::int64_t(semimatrix.size()) >= semimatrixLength(n) && std::int64_t(sizes.size()) >= n);
-  // The minima first, then the lists, each in one pass over the triangle in memory order; every
-  // cluster meets its partners in ascending label order (those in its row, then those whose rows
-  // hold it), as `meet` needs.
+  // One pass over the triangle in memory order: every cluster meets its partners in ascending
+  // label order (those in its row, then those whose rows hold it), as `meet` needs, and a smaller
+  // value starts its list again, so the lists end as those of the partners at the minimum.
   const float* d = semimatrix.data();
-  float* const minimum = minima_.data() - 1;  // minimum[k] for cluster k
+  const float* const minimum = minima_.data() - 1;  // minimum[k] for cluster k
   for (std::int32_t w = 2; w <= n; ++w) {
     if (!active(w)) continue;
     const float* r = d + (packedRowStart(w - 1) - 1);  // r[h]: clusters h < w
-    float mw = minimum[w];
-    for (std::int32_t h = 1; h < w; ++h) {
-      if (!active(h)) continue;
-      const float v = r[h];
-      if (v < minimum[h]) minimum[h] = v;
-      if (v < mw) mw = v;
-    }
-    minimum[w] = mw;
-  }
-  for (std::int32_t w = 2; w <= n; ++w) {
-    if (!active(w)) continue;
-    const float* r = d + (packedRowStart(w - 1) - 1);
-    const float mw = minimum[w];
     for (std::int32_t h = 1; h < w; ++h) {
       const float v = r[h];
-      if (v != minimum[h] && v != mw) continue;
+      if (v > minimum[h] && v > minimum[w]) continue;
       if (!active(h)) continue;
-      if (v == minimum[h]) meet(h, w, v);
-      if (v == mw) meet(w, h, v);
+      if (v <= minimum[h]) meet(h, w, v);
+      if (v <= minimum[w]) meet(w, h, v);
     }
   }
   for (std::int32_t k = 1; k <= n; ++k) {
