@@ -21,4 +21,12 @@ void CopheneticValues(MergeMatrix& merge, std::span<float> cophenetic);
 // one-pass float sum stalls. Two objects, or a constant x or y, give 0/0 (NaN).
 float CorrelatePairs(std::span<const float> x, std::span<const float> y, std::int32_t n, bool squareRootX);
 
+// CorrelatePairs of x with the cophenetic values of `merge` (its rows put in label order, as
+// CopheneticValues leaves them), made one row at a time instead of held in a second triangle. The
+// values of x may have been moved between pairs of objects that the same fusion joins (they share
+// one cophenetic value): the sums then take the same terms in another order. The sum of the
+// cophenetic values is taken fusion by fusion (level times the pairs joined). `merge` must hold
+// the sizes of the clusters it joins.
+float CopheneticCorrelation(MergeMatrix& merge, std::span<const float> x, bool squareRootX);
+
 }  // namespace kv

@@ -76,10 +76,13 @@ class Govir : public ClusteringEngine {
   }
 
   // The driver's work, the copy of the values the hierarchy is built from (the cophenetic
-  // correlation reads it after the updates have overwritten the semimatrix) and the order vectors
-  // of the cophenetic values.
+  // correlation reads it after the updates have overwritten the semimatrix; single-link passes keep
+  // the values, and a row of cophenetic values takes its place) and the order vectors of the
+  // cophenetic values.
   std::uint64_t memoryNeed(std::int32_t n) const override {
-    const std::uint64_t copy = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(n)), sizeof(float));
+    const std::uint64_t copy =
+        arrayBytes(keepsValues() ? static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(semimatrixLength(n)),
+                   sizeof(float));
     return addBytes(addBytes(agglomerationWorkBytes(n, kTieListDepth), copy),
                     arrayBytes(static_cast<std::uint64_t>(n) + 1, 2 * sizeof(std::int32_t)));
   }
@@ -87,18 +90,17 @@ class Govir : public ClusteringEngine {
   // The values as the producer gave them (the saved file holds the same) are kept for the
   // correlation; centroid and median then square the Euclidean-type ones.
   void prepare(std::span<float> d, std::int32_t) override {
-    inputs_ = LargeFloatArray(d.size());
-    std::copy(d.begin(), d.end(), inputs_.begin());
+    if (!keepsValues()) {
+      inputs_ = LargeFloatArray(d.size());
+      std::copy(d.begin(), d.end(), inputs_.begin());
+    }
     if (squaresValues(strategy_, code_)) {
       for (float& v : d) v *= v;
     }
   }
 
   MergeMatrix cluster(EngineFrame& frame, std::span<float> d, std::int32_t n) override {
-    AgglomerationOptions options;
-    options.settings = {govirFusionMode(strategy_, ties_), ties_};
-    options.tieListDepth = kTieListDepth;
-    options.updateKeepsSmaller = strategy_ == static_cast<std::int32_t>(SortingStrategy::SingleLink);
+    const AgglomerationOptions options = driverOptions();
     AgglomerationCallouts callouts;
     const std::int32_t strategy = strategy_;
     const float beta = beta_;
@@ -114,14 +116,30 @@ class Govir : public ClusteringEngine {
   // The correlation of the levels with the values on the levels' scale: the values before squaring,
   // or their square roots when centroid or median took their levels' roots of values not squared.
   void afterDendrogram(EngineFrame& frame, MergeMatrix& merge, std::span<float> d) override {
-    CopheneticValues(merge, d);
     const bool roots = worksOnSquares(strategy_) && !isSquaredCode(code_);
-    const float r = CorrelatePairs(inputs_, d, merge.objectCount, roots);
+    float r = 0.0f;
+    if (keepsValues()) {
+      r = CopheneticCorrelation(merge, d, roots);
+    } else {
+      CopheneticValues(merge, d);
+      r = CorrelatePairs(inputs_, d, merge.objectCount, roots);
+    }
     LargeFloatArray().swap(inputs_);
     writeFormatted(frame.both(), kCopheneticLayout, {r});
   }
 
  private:
+  AgglomerationOptions driverOptions() const {
+    AgglomerationOptions options;
+    options.settings = {govirFusionMode(strategy_, ties_), ties_};
+    options.tieListDepth = kTieListDepth;
+    options.updateKeepsSmaller = strategy_ == static_cast<std::int32_t>(SortingStrategy::SingleLink);
+    return options;
+  }
+  // Whether the clustering leaves the values it was given in the semimatrix (the frame stops on
+  // values that are not finite before it clusters).
+  bool keepsValues() const { return singleLinkPassesKeepValues(driverOptions(), false); }
+
   std::int32_t strategy_ = 0;
   std::int32_t ties_ = 0;
   std::int32_t code_ = 0;

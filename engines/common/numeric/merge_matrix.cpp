@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
+#include <vector>
 
 namespace kv {
 
@@ -13,17 +15,27 @@ void RecordFusion(MergeMatrix& merge, std::int32_t k, std::int32_t a, std::int32
 }
 
 void relabelMergeMatrix(MergeMatrix& merge) {
-  // Quadratic in the number of fusions, as the substitution is defined; the engines that call it
-  // spend at least that much on their own agglomeration.
-  const std::size_t fusions = merge.rows.size();
-  for (std::size_t r = 0; r + 1 < fusions; ++r) {
-    const std::int32_t lo = std::min(merge.rows[r].first, merge.rows[r].second);
-    const std::int32_t hi = std::max(merge.rows[r].first, merge.rows[r].second);
-    for (std::size_t t = r + 1; t < fusions; ++t) {
-      MergeRow& later = merge.rows[t];
-      if (later.first == hi) later.first = lo;
-      if (later.second == hi) later.second = lo;
+  // One pass over the rows: each row's labels first take the substitutions of the rows before it,
+  // then its larger label is noted as standing for its smaller one in the rows after it. A label
+  // put in for another may itself be replaced by a later row, so a label is followed along its
+  // substitutions to the last (and then points straight at it).
+  std::unordered_map<std::int32_t, std::int32_t> replaced;
+  std::vector<std::int32_t> chain;
+  const auto current = [&](std::int32_t label) {
+    chain.clear();
+    for (auto at = replaced.find(label); at != replaced.end(); at = replaced.find(label)) {
+      chain.push_back(label);
+      label = at->second;
     }
+    for (const std::int32_t passed : chain) replaced[passed] = label;
+    return label;
+  };
+  for (MergeRow& row : merge.rows) {
+    row.first = current(row.first);
+    row.second = current(row.second);
+    const std::int32_t lo = std::min(row.first, row.second);
+    const std::int32_t hi = std::max(row.first, row.second);
+    if (hi != lo) replaced[hi] = lo;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "channel.h"
@@ -185,6 +186,38 @@ TEST_F(RelabelAgainstR, SmallerKeptLabelsStayUnchanged) {
   const std::vector<MergeRow> before = m.rows;
   relabelMergeMatrix(m);
   EXPECT_EQ(m.rows, before);
+}
+
+// Random hierarchies, each fused cluster going on under either of its labels, written in either
+// order within a row: the relabelling against the substitution done row by row over every later
+// row, as it is defined.
+TEST(RelabelMergeMatrix, EveryRowTakesTheSubstitutionsOfTheRowsBeforeIt) {
+  for (const std::int32_t n : {2, 3, 9, 60, 400}) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      std::mt19937 random(seed * 7919 + static_cast<std::uint32_t>(n));
+      std::vector<std::int32_t> active(static_cast<std::size_t>(n));
+      for (std::int32_t i = 0; i < n; ++i) active[static_cast<std::size_t>(i)] = i + 1;
+      MergeMatrix m(n);
+      for (std::int32_t k = 1; k < n; ++k) {
+        std::shuffle(active.begin(), active.end(), random);
+        const std::int32_t kept = active[0];
+        const std::int32_t gone = active[1];
+        m.row(k) = random() % 2 ? MergeRow{kept, gone, k, 1} : MergeRow{gone, kept, 1, k};
+        active.erase(active.begin() + 1);
+      }
+      MergeMatrix expected = m;
+      for (std::size_t r = 0; r + 1 < expected.rows.size(); ++r) {
+        const std::int32_t lo = std::min(expected.rows[r].first, expected.rows[r].second);
+        const std::int32_t hi = std::max(expected.rows[r].first, expected.rows[r].second);
+        for (std::size_t t = r + 1; t < expected.rows.size(); ++t) {
+          if (expected.rows[t].first == hi) expected.rows[t].first = lo;
+          if (expected.rows[t].second == hi) expected.rows[t].second = lo;
+        }
+      }
+      relabelMergeMatrix(m);
+      EXPECT_EQ(m.rows, expected.rows) << n << " objects, seed " << seed;
+    }
+  }
 }
 
 }  // namespace

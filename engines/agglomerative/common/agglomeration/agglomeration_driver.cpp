@@ -268,8 +268,7 @@ bool Driver::prepareFastSweep(std::int32_t tieTreatment, float& dmin) {
 bool Driver::carriedSingleLinkLists() {
   if (!singleLinkDecided_) {
     singleLinkDecided_ = true;
-    const bool usable = options_.updateKeepsSmaller && options_.fastSingleLinkPasses && !options_.firstPass &&
-                        !callouts_.endOfPass &&
+    const bool usable = singleLinkPassesKeepValues(options_, static_cast<bool>(callouts_.endOfPass)) &&
                         std::all_of(d_.begin(), d_.begin() + semimatrixLength(n_),
                                     [](float v) { return std::isfinite(v); });
     if (usable) singleLink_.emplace(d_, sizes_, n_, options_.startValue, table_.capacity());
@@ -338,6 +337,11 @@ void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
 
 }  // namespace
 
+bool singleLinkPassesKeepValues(const AgglomerationOptions& options, bool endOfPassCallout) {
+  return options.updateKeepsSmaller && options.fastSingleLinkPasses && !options.firstPass && !endOfPassCallout &&
+         options.settings.mode == FusionMode::ReciprocalNearestNeighbours;
+}
+
 std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) {
   const auto count = static_cast<std::uint64_t>(std::max(n, 0));
   const auto depth = static_cast<std::uint64_t>(std::clamp(tieListDepth, 1, std::max(n, 1)));
@@ -348,12 +352,12 @@ std::uint64_t agglomerationWorkBytes(std::int32_t n, std::int32_t tieListDepth) 
   // depth + 1); or minimum, partner, flags, its place in the active list, a tally, up to four heap
   // entries and a sweep's pairs at the smallest value (at most depth + 1 partners a cluster, held
   // as pairs and as the front's lists); or, for single-link passes, a second list with its minimum,
-  // count and flag, a renaming, a row to read and a pass's fusion.
+  // count and flag, a renaming, a row to read, a pass's fusion and a fusion's rows to update.
   const std::uint64_t common =
       sizeof(float) + (depth + 2) * 4 + 2 * sizeof(std::int32_t) + 4 + 1 + sizeof(MergeRow) + sizeof(float);
   const std::uint64_t counting = 4 + 4 + 4 + 2 + 4 * 8 + (depth + 1) * sizeof(float);
   const std::uint64_t lower = 4 + 4 + 2 + 4 + 4 + 4 * 8 + (depth + 1) * (8 + 4);
-  const std::uint64_t singleLink = 4 + 4 + depth * 4 + 1 + 4 + 2 * 4 + 8;
+  const std::uint64_t singleLink = 4 + 4 + depth * 4 + 1 + 4 + 2 * 4 + 8 + 4;
   const std::uint64_t perCluster = common + std::max({counting, lower, singleLink});
   return count * perCluster;
 }

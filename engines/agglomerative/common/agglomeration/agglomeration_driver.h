@@ -45,6 +45,7 @@ struct AgglomerationOptions {
   // absorbing cluster's new row in the same walk (the update call-out is not called); the same
   // fusions, levels, values and report events. fastSingleLinkPasses false runs the call-out and
   // the full sweep of every pass instead.
+  // These passes keep every pair value in the semimatrix (singleLinkPassesKeepValues).
   bool updateKeepsSmaller = false;
   bool fastSingleLinkPasses = true;
   // Variations of the information-theory engine:
@@ -52,6 +53,14 @@ struct AgglomerationOptions {
   bool firstPassLeavesChains = false;     // pass 1 fuses no chained group unless tieTreatment is 1
   bool ignoredTiesKeepCount = false;      // a listed (ignored) chain keeps its tie count
 };
+
+// Whether a run with these options and no end-of-pass call-out, on finite values, makes every
+// fusion in single-link passes from the carried lists. Such a run leaves every value it was given
+// in the semimatrix: a value may have moved to the place of another pair of objects, but only of a
+// pair that the same fusion of the hierarchy joins. Sums over the pairs of any function of the
+// value and of the level at which the pair is joined (the cophenetic value) are then those of the
+// values as given, in another order.
+bool singleLinkPassesKeepValues(const AgglomerationOptions& options, bool endOfPassCallout);
 
 // One fusion as the report shows it: number k, the two clusters (p the lower label), their sizes
 // before the fusion cut to whole numbers, the level recorded and the pair value fused.

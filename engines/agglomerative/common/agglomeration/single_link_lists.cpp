@@ -5,7 +5,6 @@
 #include <array>
 #include <cassert>
 
-#include "fusion_walk.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -24,33 +23,20 @@ SingleLinkLists::SingleLinkLists(std::span<float> semimatrix, std::span<const fl
       renamed_(static_cast<std::size_t>(n) + 1, 0) {
   assert(capacity >= 1);
   assert(std::int64_t(semimatrix.size()) >= semimatrixLength(n) && std::int64_t(sizes.size()) >= n);
-  // The minima first, then the lists, each in one pass over the triangle in memory order; every
-  // cluster meets its partners in ascending label order (those in its row, then those whose rows
-  // hold it), as `meet` needs.
+  // One pass over the triangle in memory order: every cluster meets its partners in ascending
+  // label order (those in its row, then those whose rows hold it), as `meet` needs, and a smaller
+  // value starts its list again, so the lists end as those of the partners at the minimum.
   const float* d = semimatrix.data();
-  float* const minimum = minima_.data() - 1;  // minimum[k] for cluster k
+  const float* const minimum = minima_.data() - 1;  // minimum[k] for cluster k
   for (std::int32_t w = 2; w <= n; ++w) {
     if (!active(w)) continue;
     const float* r = d + (packedRowStart(w - 1) - 1);  // r[h]: clusters h < w
-    float mw = minimum[w];
-    for (std::int32_t h = 1; h < w; ++h) {
-      if (!active(h)) continue;
-      const float v = r[h];
-      if (v < minimum[h]) minimum[h] = v;
-      if (v < mw) mw = v;
-    }
-    minimum[w] = mw;
-  }
-  for (std::int32_t w = 2; w <= n; ++w) {
-    if (!active(w)) continue;
-    const float* r = d + (packedRowStart(w - 1) - 1);
-    const float mw = minimum[w];
     for (std::int32_t h = 1; h < w; ++h) {
       const float v = r[h];
-      if (v != minimum[h] && v != mw) continue;
+      if (v > minimum[h] && v > minimum[w]) continue;
       if (!active(h)) continue;
-      if (v == minimum[h]) meet(h, w, v);
-      if (v == mw) meet(w, h, v);
+      if (v <= minimum[h]) meet(h, w, v);
+      if (v <= minimum[w]) meet(w, h, v);
     }
   }
   for (std::int32_t k = 1; k <= n; ++k) {
@@ -105,15 +91,76 @@ void SingleLinkLists::readRow(std::int32_t k) {
   }
 }
 
+// The walk of the update: every other active cluster k in ascending order, its two values against p
+// and q read where they lie in the packed triangle. The smaller goes to (k, p); the larger goes to
+// (k, q), which nothing reads again, so that the values a fusion leaves behind are still all there.
 void SingleLinkLists::fuse(std::int32_t p, std::int32_t q) {
   const std::size_t i = index(p);
   minima_[i] = start_;
   counts_[i] = 0;
   full_[i] = 0;
-  forEachOtherCluster(p, q, semimatrix_, sizes_, [this, p](std::int32_t k, float& dkp, float dkq) {
-    dkp = std::min(dkp, dkq);
+  float* const d = semimatrix_.data();
+  // row(k)[j] is the value of k and j for j <= k.
+  const auto row = [d](std::int32_t k) { return d + (packedRowStart(k - 1) - 1); };
+  const auto update = [this, p](std::int32_t k, float& dkp, float& dkq) {
+    const float a = dkp;
+    const float b = dkq;
+    dkq = std::max(b, a);
+    dkp = std::min(a, b);
     meet(p, k, dkp);
-  });
+  };
+  const std::int32_t lo = std::min(p, q);
+  const std::int32_t hi = std::max(p, q);
+  float* const rp = row(p);
+  float* const rq = row(q);
+  // Rows asked for this many rows ahead of their update: enough misses under way at once to keep
+  // the memory busy.
+  constexpr std::size_t kAhead = 32;
+  const std::int32_t* k = order_.data();
+  const std::int32_t* const end = k + order_.size();
+  // Below both labels the two values lie side by side in the rows of p and q.
+  for (; k != end && *k < lo; ++k) {
+    if (active(*k)) update(*k, rp[*k], rq[*k]);
+  }
+  // Between them, one in row k (a new memory line for every k, asked for ahead as above both
+  // labels) and one in the row of the larger label.
+  above_.clear();
+  for (; k != end && *k < hi; ++k) {
+    if (*k != lo && active(*k)) above_.push_back(*k);
+  }
+  float* const rh = row(hi);
+  for (std::size_t b = 0, m = above_.size(); b < m; ++b) {
+    if (b + kAhead < m) __builtin_prefetch(row(above_[b + kAhead]) + lo, 1);
+    const std::int32_t j = above_[b];
+    float* const rk = row(j);
+    if (p < q) {
+      update(j, rk[p], rh[j]);
+    } else {
+      update(j, rh[j], rk[q]);
+    }
+  }
+  if (k != end && *k == hi) ++k;
+  // Above both labels every row is a new memory line or two: each is asked for a fixed number of
+  // rows ahead of its update, so that the misses of many rows are under way at once.
+  above_.clear();
+  for (; k != end; ++k) {
+    if (active(*k)) above_.push_back(*k);
+  }
+  const std::size_t m = above_.size();
+  for (std::size_t b = 0; b < m; ++b) {
+    if (b + kAhead < m) {
+      const float* const ahead = row(above_[b + kAhead]);
+      __builtin_prefetch(ahead + p, 1);
+      __builtin_prefetch(ahead + q, 1);
+    }
+    float* const rk = row(above_[b]);
+    const float dp = rk[p];
+    const float dq = rk[q];
+    const float smaller = std::min(dp, dq);
+    rk[q] = std::max(dq, dp);
+    rk[p] = smaller;
+    meet(p, above_[b], smaller);
+  }
 }
 
 // The lists that found no room can only be those that were so before or were read in the pass.

@@ -41,6 +41,9 @@ class SingleLinkLists {
   // The single-link update of p absorbing q, with p's row read in the same walk: for every other
   // active cluster k (sizes before the fusion), d(k, p) becomes std::min(d(k, p), d(k, q)) and
   // enters p's new list. Later fusions of the pass rename that list as they rename every other.
+  // The larger of the two goes to d(k, q), which is read no more: every value of the semimatrix
+  // stays in it, moved at most between two pairs of objects that this fusion puts in one cluster
+  // with k's, and that are therefore joined by the same fusion of the hierarchy.
   void fuse(std::int32_t p, std::int32_t q);
 
   // After a pass whose fusions were (absorbing cluster, absorbed cluster), in the order they were
@@ -73,6 +76,7 @@ class SingleLinkLists {
   std::vector<std::int32_t> renamed_;     // scratch of afterPass: what each label became (0: itself)
   std::vector<std::int32_t> order_;       // the active clusters, ascending (afterPass drops the others)
   std::vector<std::int32_t> dropped_;     // the clusters absorbed since the last fill
+  std::vector<std::int32_t> above_;       // scratch of fuse: the active clusters above both labels
   bool filled_ = false;
 };
 

@@ -1,9 +1,12 @@
 // Single-link passes from the lists carried between passes against the full sweep of every pass:
 // the same fusions, levels, passes, report lines and final values on continuous and tied data
 // (signed zeros among them), with both tie treatments of reciprocal-nearest-neighbour mode and tie
-// lists short enough to overflow.
+// lists short enough to overflow; and the values such a run leaves in the semimatrix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +63,44 @@ const Case kCases[] = {
     {"StartValuesSignedZerosAndInfinities", Kind::WithBoundaries, 70, 25, false},
 };
 
+// The values a run by the carried lists leaves: those it was given, each at its own pair or at
+// another pair that the same fusion joins (every fusion's pairs hold the same values, bit for bit).
+void expectValuesKeptByFusion(const std::vector<float>& given, const test::DistanceRun& run) {
+  const std::int32_t n = run.merge.objectCount;
+  ASSERT_EQ(run.values.size(), given.size());
+  std::vector<std::vector<std::int32_t>> members(static_cast<std::size_t>(n) + 1);  // by cluster label
+  for (std::int32_t i = 1; i <= n; ++i) members[static_cast<std::size_t>(i)] = {i};
+  const auto bits = [](float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (std::int32_t k = 1; k <= run.result.fusions; ++k) {
+    const MergeRow& row = run.merge.row(k);
+    auto& a = members[static_cast<std::size_t>(row.first)];
+    auto& b = members[static_cast<std::size_t>(row.second)];
+    std::vector<std::uint32_t> before;
+    std::vector<std::uint32_t> after;
+    for (const std::int32_t i : a) {
+      for (const std::int32_t j : b) {
+        const auto at = static_cast<std::size_t>(SemimatrixPosition(i, j) - 1);
+        before.push_back(bits(given[at]));
+        after.push_back(bits(run.values[at]));
+      }
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    ASSERT_EQ(after, before) << "fusion " << k;
+    // The cluster goes on under either label (the one the later rows name).
+    a.insert(a.end(), b.begin(), b.end());
+    b = a;
+  }
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const auto at = static_cast<std::size_t>(SemimatrixPosition(i, i) - 1);
+    ASSERT_TRUE(test::sameBits(run.values[at], given[at])) << "diagonal " << i;
+  }
+}
+
 class SingleLinkDifferentialTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SingleLinkDifferentialTest, CarriedListsMatchTheFullSweep) {
@@ -75,11 +116,8 @@ TEST_P(SingleLinkDifferentialTest, CarriedListsMatchTheFullSweep) {
       EXPECT_EQ(full.result.fastSweeps, 0);
       test::expectSameRun(fast, full);
       if (HasFatalFailure()) return;
-      // The driver's own single-link update leaves every value the update call-out leaves.
-      ASSERT_EQ(fast.values.size(), full.values.size());
-      for (std::size_t v = 0; v < full.values.size(); ++v) {
-        ASSERT_TRUE(test::sameBits(fast.values[v], full.values[v])) << "value " << v;
-      }
+      if (fast.result.fastSweeps > 0) expectValuesKeptByFusion(d, fast);
+      if (HasFatalFailure()) return;
     }
   }
   if (c.carried) {

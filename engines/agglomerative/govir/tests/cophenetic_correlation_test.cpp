@@ -1,13 +1,18 @@
-// The cophenetic values of a hierarchy and their correlation, on hand-worked cases.
+// The cophenetic values of a hierarchy and their correlation, on hand-worked cases; the
+// correlation read from the values single-link passes leave against the one read from a copy.
 #include "cophenetic_correlation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "agglomeration_driver.h"
+#include "lance_williams.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -137,6 +142,83 @@ TEST(CopheneticCorrelation, LargeOffsetsKeepTheirCorrelation) {
   }
   EXPECT_NEAR(CorrelatePairs(x, y, n, false), 1.0f, 1e-6f);
 }
+
+// Single-link hierarchies of random and tied values: the correlation from the values the carried
+// lists leave in the semimatrix, with cophenetic values made a row at a time, against the one from
+// a copy of the values and the triangle of cophenetic values: the same to rounding, on tied
+// values the same bits.
+struct SingleLinkCase {
+  const char* name;
+  std::int32_t n;
+  std::int32_t grid;  // squared distances of points with whole coordinates 0..grid in three
+                      // dimensions (many ties), or 0: values uniform on 0 to 1
+  std::int32_t tieTreatment;
+};
+
+class SingleLinkCorrelation : public ::testing::TestWithParam<SingleLinkCase> {};
+
+TEST_P(SingleLinkCorrelation, KeptValuesGiveTheCorrelationOfACopy) {
+  const SingleLinkCase& c = GetParam();
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    std::uniform_int_distribution<int> coordinate(0, c.grid);
+    std::vector<int> points(static_cast<std::size_t>(3 * c.n));
+    for (int& x : points) x = coordinate(random);
+    const auto point = [&points](std::int32_t i, int t) { return points[static_cast<std::size_t>(3 * (i - 1) + t)]; };
+    std::vector<float> given(static_cast<std::size_t>(semimatrixLength(c.n)), 0.0f);
+    for (std::int32_t j = 2; j <= c.n; ++j) {
+      for (std::int32_t i = 1; i < j; ++i) {
+        int squares = 0;
+        for (int t = 0; t < 3; ++t) squares += (point(i, t) - point(j, t)) * (point(i, t) - point(j, t));
+        given[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] =
+            c.grid == 0 ? uniform(random) : static_cast<float>(squares);
+      }
+    }
+    AgglomerationOptions options;
+    options.settings = {FusionMode::ReciprocalNearestNeighbours, c.tieTreatment};
+    options.updateKeepsSmaller = true;
+    ASSERT_TRUE(singleLinkPassesKeepValues(options, false));
+    AgglomerationCallouts callouts;
+    callouts.update = [](std::int32_t p, std::int32_t q, float value, float newSize, std::span<float> d,
+                         std::span<float> sizes) {
+      LanceWilliamsUpdate(p, q, d, sizes, value, newSize, 1, 0.0f);
+      return value;
+    };
+    AgglomerationListener listener;
+    MergeMatrix merge(c.n);
+    std::vector<float> kept = given;
+    const AgglomerationResult result = agglomerate(kept, c.n, options, callouts, listener, merge);
+    ASSERT_EQ(result.status, AgglomerationStatus::Complete);
+    ASSERT_GT(result.fastSweeps, 0);
+    relabelMergeMatrix(merge);
+
+    MergeMatrix copyMerge = merge;
+    std::vector<float> y(given.size(), -1.0f);
+    CopheneticValues(copyMerge, y);
+    const float expected = CorrelatePairs(given, y, c.n, false);
+    const float r = CopheneticCorrelation(merge, kept, false);
+    EXPECT_EQ(merge.rows, copyMerge.rows);
+    ASSERT_FALSE(std::isnan(expected));
+    if (c.grid == 0) {
+      EXPECT_NEAR(r, expected, 2e-7f) << "seed " << seed;
+    } else {
+      EXPECT_EQ(std::memcmp(&r, &expected, sizeof r), 0) << "seed " << seed << ": " << r << " against " << expected;
+    }
+  }
+}
+
+const SingleLinkCase kSingleLinkCases[] = {
+    {"ContinuousThreeHundred", 300, 0, 0},
+    {"ContinuousNinetySeven", 97, 0, 1},
+    {"GridTenOneHundredFifty", 150, 10, 0},
+    {"GridTenOneHundredFiftySingleLinkTies", 150, 10, 1},
+    {"GridTwentyTwoHundred", 200, 20, 1},
+    {"GridThreeSixty", 60, 3, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Data, SingleLinkCorrelation, ::testing::ValuesIn(kSingleLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv
