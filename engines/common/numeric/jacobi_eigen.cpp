@@ -76,71 +76,54 @@ struct PlaneRotation {
 // columns go through memory. Each element still sees the same operations in the same order: p's
 // element every rotation of the run in turn, a q column's element its own rotation (a q may repeat
 // in a run, as (1, 2) sweep after sweep for order 2; it is reloaded each time).
+//
+// The rotations of a run form a chain through p's values, each waiting for the one before, so
+// several vectors of column p are carried at once: their chains interleave and the processor is
+// not left waiting on one. A band too narrow for four vectors takes two, or one.
+template <class V, std::size_t kVectors>
+[[gnu::always_inline]] inline void applyRunChains(float* r, std::size_t ld,
+                                                   const PlaneRotation* run, std::size_t count,
+                                                   std::size_t first) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  float* cp = r + run[0].p * ld + first;
+  V u[kVectors];
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&u[v], cp + v * kLanes, sizeof(V));
+  for (std::size_t k = 0; k < count; ++k) {
+    const float c = run[k].c;
+    const float s = run[k].s;
+    float* cq = r + run[k].q * ld + first;
+    V w[kVectors];
+    V x[kVectors];
+    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&w[v], cq + v * kLanes, sizeof(V));
+    for (std::size_t v = 0; v < kVectors; ++v) x[v] = u[v] * c - w[v] * s;
+    for (std::size_t v = 0; v < kVectors; ++v) w[v] = u[v] * s + w[v] * c;
+    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(cq + v * kLanes, &w[v], sizeof(V));
+    for (std::size_t v = 0; v < kVectors; ++v) u[v] = x[v];
+  }
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(cp + v * kLanes, &u[v], sizeof(V));
+}
+
 template <class V>
 [[gnu::always_inline]] inline void applyRunLanes(float* r, std::size_t ld,
                                                   const PlaneRotation* run, std::size_t count,
                                                   std::size_t first, std::size_t len) {
   constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
-  constexpr std::size_t kChunk = 4 * kLanes;
-  float* cp = r + run[0].p * ld + first;
   std::size_t i = 0;
-  for (; i + kChunk <= len; i += kChunk) {
-    V u0, u1, u2, u3;
-    std::memcpy(&u0, cp + i, sizeof(V));
-    std::memcpy(&u1, cp + i + kLanes, sizeof(V));
-    std::memcpy(&u2, cp + i + 2 * kLanes, sizeof(V));
-    std::memcpy(&u3, cp + i + 3 * kLanes, sizeof(V));
-    for (std::size_t k = 0; k < count; ++k) {
-      const float c = run[k].c;
-      const float s = run[k].s;
-      float* cq = r + run[k].q * ld + first + i;
-      V w0, w1, w2, w3;
-      std::memcpy(&w0, cq, sizeof(V));
-      std::memcpy(&w1, cq + kLanes, sizeof(V));
-      std::memcpy(&w2, cq + 2 * kLanes, sizeof(V));
-      std::memcpy(&w3, cq + 3 * kLanes, sizeof(V));
-      const V x0 = u0 * c - w0 * s;
-      const V x1 = u1 * c - w1 * s;
-      const V x2 = u2 * c - w2 * s;
-      const V x3 = u3 * c - w3 * s;
-      w0 = u0 * s + w0 * c;
-      w1 = u1 * s + w1 * c;
-      w2 = u2 * s + w2 * c;
-      w3 = u3 * s + w3 * c;
-      std::memcpy(cq, &w0, sizeof(V));
-      std::memcpy(cq + kLanes, &w1, sizeof(V));
-      std::memcpy(cq + 2 * kLanes, &w2, sizeof(V));
-      std::memcpy(cq + 3 * kLanes, &w3, sizeof(V));
-      u0 = x0;
-      u1 = x1;
-      u2 = x2;
-      u3 = x3;
-    }
-    std::memcpy(cp + i, &u0, sizeof(V));
-    std::memcpy(cp + i + kLanes, &u1, sizeof(V));
-    std::memcpy(cp + i + 2 * kLanes, &u2, sizeof(V));
-    std::memcpy(cp + i + 3 * kLanes, &u3, sizeof(V));
+  for (; i + 4 * kLanes <= len; i += 4 * kLanes) {
+    applyRunChains<V, 4>(r, ld, run, count, first + i);
   }
-  // A band narrower than a chunk (the large orders): one vector of column p held the same way.
-  for (; i + kLanes <= len; i += kLanes) {
-    V u;
-    std::memcpy(&u, cp + i, sizeof(V));
-    for (std::size_t k = 0; k < count; ++k) {
-      const float c = run[k].c;
-      const float s = run[k].s;
-      float* cq = r + run[k].q * ld + first + i;
-      V w;
-      std::memcpy(&w, cq, sizeof(V));
-      const V x = u * c - w * s;
-      w = u * s + w * c;
-      std::memcpy(cq, &w, sizeof(V));
-      u = x;
-    }
-    std::memcpy(cp + i, &u, sizeof(V));
+  if (i + 2 * kLanes <= len) {
+    applyRunChains<V, 2>(r, ld, run, count, first + i);
+    i += 2 * kLanes;
+  }
+  if (i + kLanes <= len) {
+    applyRunChains<V, 1>(r, ld, run, count, first + i);
+    i += kLanes;
   }
   if (i < len) {
+    float* cp = r + run[0].p * ld + first + i;
     for (std::size_t k = 0; k < count; ++k) {
-      rotateLanes<V>(cp + i, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
+      rotateLanes<V>(cp, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
     }
   }
 }
@@ -265,7 +248,12 @@ constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2};
 [[gnu::target("avx512f")]] void applyAvx512(float* r, std::size_t ld, const PlaneRotation* list,
                                             std::size_t count, std::size_t first,
                                             std::size_t len) {
-  applyLanes<Vec16>(r, ld, list, count, first, len);
+  // A band of one or two 16-lane vectors would leave a single chain per run: halves make two.
+  if (len < 64) {
+    applyLanes<Vec8>(r, ld, list, count, first, len);
+  } else {
+    applyLanes<Vec16>(r, ld, list, count, first, len);
+  }
 }
 constexpr Kernels kAvx512{rotateAvx512, applyAvx512, transposeTileAvx2};
 #endif
