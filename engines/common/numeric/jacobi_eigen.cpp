@@ -248,12 +248,7 @@ constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2};
 [[gnu::target("avx512f")]] void applyAvx512(float* r, std::size_t ld, const PlaneRotation* list,
                                             std::size_t count, std::size_t first,
                                             std::size_t len) {
-  // A band of one or two 16-lane vectors would leave a single chain per run: halves make two.
-  if (len < 64) {
-    applyLanes<Vec8>(r, ld, list, count, first, len);
-  } else {
-    applyLanes<Vec16>(r, ld, list, count, first, len);
-  }
+  applyLanes<Vec16>(r, ld, list, count, first, len);
 }
 constexpr Kernels kAvx512{rotateAvx512, applyAvx512, transposeTileAvx2};
 #endif

@@ -220,9 +220,8 @@ const RandomCase kRandomCases[] = {
     // Working copies of more than 2 MB, allocated on huge pages. Very sparse and nearly sorted
     // already, so that the plain algorithm, sort included, is quick about it.
     {"Sparse730", 730, 15, 5},
-    // Eigenvector bands narrower than four vectors of the widest kernel: 48 rows (four and two
-    // 8-lane vectors, then one, then single lanes) and 16 rows (the large orders), each with a
-    // last band cut short.
+    // Eigenvector bands of 48 rows and of 16 (the large orders), each with a last band cut
+    // short: each kernel width carries four, two or one vectors at once and single lanes.
     {"Sparse1100", 1100, 16, 5},
     {"Sparse2100", 2100, 17, 5},
 };
