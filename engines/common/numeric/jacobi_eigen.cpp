@@ -1,4 +1,4 @@
-// Cyclic threshold Jacobi eigen-analysis on a full symmetric working copy of a packed matrix.
+// Cyclic threshold Jacobi eigen-analysis on a column-by-column working copy of a packed matrix.
 #include "jacobi_eigen.h"
 
 #include <algorithm>
@@ -282,11 +282,11 @@ const Kernels& currentKernels() {
   return *k;
 }
 
-// Storage on 64-byte boundaries. With the stride a whole number of lines, every row then starts a
-// line: a block of 16 columns is one line, not two, for the copies down the columns, and the
-// widest vector loads never straddle lines. Arrays of a huge page or more start on a huge page and
-// ask the system for huge pages: the copies down the columns and the eigenvector bands touch one
-// line in each of thousands of rows, and with small pages each row is a page of its own to look up.
+// Storage on 64-byte boundaries. With the stride a whole number of lines, every column then starts
+// a line: a block of 16 rows is one line, not two, for the panel, and the widest vector loads
+// never straddle lines. Arrays of a huge page or more start on a huge page and ask the system for
+// huge pages: the panel and the eigenvector bands touch one line in each of thousands of columns,
+// and with small pages each column is a page of its own to look up.
 template <class T>
 struct LineAllocator {
   using value_type = T;
