@@ -1,4 +1,4 @@
-// Cyclic threshold Jacobi eigen-analysis on a full symmetric working copy of a packed matrix.
+// Cyclic threshold Jacobi eigen-analysis on a column-by-column working copy of a packed matrix.
 #include "jacobi_eigen.h"
 
 #include <algorithm>
@@ -76,71 +76,54 @@ struct PlaneRotation {
 // columns go through memory. Each element still sees the same operations in the same order: p's
 // element every rotation of the run in turn, a q column's element its own rotation (a q may repeat
 // in a run, as (1, 2) sweep after sweep for order 2; it is reloaded each time).
+//
+// The rotations of a run form a chain through p's values, each waiting for the one before, so
+// several vectors of column p are carried at once: their chains interleave and the processor is
+// not left waiting on one. A band too narrow for four vectors takes two, or one.
+template <class V, std::size_t kVectors>
+[[gnu::always_inline]] inline void applyRunChains(float* r, std::size_t ld,
+                                                   const PlaneRotation* run, std::size_t count,
+                                                   std::size_t first) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  float* cp = r + run[0].p * ld + first;
+  V u[kVectors];
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&u[v], cp + v * kLanes, sizeof(V));
+  for (std::size_t k = 0; k < count; ++k) {
+    const float c = run[k].c;
+    const float s = run[k].s;
+    float* cq = r + run[k].q * ld + first;
+    V w[kVectors];
+    V x[kVectors];
+    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&w[v], cq + v * kLanes, sizeof(V));
+    for (std::size_t v = 0; v < kVectors; ++v) x[v] = u[v] * c - w[v] * s;
+    for (std::size_t v = 0; v < kVectors; ++v) w[v] = u[v] * s + w[v] * c;
+    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(cq + v * kLanes, &w[v], sizeof(V));
+    for (std::size_t v = 0; v < kVectors; ++v) u[v] = x[v];
+  }
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(cp + v * kLanes, &u[v], sizeof(V));
+}
+
 template <class V>
 [[gnu::always_inline]] inline void applyRunLanes(float* r, std::size_t ld,
                                                   const PlaneRotation* run, std::size_t count,
                                                   std::size_t first, std::size_t len) {
   constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
-  constexpr std::size_t kChunk = 4 * kLanes;
-  float* cp = r + run[0].p * ld + first;
   std::size_t i = 0;
-  for (; i + kChunk <= len; i += kChunk) {
-    V u0, u1, u2, u3;
-    std::memcpy(&u0, cp + i, sizeof(V));
-    std::memcpy(&u1, cp + i + kLanes, sizeof(V));
-    std::memcpy(&u2, cp + i + 2 * kLanes, sizeof(V));
-    std::memcpy(&u3, cp + i + 3 * kLanes, sizeof(V));
-    for (std::size_t k = 0; k < count; ++k) {
-      const float c = run[k].c;
-      const float s = run[k].s;
-      float* cq = r + run[k].q * ld + first + i;
-      V w0, w1, w2, w3;
-      std::memcpy(&w0, cq, sizeof(V));
-      std::memcpy(&w1, cq + kLanes, sizeof(V));
-      std::memcpy(&w2, cq + 2 * kLanes, sizeof(V));
-      std::memcpy(&w3, cq + 3 * kLanes, sizeof(V));
-      const V x0 = u0 * c - w0 * s;
-      const V x1 = u1 * c - w1 * s;
-      const V x2 = u2 * c - w2 * s;
-      const V x3 = u3 * c - w3 * s;
-      w0 = u0 * s + w0 * c;
-      w1 = u1 * s + w1 * c;
-      w2 = u2 * s + w2 * c;
-      w3 = u3 * s + w3 * c;
-      std::memcpy(cq, &w0, sizeof(V));
-      std::memcpy(cq + kLanes, &w1, sizeof(V));
-      std::memcpy(cq + 2 * kLanes, &w2, sizeof(V));
-      std::memcpy(cq + 3 * kLanes, &w3, sizeof(V));
-      u0 = x0;
-      u1 = x1;
-      u2 = x2;
-      u3 = x3;
-    }
-    std::memcpy(cp + i, &u0, sizeof(V));
-    std::memcpy(cp + i + kLanes, &u1, sizeof(V));
-    std::memcpy(cp + i + 2 * kLanes, &u2, sizeof(V));
-    std::memcpy(cp + i + 3 * kLanes, &u3, sizeof(V));
+  for (; i + 4 * kLanes <= len; i += 4 * kLanes) {
+    applyRunChains<V, 4>(r, ld, run, count, first + i);
   }
-  // A band narrower than a chunk (the large orders): one vector of column p held the same way.
-  for (; i + kLanes <= len; i += kLanes) {
-    V u;
-    std::memcpy(&u, cp + i, sizeof(V));
-    for (std::size_t k = 0; k < count; ++k) {
-      const float c = run[k].c;
-      const float s = run[k].s;
-      float* cq = r + run[k].q * ld + first + i;
-      V w;
-      std::memcpy(&w, cq, sizeof(V));
-      const V x = u * c - w * s;
-      w = u * s + w * c;
-      std::memcpy(cq, &w, sizeof(V));
-      u = x;
-    }
-    std::memcpy(cp + i, &u, sizeof(V));
+  if (i + 2 * kLanes <= len) {
+    applyRunChains<V, 2>(r, ld, run, count, first + i);
+    i += 2 * kLanes;
+  }
+  if (i + kLanes <= len) {
+    applyRunChains<V, 1>(r, ld, run, count, first + i);
+    i += kLanes;
   }
   if (i < len) {
+    float* cp = r + run[0].p * ld + first + i;
     for (std::size_t k = 0; k < count; ++k) {
-      rotateLanes<V>(cp + i, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
+      rotateLanes<V>(cp, r + run[k].q * ld + first + i, len - i, run[k].c, run[k].s);
     }
   }
 }
@@ -157,48 +140,48 @@ template <class V>
   }
 }
 
-// The 16 x 16 tile of rows b0.. and columns x0.. of the row-major matrix m copied, transposed, to
-// rows x0.. and columns b0..: the values of 16 rows handed down their columns at once.
+// A 16 x 16 tile copied transposed: dst[c * ldd + r] = src[r * lds + c] for r, c below 16. The
+// working copy is stored by columns; a block of 16 rows is moved between it and a row-major panel.
 constexpr std::size_t kTile = 16;
 
 #if !defined(__x86_64__) && !defined(__i386__)
-void transposeTileScalar(float* m, std::size_t ld, std::size_t b0, std::size_t x0) {
-  for (std::size_t j = 0; j < kTile; ++j) {
-    for (std::size_t i = 0; i < kTile; ++i) m[(x0 + j) * ld + b0 + i] = m[(b0 + i) * ld + x0 + j];
+void transposeTileScalar(const float* src, std::size_t lds, float* dst, std::size_t ldd) {
+  for (std::size_t r = 0; r < kTile; ++r) {
+    for (std::size_t c = 0; c < kTile; ++c) dst[c * ldd + r] = src[r * lds + c];
   }
 }
 #else
-void transposeTileSse(float* m, std::size_t ld, std::size_t b0, std::size_t x0) {
+void transposeTileSse(const float* src, std::size_t lds, float* dst, std::size_t ldd) {
   for (std::size_t bi = 0; bi < kTile; bi += 4) {
     for (std::size_t bj = 0; bj < kTile; bj += 4) {
-      const float* src = m + (b0 + bi) * ld + x0 + bj;
-      __m128 r0 = _mm_loadu_ps(src);
-      __m128 r1 = _mm_loadu_ps(src + ld);
-      __m128 r2 = _mm_loadu_ps(src + 2 * ld);
-      __m128 r3 = _mm_loadu_ps(src + 3 * ld);
+      const float* from = src + bi * lds + bj;
+      __m128 r0 = _mm_loadu_ps(from);
+      __m128 r1 = _mm_loadu_ps(from + lds);
+      __m128 r2 = _mm_loadu_ps(from + 2 * lds);
+      __m128 r3 = _mm_loadu_ps(from + 3 * lds);
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      float* dst = m + (x0 + bj) * ld + b0 + bi;
-      _mm_storeu_ps(dst, r0);
-      _mm_storeu_ps(dst + ld, r1);
-      _mm_storeu_ps(dst + 2 * ld, r2);
-      _mm_storeu_ps(dst + 3 * ld, r3);
+      float* to = dst + bj * ldd + bi;
+      _mm_storeu_ps(to, r0);
+      _mm_storeu_ps(to + ldd, r1);
+      _mm_storeu_ps(to + 2 * ldd, r2);
+      _mm_storeu_ps(to + 3 * ldd, r3);
     }
   }
 }
 
-[[gnu::target("avx2")]] void transposeTileAvx2(float* m, std::size_t ld, std::size_t b0,
-                                               std::size_t x0) {
+[[gnu::target("avx2")]] void transposeTileAvx2(const float* src, std::size_t lds, float* dst,
+                                               std::size_t ldd) {
   for (std::size_t bi = 0; bi < kTile; bi += 8) {
     for (std::size_t bj = 0; bj < kTile; bj += 8) {
-      const float* src = m + (b0 + bi) * ld + x0 + bj;
-      const __m256 r0 = _mm256_loadu_ps(src);
-      const __m256 r1 = _mm256_loadu_ps(src + ld);
-      const __m256 r2 = _mm256_loadu_ps(src + 2 * ld);
-      const __m256 r3 = _mm256_loadu_ps(src + 3 * ld);
-      const __m256 r4 = _mm256_loadu_ps(src + 4 * ld);
-      const __m256 r5 = _mm256_loadu_ps(src + 5 * ld);
-      const __m256 r6 = _mm256_loadu_ps(src + 6 * ld);
-      const __m256 r7 = _mm256_loadu_ps(src + 7 * ld);
+      const float* from = src + bi * lds + bj;
+      const __m256 r0 = _mm256_loadu_ps(from);
+      const __m256 r1 = _mm256_loadu_ps(from + lds);
+      const __m256 r2 = _mm256_loadu_ps(from + 2 * lds);
+      const __m256 r3 = _mm256_loadu_ps(from + 3 * lds);
+      const __m256 r4 = _mm256_loadu_ps(from + 4 * lds);
+      const __m256 r5 = _mm256_loadu_ps(from + 5 * lds);
+      const __m256 r6 = _mm256_loadu_ps(from + 6 * lds);
+      const __m256 r7 = _mm256_loadu_ps(from + 7 * lds);
       const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
       const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
       const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
@@ -215,15 +198,15 @@ void transposeTileSse(float* m, std::size_t ld, std::size_t b0, std::size_t x0) 
       const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
       const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
       const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
-      float* dst = m + (x0 + bj) * ld + b0 + bi;
-      _mm256_storeu_ps(dst, _mm256_permute2f128_ps(u0, u4, 0x20));
-      _mm256_storeu_ps(dst + ld, _mm256_permute2f128_ps(u1, u5, 0x20));
-      _mm256_storeu_ps(dst + 2 * ld, _mm256_permute2f128_ps(u2, u6, 0x20));
-      _mm256_storeu_ps(dst + 3 * ld, _mm256_permute2f128_ps(u3, u7, 0x20));
-      _mm256_storeu_ps(dst + 4 * ld, _mm256_permute2f128_ps(u0, u4, 0x31));
-      _mm256_storeu_ps(dst + 5 * ld, _mm256_permute2f128_ps(u1, u5, 0x31));
-      _mm256_storeu_ps(dst + 6 * ld, _mm256_permute2f128_ps(u2, u6, 0x31));
-      _mm256_storeu_ps(dst + 7 * ld, _mm256_permute2f128_ps(u3, u7, 0x31));
+      float* to = dst + bj * ldd + bi;
+      _mm256_storeu_ps(to, _mm256_permute2f128_ps(u0, u4, 0x20));
+      _mm256_storeu_ps(to + ldd, _mm256_permute2f128_ps(u1, u5, 0x20));
+      _mm256_storeu_ps(to + 2 * ldd, _mm256_permute2f128_ps(u2, u6, 0x20));
+      _mm256_storeu_ps(to + 3 * ldd, _mm256_permute2f128_ps(u3, u7, 0x20));
+      _mm256_storeu_ps(to + 4 * ldd, _mm256_permute2f128_ps(u0, u4, 0x31));
+      _mm256_storeu_ps(to + 5 * ldd, _mm256_permute2f128_ps(u1, u5, 0x31));
+      _mm256_storeu_ps(to + 6 * ldd, _mm256_permute2f128_ps(u2, u6, 0x31));
+      _mm256_storeu_ps(to + 7 * ldd, _mm256_permute2f128_ps(u3, u7, 0x31));
     }
   }
 }
@@ -232,7 +215,7 @@ void transposeTileSse(float* m, std::size_t ld, std::size_t b0, std::size_t x0) 
 struct Kernels {
   void (*rotate)(float*, float*, std::size_t, float, float);
   void (*apply)(float*, std::size_t, const PlaneRotation*, std::size_t, std::size_t, std::size_t);
-  void (*transposeTile)(float*, std::size_t, std::size_t, std::size_t);
+  void (*transposeTile)(const float*, std::size_t, float*, std::size_t);
 };
 
 void rotateSse(float* a, float* b, std::size_t len, float c, float s) {
@@ -299,11 +282,11 @@ const Kernels& currentKernels() {
   return *k;
 }
 
-// Storage on 64-byte boundaries. With the stride a whole number of lines, every row then starts a
-// line: a block of 16 columns is one line, not two, for the copies down the columns, and the
-// widest vector loads never straddle lines. Arrays of a huge page or more start on a huge page and
-// ask the system for huge pages: the copies down the columns and the eigenvector bands touch one
-// line in each of thousands of rows, and with small pages each row is a page of its own to look up.
+// Storage on 64-byte boundaries. With the stride a whole number of lines, every column then starts
+// a line: a block of 16 rows is one line, not two, for the panel, and the widest vector loads
+// never straddle lines. Arrays of a huge page or more start on a huge page and ask the system for
+// huge pages: the panel and the eigenvector bands touch one line in each of thousands of columns,
+// and with small pages each column is a page of its own to look up.
 template <class T>
 struct LineAllocator {
   using value_type = T;
@@ -334,115 +317,115 @@ struct LineAllocator {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Working copy: the full symmetric matrix, row by row with a padded stride, and the eigenvector
-// columns with the same stride.
+// Working copy: the upper triangle column by column, with a padded stride: column j holds the
+// elements (i, j), i <= j, contiguous, so every element is stored once and there is no second copy
+// to keep current. The eigenvector columns have the same stride.
 //
-// Which copy of an element is current: the rotation (p, q) needs rows p and q whole. During the
-// row loop of p, row p is current and is the only copy of its elements that the rotations update.
-// The rotation (p, q) rewrites row q; the rows x > p must then see the new values in their column
-// q (a row x > q is read by the later rotation (p, x), the others by later row loops). Copying a
-// column at a time would touch one cache line per element, so the columns are handled in blocks
-// of one line: a member row of the block picks up the values of the block's earlier rotations
-// just before its own rotation, and when the block is done every other row x > p receives the
-// block's columns in one line. Rows before p are not read again in this sweep; their copies are
-// refreshed once, at the end of the sweep, from the lower triangle, which is then current.
+// The rotation (p, q), p < q, needs rows p and q whole. During the row loop of p, row p is held
+// contiguous in `pivot_` (gathered from column p and from row p of the later columns, scattered
+// back when the loop ends). Of row q, the part left of the diagonal is column q itself; the part
+// right of it, (q, j) for j > q, lies one element per column. The later rows are therefore taken
+// in aligned blocks of 16: the first rotation in a block copies the block's rows of all columns
+// beyond it, one 64-byte line per column, into the row-major `panel_`, and the block's end copies
+// them back. The few elements (q, j) with j inside the block are fetched one by one around each
+// rotation, since a later row of the block reads them as part of its column.
 class Workspace {
  public:
-  // Rows start on 64-byte lines, and the stride is an odd number of lines: a column walk with a
-  // power-of-two stride would fall into a handful of cache sets and evict itself.
+  // Columns start on 64-byte lines, and the stride is an odd number of lines: a walk along a row
+  // with a power-of-two stride would fall into a handful of cache sets and evict itself.
   static std::size_t pendingBytes() { return kPendingLimit * sizeof(PlaneRotation); }
   static std::size_t paddedStride(std::size_t n) {
     std::size_t lines = (n + 15) / 16;
     if (lines % 2 == 0) ++lines;
     return lines * 16;
   }
+  // The floats allocated besides the matrix and the eigenvectors: the pivot row and the panel.
+  static std::size_t rowBuffersFloats(std::size_t n) { return (kTile + 1) * paddedStride(n); }
 
   Workspace(std::int32_t n, std::span<const float> packed)
       : n_(static_cast<std::size_t>(n)),
         ld_(paddedStride(n_)),
         m_(n_ * ld_, 0.0f),
-        r_(n_ * ld_, 0.0f) {
+        r_(n_ * ld_, 0.0f),
+        pivot_(ld_, 0.0f),
+        panel_(kTile * ld_, 0.0f) {
     std::size_t pos = 0;
     for (std::size_t j = 0; j < n_; ++j) {
-      for (std::size_t i = 0; i <= j; ++i, ++pos) {
-        at(i, j) = packed[pos];
-        at(j, i) = packed[pos];
-      }
+      float* cj = col(j);
+      for (std::size_t i = 0; i <= j; ++i, ++pos) cj[i] = packed[pos];
     }
     for (std::size_t j = 0; j < n_; ++j) rcol(j)[j] = 1.0f;
   }
 
-  float& at(std::size_t i, std::size_t j) { return m_[i * ld_ + j]; }
-  float* row(std::size_t i) { return m_.data() + i * ld_; }
+  float* col(std::size_t j) { return m_.data() + j * ld_; }
   float* rcol(std::size_t j) { return r_.data() + j * ld_; }
 
   // One sweep over the upper triangle at threshold tau; true when anything was rotated.
   bool sweep(float tau, const Kernels& kernels) {
     bool any = false;
-    std::vector<std::size_t> members;
-    members.reserve(kBlock);
+    float* rp = pivot_.data();
     for (std::size_t p = 0; p + 1 < n_; ++p) {
-      float* rp = row(p);
+      float* cp = col(p);
+      std::memcpy(rp, cp, (p + 1) * sizeof(float));
+      for (std::size_t j = p + 1; j < n_; ++j) rp[j] = col(j)[p];
       bool rowRotated = false;
-      for (std::size_t b0 = p + 1; b0 < n_;) {
-        const std::size_t b1 = std::min(n_, (b0 / kBlock + 1) * kBlock);
-        members.clear();
-        for (std::size_t q = b0; q < b1; ++q) {
+      for (std::size_t t0 = (p + 1) / kTile * kTile; t0 < n_; t0 += kTile) {
+        const std::size_t b1 = std::min(n_, t0 + kTile);
+        bool panelHeld = false;
+        for (std::size_t q = std::max(t0, p + 1); q < b1; ++q) {
           if (!(std::fabs(rp[q]) >= tau)) continue;
-          for (std::size_t k : members) at(q, k) = at(k, q);
-          rotatePair(p, q, kernels);
-          members.push_back(q);
+          if (!panelHeld) {
+            movePanel(t0, b1, true, kernels);
+            panelHeld = true;
+          }
+          rotatePair(p, q, t0, b1, kernels);
         }
-        if (!members.empty()) {
-          copyDownColumns(p, b0, b1, members, kernels);
+        if (panelHeld) {
+          movePanel(t0, b1, false, kernels);
           rowRotated = true;
         }
-        b0 = b1;
       }
       if (rowRotated) {
-        for (std::size_t x = p + 1; x < n_; ++x) at(x, p) = rp[x];
+        std::memcpy(cp, rp, (p + 1) * sizeof(float));
+        for (std::size_t j = p + 1; j < n_; ++j) col(j)[p] = rp[j];
         any = true;
       }
     }
-    if (any) lowerToUpper();
     return any;
   }
 
-  // After the rotations (p, q) of one block of columns, q in members (ascending, within
-  // [b0, b1)), rows q hold the current values; copy them into column q of every row x > p. A
-  // member row x > q was brought up to date before its own rotation and is current already.
-  // Outside the block a whole line of columns [b0, b1) may be copied: for a column that was not
-  // rotated both copies of the element are current and equal.
-  void copyDownColumns(std::size_t p, std::size_t b0, std::size_t b1,
-                       const std::vector<std::size_t>& members, const Kernels& kernels) {
-    const bool fullBlock = b1 - b0 == kTile && b0 % kTile == 0;
-    auto outside = [&](std::size_t x0, std::size_t x1) {
-      std::size_t x = x0;
-      if (fullBlock) {
-        for (; x + kTile <= x1; x += kTile) kernels.transposeTile(m_.data(), ld_, b0, x);
+  // Rows t0 .. t0+15 of the columns from b1 on, between the columns (load) and the panel (store
+  // back). Those columns are at least b1 long, so the 16 rows are all elements of the triangle.
+  void movePanel(std::size_t t0, std::size_t b1, bool load, const Kernels& kernels) {
+    float* panel = panel_.data();
+    std::size_t j = b1;
+    for (; j + kTile <= n_; j += kTile) {
+      if (load) {
+        kernels.transposeTile(col(j) + t0, ld_, panel + j, ld_);
+      } else {
+        kernels.transposeTile(panel + j, ld_, col(j) + t0, ld_);
       }
-      for (; x < x1; ++x) {
-        float* rx = row(x);
-        for (std::size_t k : members) rx[k] = at(k, x);
-      }
-    };
-    outside(p + 1, b0);
-    outside(b1, n_);
-    for (std::size_t x = b0; x < b1; ++x) {
-      float* rx = row(x);
-      const bool rotated = std::find(members.begin(), members.end(), x) != members.end();
-      for (std::size_t k : members) {
-        if (k == x || (rotated && k < x)) continue;
-        rx[k] = at(k, x);
+    }
+    for (; j < n_; ++j) {
+      float* cj = col(j) + t0;
+      for (std::size_t r = 0; r < kTile; ++r) {
+        if (load) {
+          panel[r * ld_ + j] = cj[r];
+        } else {
+          cj[r] = panel[r * ld_ + j];
+        }
       }
     }
   }
 
-  void rotatePair(std::size_t p, std::size_t q, const Kernels& kernels) {
-    float* rp = row(p);
-    float* rq = row(q);
+  // The rotation (p, q) with q in the block of rows t0 .. b1-1 whose panel is held.
+  void rotatePair(std::size_t p, std::size_t q, std::size_t t0, std::size_t b1,
+                  const Kernels& kernels) {
+    float* rp = pivot_.data();
+    float* cq = col(q);
+    float* right = panel_.data() + (q - t0) * ld_;
     const float app = rp[p];
-    const float aqq = rq[q];
+    const float aqq = cq[q];
     const float apq = rp[q];
 
     float x = 0.5f * (app - aqq);
@@ -454,18 +437,22 @@ class Workspace {
     const float c2 = c * c;
     const float sc = s * c;
 
-    // Columns p and q of rows p and q come out of this as garbage and are set below.
-    kernels.rotate(rp, rq, n_, c, s);
+    // Row q left of the diagonal is column q; right of it, the panel row, whose entries inside
+    // the block are fetched from their columns and put back. Element p of both rows comes out
+    // of this as garbage and is set below; element q of row p is not touched.
+    for (std::size_t j = q + 1; j < b1; ++j) right[j] = col(j)[q];
+    kernels.rotate(rp, cq, q, c, s);
+    kernels.rotate(rp + q + 1, right + q + 1, n_ - q - 1, c, s);
+    for (std::size_t j = q + 1; j < b1; ++j) col(j)[q] = right[j];
     pending_[pendingCount_++] = {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q), c, s};
     if (pendingCount_ == kPendingLimit) applyPending(kernels);
 
     x = 2.0f * apq * sc;
     rp[p] = app * c2 + aqq * s2 - x;
-    rq[q] = app * s2 + aqq * c2 + x;
+    cq[q] = app * s2 + aqq * c2 + x;
     const float newPq = (app - aqq) * sc + apq * (c2 - s2);
     rp[q] = newPq;
-    rq[p] = newPq;
-
+    cq[p] = newPq;
   }
 
   // Applies the recorded rotations to the eigenvector columns, a band of rows at a time, sized so
@@ -480,26 +467,12 @@ class Workspace {
     pendingCount_ = 0;
   }
 
-  // Copies the lower triangle over the upper one, in tiles so that both sides stay in cache.
-  void lowerToUpper() {
-    constexpr std::size_t kTile = 32;
-    for (std::size_t i0 = 0; i0 < n_; i0 += kTile) {
-      const std::size_t i1 = std::min(n_, i0 + kTile);
-      for (std::size_t j0 = i0; j0 < n_; j0 += kTile) {
-        const std::size_t j1 = std::min(n_, j0 + kTile);
-        for (std::size_t i = i0; i < i1; ++i) {
-          for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) at(i, j) = at(j, i);
-        }
-      }
-    }
-  }
-
   void writeBack(std::span<float> packed, std::span<float> r) {
     std::vector<std::size_t> order(n_);
     std::vector<float> diag(n_);
     for (std::size_t i = 0; i < n_; ++i) {
       order[i] = i;
-      diag[i] = at(i, i);
+      diag[i] = col(i)[i];
     }
     // The exchange sort of the plain algorithm, on the values only: it is not stable, so the
     // column order it produces is reproduced by running it, then each column is moved once.
@@ -513,7 +486,8 @@ class Workspace {
     }
     std::size_t pos = 0;
     for (std::size_t j = 0; j < n_; ++j) {
-      for (std::size_t i = 0; i < j; ++i, ++pos) packed[pos] = at(j, i);
+      const float* cj = col(j);
+      for (std::size_t i = 0; i < j; ++i, ++pos) packed[pos] = cj[i];
       packed[pos++] = diag[j];
     }
     for (std::size_t j = 0; j < n_; ++j) {
@@ -526,8 +500,8 @@ class Workspace {
   std::size_t ld_;
   std::vector<float, LineAllocator<float>> m_;
   std::vector<float, LineAllocator<float>> r_;
-  // Columns per block of the row loop: one 64-byte line of a row.
-  static constexpr std::size_t kBlock = kTile;
+  std::vector<float, LineAllocator<float>> pivot_;
+  std::vector<float, LineAllocator<float>> panel_;
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
   std::unique_ptr<PlaneRotation[]> pending_ =
       std::make_unique_for_overwrite<PlaneRotation[]>(kPendingLimit);
@@ -628,8 +602,11 @@ std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
   if (n < 1) return 0;
   // Computed in floating point: an order read from a file may give more bytes than 64 bits hold.
   const double nn = static_cast<double>(n);
-  const double bytes = 2.0 * nn * static_cast<double>(Workspace::paddedStride(static_cast<std::size_t>(n))) * sizeof(float) +
-                       static_cast<double>(Workspace::pendingBytes()) + nn * (sizeof(std::size_t) + sizeof(float));
+  const std::size_t order = static_cast<std::size_t>(n);
+  const double bytes =
+      2.0 * nn * static_cast<double>(Workspace::paddedStride(order)) * sizeof(float) +
+      static_cast<double>(Workspace::rowBuffersFloats(order)) * sizeof(float) +
+      static_cast<double>(Workspace::pendingBytes()) + nn * (sizeof(std::size_t) + sizeof(float));
   return bytes >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 

@@ -220,6 +220,9 @@ const RandomCase kRandomCases[] = {
     // Working copies of more than 2 MB, allocated on huge pages. Very sparse and nearly sorted
     // already, so that the plain algorithm, sort included, is quick about it.
     {"Sparse730", 730, 15, 5},
+    // Eigenvector bands of 48 rows, the last cut short to 44: each kernel width carries four,
+    // two or one vectors at once, then single lanes.
+    {"Sparse1100", 1100, 16, 5},
 };
 
 class JacobiBitIdentity : public ::testing::TestWithParam<RandomCase> {};
