@@ -61,7 +61,7 @@ print(best)
 PY
 )
   printf '%-10d %12.3f %14.3f %7.2fx %12.3f %7.2fx\n' "$n" "$ours" "$theirs" \
-    "$(echo "$theirs / $ours" | bc -l)" "$numpy" "$(echo "$numpy / $ours" | bc -l)"
+    "$(echo "$ours / $theirs" | bc -l)" "$numpy" "$(echo "$ours / $numpy" | bc -l)"
 done
-echo "(WENDULOT: the whole program run, reading and writing files included; ratio = peer time /"
-echo " WENDULOT time, so above 1 WENDULOT is the faster)"
+echo "(WENDULOT: the whole program run, reading and writing files included; ratio = WENDULOT time /"
+echo " peer time, as for the other speed goals: at or below 1 WENDULOT is as fast or faster)"
