@@ -23,6 +23,7 @@
 #include "memory_need.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
+#include "text_fields.h"
 #include "work_files.h"
 
 namespace kv {
@@ -70,7 +71,8 @@ class Govir : public ClusteringEngine {
 
   void writeInputOptions(RecordSink& out, const ClusteringRun& run) override {
     writeFormatted(out, kInputOptionsLayout,
-                   {run.nrow, run.ncol, tieTreatmentName(ties_), govirStrategyName(strategy_), coefficientName(run.code),
+                   {run.nrow, run.ncol, tieTreatmentName(ties_),
+                    fixedText(govirStrategyName(strategy_), kGovirStrategyNameWidth), coefficientName(run.code),
                     matrixOptionName(run.sequenceOption), standardizationName(run.standardization),
                     matrixOptionName(run.saveOption), run.constant, beta_, labelsFlagName(run.labelsFlag)});
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,12 +12,11 @@
 
 namespace kv {
 
-// The 30-character names the report header prints for strategies 1 to 8.
+// The names of strategies 1 to 8, and the width of the field the report header prints them in.
 inline constexpr std::string_view kGovirStrategyNames[] = {
-    "SINGLE LINK                   ", "COMPLETE LINK                 ", "AVERAGE LINK (upgma)          ",
-    "CENTROID                      ", "BETA-FLEXIBLE                 ", "MEDIAN                        ",
-    "SIMPLE AVERAGE (wpgma)        ", "FLEXIBLE UPGMA                "};
-static_assert(kGovirStrategyNames[7].size() == 30 && kGovirStrategyNames[6].size() == 30);
+    "SINGLE LINK", "COMPLETE LINK", "AVERAGE LINK (upgma)", "CENTROID", "BETA-FLEXIBLE", "MEDIAN",
+    "SIMPLE AVERAGE (wpgma)", "FLEXIBLE UPGMA"};
+inline constexpr std::size_t kGovirStrategyNameWidth = 30;
 
 inline constexpr bool isGovirStrategy(std::int32_t strategy) { return strategy >= 1 && strategy <= 8; }
 

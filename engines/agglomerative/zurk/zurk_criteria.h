@@ -6,19 +6,19 @@
 // diagonal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace kv {
 
-// The 40-character names of strategies 1 to 8 (the report header shows the first 30).
+// The names of strategies 1 to 8, and the width of the field the report header prints them in
+// (cut to its first 30 characters when longer).
 inline constexpr std::string_view kZurkStrategyNames[] = {
-    "LAMBDA FLEXIBLE                         ", "MIN.AVG.DIST. IN NEW CLUSTERS           ",
-    "MIN. SSQ. IN NEW CLUSTERS               ", "MIN. VAR. IN NEW CLUSTERS               ",
-    "MIN. INC. OF AVG. DIST. (UNWEIGHTED)    ", "MIN. INC. SSQ (WARD)                    ",
-    "MIN. INC. VAR.                          ", "MIN. INC. AVG. DIST. (WEIGHTED)         "};
-static_assert(kZurkStrategyNames[0].size() == 40 && kZurkStrategyNames[4].size() == 40);
+    "LAMBDA FLEXIBLE", "MIN.AVG.DIST. IN NEW CLUSTERS", "MIN. SSQ. IN NEW CLUSTERS", "MIN. VAR. IN NEW CLUSTERS",
+    "MIN. INC. OF AVG. DIST. (UNWEIGHTED)", "MIN. INC. SSQ (WARD)", "MIN. INC. VAR.", "MIN. INC. AVG. DIST. (WEIGHTED)"};
+inline constexpr std::size_t kZurkStrategyNameWidth = 30;
 
 inline constexpr bool isZurkStrategy(std::int32_t strategy) { return strategy >= 1 && strategy <= 8; }
 

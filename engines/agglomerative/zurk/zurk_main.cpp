@@ -3,6 +3,7 @@
 // level.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "format.h"
 #include "memory_need.h"
 #include "parameter_checks.h"
+#include "text_fields.h"
 #include "work_files.h"
 #include "zurk_criteria.h"
 #include "zurk_driver_layouts.h"
@@ -32,9 +34,9 @@ constexpr std::string_view kInputOptionsLayout =
     "' DISTANCES =                   ',A30/' DATA STANDARDIZATION =        ',A30/"
     "' LABELS FOR OBJECTS =          ',A30/' LAMBDA IN FLEX. SORTING =     ',F6.2//)";
 
-// The fusion algorithms, 40 characters an entry, and the driver's mode for each.
-constexpr std::string_view kFusionAlgorithmNames[] = {"RECIPROCAL NEAREST NEIGHBORS            ",
-                                                      "CLOSEST PAIRS                           "};
+// The fusion algorithms and the width of the field the report header prints them in.
+constexpr std::string_view kFusionAlgorithmNames[] = {"RECIPROCAL NEAREST NEIGHBORS", "CLOSEST PAIRS"};
+constexpr std::size_t kFusionAlgorithmNameWidth = 30;
 constexpr std::int32_t kTieListDepth = 100;
 
 class Zurk : public ClusteringEngine {
@@ -67,9 +69,10 @@ class Zurk : public ClusteringEngine {
 
   void writeInputOptions(RecordSink& out, const ClusteringRun& run) override {
     writeFormatted(out, kInputOptionsLayout,
-                   {run.nrow, run.ncol, run.constant, zurkStrategyName(strategy_), coefficientName(run.code),
-                    matrixOptionName(run.sequenceOption), tieTreatmentName(ties_),
-                    kFusionAlgorithmNames[static_cast<std::size_t>(algorithm_)], matrixOptionName(run.saveOption),
+                   {run.nrow, run.ncol, run.constant, fixedText(zurkStrategyName(strategy_), kZurkStrategyNameWidth),
+                    coefficientName(run.code), matrixOptionName(run.sequenceOption), tieTreatmentName(ties_),
+                    fixedText(kFusionAlgorithmNames[static_cast<std::size_t>(algorithm_)], kFusionAlgorithmNameWidth),
+                    matrixOptionName(run.saveOption),
                     standardizationName(run.standardization), labelsFlagName(run.labelsFlag), lambda_});
   }
 

@@ -15,9 +15,10 @@ namespace kv {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kScoreOptions = {
-    "WA, ROWS AT CENTROID OF COLS  ", "WA, SYMMETRIC WEIGHTING       ", "WA, COLS AT CENTROID OF ROWS  ",
-    "LC SCORES FOR OBJECTS         "};
+// The score options and the width of the field the parameter block prints them in.
+constexpr std::array<std::string_view, 4> kScoreOptions = {"WA, ROWS AT CENTROID OF COLS", "WA, SYMMETRIC WEIGHTING",
+                                                           "WA, COLS AT CENTROID OF ROWS", "LC SCORES FOR OBJECTS"};
+constexpr std::size_t kScoreOptionWidth = 30;
 
 constexpr std::string_view kHeading = "2(/'  CANONICAL CORRESPONDENCE ANALYSIS'/)";
 constexpr std::string_view kTitle = "4489(2X,A100)";
@@ -61,8 +62,8 @@ void writeReportHead(RecordSink& report, const YubeReportHead& h) {
   const std::string title = fixedText(h.title, kTitleLength);
   writeFormatted(report, kTitle, {std::string_view(title)});
   writeFormatted(report, kParameters,
-                 {h.objects, h.left, h.right, scoreOptionName(h.scoreOption), labelsFlagName(h.variableLabelsFlag),
-                  labelsFlagName(h.objectLabelsFlag)});
+                 {h.objects, h.left, h.right, fixedText(scoreOptionName(h.scoreOption), kScoreOptionWidth),
+                  labelsFlagName(h.variableLabelsFlag), labelsFlagName(h.objectLabelsFlag)});
   fileLine(report, " INPUT DATA READ FROM FILE ", h.dataFile);
   fileLine(report, " OBJECT SCORES SAVED IN FILE ", h.objectScoreFile);
   fileLine(report, " VARIABLE SCORES SAVED IN FILE ", h.variableScoreFile);

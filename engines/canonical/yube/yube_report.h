@@ -12,7 +12,7 @@
 
 namespace kv {
 
-// The score option's name, 30 characters (options 0 to 3).
+// The score option's name (options 0 to 3).
 std::string_view scoreOptionName(std::int32_t option);
 
 // The report head: the heading, the title, the counts and names, the file lines and an empty record.

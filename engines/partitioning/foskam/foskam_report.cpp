@@ -2,11 +2,14 @@
 #include "foskam_report.h"
 
 #include <array>
+#include <cstddef>
+#include <string>
 
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
 #include "partition_listing.h"
+#include "text_fields.h"
 
 namespace kv {
 namespace {
@@ -26,9 +29,10 @@ constexpr std::string_view kHeadLayout =
     "' CONSTANT =                        ',F6.3/"
     "' DIST. MATRIX (IF USED) =          ',A30//)";
 
-constexpr std::array<std::string_view, 3> kMethodNames = {"PARTITIONING FROM DISTANCES   ",
-                                                          "CONSENSUS FROM G.MEMB.ARRAYS  ",
-                                                          "CONSENSUS FROM OBJ. SEQUENCES "};
+// The methods and the width of the field the head prints them in.
+constexpr std::array<std::string_view, 3> kMethodNames = {"PARTITIONING FROM DISTANCES", "CONSENSUS FROM G.MEMB.ARRAYS",
+                                                          "CONSENSUS FROM OBJ. SEQUENCES"};
+constexpr std::size_t kMethodNameWidth = 30;
 
 }  // namespace
 
@@ -39,7 +43,7 @@ std::string_view foskamMethodName(std::int32_t task) {
 
 void writeFoskamHead(RecordSink& report, RecordSink& window, const FoskamReportHead& head) {
   const std::string_view coefficient = coefficientName(head.code);
-  const std::string_view method = foskamMethodName(head.task);
+  const std::string method = fixedText(foskamMethodName(head.task), kMethodNameWidth);
   const std::string_view start = startingPartitionName(head.start);
   // Any labels flag but 0 reads labels; only 0 to 2 save the matrix (2) or not.
   const std::string_view labels = labelsFlagName(head.labelsFlag == 0 ? 0 : 1);

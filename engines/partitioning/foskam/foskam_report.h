@@ -11,7 +11,7 @@
 
 namespace kv {
 
-// The method names of the tasks 0 to 2, 30 characters; throws EngineError for another task.
+// The method names of the tasks 0 to 2; throws EngineError for another task.
 std::string_view foskamMethodName(std::int32_t task);
 
 struct FoskamReportHead {

@@ -1,9 +1,12 @@
 // Layouts and items of PUTHAL's own report blocks.
 #include "puthal_report.h"
 
+#include <cstddef>
+
 #include "code_tables.h"
 #include "format.h"
 #include "partition_listing.h"
+#include "text_fields.h"
 
 namespace kv {
 namespace {
@@ -14,8 +17,10 @@ constexpr std::string_view kParameterLayout =
     " ' NUMBER OF CLUSTERS =       ',I6/ ' INIT. PARTITION =          ',a30/ ' INPUT PARTITION (IF USED)= ',a30/"
     " ' NUMBER OF SEARCHES =       ',I6/ ' LABELS FOR OBJECTS =      ',a30//)";
 
-constexpr std::string_view kInputKindNames[] = {"PARTITIONING FROM DISTANCES   ", "DEFINED AS G.MEMB.ARRAYS      ",
-                                                "DEFINED AS OBJ. SEQUENCES     "};
+// The input partition kinds and the width of the field the parameter block prints them in.
+constexpr std::string_view kInputKindNames[] = {"PARTITIONING FROM DISTANCES", "DEFINED AS G.MEMB.ARRAYS",
+                                                "DEFINED AS OBJ. SEQUENCES"};
+constexpr std::size_t kInputKindNameWidth = 30;
 
 }  // namespace
 
@@ -27,7 +32,8 @@ void writePuthalHead(RecordSink& out, const PuthalReportHead& head) {
   writeFormatted(out, kTitleLayout, {std::string_view(head.title)});
   writeFormatted(out, kParameterLayout,
                  {head.variables, head.objects, head.clusters, startingPartitionName(head.start),
-                  inputPartitionName(head.inputKind), head.searches, labelsFlagName(head.labelsFlag)});
+                  fixedText(inputPartitionName(head.inputKind), kInputKindNameWidth), head.searches,
+                  labelsFlagName(head.labelsFlag)});
   writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
   if (head.labelsFlag != 0) writeFileLine(out, " LABELS READ FROM FILE ", head.labelFile);
   if (head.start == 0 || head.start == 2) writeFileLine(out, " INPUT PART. OR SEEDS READ FROM FILE ", head.startFile);

@@ -12,7 +12,7 @@
 
 namespace kv {
 
-// The 30-character names of the input partition kinds 0..2 (those of the starting partitions are
+// The names of the input partition kinds 0..2 (those of the starting partitions are
 // startingPartitionName of code_tables.h); empty for any other number.
 std::string_view inputPartitionName(std::int32_t kind);
 

@@ -1,18 +1,20 @@
 // The report blocks of DORPE.
 #include "dorpe_report.h"
 
+#include <cstddef>
+
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 
 namespace {
 
-constexpr std::string_view kAlgorithmNames[] = {
-    "MUT. INFO. OF VARIABLES       ",
-    "INFORMATION FALL MAXIMIZED    ",
-};
+// The division algorithms and the width of the field the report head prints them in.
+constexpr std::string_view kAlgorithmNames[] = {"MUT. INFO. OF VARIABLES", "INFORMATION FALL MAXIMIZED"};
+constexpr std::size_t kAlgorithmNameWidth = 30;
 
 constexpr std::string_view kHeadLayout =
     "(/' MONOTHETIC DIVISIVE CLUSTERING BY PROGRAM DORPE'//1X,A100//,' INPUT AND RUN PARAMETERS'/"
@@ -66,7 +68,8 @@ void writeDorpeHead(RecordSink& out, const DorpeReportHead& head) {
   writeFormatted(out, kHeadLayout,
                  {std::string_view(head.title), head.variables, head.objects, head.minimumSize,
                   labelsFlagName(head.variableLabels), matrixOptionName(head.sequenceOption),
-                  divisionAlgorithmName(head.algorithm), labelsFlagName(head.objectLabels)});
+                  fixedText(divisionAlgorithmName(head.algorithm), kAlgorithmNameWidth),
+                  labelsFlagName(head.objectLabels)});
   writeFileLine(out, " INPUT DATA READ FROM FILE ", head.dataFile);
   if (head.sequenceOption == 2) writeFileLine(out, " SEQUENCE OF OBJECTS SAVED IN FILE ", head.sequenceFile);
   if (head.objectLabels == 1) writeFileLine(out, " LABELS FOR OBJECTS READ FROM FILE ", head.objectLabelFile);

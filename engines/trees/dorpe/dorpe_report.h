@@ -19,7 +19,7 @@ inline constexpr std::string_view kDorpeBanner[] = {
     " ***    USING INFORMATION THEORY CRITERIA    ***",
 };
 
-// The 30-character name of division algorithm 1 or 2; throws EngineError otherwise.
+// The name of division algorithm 1 or 2; throws EngineError otherwise.
 std::string_view divisionAlgorithmName(std::int32_t algorithm);
 
 struct DorpeReportHead {

@@ -8,6 +8,7 @@
 // tables of the counts 0 to n built to give the float of the direct expressions, bit for bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -15,11 +16,12 @@
 
 namespace kv {
 
-// The 30-character names of criteria 1 to 4 (the first ends inside its last word).
+// The names of criteria 1 to 4 (1 and 3 end where the report's field ends, inside their last
+// word), and the width of the field the report header prints them in.
 inline constexpr std::string_view kKefluCriterionNames[] = {
-    "MIN. POOLED ENTROPY IN NEW CLU", "MIN. INC. POOLED ENTROPY      ", "MIN. MUTUAL INFO. IN NEW CLUST",
-    "MIN. INC. MUTUAL INFO.        "};
-static_assert(kKefluCriterionNames[0].size() == 30 && kKefluCriterionNames[3].size() == 30);
+    "MIN. POOLED ENTROPY IN NEW CLU", "MIN. INC. POOLED ENTROPY", "MIN. MUTUAL INFO. IN NEW CLUST",
+    "MIN. INC. MUTUAL INFO."};
+inline constexpr std::size_t kKefluCriterionNameWidth = 30;
 
 inline constexpr std::string_view kefluCriterionName(std::int32_t criterion) {
   return kKefluCriterionNames[static_cast<std::size_t>(criterion - 1)];

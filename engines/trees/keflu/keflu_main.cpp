@@ -2,6 +2,7 @@
 // mutual information, on the agglomeration driver with the statistics merged at every fusion and
 // the pair values recomputed at the end of every pass.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "packed_triangle.h"
 #include "parameter_checks.h"
 #include "print_dendrogram.h"
+#include "text_fields.h"
 #include "work_files.h"
 
 namespace kv {
@@ -37,8 +39,8 @@ constexpr std::string_view kInputOptionsLayout =
     "' SORTING STRATEGY =            ',A30/' SEQUENCE OF OBJECTS IN DENDROGRAM = ',A30/"
     "' TREATMENT OF TIES =           ',A30/' FUSION ALGORITHM =            ',A30/"
     "' LABELS FOR OBJECTS =          ',A30//)";
-constexpr std::string_view kFusionAlgorithmNames[] = {"RECIPROCAL NEAREST NEIGHBORS  ",
-                                                      "CLOSEST PAIRS                 "};
+constexpr std::string_view kFusionAlgorithmNames[] = {"RECIPROCAL NEAREST NEIGHBORS", "CLOSEST PAIRS"};
+constexpr std::size_t kFusionAlgorithmNameWidth = 30;
 
 struct Parameters {
   std::int32_t p = 0;  // variables (rows) and objects (columns) as record 1 gives them
@@ -96,8 +98,9 @@ std::uint64_t memoryNeed(const PreviewedCounts& c, bool transpose) {
 void writeHeader(RecordSink& out, const Parameters& r, std::string_view title) {
   writeFormatted(out, kTitleLayout, {title});
   writeFormatted(out, kInputOptionsLayout,
-                 {r.p, r.n, kefluCriterionName(r.criterion), matrixOptionName(r.sequenceOption),
-                  tieTreatmentName(r.ties), kFusionAlgorithmNames[static_cast<std::size_t>(r.algorithm)],
+                 {r.p, r.n, fixedText(kefluCriterionName(r.criterion), kKefluCriterionNameWidth),
+                  matrixOptionName(r.sequenceOption), tieTreatmentName(r.ties),
+                  fixedText(kFusionAlgorithmNames[static_cast<std::size_t>(r.algorithm)], kFusionAlgorithmNameWidth),
                   labelsFlagName(r.labelsFlag)});
   writeFileLine(out, " INPUT DATA READ FROM FILE ", r.data);
   writeFileLine(out, " DENDROGRAM MERGE MATRICES IN FILE ", r.dendrogram);
