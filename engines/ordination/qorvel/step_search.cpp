@@ -48,7 +48,7 @@ StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> con
 
   // The two fitted-value vectors, and the step each one holds the fit of (NaN: none). The same
   // step gives the same configuration, so a match is the accepted fit. One vector holds the fit
-  // of the lowest stress found so far (the first of equal ones) and each trial is fitted into the
+  // of the lowest stress found so far (the last of equal ones) and each trial is fitted into the
   // other: the step the search accepts has the lowest stress of the trials it fitted whole (the
   // bracket moves on only while the stress falls), and it may lie two trials back, where
   // taking the vectors in turn would have written over it.
@@ -84,7 +84,7 @@ StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> con
     }
     const StressParts parts = KruskalStress(pairs.distances, trial.fitted);
     fitOf[turn] = spare ? t : std::numeric_limits<float>::quiet_NaN();
-    if (spare && (std::isnan(lowest) || parts.stress < lowest)) {
+    if (spare && (std::isnan(lowest) || parts.stress <= lowest)) {
       lowest = parts.stress;
       turn = 1 - turn;
     }
