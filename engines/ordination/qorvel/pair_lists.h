@@ -27,8 +27,9 @@ struct PairLists {
   std::span<const std::int32_t> runs;    // tie runs of the sorted dissimilarities
   std::span<float> distances;            // configuration distances
   std::span<float> fitted;               // fitted values of the monotone regression
-  // A second vector of fitted values (or empty): the step search fits its trials in turn here
-  // and in `fitted`, so that the fit of the step it accepts, one trial before its last, is kept.
+  // A second vector of fitted values (or empty): the step search keeps the fit of its lowest
+  // stress in one of this and `fitted` and fits each trial into the other, so that the fit of the
+  // step it accepts, which may lie two trials before its last, is kept.
   std::span<float> spareFitted;
   RegressionWork work;
   std::int64_t size() const { return static_cast<std::int64_t>(distances.size()); }

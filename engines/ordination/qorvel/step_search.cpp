@@ -46,12 +46,17 @@ StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> con
   assert(configuration.size() >= entries && gradient.size() >= entries && saved.size() >= entries);
   std::copy_n(configuration.begin(), entries, saved.begin());
 
-  // The two fitted-value vectors the trials take in turn, and the step each one holds the fit of
-  // (NaN: none). The same step gives the same configuration, so a match is the accepted fit.
+  // The two fitted-value vectors, and the step each one holds the fit of (NaN: none). The same
+  // step gives the same configuration, so a match is the accepted fit. One vector holds the fit
+  // of the lowest stress found so far (the last of equal ones) and each trial is fitted into the
+  // other: the step the search accepts has the lowest stress of the trials it fitted whole (the
+  // bracket moves on only while the stress falls), and it may lie two trials back, where
+  // taking the vectors in turn would have written over it.
   const bool spare = pairs.spareFitted.size() == pairs.fitted.size() && !pairs.fitted.empty();
   const std::span<float> fits[2] = {pairs.fitted, spare ? pairs.spareFitted : pairs.fitted};
   float fitOf[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
   std::size_t turn = 0;
+  float lowest = std::numeric_limits<float>::quiet_NaN();  // the stress of fits[1 - turn] (NaN: none)
   PairLists trial = pairs;
 
   // A trial whose stress the search needs only to know above the entry stress gives up its
@@ -79,7 +84,10 @@ StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> con
     }
     const StressParts parts = KruskalStress(pairs.distances, trial.fitted);
     fitOf[turn] = spare ? t : std::numeric_limits<float>::quiet_NaN();
-    if (spare) turn = 1 - turn;
+    if (spare && (std::isnan(lowest) || parts.stress <= lowest)) {
+      lowest = parts.stress;
+      turn = 1 - turn;
+    }
     return parts.stress;
   });
 

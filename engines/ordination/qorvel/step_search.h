@@ -108,10 +108,10 @@ struct StepSearchResult {
 //
 // In every case the pair distances are those of the last trial evaluated, not of the configuration
 // returned, and the fitted values are unspecified unless fittedKept: with a spare fitted-value
-// vector in the lists the trials are fitted in turn into it and into `fitted`, and when the step
-// accepted is one of the last two trials fitted its fit is left in `fitted` (the regression of
-// the configuration returned would give the same floats). gradientNorm must be above 0; saved
-// (n x d) is work space.
+// vector in the lists, one of it and `fitted` keeps the fit of the lowest stress so far and each
+// trial is fitted into the other, and when that fit is the accepted step's it is left in `fitted`
+// (the regression of the configuration returned would give the same floats). gradientNorm must be
+// above 0; saved (n x d) is work space.
 StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> configuration,
                             std::span<const float> gradient, float gradientNorm, float stress,
                             std::int32_t trialLimit, std::span<float> saved, const PairLists& pairs);

@@ -91,6 +91,17 @@ TEST_P(SearchCases, TrialStepsAndOutcome) {
   if (c.accepted) {
     EXPECT_EQ(r.alpha, c.alpha);
     EXPECT_FLOAT_EQ(r.stress, c.stress);
+    // The step accepted is the last of the trials with the lowest stress: the fit the step
+    // search keeps of its trials.
+    float lowest = std::numeric_limits<float>::infinity();
+    float lastLowest = 0.0f;
+    for (const float t : c.steps) {
+      if (c.stressAt(t) <= lowest) {
+        lowest = c.stressAt(t);
+        lastLowest = t;
+      }
+    }
+    EXPECT_EQ(r.alpha, lastLowest);
   }
 
   // Told only that a stress is above the entry stress wherever the search allows it, the search
