@@ -6,6 +6,7 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 namespace {
@@ -22,10 +23,7 @@ constexpr std::string_view kCoordinatesHeading = "8300(//' COORDINATES OF OBJECT
 constexpr std::string_view kObjectLayout = "52(1X,I3,7F9.3)";
 constexpr std::string_view kLabelledObjectLayout = "552(1X,I3,1X,A8,1X,7F9.3)";
 
-constexpr std::string_view kInitialConfigurationNames[] = {"RANDOM                        ",
-                                                           "USER SPECIFIED                "};
-static_assert(kInitialConfigurationNames[0].size() == kCodeNameWidth &&
-              kInitialConfigurationNames[1].size() == kCodeNameWidth);
+constexpr std::string_view kInitialConfigurationNames[] = {"RANDOM", "USER SPECIFIED"};
 
 }  // namespace
 
@@ -37,9 +35,10 @@ std::string_view initialConfigurationName(std::int32_t flag) {
 }
 
 void writeQorvelHead(RecordSink& out, const QorvelReportHead& head, const QorvelReportFiles& files) {
+  const std::string configuration = fixedText(head.initialConfiguration, kCodeNameWidth);
   writeFormatted(out, kHeadLayout,
                  {std::string_view(head.title), head.columns, head.rows, head.coefficient,
-                  head.startingDimensions, head.initialConfiguration, head.labels, head.standardization,
+                  head.startingDimensions, std::string_view(configuration), head.labels, head.standardization,
                   head.seedValue, head.matrixOption, head.constant});
   if (!files.data.empty()) writeFileLine(out, " INPUT DATA READ FROM FILE ", files.data);
   if (!files.coordinates.empty()) writeFileLine(out, " COORDINATES WRITTEN TO FILE ", files.coordinates);
