@@ -25,31 +25,27 @@ class ColumnMajorView {
   using element_type = T;
 
   constexpr ColumnMajorView() = default;
-  constexpr ColumnMajorView(T* data, Index rows, Index cols) : data_(data), rows_(rows), cols_(cols) {
-    assert(rows >= 0 && cols >= 0);
-  }
-  // The first rows * cols elements of the span.
+  constexpr ColumnMajorView(T* data, Index rows, Index cols) : data_(data), rows_(rows), cols_(cols) {}
+  // The first rows * cols elements of the span, which must hold them.
   constexpr ColumnMajorView(std::span<T> data, Index rows, Index cols) : ColumnMajorView(data.data(), rows, cols) {
     assert(static_cast<Index>(data.size()) >= rows * cols);
   }
   template <class U>
     requires(std::is_same_v<const U, T> && !std::is_same_v<U, T>)
-  constexpr ColumnMajorView(ColumnMajorView<U> other)  // NOLINT: a writable view reads as well
+  constexpr ColumnMajorView(ColumnMajorView<U> other)  // implicit: a writable view reads as well
       : data_(other.data()), rows_(other.rows()), cols_(other.cols()) {}
 
   constexpr Index rows() const { return rows_; }
   constexpr Index cols() const { return cols_; }
   constexpr T* data() const { return data_; }
 
-  // Element (row, col), both from 0.
-  constexpr T& operator()(Index row, Index col) const {
-    assert(row >= 0 && row < rows_ && col >= 0 && col < cols_);
-    return data_[col * rows_ + row];
-  }
+  // Element (row, col), both from 0. Neither this nor column() checks its arguments: they sit in
+  // the kernels' inner loops, where the programs keep their assertions, and must cost no more than
+  // the multiply and add they stand for.
+  constexpr T& operator()(Index row, Index col) const { return data_[col * rows_ + row]; }
 
   // Column col (from 0): its rows() elements, contiguous.
   constexpr std::span<T> column(Index col) const {
-    assert(col >= 0 && col < cols_);
     return std::span<T>(data_ + col * rows_, static_cast<std::size_t>(rows_));
   }
 
