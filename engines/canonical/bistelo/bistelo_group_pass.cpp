@@ -4,15 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "matrix_view.h"
+
 namespace kv {
-
-namespace {
-
-std::size_t at(std::int32_t i, std::int32_t j, std::int32_t p) {
-  return static_cast<std::size_t>(j) * static_cast<std::size_t>(p) + static_cast<std::size_t>(i);
-}
-
-}  // namespace
 
 GroupSums::GroupSums(std::int32_t variables)
     : p_(variables),
@@ -36,14 +30,16 @@ void GroupSums::add(std::span<const float> x) {
   }
   for (std::int32_t j = 0; j < p_; ++j) {
     const double after = x[j] - mean_[j];
-    double* column = &comoment_[at(0, j, p_)];
+    double* column = ColumnMajorView<double>(comoment_.data(), p_, p_).column(j).data();
     for (std::int32_t i = 0; i <= j; ++i) column[i] += before[i] * after;
   }
 }
 
 void GroupSums::endGroup() {
+  const ColumnMajorView<double> within(within_.data(), p_, p_);
+  const ConstColumnMajorView<double> comoment(comoment_.data(), p_, p_);
   for (std::int32_t j = 0; j < p_; ++j) {
-    for (std::int32_t i = 0; i <= j; ++i) within_[at(i, j, p_)] += comoment_[at(i, j, p_)];
+    for (std::int32_t i = 0; i <= j; ++i) within(i, j) += comoment(i, j);
   }
   sizes_.push_back(count_);
   means_.push_back(mean_);
@@ -59,22 +55,26 @@ GroupSscp GroupSums::result() const {
   }
   for (double& m : grand) m /= static_cast<double>(total);
   std::vector<double> between(p * p, 0.0);
+  const ColumnMajorView<double> betweenm(between.data(), p_, p_);
   for (std::size_t g = 0; g < means_.size(); ++g) {
     const double n = static_cast<double>(sizes_[g]);
     for (std::int32_t j = 0; j < p_; ++j) {
       const double dj = means_[g][j] - grand[j];
-      for (std::int32_t i = 0; i <= j; ++i) between[at(i, j, p_)] += n * (means_[g][i] - grand[i]) * dj;
+      for (std::int32_t i = 0; i <= j; ++i) betweenm(i, j) += n * (means_[g][i] - grand[i]) * dj;
     }
   }
   GroupSscp r;
   r.variables = p_;
   r.total.resize(p * p);
   r.within.resize(p * p);
+  const ConstColumnMajorView<double> within(within_.data(), p_, p_);
+  const ColumnMajorView<float> rWithin(r.within.data(), p_, p_);
+  const ColumnMajorView<float> rTotal(r.total.data(), p_, p_);
   for (std::int32_t j = 0; j < p_; ++j) {
     for (std::int32_t i = 0; i <= j; ++i) {
-      const double w = within_[at(i, j, p_)];
-      r.within[at(i, j, p_)] = r.within[at(j, i, p_)] = static_cast<float>(w);
-      r.total[at(i, j, p_)] = r.total[at(j, i, p_)] = static_cast<float>(w + between[at(i, j, p_)]);
+      const double w = within(i, j);
+      rWithin(i, j) = rWithin(j, i) = static_cast<float>(w);
+      rTotal(i, j) = rTotal(j, i) = static_cast<float>(w + betweenm(i, j));
     }
   }
   for (const auto& m : means_) r.groupMeans.emplace_back(m.begin(), m.end());
@@ -89,9 +89,11 @@ UnivariateF univariateFRatios(const GroupSscp& sscp, std::span<const std::int32_
   UnivariateF f;
   f.betweenDf = groups - 1;
   f.withinDf = static_cast<std::int32_t>(objects - groups);
+  const ConstColumnMajorView<float> totalSscp(std::span<const float>(sscp.total), sscp.variables, sscp.variables);
+  const ConstColumnMajorView<float> withinSscp(std::span<const float>(sscp.within), sscp.variables, sscp.variables);
   for (std::int32_t i = 0; i < sscp.variables; ++i) {
-    const float total = sscp.total[at(i, i, sscp.variables)];
-    const float within = sscp.within[at(i, i, sscp.variables)];
+    const float total = totalSscp(i, i);
+    const float within = withinSscp(i, i);
     const float among = (total - within) / static_cast<float>(f.betweenDf);
     const float withinSquare = within / static_cast<float>(f.withinDf);
     f.among.push_back(among);

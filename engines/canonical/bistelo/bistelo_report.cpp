@@ -4,14 +4,11 @@
 #include <cstddef>
 
 #include "format.h"
+#include "matrix_view.h"
 
 namespace kv {
 
 namespace {
-
-std::size_t at(std::int32_t i, std::int32_t j, std::int32_t ld) {
-  return static_cast<std::size_t>(j) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i);
-}
 
 constexpr std::string_view kPairs = "(/5(2X,I3,F7.3))";
 
@@ -40,6 +37,9 @@ void writeUnivariateFRatios(RecordSink& out, const UnivariateF& f) {
 void writeVariatesSections(RecordSink& out, const CanonicalVariates& cv,
                            const std::vector<std::string>& variableLabels) {
   const std::int32_t p = cv.variables;
+  const ConstColumnMajorView<float> weights(std::span<const float>(cv.weights), p, cv.variates);
+  const ConstColumnMajorView<float> correlations(std::span<const float>(cv.correlations), p, p);
+  const ConstColumnMajorView<float> structure(std::span<const float>(cv.structure), p, cv.variates);
   const std::int32_t kk = cv.variates;
   writeFormatted(out, "(/' EIGENVALUES ', /)", {});
   {
@@ -64,14 +64,14 @@ void writeVariatesSections(RecordSink& out, const CanonicalVariates& cv,
   writeFormatted(out, "(/' DISCRIMINANT WEIGHTS (CANONICAL VARIATES)' /)", {});
   for (std::int32_t k = 0; k < kk; ++k) {
     std::vector<FormatItem> items{k + 1};
-    for (std::int32_t i = 0; i < p; ++i) items.emplace_back(cv.weights[at(i, k, p)]);
+    for (std::int32_t i = 0; i < p; ++i) items.emplace_back(weights(i, k));
     writeFormatted(out, "(' C.V.'I3,2X, 5E14.7 / (10X, 5E14.7))", items);
   }
 
   writeFormatted(out, "(/' CORRELATION MATRIX FOR THE TOTAL SAMPLE'/)", {});
   for (std::int32_t i = 0; i < p; ++i) {
     std::vector<FormatItem> items{i + 1};
-    for (std::int32_t j = 0; j < p; ++j) items.emplace_back(cv.correlations[at(i, j, p)]);
+    for (std::int32_t j = 0; j < p; ++j) items.emplace_back(correlations(i, j));
     writeFormatted(out, "(I5,10F7.3/(5X,10F7.3))", items);
   }
 
@@ -79,7 +79,7 @@ void writeVariatesSections(RecordSink& out, const CanonicalVariates& cv,
   for (std::int32_t i = 0; i < p; ++i) {
     std::vector<FormatItem> items{i + 1};
     if (!variableLabels.empty()) items.emplace_back(std::string_view(variableLabels[static_cast<std::size_t>(i)]));
-    for (std::int32_t k = 0; k < kk; ++k) items.emplace_back(cv.structure[at(i, k, p)]);
+    for (std::int32_t k = 0; k < kk; ++k) items.emplace_back(structure(i, k));
     writeFormatted(out,
                    variableLabels.empty() ? "(' VAR.',I4,5(3X,F7.3) / (9X, 5(3X,F7.3)))"
                                           : "(I4,1X,A8,5(3X,F7.3)/(13X,5(3X,F7.3)) )",
@@ -95,10 +95,11 @@ void writeVariatesSections(RecordSink& out, const CanonicalVariates& cv,
 void writeCentroidSections(RecordSink& out, const CanonicalVariates& cv, ScoreType type) {
   const std::int32_t kk = cv.variates;
   const auto g = static_cast<std::int32_t>(cv.centroids.size() / static_cast<std::size_t>(kk));
+  const ConstColumnMajorView<float> centroids(std::span<const float>(cv.centroids), g, kk);
   for (std::int32_t gi = 0; gi < g; ++gi) {
     writeFormatted(out, "(/' CENTROID FOR GROUP ',I4,' IN ',I4,' DIMENSIONAL',' CANONICAL SPACE'/)", {gi + 1, kk});
     std::vector<float> z;
-    for (std::int32_t k = 0; k < kk; ++k) z.push_back(cv.centroids[at(gi, k, g)]);
+    for (std::int32_t k = 0; k < kk; ++k) z.push_back(centroids(gi, k));
     writePairs(out, z);
     if (type == ScoreType::Spherized) {
       writeFormatted(out, "(/' RADIUS OF 95% CONFIDENCE CIRCLE AROUND CENTROID = ', F6.3/)",
@@ -115,6 +116,7 @@ void writeObjectScoreSection(RecordSink& out, std::span<const float> scores, std
                              const std::vector<std::string>& objectLabels) {
   std::int32_t n = 0;
   for (std::int32_t s : sizes) n += s;
+  const ConstColumnMajorView<float> byVariate(scores, n, variates);
   writeFormatted(out,
                  type == ScoreType::Spherized ? "(/' SPHERIZED SCORES OF OBJECTS ON CANONICAL VARIATES')"
                                               : "(/' NON-SPHERIZED SCORES OF OBJECTS ON CANONICAL VARIATES')",
@@ -125,7 +127,7 @@ void writeObjectScoreSection(RecordSink& out, std::span<const float> scores, std
     for (std::int32_t o = 0; o < sizes[g]; ++o, ++i) {
       std::vector<FormatItem> items{i + 1};
       if (!objectLabels.empty()) items.emplace_back(std::string_view(objectLabels[static_cast<std::size_t>(i)]));
-      for (std::int32_t k = 0; k < variates; ++k) items.emplace_back(scores[at(i, k, n)]);
+      for (std::int32_t k = 0; k < variates; ++k) items.emplace_back(byVariate(i, k));
       writeFormatted(out,
                      objectLabels.empty() ? "(' ',4X,I4,5(4X,F7.3) / (9X,5(4X, F7.3)))"
                                           : "(I5,1X,A8,5(4X,F7.3) / (14X,5(4X, F7.3)))",

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "matrix_view.h"
 #include "unit_diagonal_eigen.h"
 
 namespace kv {
@@ -16,18 +17,16 @@ namespace {
 // the plane of two spherized variates.
 constexpr float kChiSquare95TwoDf = 5.99f;
 
-std::size_t at(std::int32_t i, std::int32_t j, std::int32_t ld) {
-  return static_cast<std::size_t>(j) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i);
-}
-
 // v' (M / divisor) v for the unit eigenvector in column k of v.
 float quadraticForm(std::span<const float> m, std::span<const float> v, std::int32_t k, std::int32_t p,
                     float divisor) {
   float sum = 0.0f;
+  const ConstColumnMajorView<float> mm(m, p, p);
+  const ConstColumnMajorView<float> vm(v, p, p);
   for (std::int32_t i = 0; i < p; ++i) {
     float row = 0.0f;
-    for (std::int32_t j = 0; j < p; ++j) row += (m[at(i, j, p)] / divisor) * v[at(j, k, p)];
-    sum += v[at(i, k, p)] * row;
+    for (std::int32_t j = 0; j < p; ++j) row += (mm(i, j) / divisor) * vm(j, k);
+    sum += vm(i, k) * row;
   }
   return sum;
 }
@@ -86,37 +85,43 @@ CanonicalVariates computeCanonicalVariates(const GroupSscp& sscp, std::span<cons
   const bool spherized = type == ScoreType::Spherized;
   cv.weights.resize(static_cast<std::size_t>(p) * k0);
   std::vector<float> unitTotal(static_cast<std::size_t>(p) * k0);
+  const ColumnMajorView<float> weights(std::span<float>(cv.weights), p, kk);
+  const ColumnMajorView<float> unitTotalm(std::span<float>(unitTotal), p, kk);
+  const ConstColumnMajorView<float> vm(std::span<const float>(v), p, p);
   for (std::int32_t k = 0; k < kk; ++k) {
     const float sigma = std::sqrt(spherized ? quadraticForm(sscp.within, v, k, p, n - groups)
                                             : quadraticForm(sscp.total, v, k, p, n - 1.0f));
     const float tau = spherized ? std::sqrt(quadraticForm(sscp.total, v, k, p, n - 1.0f)) : sigma;
     for (std::int32_t i = 0; i < p; ++i) {
-      cv.weights[at(i, k, p)] = v[at(i, k, p)] / sigma;
-      unitTotal[at(i, k, p)] = v[at(i, k, p)] / tau;
+      weights(i, k) = vm(i, k) / sigma;
+      unitTotalm(i, k) = vm(i, k) / tau;
     }
   }
 
   cv.totalSd.resize(static_cast<std::size_t>(p));
-  for (std::int32_t i = 0; i < p; ++i) cv.totalSd[i] = std::sqrt(sscp.total[at(i, i, p)] / (n - 1.0f));
+  const ConstColumnMajorView<float> total(std::span<const float>(sscp.total), p, p);
+  for (std::int32_t i = 0; i < p; ++i) cv.totalSd[i] = std::sqrt(total(i, i) / (n - 1.0f));
   cv.correlations.resize(pp);
+  const ColumnMajorView<float> correlations(std::span<float>(cv.correlations), p, p);
   for (std::int32_t j = 0; j < p; ++j) {
     for (std::int32_t i = 0; i < p; ++i) {
-      cv.correlations[at(i, j, p)] = sscp.total[at(i, j, p)] / ((n - 1.0f) * cv.totalSd[i] * cv.totalSd[j]);
+      correlations(i, j) = total(i, j) / ((n - 1.0f) * cv.totalSd[i] * cv.totalSd[j]);
     }
   }
   cv.structure.resize(static_cast<std::size_t>(p) * k0);
+  const ColumnMajorView<float> structure(std::span<float>(cv.structure), p, kk);
   for (std::int32_t k = 0; k < kk; ++k) {
     for (std::int32_t i = 0; i < p; ++i) {
       float c = 0.0f;
-      for (std::int32_t j = 0; j < p; ++j) c += cv.correlations[at(i, j, p)] * (cv.totalSd[j] * unitTotal[at(j, k, p)]);
-      cv.structure[at(i, k, p)] = c;
+      for (std::int32_t j = 0; j < p; ++j) c += correlations(i, j) * (cv.totalSd[j] * unitTotalm(j, k));
+      structure(i, k) = c;
     }
   }
   cv.communalities.assign(static_cast<std::size_t>(p), 0.0f);
   cv.traceShares.assign(k0, 0.0f);
   for (std::int32_t k = 0; k < kk; ++k) {
     for (std::int32_t i = 0; i < p; ++i) {
-      const float c = cv.structure[at(i, k, p)];
+      const float c = structure(i, k);
       cv.communalities[i] += c * c;
       cv.traceShares[k] += c * c;
     }
@@ -124,13 +129,14 @@ CanonicalVariates computeCanonicalVariates(const GroupSscp& sscp, std::span<cons
   for (float& e : cv.traceShares) e = 100.0f * e / vars;
 
   cv.centroids.resize(static_cast<std::size_t>(g) * k0);
+  const ColumnMajorView<float> centroids(std::span<float>(cv.centroids), g, kk);
   for (std::int32_t k = 0; k < kk; ++k) {
     for (std::int32_t gi = 0; gi < g; ++gi) {
       float z = 0.0f;
       for (std::int32_t j = 0; j < p; ++j) {
-        z += (sscp.groupMeans[gi][j] - sscp.grandMean[j]) * cv.weights[at(j, k, p)];
+        z += (sscp.groupMeans[gi][j] - sscp.grandMean[j]) * weights(j, k);
       }
-      cv.centroids[at(gi, k, g)] = z;
+      centroids(gi, k) = z;
     }
   }
   if (spherized) {
@@ -142,9 +148,10 @@ CanonicalVariates computeCanonicalVariates(const GroupSscp& sscp, std::span<cons
 void objectScores(const CanonicalVariates& cv, std::span<const float> grandMean, std::span<const float> x,
                   std::span<float> scores) {
   const std::int32_t p = cv.variables;
+  const ConstColumnMajorView<float> weights(std::span<const float>(cv.weights), p, cv.variates);
   for (std::int32_t k = 0; k < cv.variates; ++k) {
     float y = 0.0f;
-    for (std::int32_t j = 0; j < p; ++j) y += (x[j] - grandMean[j]) * cv.weights[at(j, k, p)];
+    for (std::int32_t j = 0; j < p; ++j) y += (x[j] - grandMean[j]) * weights(j, k);
     scores[k] = y;
   }
 }

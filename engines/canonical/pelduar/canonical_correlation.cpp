@@ -6,17 +6,10 @@
 #include <limits>
 
 #include "invert_matrix_gauss_jordan.h"
+#include "matrix_view.h"
 #include "symmetric_eigen.h"
 
 namespace kv {
-
-namespace {
-
-std::size_t at(std::int32_t i, std::int32_t j, std::int32_t ld) {
-  return static_cast<std::size_t>(j) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i);
-}
-
-}  // namespace
 
 CorrelationSums::CorrelationSums(std::int32_t variables)
     : nv_(variables),
@@ -35,7 +28,7 @@ void CorrelationSums::add(std::span<const float> x) {
   for (std::int32_t k = 0; k < nv_; ++k) {
     const double dk = d_[k];
     if (dk == 0.0) continue;
-    double* column = products_.data() + at(0, k, nv_);
+    double* column = ColumnMajorView<double>(products_.data(), nv_, nv_).column(k).data();
     for (std::int32_t j = 0; j <= k; ++j) column[j] += d_[j] * dk;
   }
 }
@@ -46,7 +39,7 @@ double CorrelationSums::mean(std::int32_t j) const {
 
 double CorrelationSums::crossDeviations(std::int32_t j, std::int32_t k) const {
   if (j > k) std::swap(j, k);
-  return products_[at(j, k, nv_)] - sums_[j] * sums_[k] / static_cast<double>(n_);
+  return ConstColumnMajorView<double>(products_.data(), nv_, nv_)(j, k) - sums_[j] * sums_[k] / static_cast<double>(n_);
 }
 
 double CorrelationSums::squaredDeviations(std::int32_t j) const { return crossDeviations(j, j); }
@@ -69,11 +62,12 @@ CorrelationMatrix correlationMatrix(const CorrelationSums& sums) {
     }
   }
   m.r.assign(static_cast<std::size_t>(nv) * static_cast<std::size_t>(nv), 0.0f);
+  const ColumnMajorView<float> rm(std::span<float>(m.r), nv, nv);
   for (std::int32_t j = 0; j < nv; ++j) {
-    m.r[at(j, j, nv)] = 1.0f;
+    rm(j, j) = 1.0f;
     for (std::int32_t i = 0; i < j; ++i) {
       const double c = sums.crossDeviations(i, j) / std::sqrt(spread[i] * spread[j]);
-      m.r[at(i, j, nv)] = m.r[at(j, i, nv)] = static_cast<float>(std::clamp(c, -1.0, 1.0));
+      rm(i, j) = rm(j, i) = static_cast<float>(std::clamp(c, -1.0, 1.0));
     }
   }
   return m;
@@ -87,8 +81,10 @@ CanonicalSolution solveCanonical(std::span<const float> r, std::int32_t nl, std:
   s.nr = nr;
   // R11 is inverted in a copy of its own, so that R keeps the block for the structure correlations.
   s.leftInverse.resize(static_cast<std::size_t>(nl) * nl);
+  const ConstColumnMajorView<float> rm(r, nv, nv);
+  const ColumnMajorView<float> inverse(std::span<float>(s.leftInverse), nl, nl);
   for (std::int32_t j = 0; j < nl; ++j)
-    for (std::int32_t i = 0; i < nl; ++i) s.leftInverse[at(i, j, nl)] = r[at(i, j, nv)];
+    for (std::int32_t i = 0; i < nl; ++i) inverse(i, j) = rm(i, j);
   const InversionResult inversion = InvertMatrixGaussJordan(nl, s.leftInverse, nl);
   if (inversion.status != InversionStatus::Inverted || !(inversion.pivotRatio >= kSingularPivotRatio)) {
     s.status = CanonicalStatus::LeftSingular;
@@ -96,28 +92,29 @@ CanonicalSolution solveCanonical(std::span<const float> r, std::int32_t nl, std:
   }
   // T = R21 R11^-1 (nr x nl), A = T R12 (nr x nr), B = R22; sums in double, rounded once.
   std::vector<float> t(static_cast<std::size_t>(nr) * nl);
+  const ColumnMajorView<float> tm(std::span<float>(t), nr, nl);
   for (std::int32_t j = 0; j < nl; ++j) {
     for (std::int32_t i = 0; i < nr; ++i) {
       double sum = 0.0;
-      for (std::int32_t k = 0; k < nl; ++k)
-        sum += static_cast<double>(r[at(nl + i, k, nv)]) * s.leftInverse[at(k, j, nl)];
-      t[at(i, j, nr)] = static_cast<float>(sum);
+      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(rm(nl + i, k)) * inverse(k, j);
+      tm(i, j) = static_cast<float>(sum);
     }
   }
   std::vector<float> a(static_cast<std::size_t>(nr) * nr), b(a.size());
+  const ColumnMajorView<float> am(std::span<float>(a), nr, nr);
+  const ColumnMajorView<float> bm(std::span<float>(b), nr, nr);
   for (std::int32_t j = 0; j < nr; ++j) {
     for (std::int32_t i = 0; i < nr; ++i) {
       double sum = 0.0;
-      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(t[at(i, k, nr)]) * r[at(k, nl + j, nv)];
-      a[at(i, j, nr)] = static_cast<float>(sum);
-      b[at(i, j, nr)] = r[at(nl + i, nl + j, nv)];
+      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(tm(i, k)) * rm(k, nl + j);
+      am(i, j) = static_cast<float>(sum);
+      bm(i, j) = rm(nl + i, nl + j);
     }
   }
   // A is symmetric in exact arithmetic; its lower triangle is what the eigen-analysis reads, so
   // make both halves the mean of the two.
   for (std::int32_t j = 0; j < nr; ++j)
-    for (std::int32_t i = j + 1; i < nr; ++i)
-      a[at(i, j, nr)] = a[at(j, i, nr)] = 0.5f * (a[at(i, j, nr)] + a[at(j, i, nr)]);
+    for (std::int32_t i = j + 1; i < nr; ++i) am(i, j) = am(j, i) = 0.5f * (am(i, j) + am(j, i));
   s.eigenvalues.assign(static_cast<std::size_t>(nr), 0.0f);
   s.vectors.assign(static_cast<std::size_t>(nr) * nr, 0.0f);
   const GeneralizedEigenResult g = GeneralizedSymmetricEigen(nr, nr, a, b, s.eigenvalues, s.vectors, progress);
@@ -141,12 +138,14 @@ std::vector<float> blockTimes(std::span<const float> r, std::int32_t nv, std::in
                               std::int32_t colFrom, std::int32_t k, std::span<const float> weights,
                               std::int32_t nr) {
   std::vector<float> out(static_cast<std::size_t>(rows) * nr);
+  const ConstColumnMajorView<float> rm(r, nv, nv);
+  const ConstColumnMajorView<float> wm(weights, k, nr);
+  const ColumnMajorView<float> product(std::span<float>(out), rows, nr);
   for (std::int32_t j = 0; j < nr; ++j) {
     for (std::int32_t i = 0; i < rows; ++i) {
       double sum = 0.0;
-      for (std::int32_t m = 0; m < k; ++m)
-        sum += static_cast<double>(r[at(rowFrom + i, colFrom + m, nv)]) * weights[at(m, j, k)];
-      out[at(i, j, rows)] = static_cast<float>(sum);
+      for (std::int32_t m = 0; m < k; ++m) sum += static_cast<double>(rm(rowFrom + i, colFrom + m)) * wm(m, j);
+      product(i, j) = static_cast<float>(sum);
     }
   }
   return out;
@@ -158,9 +157,11 @@ CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolut
   // Dispersions d_j = v_j' R22 v_j.
   const std::vector<float> r22v = blockTimes(r, nv, nl, nr, nl, nr, s.vectors, nr);
   std::vector<double> dispersion(static_cast<std::size_t>(nr));
+  const ConstColumnMajorView<float> vectors(std::span<const float>(s.vectors), nr, nr);
+  const ConstColumnMajorView<float> r22vm(std::span<const float>(r22v), nr, nr);
   for (std::int32_t j = 0; j < nr; ++j) {
     double sum = 0.0;
-    for (std::int32_t k = 0; k < nr; ++k) sum += static_cast<double>(s.vectors[at(k, j, nr)]) * r22v[at(k, j, nr)];
+    for (std::int32_t k = 0; k < nr; ++k) sum += static_cast<double>(vectors(k, j)) * r22vm(k, j);
     dispersion[j] = sum;
   }
   w.correlations.assign(static_cast<std::size_t>(nr), 0.0f);
@@ -183,19 +184,23 @@ CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolut
     }
   }
   w.right = s.vectors;
+  const ColumnMajorView<float> right(std::span<float>(w.right), nr, nr);
   for (std::int32_t j = 0; j < nr; ++j) {
     const double scale = dispersion[j] > 0.0 ? 1.0 / std::sqrt(dispersion[j]) : 0.0;
-    for (std::int32_t i = 0; i < nr; ++i) w.right[at(i, j, nr)] = static_cast<float>(w.right[at(i, j, nr)] * scale);
+    for (std::int32_t i = 0; i < nr; ++i) right(i, j) = static_cast<float>(right(i, j) * scale);
   }
   // a_j = R11^-1 (R12 b_j) / c_j; a correlation of 0 leaves its variate without left weights.
   const std::vector<float> r12b = blockTimes(r, nv, 0, nl, nl, nr, w.right, nr);
   w.left.assign(static_cast<std::size_t>(nl) * nr, 0.0f);
+  const ConstColumnMajorView<float> inverse(std::span<const float>(s.leftInverse), nl, nl);
+  const ConstColumnMajorView<float> r12bm(std::span<const float>(r12b), nl, nr);
+  const ColumnMajorView<float> left(std::span<float>(w.left), nl, nr);
   for (std::int32_t j = 0; j < nr; ++j) {
     if (w.correlations[j] == 0.0f) continue;
     for (std::int32_t i = 0; i < nl; ++i) {
       double sum = 0.0;
-      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(s.leftInverse[at(i, k, nl)]) * r12b[at(k, j, nl)];
-      w.left[at(i, j, nl)] = static_cast<float>(sum / w.correlations[j]);
+      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(inverse(i, k)) * r12bm(k, j);
+      left(i, j) = static_cast<float>(sum / w.correlations[j]);
     }
   }
   return w;
@@ -205,10 +210,11 @@ VarianceExtracted varianceExtracted(std::span<const float> structure, std::int32
                                     std::span<const float> eigenvalues) {
   VarianceExtracted v;
   const auto nr = static_cast<std::int32_t>(eigenvalues.size());
+  const ConstColumnMajorView<float> loadings(structure, rows, nr);
   for (std::int32_t j = 0; j < nr; ++j) {
     double sum = 0.0;
     for (std::int32_t i = 0; i < rows; ++i) {
-      const double p = structure[at(i, j, rows)];
+      const double p = loadings(i, j);
       sum += p * p;
     }
     const auto extracted = static_cast<float>(100.0 * sum / rows);
@@ -284,7 +290,7 @@ std::array<float, 4> observationScores(std::span<const float> z, const Canonical
                                        std::int32_t nr) {
   // Column c of a weight matrix of `rows` rows; 0 for a second column that is not there.
   const auto weight = [nr](const std::vector<float>& m, std::int32_t rows, std::int32_t i, std::int32_t c) {
-    return c < nr ? m[at(i, c, rows)] : 0.0f;
+    return c < nr ? ConstColumnMajorView<float>(m.data(), rows, nr)(i, c) : 0.0f;
   };
   double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
   for (std::int32_t i = 0; i < nl; ++i) {

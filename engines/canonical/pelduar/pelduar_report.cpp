@@ -7,6 +7,7 @@
 #include "code_tables.h"
 #include "data_files.h"
 #include "format.h"
+#include "matrix_view.h"
 #include "print_matrix_in_parts.h"
 #include "scatter_plot_char.h"
 #include "score_file.h"
@@ -92,7 +93,8 @@ void writeRow(RecordSink& out, std::int32_t number, VariableLabels labels, std::
 // Row i (from 0) of a rows x cols matrix held column by column.
 std::vector<float> rowOf(std::span<const float> m, std::int32_t rows, std::int32_t cols, std::int32_t i) {
   std::vector<float> v(static_cast<std::size_t>(cols));
-  for (std::int32_t j = 0; j < cols; ++j) v[j] = m[static_cast<std::size_t>(j) * rows + i];
+  const ConstColumnMajorView<float> matrix(m, rows, cols);
+  for (std::int32_t j = 0; j < cols; ++j) v[j] = matrix(i, j);
   return v;
 }
 
@@ -112,7 +114,7 @@ void writeValues(RecordSink& out, std::string_view layout, std::span<const float
 
 // Column c of a rows x nr matrix (0 for a missing second).
 float column(std::span<const float> m, std::int32_t rows, std::int32_t nr, std::int32_t i, std::int32_t c) {
-  return c < nr ? m[static_cast<std::size_t>(c) * rows + i] : 0.0f;
+  return c < nr ? ConstColumnMajorView<float>(m, rows, nr)(i, c) : 0.0f;
 }
 
 // Draws the points (x[i], y[i]) with the canonical scattergram.
@@ -237,10 +239,11 @@ void writeBartlettTests(RecordSink& out, const BartlettTests& t, std::int32_t nl
 }
 
 void writeCorrelationFile(RecordSink& file, std::string_view title, std::int32_t variables, std::span<const float> r) {
+  const ConstColumnMajorView<float> correlations(r, variables, variables);
   std::vector<float> packed;
   packed.reserve(static_cast<std::size_t>(variables) * (variables + 1) / 2);
   for (std::int32_t i = 0; i < variables; ++i)
-    for (std::int32_t j = 0; j <= i; ++j) packed.push_back(r[static_cast<std::size_t>(j) * variables + i]);
+    for (std::int32_t j = 0; j <= i; ++j) packed.push_back(correlations(i, j));
   writeSemimatrixFile(file, kMatrixCaption, title, variables, packed, "(10F8.4)");
 }
 

@@ -8,17 +8,10 @@
 #include <cstddef>
 
 #include "column_steps.h"
+#include "matrix_view.h"
 #include "unit_diagonal_eigen.h"
 
 namespace kv {
-
-namespace {
-
-std::size_t at(std::int32_t row, std::int32_t column, std::int32_t ld) {
-  return static_cast<std::size_t>(column) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(row);
-}
-
-}  // namespace
 
 CorrespondenceSums::CorrespondenceSums(std::int32_t objects, std::int32_t left, std::int32_t right)
     : n_(objects),
@@ -34,6 +27,7 @@ CorrespondenceSums::CorrespondenceSums(std::int32_t objects, std::int32_t left, 
 
 bool CorrespondenceSums::addObject(std::span<const float> left, std::span<const float> right) {
   const std::int32_t i = added_++;
+  const ColumnMajorView<float> z(std::span<float>(z_), n_, nr_);
   float total = 0.0f;
   for (std::int32_t j = 0; j < nl_; ++j) {
     const float y = left[static_cast<std::size_t>(j)];
@@ -45,12 +39,12 @@ bool CorrespondenceSums::addObject(std::span<const float> left, std::span<const 
     columnTotals_[static_cast<std::size_t>(j)] = columnTotals_[static_cast<std::size_t>(j)] + y;
   }
   for (std::int32_t k = 0; k < nr_; ++k) {
-    const float z = right[static_cast<std::size_t>(k)];
-    if (!std::isfinite(z)) {
-      bad_ = {i + 1, nl_ + k + 1, z};
+    const float value = right[static_cast<std::size_t>(k)];
+    if (!std::isfinite(value)) {
+      bad_ = {i + 1, nl_ + k + 1, value};
       return false;
     }
-    z_[at(i, k, n_)] = z;
+    z(i, k) = value;
   }
   rowTotals_.push_back(total);
   grandTotal_ = grandTotal_ + total;
@@ -58,12 +52,13 @@ bool CorrespondenceSums::addObject(std::span<const float> left, std::span<const 
 }
 
 void CorrespondenceSums::centre() {
+  const ColumnMajorView<float> z(std::span<float>(z_), n_, nr_);
   for (std::int32_t k = 0; k < nr_; ++k) {
     float sum = 0.0f;
-    for (std::int32_t i = 0; i < n_; ++i) sum = sum + rowTotals_[static_cast<std::size_t>(i)] * z_[at(i, k, n_)];
+    for (std::int32_t i = 0; i < n_; ++i) sum = sum + rowTotals_[static_cast<std::size_t>(i)] * z(i, k);
     const float mean = sum / grandTotal_;
     means_[static_cast<std::size_t>(k)] = mean;
-    for (std::int32_t i = 0; i < n_; ++i) z_[at(i, k, n_)] = z_[at(i, k, n_)] - mean;
+    for (std::int32_t i = 0; i < n_; ++i) z(i, k) = z(i, k) - mean;
   }
 }
 
@@ -75,28 +70,33 @@ std::vector<std::int32_t> CorrespondenceSums::zeroTotalObjects() const {
 }
 
 bool CorrespondenceSums::constantRightVariable() const {
+  const ConstColumnMajorView<float> z(std::span<const float>(z_), n_, nr_);
   for (std::int32_t k = 0; k < nr_; ++k) {
     bool constant = true;
-    for (std::int32_t i = 1; i < added_ && constant; ++i) constant = z_[at(i, k, n_)] == z_[at(0, k, n_)];
+    for (std::int32_t i = 1; i < added_ && constant; ++i) constant = z(i, k) == z(0, k);
     if (constant) return true;
   }
   return false;
 }
 
 void CorrespondenceSums::addCrossProducts(std::int32_t object, std::span<const float> left) {
-  const auto nl = static_cast<std::size_t>(nl_);
+  const ColumnMajorView<float> s12(std::span<float>(s12_), nl_, nr_);
+  const ConstColumnMajorView<float> z(std::span<const float>(z_), n_, nr_);
   for (std::int32_t k = 0; k < nr_; ++k) {
-    detail::addScaled(s12_.data() + static_cast<std::size_t>(k) * nl, left.data(), z_[at(object, k, n_)], nl);
+    const std::span<float> column = s12.column(k);
+    detail::addScaled(column.data(), left.data(), z(object, k), column.size());
   }
 }
 
 void CorrespondenceSums::weightedCrossProducts() {
   std::fill(s22_.begin(), s22_.end(), 0.0f);
+  const ConstColumnMajorView<float> z(std::span<const float>(z_), n_, nr_);
+  const ColumnMajorView<float> s22(std::span<float>(s22_), nr_, nr_);
   for (std::int32_t i = 0; i < n_; ++i) {
     const float r = rowTotals_[static_cast<std::size_t>(i)];
     for (std::int32_t k = 0; k < nr_; ++k) {
-      const float t = z_[at(i, k, n_)] * r;
-      for (std::int32_t l = 0; l < nr_; ++l) s22_[at(k, l, nr_)] = s22_[at(k, l, nr_)] + t * z_[at(i, l, n_)];
+      const float t = z(i, k) * r;
+      for (std::int32_t l = 0; l < nr_; ++l) s22(k, l) = s22(k, l) + t * z(i, l);
     }
   }
 }
@@ -114,14 +114,17 @@ std::vector<float> reducedMatrix(const CorrespondenceSums& s, std::span<const fl
   // P = S21 C^-1: the only non-zero term of row k, column m is S21(k, m) / c(m); the zeros the
   // sum adds leave it as it is, and a sum that starts from 0 has no negative zero.
   std::vector<float> p(s12.size());
+  const ConstColumnMajorView<float> s12m(std::span<const float>(s12), nl, nr);
+  const ColumnMajorView<float> pm(std::span<float>(p), nl, nr);
   for (std::int32_t k = 0; k < nr; ++k)
-    for (std::int32_t m = 0; m < nl; ++m) p[at(m, k, nl)] = 0.0f + s12[at(m, k, nl)] * reciprocals[static_cast<std::size_t>(m)];
+    for (std::int32_t m = 0; m < nl; ++m) pm(m, k) = 0.0f + s12m(m, k) * reciprocals[static_cast<std::size_t>(m)];
   std::vector<float> reduced(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nr), 0.0f);
+  const ColumnMajorView<float> reducedm(std::span<float>(reduced), nr, nr);
   for (std::int32_t k = 0; k < nr; ++k)
     for (std::int32_t l = 0; l < nr; ++l) {
       float sum = 0.0f;
-      for (std::int32_t m = 0; m < nl; ++m) sum = sum + p[at(m, k, nl)] * s12[at(m, l, nl)];
-      reduced[at(k, l, nr)] = sum;
+      for (std::int32_t m = 0; m < nl; ++m) sum = sum + pm(m, k) * s12m(m, l);
+      reducedm(k, l) = sum;
     }
   return reduced;
 }
@@ -130,9 +133,11 @@ std::vector<float> scaledCrossProducts(const CorrespondenceSums& s, std::span<co
   const std::int32_t nl = s.left();
   const std::vector<float>& s12 = s.s12();
   std::vector<float> scaled(s12.size());
+  const ConstColumnMajorView<float> s12m(std::span<const float>(s12), nl, s.right());
+  const ColumnMajorView<float> scaledm(std::span<float>(scaled), nl, s.right());
   for (std::int32_t l = 0; l < s.right(); ++l)
     for (std::int32_t j = 0; j < nl; ++j)
-      scaled[at(j, l, nl)] = 0.0f + reciprocals[static_cast<std::size_t>(j)] * s12[at(j, l, nl)];
+      scaledm(j, l) = 0.0f + reciprocals[static_cast<std::size_t>(j)] * s12m(j, l);
   return scaled;
 }
 
@@ -146,13 +151,15 @@ CanonicalAxes canonicalAxes(std::span<const float> eigenvalues, std::span<const 
   a.dispersions.resize(n);
   a.negative.resize(n);
   a.negligible.resize(n);
+  const ColumnMajorView<float> weights(std::span<float>(a.weights), nr, nr);
+  const ConstColumnMajorView<float> s22m(s22, nr, nr);
   // d(l) = b(l)' S22 b(l), the diagonal of (B' S22) B with the products' order.
   for (std::int32_t l = 0; l < nr; ++l) {
     float d = 0.0f;
     for (std::int32_t m = 0; m < nr; ++m) {
       float p = 0.0f;
-      for (std::int32_t q = 0; q < nr; ++q) p = p + a.weights[at(q, l, nr)] * s22[at(q, m, nr)];
-      d = d + p * a.weights[at(m, l, nr)];
+      for (std::int32_t q = 0; q < nr; ++q) p = p + weights(q, l) * s22m(q, m);
+      d = d + p * weights(m, l);
     }
     a.dispersions[static_cast<std::size_t>(l)] = d;
   }
@@ -171,7 +178,7 @@ CanonicalAxes canonicalAxes(std::span<const float> eigenvalues, std::span<const 
       break;
     }
     const float scale = 1.0f / std::sqrt(d);
-    for (std::int32_t k = 0; k < nr; ++k) a.weights[at(k, l, nr)] = a.weights[at(k, l, nr)] * scale;
+    for (std::int32_t k = 0; k < nr; ++k) weights(k, l) = weights(k, l) * scale;
   }
   return a;
 }
@@ -180,15 +187,18 @@ std::vector<float> leftScores(std::span<const float> scaled, const CanonicalAxes
                               float& factor) {
   const auto nr = static_cast<std::int32_t>(axes.eigenvalues.size());
   std::vector<float> u(static_cast<std::size_t>(nl) * static_cast<std::size_t>(nr));
+  const ColumnMajorView<float> um(std::span<float>(u), nl, nr);
+  const ConstColumnMajorView<float> scaledm(scaled, nl, nr);
+  const ConstColumnMajorView<float> weights(std::span<const float>(axes.weights), nr, nr);
   float largest = 0.0f;
   const std::int32_t decisive = std::min(axes.kept, 2);
   for (std::int32_t l = 0; l < nr; ++l) {
     const float rho = axes.roots[static_cast<std::size_t>(l)];
     for (std::int32_t j = 0; j < nl; ++j) {
       float sum = 0.0f;
-      for (std::int32_t m = 0; m < nr; ++m) sum = sum + scaled[at(j, m, nl)] * axes.weights[at(m, l, nr)];
+      for (std::int32_t m = 0; m < nr; ++m) sum = sum + scaledm(j, m) * weights(m, l);
       if (rho != 0.0f) sum = sum / rho;
-      u[at(j, l, nl)] = sum;
+      um(j, l) = sum;
       if (l < decisive) largest = std::max(largest, std::fabs(sum));
     }
   }
@@ -196,7 +206,7 @@ std::vector<float> leftScores(std::span<const float> scaled, const CanonicalAxes
   if (largest < 1.0f) factor = 10.0f;
   if (largest < 0.1f) factor = 100.0f;
   for (std::int32_t l = 0; l < axes.kept; ++l)
-    for (std::int32_t j = 0; j < nl; ++j) u[at(j, l, nl)] = factor * u[at(j, l, nl)];
+    for (std::int32_t j = 0; j < nl; ++j) um(j, l) = factor * um(j, l);
   return u;
 }
 
@@ -204,17 +214,20 @@ std::vector<float> biplotScores(std::span<const float> s22, const CanonicalAxes&
   const auto nr = static_cast<std::int32_t>(axes.eigenvalues.size());
   const std::int32_t kept = axes.kept;
   std::vector<float> w(static_cast<std::size_t>(nr) * static_cast<std::size_t>(kept));
+  const ColumnMajorView<float> wm(std::span<float>(w), nr, kept);
+  const ConstColumnMajorView<float> s22m(s22, nr, nr);
+  const ConstColumnMajorView<float> weights(std::span<const float>(axes.weights), nr, nr);
   for (std::int32_t k = 0; k < nr; ++k) {
     float length = 0.0f;
     for (std::int32_t l = 0; l < kept; ++l) {
       float sum = 0.0f;
-      for (std::int32_t m = 0; m < nr; ++m) sum = sum + s22[at(k, m, nr)] * axes.weights[at(m, l, nr)];
-      w[at(k, l, nr)] = sum;
+      for (std::int32_t m = 0; m < nr; ++m) sum = sum + s22m(k, m) * weights(m, l);
+      wm(k, l) = sum;
       length = length + sum * sum;
     }
     if (length > 0.0f) {
       const float root = std::sqrt(length);
-      for (std::int32_t l = 0; l < kept; ++l) w[at(k, l, nr)] = w[at(k, l, nr)] / root;
+      for (std::int32_t l = 0; l < kept; ++l) wm(k, l) = wm(k, l) / root;
     }
   }
   return w;
@@ -229,8 +242,10 @@ ObjectScores objectScores(const CorrespondenceSums& s, std::span<const float> u,
   const auto kk = static_cast<std::size_t>(kept);
   // The kept columns of U row by row, so that one object's sums of every axis take one sweep.
   std::vector<float> rows(static_cast<std::size_t>(nl) * kk);
+  const ColumnMajorView<float> byVariable(std::span<float>(rows), kept, nl);
+  const ConstColumnMajorView<float> um(u, nl, nr);
   for (std::int32_t j = 0; j < nl; ++j)
-    for (std::size_t l = 0; l < kk; ++l) rows[static_cast<std::size_t>(j) * kk + l] = u[at(j, static_cast<std::int32_t>(l), nl)];
+    for (std::int32_t l = 0; l < kept; ++l) byVariable(l, j) = um(j, l);
   std::vector<float> divisor(kk, 1.0f);
   for (std::size_t l = 0; l < kk; ++l) {
     if (option == 1) divisor[l] = axes.roots[l];
@@ -246,21 +261,23 @@ ObjectScores objectScores(const CorrespondenceSums& s, std::span<const float> u,
   std::vector<Sums> sums(kk);
   std::vector<float> y(static_cast<std::size_t>(nl));
   std::vector<float> acc(kk);
-  const std::vector<float>& z = s.centred();
+  const ConstColumnMajorView<float> z(std::span<const float>(s.centred()), n, nr);
+  const ConstColumnMajorView<float> weights(std::span<const float>(axes.weights), nr, nr);
+  const ColumnMajorView<float> scores(std::span<float>(out.scores), n, kept);
   for (std::int32_t i = 0; i < n; ++i) {
     next(y);
     std::fill(acc.begin(), acc.end(), 0.0f);
     for (std::int32_t j = 0; j < nl; ++j) {
       const float v = y[static_cast<std::size_t>(j)];
-      const float* r = rows.data() + static_cast<std::size_t>(j) * kk;
+      const float* r = byVariable.column(j).data();
       for (std::size_t l = 0; l < kk; ++l) acc[l] = acc[l] + v * r[l];
     }
     const float total = s.rowTotals()[static_cast<std::size_t>(i)];
     for (std::size_t l = 0; l < kk; ++l) {
       const float a = acc[l] / total / divisor[l];
       float x = 0.0f;
-      for (std::int32_t k = 0; k < nr; ++k) x = x + z[at(i, k, n)] * axes.weights[at(k, static_cast<std::int32_t>(l), nr)];
-      out.scores[at(i, static_cast<std::int32_t>(l), n)] = option == 3 ? x : a;
+      for (std::int32_t k = 0; k < nr; ++k) x = x + z(i, k) * weights(k, static_cast<Index>(l));
+      scores(i, static_cast<Index>(l)) = option == 3 ? x : a;
       Sums& t = sums[l];
       const double da = a;
       const double dx = x;

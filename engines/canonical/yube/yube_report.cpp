@@ -7,6 +7,7 @@
 
 #include "code_tables.h"
 #include "format.h"
+#include "matrix_view.h"
 #include "scatter_plot_char.h"
 #include "score_file.h"
 #include "text_fields.h"
@@ -164,10 +165,9 @@ const std::string* labelOf(YubeLabels labels, std::int32_t index) {
 
 // The first `count` values of row `row` of the matrix `m` of `rows` rows, held column by column.
 std::vector<float> rowOf(std::span<const float> m, std::int32_t rows, std::int32_t row, std::int32_t count) {
+  const ConstColumnMajorView<float> matrix(m.data(), rows, count);
   std::vector<float> values(static_cast<std::size_t>(count));
-  for (std::int32_t l = 0; l < count; ++l) {
-    values[static_cast<std::size_t>(l)] = m[static_cast<std::size_t>(l) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row)];
-  }
+  for (std::int32_t l = 0; l < count; ++l) values[static_cast<std::size_t>(l)] = matrix(row, l);
   return values;
 }
 

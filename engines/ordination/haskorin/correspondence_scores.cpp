@@ -10,6 +10,7 @@
 #include "correspondence_analysis.h"
 #include "engine_error.h"
 #include "haskorin_report.h"
+#include "matrix_view.h"
 #include "printer_scatter_plot.h"
 #include "score_file.h"
 
@@ -47,9 +48,8 @@ struct CoordinateBlock {
   Labels labels;
 
   float at(std::int32_t i, std::int32_t k) const {
-    const auto index = objects ? static_cast<std::size_t>(i) * static_cast<std::size_t>(axes) + static_cast<std::size_t>(k)
-                               : static_cast<std::size_t>(k) * static_cast<std::size_t>(count) + static_cast<std::size_t>(i);
-    return (*values)[index];
+    return objects ? ConstColumnMajorView<float>(values->data(), axes, count)(k, i)
+                   : ConstColumnMajorView<float>(values->data(), count, axes)(i, k);
   }
 };
 

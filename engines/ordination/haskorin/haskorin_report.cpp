@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "format.h"
+#include "matrix_view.h"
 #include "packed_triangle.h"
 #include "text_fields.h"
 
@@ -242,10 +243,8 @@ void writeSquareRoots(RecordSink& out, std::span<const float> positive) {
 
 void writeEigenvectors(RecordSink& out, std::span<const float> vectors, std::int32_t n, std::int32_t count) {
   writeFormatted(out, kEigenvectorsHeading, {});
-  const auto order = static_cast<std::size_t>(n);
-  for (std::int32_t k = 0; k < count; ++k)
-    writeNumbered(out, kVectorLayout, kVectorLayout, k + 1, nullptr,
-                  vectors.subspan(static_cast<std::size_t>(k) * order, order));
+  const ConstColumnMajorView<float> byVector(vectors.data(), n, count);
+  for (std::int32_t k = 0; k < count; ++k) writeNumbered(out, kVectorLayout, kVectorLayout, k + 1, nullptr, byVector.column(k));
 }
 
 void writeObjectVariancePercentagesHeading(RecordSink& out) { writeFormatted(out, kObjectVarianceHeading, {}); }

@@ -8,6 +8,7 @@
 #include "data_files.h"
 #include "engine_error.h"
 #include "haskorin_report.h"
+#include "matrix_view.h"
 #include "printer_scatter_plot.h"
 #include "score_file.h"
 
@@ -53,9 +54,9 @@ void PrincipalComponentsStages::scoreStage(HaskorinRun& run) {
                       static_cast<ObjectScoring>(q.objectScoreOption), [&run](std::span<float> x) { run.readObject(x); });
   run.records->rewind();
   const std::int32_t r = s.axes;
-  const auto axes = static_cast<std::size_t>(r);
-  auto objectRow = [axes](const std::vector<float>& m, std::int32_t i) {
-    return std::span<const float>(m).subspan(static_cast<std::size_t>(i) * axes, axes);
+  // Object i's r values in column i, variable j's in row j.
+  auto objectRow = [r, &run](const std::vector<float>& m, std::int32_t i) {
+    return ConstColumnMajorView<float>(m.data(), r, run.objects).column(i);
   };
 
   // The share of each object's variation: of its variance for types 2 and 3 (not shown with
@@ -77,15 +78,17 @@ void PrincipalComponentsStages::scoreStage(HaskorinRun& run) {
   writeScoreCounts(objectFile, std::vector<std::int32_t>{run.objects, r});
   writeScoreRows(
       objectFile, run.objects, r,
-      [&s, axes](std::int32_t i, std::int32_t k) { return s.objects[static_cast<std::size_t>(i) * axes + static_cast<std::size_t>(k)]; },
+      [objectScores = ConstColumnMajorView<float>(s.objects.data(), r, run.objects)](std::int32_t i, std::int32_t k) {
+        return objectScores(k, i);
+      },
       kScoreRowLayout4);
   f.close(kResultFileChannel);
   if (r >= 2) PrinterScatterPlot(f.console(), 1, 2, run.objects, 1, r, s.objects, {});
 
-  const auto p = static_cast<std::size_t>(run.variables);
-  auto variableRow = [p, axes](const std::vector<float>& m, std::int32_t j, std::vector<float>& row) {
-    row.resize(axes);
-    for (std::size_t k = 0; k < axes; ++k) row[k] = m[k * p + static_cast<std::size_t>(j)];
+  auto variableRow = [r, &run](const std::vector<float>& m, std::int32_t j, std::vector<float>& row) {
+    const ConstColumnMajorView<float> byAxis(m.data(), run.variables, r);
+    row.resize(static_cast<std::size_t>(r));
+    for (std::int32_t k = 0; k < r; ++k) row[k] = byAxis(j, k);
     return std::span<const float>(row);
   };
   std::vector<float> row;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "coefficient_catalogue.h"
+#include "matrix_view.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -51,10 +52,10 @@ void doubleCentre(std::span<float> packed, std::int32_t n, std::span<float> rowM
 
 void scaleToCoordinates(std::span<float> vectors, std::int32_t n, std::int32_t axes,
                         std::span<const float> eigenvalues) {
+  const ColumnMajorView<float> byAxis(vectors.data(), n, axes);
   for (std::int32_t k = 0; k < axes; ++k) {
     const float s = std::sqrt(eigenvalues[static_cast<std::size_t>(k)]);
-    float* column = vectors.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
-    for (std::int32_t i = 0; i < n; ++i) column[i] *= s;
+    for (float& x : byAxis.column(k)) x *= s;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "format.h"
+#include "matrix_view.h"
 #include "packed_triangle.h"
 #include "text_fields.h"
 
@@ -79,12 +80,12 @@ void writeCumulativePercentages(RecordSink& out, std::span<const float> cumulati
 void writeEigenvectors(RecordSink& out, std::span<const float> vectors, std::int32_t n, std::int32_t axes) {
   writeFormatted(out, kEigenvectorsHeading, {});
   const auto layout = Layout::cached(kVectorLayout);
+  const ConstColumnMajorView<float> byAxis(vectors.data(), n, axes);
   std::vector<FormatItem> items;
   for (std::int32_t k = 0; k < axes; ++k) {
     items.clear();
     items.emplace_back(k + 1);
-    appendFloats(items, vectors.subspan(static_cast<std::size_t>(k) * static_cast<std::size_t>(n),
-                                        static_cast<std::size_t>(n)));
+    appendFloats(items, byAxis.column(k));
     writeFormatted(out, *layout, items);
   }
 }
@@ -96,9 +97,8 @@ void writeObjectCoordinates(RecordSink& out, std::int32_t object, const std::str
   std::vector<FormatItem> items;
   items.emplace_back(object);
   if (label != nullptr) items.emplace_back(std::string_view(*label));
-  for (std::int32_t k = 0; k < axes; ++k)
-    items.emplace_back(coordinates[static_cast<std::size_t>(k) * static_cast<std::size_t>(n) +
-                                   static_cast<std::size_t>(object - 1)]);
+  const ConstColumnMajorView<float> byAxis(coordinates.data(), n, axes);
+  for (std::int32_t k = 0; k < axes; ++k) items.emplace_back(byAxis(object - 1, k));
   writeFormatted(out, label != nullptr ? kLabelledObjectLayout : kObjectLayout, items);
 }
 

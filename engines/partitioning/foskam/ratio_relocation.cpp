@@ -50,16 +50,15 @@ RatioRelocation::RatioRelocation(std::span<const float> packed, std::int32_t obj
   ratio_ = start.ratio;
 
   if (search_ != RatioSearch::Table) return;
-  const auto k = static_cast<std::size_t>(k_);
-  sums_.assign(static_cast<std::size_t>(n_) * k, 0.0);
+  sums_.assign(static_cast<std::size_t>(n_) * static_cast<std::size_t>(k_), 0.0);
+  const ColumnMajorView<double> sums = clusterSums();
   for (std::int64_t j = 1; j < n_; ++j) {
     const float* row = d_.data() + packedRowStart(j);
-    const std::size_t cj = static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1);
-    double* sj = sums_.data() + static_cast<std::size_t>(j) * k;
+    const std::int32_t cj = membership_[static_cast<std::size_t>(j)] - 1;
     for (std::int64_t i = 0; i < j; ++i) {
       const double v = row[i];
-      sj[static_cast<std::size_t>(membership_[static_cast<std::size_t>(i)] - 1)] += v;
-      sums_[static_cast<std::size_t>(i) * k + cj] += v;
+      sums(membership_[static_cast<std::size_t>(i)] - 1, j) += v;
+      sums(cj, i) += v;
     }
   }
 }
@@ -85,12 +84,11 @@ std::optional<RatioMove> RatioRelocation::step() {
   bool found = false;
   RatioMove move;
   Candidate chosen;
-  const auto k = static_cast<std::size_t>(k_);
   for (std::int32_t i = 0; i < n_; ++i) {
     const std::int32_t c = membership_[static_cast<std::size_t>(i)];
     const std::int64_t size = sizes_[static_cast<std::size_t>(c)];
     if (size <= 1) continue;
-    const double* table = search_ == RatioSearch::Table ? sums_.data() + static_cast<std::size_t>(i) * k : nullptr;
+    const double* table = search_ == RatioSearch::Table ? clusterSums().column(i).data() : nullptr;
     const double leave = table != nullptr ? table[c - 1] : literalSum(i, c);
     const double withinOut = within_ - leave;
     const std::int64_t countOut = withinCount_ - (size - 1);
@@ -122,20 +120,16 @@ void RatioRelocation::move(std::int32_t object, std::int32_t to) {
   if (search_ != RatioSearch::Table) return;
   // Every other object's sums to the two clusters change by its dissimilarity to the object:
   // the object's row of the triangle, then its column below the row.
-  const auto k = static_cast<std::size_t>(k_);
-  const auto f = static_cast<std::size_t>(from - 1);
-  const auto t = static_cast<std::size_t>(to - 1);
+  const ColumnMajorView<double> sums = clusterSums();
   const float* row = d_.data() + packedRowStart(object);
   for (std::int32_t j = 0; j < object; ++j) {
-    double* s = sums_.data() + static_cast<std::size_t>(j) * k;
-    s[f] -= row[j];
-    s[t] += row[j];
+    sums(from - 1, j) -= row[j];
+    sums(to - 1, j) += row[j];
   }
   for (std::int32_t j = object + 1; j < n_; ++j) {
     const double v = d_[static_cast<std::size_t>(packedRowStart(j) + object)];
-    double* s = sums_.data() + static_cast<std::size_t>(j) * k;
-    s[f] -= v;
-    s[t] += v;
+    sums(from - 1, j) -= v;
+    sums(to - 1, j) += v;
   }
 }
 

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // How a step finds its candidates' within sums.
@@ -71,7 +73,9 @@ class RatioRelocation {
   RatioSearch search_;
   std::vector<std::int32_t> membership_;
   std::vector<std::int64_t> sizes_;  // index c for cluster c (index 0 unused)
-  std::vector<double> sums_;         // object i's sum to cluster c (others than i) at i * k + c - 1
+  std::vector<double> sums_;         // see clusterSums()
+  // Object i's sum to cluster c (from 1; others than i) at (c - 1, i).
+  ColumnMajorView<double> clusterSums() { return {sums_.data(), k_, n_}; }
   double total_ = 0.0;
   std::int64_t pairs_ = 0;
   double within_ = 0.0;

@@ -140,18 +140,18 @@ MultiplePartitions::MultiplePartitions(std::span<const float> values, std::int32
     : p_(variables),
       n_(objects),
       stride_((std::int64_t{objects} + kBlock - 1) / kBlock * kBlock),
-      byObject_(values),
+      byObject_(values, variables, objects),
       byVariable_(static_cast<std::size_t>(stride_ * variables), 0.0f),
       membership_(static_cast<std::size_t>(objects), 0) {
   assert(objects >= 1 && variables >= 1);
   assert(static_cast<std::int64_t>(values.size()) >= std::int64_t{objects} * variables);
-  for (std::int64_t j = 0; j < n_; ++j)
-    for (std::int64_t v = 0; v < p_; ++v)
-      byVariable_[static_cast<std::size_t>(v * stride_ + j)] = values[static_cast<std::size_t>(j * p_ + v)];
+  const ColumnMajorView<float> byVariable(byVariable_.data(), stride_, p_);
+  for (Index j = 0; j < n_; ++j)
+    for (Index v = 0; v < p_; ++v) byVariable(j, v) = byObject_(v, j);
 }
 
 float MultiplePartitions::distance(std::int32_t object, const float* centroid) const {
-  const float* x = byObject_.data() + static_cast<std::int64_t>(object) * p_;
+  const float* x = byObject_.column(object).data();
   float d = 0.0f;
   for (std::int32_t v = 0; v < p_; ++v) {
     const float t = x[v] - centroid[v];
@@ -162,11 +162,12 @@ float MultiplePartitions::distance(std::int32_t object, const float* centroid) c
 
 SeedObject MultiplePartitions::firstSeed() {
   std::vector<double> sums(static_cast<std::size_t>(p_), 0.0);
-  for (std::int64_t j = 0; j < n_; ++j)
-    for (std::int64_t v = 0; v < p_; ++v) sums[static_cast<std::size_t>(v)] += byObject_[static_cast<std::size_t>(j * p_ + v)];
-  grand_.assign(static_cast<std::size_t>(p_), 0.0f);
-  for (std::int64_t v = 0; v < p_; ++v)
-    grand_[static_cast<std::size_t>(v)] = static_cast<float>(sums[static_cast<std::size_t>(v)] / n_);
+  for (Index j = 0; j < n_; ++j) {
+    const std::span<const float> x = byObject_.column(j);
+    for (std::size_t v = 0; v < sums.size(); ++v) sums[v] += x[v];
+  }
+  grand_.assign(sums.size(), 0.0f);
+  for (std::size_t v = 0; v < sums.size(); ++v) grand_[v] = static_cast<float>(sums[v] / n_);
   SeedObject seed;
   for (std::int32_t j = 0; j < n_; ++j) {
     const float d = distance(j, grand_.data());
@@ -187,15 +188,16 @@ void MultiplePartitions::startTwoClusters(std::int32_t seed) {
   addCluster();
   addCluster();
   std::vector<double> sums(static_cast<std::size_t>(p_), 0.0);
-  for (std::int64_t j = 0; j < n_; ++j) {
+  for (Index j = 0; j < n_; ++j) {
     if (j == seed - 1) continue;
-    for (std::int64_t v = 0; v < p_; ++v) sums[static_cast<std::size_t>(v)] += byObject_[static_cast<std::size_t>(j * p_ + v)];
+    const std::span<const float> x = byObject_.column(j);
+    for (std::size_t v = 0; v < sums.size(); ++v) sums[v] += x[v];
   }
-  const std::int64_t others = n_ - 1;
-  for (std::int64_t v = 0; v < p_; ++v) {
-    centroids_[static_cast<std::size_t>(v)] =
-        others > 0 ? static_cast<float>(sums[static_cast<std::size_t>(v)] / static_cast<double>(others)) : 0.0f;
-    centroids_[static_cast<std::size_t>(p_ + v)] = byObject_[static_cast<std::size_t>((seed - 1) * std::int64_t{p_} + v)];
+  const Index others = n_ - 1;
+  const ColumnMajorView<float> centroids = centroidColumns();
+  for (Index v = 0; v < p_; ++v) {
+    centroids(v, 0) = others > 0 ? static_cast<float>(sums[static_cast<std::size_t>(v)] / static_cast<double>(others)) : 0.0f;
+    centroids(v, 1) = byObject_(v, seed - 1);
   }
   std::fill(membership_.begin(), membership_.end(), 0);
   membership_[static_cast<std::size_t>(seed - 1)] = 2;
@@ -204,22 +206,22 @@ void MultiplePartitions::startTwoClusters(std::int32_t seed) {
 }
 
 void MultiplePartitions::recomputeCentroids() {
-  const auto k = static_cast<std::size_t>(clusters_);
-  const auto p = static_cast<std::size_t>(p_);
-  std::vector<double> sums(k * p, 0.0);
+  std::vector<double> sumsOf(centroids_.size(), 0.0);
+  const ColumnMajorView<double> sums(sumsOf.data(), p_, clusters_);
+  const ColumnMajorView<float> centroids = centroidColumns();
   std::fill(sizes_.begin(), sizes_.end(), 0);
-  for (std::int64_t j = 0; j < n_; ++j) {
-    const std::int32_t c = membership_[static_cast<std::size_t>(j)];
+  for (std::size_t j = 0; j < membership_.size(); ++j) {
+    const std::int32_t c = membership_[j];
     if (c == 0) continue;
     ++sizes_[static_cast<std::size_t>(c - 1)];
-    double* s = sums.data() + static_cast<std::size_t>(c - 1) * p;
-    const float* x = byObject_.data() + j * p_;
-    for (std::size_t v = 0; v < p; ++v) s[v] += x[v];
+    const std::span<double> s = sums.column(c - 1);
+    const float* x = byObject_.column(static_cast<Index>(j)).data();
+    for (std::size_t v = 0; v < s.size(); ++v) s[v] += x[v];
   }
-  for (std::size_t c = 0; c < k; ++c) {
-    if (sizes_[c] == 0) continue;  // an empty cluster keeps its last centroid
-    for (std::size_t v = 0; v < p; ++v)
-      centroids_[c * p + v] = static_cast<float>(sums[c * p + v] / sizes_[c]);
+  for (Index c = 0; c < clusters_; ++c) {
+    const std::int32_t size = sizes_[static_cast<std::size_t>(c)];
+    if (size == 0) continue;  // an empty cluster keeps its last centroid
+    for (Index v = 0; v < p_; ++v) centroids(v, c) = static_cast<float>(sums(v, c) / size);
   }
 }
 
@@ -227,15 +229,15 @@ void MultiplePartitions::meanOfMembers(std::int32_t cluster) {
   const auto p = static_cast<std::size_t>(p_);
   std::vector<double> sums(p, 0.0);
   std::int32_t size = 0;
-  for (std::int64_t j = 0; j < n_; ++j) {
-    if (membership_[static_cast<std::size_t>(j)] != cluster) continue;
+  for (std::size_t j = 0; j < membership_.size(); ++j) {
+    if (membership_[j] != cluster) continue;
     ++size;
-    const float* x = byObject_.data() + j * p_;
+    const float* x = byObject_.column(static_cast<Index>(j)).data();
     for (std::size_t v = 0; v < p; ++v) sums[v] += x[v];
   }
   sizes_[static_cast<std::size_t>(cluster - 1)] = size;
   if (size == 0) return;
-  float* centroid = centroids_.data() + static_cast<std::size_t>(cluster - 1) * p;
+  float* centroid = centroidColumns().column(cluster - 1).data();
   for (std::size_t v = 0; v < p; ++v) centroid[v] = static_cast<float>(sums[v] / size);
 }
 
@@ -278,7 +280,7 @@ SeedObject MultiplePartitions::nextSeed() const {
   for (std::int32_t j = 0; j < n_; ++j) {
     const std::int32_t c = membership_[static_cast<std::size_t>(j)];
     if (c == 0) continue;
-    const float d = distance(j, centroids_.data() + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(p_));
+    const float d = distance(j, centroids_.data() + Index{c - 1} * p_);
     if (d > seed.distance) seed = {j + 1, d};
   }
   return seed;
@@ -291,9 +293,8 @@ void MultiplePartitions::splitOff(std::int32_t seed) {
   addCluster();
   m = clusters_;
   if (old != 0) meanOfMembers(old);
-  const auto p = static_cast<std::size_t>(p_);
-  std::copy_n(byObject_.data() + static_cast<std::size_t>(seed - 1) * p, p,
-              centroids_.data() + static_cast<std::size_t>(clusters_ - 1) * p);
+  const std::span<const float> x = byObject_.column(seed - 1);
+  std::copy(x.begin(), x.end(), centroidColumns().column(clusters_ - 1).begin());
   sizes_[static_cast<std::size_t>(clusters_ - 1)] = 1;
 }
 

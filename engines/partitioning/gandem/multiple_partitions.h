@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // A seed object (from 1) and its squared distance from the centroid it was measured against;
@@ -73,12 +75,14 @@ class MultiplePartitions {
   void recomputeCentroids();
   void meanOfMembers(std::int32_t cluster);
   void addCluster();
+  // Cluster c's (from 0) centroid in column c.
+  ColumnMajorView<float> centroidColumns() { return {centroids_.data(), p_, clusters_}; }
 
   std::int32_t p_;
   std::int32_t n_;
   std::int64_t stride_;              // row length of byVariable_: n rounded up to whole blocks
-  std::span<const float> byObject_;  // as given
-  std::vector<float> byVariable_;    // variable v of object j at v * stride_ + j
+  ConstColumnMajorView<float> byObject_;  // as given: variable v of object j at (v, j)
+  std::vector<float> byVariable_;         // variable v of object j at v * stride_ + j
   std::int32_t clusters_ = 0;
   std::vector<float> centroids_;
   std::vector<std::int32_t> sizes_;

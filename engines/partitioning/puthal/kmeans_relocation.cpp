@@ -286,11 +286,11 @@ std::size_t FollowedObjects::add(std::int32_t followed, const float* x, const do
                                  std::int32_t cluster) {
   const auto j = static_cast<std::size_t>(followed);
   assert(lane[j] < 0);
-  const auto i = static_cast<std::size_t>(count++);
-  const auto c = static_cast<std::size_t>(cap);
+  const Index i = count++;
   lane[j] = static_cast<std::int32_t>(i);
   object[i] = followed;
-  for (std::size_t v = 0; v < static_cast<std::size_t>(p); ++v) values[v * c + i] = x[v];
+  const ColumnMajorView<float> byLane = laneValues();
+  for (Index v = 0; v < p; ++v) byLane(i, v) = x[v];
   for (std::size_t b = 0; b < static_cast<std::size_t>(k); ++b) join[joinAt(i, b)] = joinTerms[b];
   leave[i] = leaveTerm;
   own[i] = cluster;
@@ -303,13 +303,13 @@ void FollowedObjects::remove(std::int32_t followed, double* joinTerms, double& l
   assert(s >= 0);
   const auto i = static_cast<std::size_t>(s);
   const auto last = static_cast<std::size_t>(--count);
-  const auto c = static_cast<std::size_t>(cap);
   for (std::size_t b = 0; b < static_cast<std::size_t>(k); ++b) {
     joinTerms[b] = join[joinAt(i, b)];
     join[joinAt(i, b)] = join[joinAt(last, b)];
   }
   leaveTerm = leave[i];
-  for (std::size_t v = 0; v < static_cast<std::size_t>(p); ++v) values[v * c + i] = values[v * c + last];
+  const ColumnMajorView<float> byLane = laneValues();
+  for (Index v = 0; v < p; ++v) byLane(s, v) = byLane(count, v);
   leave[i] = leave[last];
   own[i] = own[last];
   best[i] = best[last];
@@ -345,16 +345,18 @@ KMeansRelocation::KMeansRelocation(std::span<const float> values, std::int32_t v
   double largest = 0.0;
   std::vector<double> low(p, kInfinity);
   std::vector<double> high(p, -kInfinity);
-  for (std::int64_t j = 0; j < n_; ++j) {
+  const ConstColumnMajorView<float> byObject = objectValues();
+  const ColumnMajorView<float> byVariable = variableColumns();
+  const ColumnMajorView<double> sums = clusterSums();
+  for (Index j = 0; j < n_; ++j) {
     const std::int32_t c = membership_[static_cast<std::size_t>(j)];
     assert(c >= 1 && c <= k_);
     ++sizes_[static_cast<std::size_t>(c - 1)];
-    double* s = sums_.data() + static_cast<std::size_t>(c - 1) * p;
     double norm = 0.0;
-    for (std::int64_t v = 0; v < p_; ++v) {
-      const float x = values[static_cast<std::size_t>(j * p_ + v)];
-      byVariable_[static_cast<std::size_t>(v * stride_ + j)] = x;
-      s[v] += x;
+    for (Index v = 0; v < p_; ++v) {
+      const float x = byObject(v, j);
+      byVariable(j, v) = x;
+      sums(v, c - 1) += x;
       norm += static_cast<double>(x) * x;
       low[static_cast<std::size_t>(v)] = std::min(low[static_cast<std::size_t>(v)], static_cast<double>(x));
       high[static_cast<std::size_t>(v)] = std::max(high[static_cast<std::size_t>(v)], static_cast<double>(x));
@@ -395,24 +397,23 @@ std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t var
 }
 
 void KMeansRelocation::updateCentroid(std::int32_t cluster) {
-  const auto p = static_cast<std::size_t>(p_);
   const std::int32_t size = sizes_[static_cast<std::size_t>(cluster)];
-  const double* s = sums_.data() + static_cast<std::size_t>(cluster) * p;
-  double* c = centroids_.data() + static_cast<std::size_t>(cluster) * p;
-  for (std::size_t v = 0; v < p; ++v) {
-    c[v] = size > 0 ? s[v] / size : 0.0;
-    byCluster_[v * static_cast<std::size_t>(lanesK_) + static_cast<std::size_t>(cluster)] = c[v];
+  const ColumnMajorView<double> sums = clusterSums();
+  const ColumnMajorView<double> centroids = centroidColumns();
+  const ColumnMajorView<double> byVariable = centroidsByVariable();
+  for (Index v = 0; v < p_; ++v) {
+    centroids(v, cluster) = size > 0 ? sums(v, cluster) / size : 0.0;
+    byVariable(cluster, v) = centroids(v, cluster);
   }
 }
 
 void KMeansRelocation::distancesToAll(std::int32_t object) {
-  toAllPass()(values_.data() + static_cast<std::size_t>(object) * static_cast<std::size_t>(p_), p_,
-              byCluster_.data(), lanesK_, toAll_.data());
+  toAllPass()(objectValues().column(object).data(), p_, byCluster_.data(), lanesK_, toAll_.data());
 }
 
 double KMeansRelocation::distance(std::int32_t object, std::int32_t cluster) const {
-  const double* c = centroids_.data() + static_cast<std::size_t>(cluster) * static_cast<std::size_t>(p_);
-  const float* x = values_.data() + static_cast<std::size_t>(object) * static_cast<std::size_t>(p_);
+  const double* c = centroidColumns().column(cluster).data();
+  const float* x = objectValues().column(object).data();
   double d = 0.0;
   for (std::int32_t v = 0; v < p_; ++v) {
     const double t = static_cast<double>(x[v]) - c[v];
@@ -423,8 +424,7 @@ double KMeansRelocation::distance(std::int32_t object, std::int32_t cluster) con
 
 void KMeansRelocation::distances(std::int32_t cluster, std::vector<double>& out) const {
   out.resize(static_cast<std::size_t>(stride_));
-  distancePass()(byVariable_.data(), stride_, p_,
-                 centroids_.data() + static_cast<std::size_t>(cluster) * static_cast<std::size_t>(p_), out.data());
+  distancePass()(byVariable_.data(), stride_, p_, centroidColumns().column(cluster).data(), out.data());
 }
 
 double KMeansRelocation::joinTerm(std::int32_t cluster, double d2) const {
@@ -449,8 +449,7 @@ double KMeansRelocation::withinSumOfSquares() const {
 
 void KMeansRelocation::buildCache(double reach) {
   const auto n = static_cast<std::size_t>(n_);
-  const auto k = static_cast<std::size_t>(k_);
-  join_.assign(n * k, 0.0);
+  join_.assign(n * static_cast<std::size_t>(k_), 0.0);
   leave_.assign(n, 0.0);
   barred_.start(n_);
   drift_.start(k_, reach);
@@ -459,8 +458,9 @@ void KMeansRelocation::buildCache(double reach) {
   for (std::int32_t c = 0; c < k_; ++c) {
     if (sizes_[static_cast<std::size_t>(c)] == 0) continue;  // join terms stay 0
     distances(c, distA_);
+    const ColumnMajorView<double> join = joinTerms();
     for (std::size_t j = 0; j < n; ++j) {
-      join_[j * k + static_cast<std::size_t>(c)] = joinTerm(c, distA_[j]);
+      join(c, static_cast<Index>(j)) = joinTerm(c, distA_[j]);
       if (membership_[j] == c + 1 && sizes_[static_cast<std::size_t>(c)] >= 2) leave_[j] = leaveTerm(c, distA_[j]);
     }
   }
@@ -485,7 +485,7 @@ KMeansRelocation::Candidate KMeansRelocation::rescan(std::int32_t object) const 
   Candidate best;
   best.change = kInfinity;
   if (sizes_[static_cast<std::size_t>(a)] >= 2) {
-    const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+    const double* join = joinTerms().column(object).data();
     for (std::int32_t b = 0; b < k_; ++b) {
       if (b == a) continue;
       const double change = join[b] - leave_[j];
@@ -504,7 +504,7 @@ void KMeansRelocation::evaluate(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
   assert(lanes_.lane[j] < 0);
   const std::int32_t own = membership_[j] - 1;
-  double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  double* join = joinTerms().column(object).data();
   barred_.renew(object);
   distancesToAll(object);
   for (std::int32_t c = 0; c < k_; ++c) {
@@ -542,7 +542,7 @@ bool KMeansRelocation::trySetAside(std::int32_t object) {
 bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double release) {
   const auto j = static_cast<std::size_t>(object);
   const std::int32_t own = membership_[j] - 1;
-  const double* join = join_.data() + j * static_cast<std::size_t>(k_);
+  const double* join = joinTerms().column(object).data();
   bool holds = true;
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
@@ -557,8 +557,8 @@ bool KMeansRelocation::boundMargins(std::int32_t object, double bar, double rele
 // Into the lanes, its terms from join_ and leave_.
 void KMeansRelocation::follow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  scanLane(lanes_.add(object, values_.data() + j * static_cast<std::size_t>(p_),
-                      join_.data() + j * static_cast<std::size_t>(k_), leave_[j], membership_[j] - 1));
+  scanLane(lanes_.add(object, objectValues().column(object).data(), joinTerms().column(object).data(), leave_[j],
+                      membership_[j] - 1));
 }
 
 // A lane's best move and nearest cluster from its own columns, as rescan does from the rows.
@@ -595,7 +595,7 @@ void KMeansRelocation::scanLane(std::size_t lane) {
 // Out of the lanes, its terms back in join_ and leave_.
 void KMeansRelocation::unfollow(std::int32_t object) {
   const auto j = static_cast<std::size_t>(object);
-  lanes_.remove(object, join_.data() + j * static_cast<std::size_t>(k_), leave_[j]);
+  lanes_.remove(object, joinTerms().column(object).data(), leave_[j]);
 }
 
 // Its bound over each other cluster holds while that pair's clock has advanced less than its margin
@@ -633,8 +633,8 @@ void KMeansRelocation::refreshCache(std::int32_t a, std::int32_t b) {
   const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
   const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
   MoveFactors m;
-  m.centroidA = centroids_.data() + static_cast<std::size_t>(a) * static_cast<std::size_t>(p_);
-  m.centroidB = centroids_.data() + static_cast<std::size_t>(b) * static_cast<std::size_t>(p_);
+  m.centroidA = centroidColumns().column(a).data();
+  m.centroidB = centroidColumns().column(b).data();
   m.a = a;
   m.b = b;
   // The factors of joinTerm and leaveTerm, formed once: the same products as calls per object.
@@ -765,21 +765,22 @@ KMeansRelocation::Candidate KMeansRelocation::bestByFullScan() const {
 std::optional<Move> KMeansRelocation::step() {
   const Candidate c = search_ == MoveSearch::Cached ? bestFollowedOrBarred() : bestByFullScan();
   if (!lowers(c)) return std::nullopt;
-  const auto p = static_cast<std::size_t>(p_);
   const std::int32_t a = membership_[static_cast<std::size_t>(c.object)] - 1;
   const std::int32_t b = c.to;
   const std::int32_t sizeA = sizes_[static_cast<std::size_t>(a)];
   const std::int32_t sizeB = sizes_[static_cast<std::size_t>(b)];
   if (search_ == MoveSearch::Cached) {
-    before_.assign(centroids_.begin() + static_cast<std::ptrdiff_t>(a * p), centroids_.begin() + static_cast<std::ptrdiff_t>((a + 1) * p));
-    before_.insert(before_.end(), centroids_.begin() + static_cast<std::ptrdiff_t>(b * p), centroids_.begin() + static_cast<std::ptrdiff_t>((b + 1) * p));
+    const std::span<const double> oldA = centroidColumns().column(a);
+    const std::span<const double> oldB = centroidColumns().column(b);
+    before_.assign(oldA.begin(), oldA.end());
+    before_.insert(before_.end(), oldB.begin(), oldB.end());
   }
-  double* sa = sums_.data() + static_cast<std::size_t>(a) * p;
-  double* sb = sums_.data() + static_cast<std::size_t>(b) * p;
-  for (std::size_t v = 0; v < p; ++v) {
-    const float x = byVariable_[static_cast<std::size_t>(static_cast<std::int64_t>(v) * stride_ + c.object)];
-    sa[v] -= x;
-    sb[v] += x;
+  const ColumnMajorView<double> sums = clusterSums();
+  const ColumnMajorView<float> byVariable = variableColumns();
+  for (Index v = 0; v < p_; ++v) {
+    const float x = byVariable(c.object, v);
+    sums(v, a) -= x;
+    sums(v, b) += x;
   }
   --sizes_[static_cast<std::size_t>(a)];
   ++sizes_[static_cast<std::size_t>(b)];
@@ -789,12 +790,12 @@ std::optional<Move> KMeansRelocation::step() {
   ssq_ += c.change;
   if (search_ == MoveSearch::Cached) {
     const auto shift = [&](std::int32_t cluster, const double* old) {
-      const double* now = centroids_.data() + static_cast<std::size_t>(cluster) * p;
+      const std::span<const double> now = centroidColumns().column(cluster);
       double d = 0.0;
-      for (std::size_t v = 0; v < p; ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
+      for (std::size_t v = 0; v < now.size(); ++v) d += (now[v] - old[v]) * (now[v] - old[v]);
       return std::sqrt(d);
     };
-    drift_.advance(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p));
+    drift_.advance(a, b, sizeA, sizeB, shift(a, before_.data()), shift(b, before_.data() + p_));
     lanes_.own[static_cast<std::size_t>(lanes_.lane[static_cast<std::size_t>(c.object)])] = b;
     refreshCache(a, b);
     // b's single member could not move before; now it can.

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "matrix_view.h"
 #include "relocation_bounds.h"
 
 namespace kv {
@@ -49,6 +50,8 @@ struct FollowedObjects {
   // Out of its lane, its join and leave terms back into joinTerms and leaveTerm; the last lane takes
   // its place.
   void remove(std::int32_t followed, double* joinTerms, double& leaveTerm);
+  // The values as a view: lane i's variable v at (i, v).
+  ColumnMajorView<float> laneValues() { return {values.data(), cap, p}; }
 
   std::int32_t p = 0;
   std::int32_t k = 0;
@@ -140,6 +143,17 @@ class KMeansRelocation {
   Candidate bestFollowedOrBarred();
   Candidate bestCached() const;
   Candidate bestByFullScan() const;
+  // The arrays below as views: object j's values in column j (p x n), cluster c's sums and
+  // centroid in column c (p x k), object j's join terms in column j (k x n), and the variables
+  // one a column (stride x p, and lanesK x p for the centroids).
+  ConstColumnMajorView<float> objectValues() const { return {values_.data(), p_, n_}; }
+  ColumnMajorView<float> variableColumns() { return {byVariable_.data(), stride_, p_}; }
+  ColumnMajorView<double> clusterSums() { return {sums_.data(), p_, k_}; }
+  ColumnMajorView<double> centroidColumns() { return {centroids_.data(), p_, k_}; }
+  ConstColumnMajorView<double> centroidColumns() const { return {centroids_.data(), p_, k_}; }
+  ColumnMajorView<double> centroidsByVariable() { return {byCluster_.data(), lanesK_, p_}; }
+  ColumnMajorView<double> joinTerms() { return {join_.data(), k_, n_}; }
+  ConstColumnMajorView<double> joinTerms() const { return {join_.data(), k_, n_}; }
 
   std::int32_t p_;
   std::int32_t n_;

@@ -125,6 +125,7 @@ void DriftClock::advance(std::int32_t a, std::int32_t b, std::int32_t sizeA, std
 void BoundLists::start(std::int32_t objects, std::int32_t clusters) {
   const auto n = static_cast<std::size_t>(objects);
   const auto k = static_cast<std::size_t>(clusters);
+  n_ = objects;
   k_ = clusters;
   until_.assign(k * k, {});
   object_.assign(k * k, {});
@@ -135,13 +136,12 @@ void BoundLists::start(std::int32_t objects, std::int32_t clusters) {
 }
 
 void BoundLists::place(std::int32_t object, std::int32_t own, const DriftClock& clock) {
-  const auto j = static_cast<std::size_t>(object);
-  const auto k = static_cast<std::size_t>(k_);
+  const ColumnMajorView<std::int32_t> slotOf = slots();
   for (std::int32_t c = 0; c < k_; ++c) {
     if (c == own) continue;
     const double m = margin_[static_cast<std::size_t>(c)];
-    const auto list = static_cast<std::size_t>(own) * k + static_cast<std::size_t>(c);
-    std::int32_t& slot = slot_[j * k + static_cast<std::size_t>(c)];
+    const std::size_t list = listOf(own, c);
+    std::int32_t& slot = slotOf(c, object);
     const float reading = m == std::numeric_limits<double>::infinity()
                               ? std::numeric_limits<float>::infinity()
                               : readingBelow(clockUntil(clock.pair(own, c), m));
@@ -157,16 +157,15 @@ void BoundLists::place(std::int32_t object, std::int32_t own, const DriftClock& 
 }
 
 void BoundLists::drop(std::int32_t object, std::int32_t own) {
-  const auto j = static_cast<std::size_t>(object);
-  const auto k = static_cast<std::size_t>(k_);
-  for (std::size_t c = 0; c < k; ++c) {
-    std::int32_t& slot = slot_[j * k + c];
+  const ColumnMajorView<std::int32_t> slotOf = slots();
+  for (std::int32_t c = 0; c < k_; ++c) {
+    std::int32_t& slot = slotOf(c, object);
     if (slot < 0) continue;
-    const auto list = static_cast<std::size_t>(own) * k + c;
+    const std::size_t list = listOf(own, c);
     const auto i = static_cast<std::size_t>(slot);
     until_[list][i] = until_[list].back();
     object_[list][i] = object_[list].back();
-    slot_[static_cast<std::size_t>(object_[list][i]) * k + c] = slot;
+    slotOf(c, object_[list][i]) = slot;
     until_[list].pop_back();
     object_[list].pop_back();
     slot = -1;

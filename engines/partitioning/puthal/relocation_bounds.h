@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // The bounds work on roots of terms computed to a relative 1e-14 or so (p + a few roundings); they
@@ -90,7 +92,7 @@ class BoundLists {
   // each, from the last found; it may drop or place bounds of that list.
   template <class Evaluate>
   void expire(std::int32_t own, std::int32_t other, double now, Evaluate&& evaluate) {
-    const auto list = static_cast<std::size_t>(own) * static_cast<std::size_t>(k_) + static_cast<std::size_t>(other);
+    const std::size_t list = listOf(own, other);
     if (least_[list] > now) return;
     std::size_t count = 0;
     least_[list] = expiredEntries(until_[list].data(), until_[list].size(), now, expired_.data(), count);
@@ -103,11 +105,19 @@ class BoundLists {
   static double expiredEntries(const float* until, std::size_t size, double now, std::int32_t* expired,
                                std::size_t& count);
 
+  // Where list (o, c) lies in until_, object_ and least_.
+  std::size_t listOf(std::int32_t own, std::int32_t other) const {
+    return static_cast<std::size_t>(Index{own} * k_ + other);
+  }
+  // Object j's place in list (own, c) at (c, j); -1: none.
+  ColumnMajorView<std::int32_t> slots() { return {slot_.data(), k_, n_}; }
+
+  std::int32_t n_ = 0;
   std::int32_t k_ = 0;
   std::vector<std::vector<float>> until_;         // list (o, c) at o * k + c
   std::vector<std::vector<std::int32_t>> object_;
   std::vector<double> least_;                     // below every reading of the list
-  std::vector<std::int32_t> slot_;                // object j's place in list (own, c) at j * k + c; -1: none
+  std::vector<std::int32_t> slot_;                // see slots()
   std::vector<double> margin_;
   std::vector<std::int32_t> expired_;             // room for the places a pass finds
 };

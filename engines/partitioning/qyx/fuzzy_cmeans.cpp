@@ -6,16 +6,19 @@
 #include <cmath>
 #include <limits>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 std::vector<float> seedCentroids(std::span<const float> values, std::int32_t variables,
                                  std::span<const std::int32_t> seeds) {
-  const auto p = static_cast<std::size_t>(variables);
-  std::vector<float> centroids(seeds.size() * p);
-  for (std::size_t c = 0; c < seeds.size(); ++c) {
-    assert(seeds[c] >= 1 && static_cast<std::size_t>(seeds[c]) * p <= values.size());
-    const auto from = values.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(seeds[c]) - 1) * p);
-    std::copy(from, from + static_cast<std::ptrdiff_t>(p), centroids.begin() + static_cast<std::ptrdiff_t>(c * p));
+  const auto k = static_cast<Index>(seeds.size());
+  std::vector<float> centroids(seeds.size() * static_cast<std::size_t>(variables));
+  const ConstColumnMajorView<float> objects(values.data(), variables, static_cast<Index>(values.size()) / variables);
+  const ColumnMajorView<float> byCluster(std::span<float>(centroids), variables, k);
+  for (Index c = 0; c < k; ++c) {
+    const std::span<const float> x = objects.column(seeds[static_cast<std::size_t>(c)] - 1);
+    std::copy(x.begin(), x.end(), byCluster.column(c).begin());
   }
   return centroids;
 }
@@ -48,19 +51,25 @@ FuzzyCMeans::FuzzyCMeans(std::span<const float> values, std::int32_t variables, 
 FuzzyStep FuzzyCMeans::updateWeights() {
   const auto p = static_cast<std::size_t>(p_);
   const auto k = static_cast<std::size_t>(k_);
+  const ConstColumnMajorView<float> objects(values_.data(), p_, n_);
+  const ConstColumnMajorView<float> centroids(centroids_.data(), p_, k_);
+  const ColumnMajorView<float> squared(squared_.data(), k_, n_);
+  const ColumnMajorView<float> distances(distances_.data(), k_, n_);
+  const ColumnMajorView<float> weights(weights_.data(), k_, n_);
+  const ColumnMajorView<float> powered(powered_.data(), k_, n_);
   std::vector<float> r(k);
   float maximumChange = 0.0f;
   double objective = 0.0;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i) {
-    const float* x = values_.data() + i * p;
-    float* d2 = squared_.data() + i * k;
-    float* d = distances_.data() + i * k;
-    float* u = weights_.data() + i * k;
-    float* w = powered_.data() + i * k;
+  for (Index i = 0; i < n_; ++i) {
+    const float* x = objects.column(i).data();
+    float* d2 = squared.column(i).data();
+    float* d = distances.column(i).data();
+    float* u = weights.column(i).data();
+    float* w = powered.column(i).data();
     std::int32_t zeros = 0;
     float nearest = 0.0f;
     for (std::size_t c = 0; c < k; ++c) {
-      const float* v = centroids_.data() + c * p;
+      const float* v = centroids.column(static_cast<Index>(c)).data();
       float s = 0.0f;
       for (std::size_t j = 0; j < p; ++j) {
         const float t = x[j] - v[j];
@@ -95,22 +104,28 @@ FuzzyStep FuzzyCMeans::updateWeights() {
 void FuzzyCMeans::updateCentroids() {
   const auto p = static_cast<std::size_t>(p_);
   const auto k = static_cast<std::size_t>(k_);
-  std::vector<double> sums(k * p, 0.0);
+  std::vector<double> sumsOf(centroids_.size(), 0.0);
+  const ColumnMajorView<double> sums(std::span<double>(sumsOf), p_, k_);
+  const ColumnMajorView<float> centroids(std::span<float>(centroids_), p_, k_);
+  const ConstColumnMajorView<float> objects(values_.data(), p_, n_);
+  const ConstColumnMajorView<float> powered(powered_.data(), k_, n_);
   std::vector<double> totals(k, 0.0);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i) {
-    const float* x = values_.data() + i * p;
-    const float* w = powered_.data() + i * k;
+  for (Index i = 0; i < n_; ++i) {
+    const float* x = objects.column(i).data();
+    const float* w = powered.column(i).data();
     for (std::size_t c = 0; c < k; ++c) {
       if (w[c] == 0.0f) continue;
       const double wc = w[c];
       totals[c] += wc;
-      double* s = sums.data() + c * p;
+      double* s = sums.column(static_cast<Index>(c)).data();
       for (std::size_t j = 0; j < p; ++j) s[j] += wc * static_cast<double>(x[j]);
     }
   }
   for (std::size_t c = 0; c < k; ++c) {
     if (totals[c] == 0.0) continue;
-    for (std::size_t j = 0; j < p; ++j) centroids_[c * p + j] = static_cast<float>(sums[c * p + j] / totals[c]);
+    const std::span<const double> s = sums.column(static_cast<Index>(c));
+    const std::span<float> centroid = centroids.column(static_cast<Index>(c));
+    for (std::size_t j = 0; j < p; ++j) centroid[j] = static_cast<float>(s[j] / totals[c]);
   }
 }
 

@@ -4,15 +4,18 @@
 #include <cassert>
 #include <cmath>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 std::vector<std::int32_t> highestWeightPartition(std::span<const float> weights, std::int32_t objects,
                                                  std::int32_t clusters) {
   assert(static_cast<std::int64_t>(weights.size()) >= std::int64_t{objects} * clusters && clusters >= 1);
   const auto k = static_cast<std::size_t>(clusters);
+  const ConstColumnMajorView<float> byObject(weights.data(), clusters, objects);
   std::vector<std::int32_t> partition(static_cast<std::size_t>(objects), 0);
   for (std::size_t i = 0; i < partition.size(); ++i) {
-    const float* u = weights.data() + i * k;
+    const float* u = byObject.column(static_cast<Index>(i)).data();
     std::size_t best = 0;
     bool unique = true;
     for (std::size_t c = 1; c < k; ++c) {
@@ -53,27 +56,27 @@ PartitionCoefficients partitionCoefficients(std::span<const float> weights, std:
 std::vector<float> pairwiseSeparation(std::span<const float> weights, std::span<const float> distances,
                                       std::span<const float> centroids, std::int32_t objects, std::int32_t variables,
                                       std::int32_t clusters) {
-  const auto k = static_cast<std::size_t>(clusters);
-  const auto p = static_cast<std::size_t>(variables);
-  assert(weights.size() >= static_cast<std::size_t>(objects) * k && distances.size() >= static_cast<std::size_t>(objects) * k);
-  assert(centroids.size() >= k * p);
-  std::vector<float> reach(k, 0.0f);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(objects); ++i)
-    for (std::size_t c = 0; c < k; ++c) {
-      const float r = weights[i * k + c] * distances[i * k + c];
+  const ConstColumnMajorView<float> weight(weights, clusters, objects);
+  const ConstColumnMajorView<float> distance(distances, clusters, objects);
+  const ConstColumnMajorView<float> centroid(centroids, variables, clusters);
+  std::vector<float> reach(static_cast<std::size_t>(clusters), 0.0f);
+  for (Index i = 0; i < objects; ++i)
+    for (Index c = 0; c < clusters; ++c) {
+      const float r = weight(c, i) * distance(c, i);
       if (r > reach[c]) reach[c] = r;
     }
-  std::vector<float> table(k * k, 0.0f);
-  for (std::size_t a = 0; a < k; ++a)
-    for (std::size_t b = a + 1; b < k; ++b) {
+  std::vector<float> entries(reach.size() * reach.size(), 0.0f);
+  const ColumnMajorView<float> table(std::span<float>(entries), clusters, clusters);
+  for (Index a = 0; a < clusters; ++a)
+    for (Index b = a + 1; b < clusters; ++b) {
       float d2 = 0.0f;
-      for (std::size_t v = 0; v < p; ++v) {
-        const float t = centroids[a * p + v] - centroids[b * p + v];
+      for (Index v = 0; v < variables; ++v) {
+        const float t = centroid(v, a) - centroid(v, b);
         d2 = d2 + t * t;
       }
-      table[a * k + b] = table[b * k + a] = d2 / (reach[a] + reach[b]);
+      table(b, a) = table(a, b) = d2 / (reach[a] + reach[b]);
     }
-  return table;
+  return entries;
 }
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "farthest_point_seeds.h"
 #include "fuzzy_cmeans.h"
 #include "fuzzy_partition_summary.h"
+#include "matrix_view.h"
 #include "memory_need.h"
 #include "parameter_checks.h"
 #include "partition_records.h"
@@ -181,15 +182,13 @@ void run(EngineFrame& f) {
   writeCentroids(f.both(), fcm.centroids(), p, q.clusters);
 
   // The membership file is complete and closed before the marker.
-  const auto k = static_cast<std::size_t>(q.clusters);
   const std::vector<float>& u = fcm.weights();
   writeFuzzyMembershipFile(f.open(kResultFileChannel, q.membershipFile), head.title, n, q.clusters, u);
   f.close(kResultFileChannel);
   writeMembershipHeading(f.both());
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-    writeMembershipLine(f.both(), static_cast<std::int32_t>(i) + 1, std::span(u).subspan(i * k, k),
-                        labelled ? &labels[i] : nullptr);
-  }
+  const ConstColumnMajorView<float> weights(std::span<const float>(u), q.clusters, n);
+  for (std::int32_t i = 0; i < n; ++i)
+    writeMembershipLine(f.both(), i + 1, weights.column(i), labelled ? &labels[static_cast<std::size_t>(i)] : nullptr);
 
   writeHighestWeightPartition(f.both(), highestWeightPartition(u, n, q.clusters), q.clusters);
   writePartitionCoefficients(f.both(), partitionCoefficients(u, n, q.clusters));

@@ -5,6 +5,7 @@
 
 #include "code_tables.h"
 #include "format.h"
+#include "matrix_view.h"
 
 namespace kv {
 namespace {
@@ -46,12 +47,11 @@ void writeFuzzyStepLine(RecordSink& out, std::int32_t step, const FuzzyStep& val
 void writeCentroids(RecordSink& out, std::span<const float> centroids, std::int32_t variables,
                     std::int32_t clusters) {
   writeFormatted(out, "401(/'  ITERATIONS TERMINATED'// '  CENTROIDS OF FUZZY CLUSTERS'// '  VARIABLE'/)", {});
-  const auto p = static_cast<std::size_t>(variables);
+  const ConstColumnMajorView<float> centroid(centroids, variables, clusters);
   std::vector<FormatItem> items(static_cast<std::size_t>(clusters) + 1);
   for (std::int32_t v = 0; v < variables; ++v) {
     items[0] = v + 1;
-    for (std::size_t c = 0; c < static_cast<std::size_t>(clusters); ++c)
-      items[c + 1] = centroids[c * p + static_cast<std::size_t>(v)];
+    for (Index c = 0; c < clusters; ++c) items[c + 1] = centroid(v, c);
     writeFormatted(out, "404(I5,1X,5E11.4/(6X,5E11.4))", items);
   }
 }
@@ -95,11 +95,11 @@ void writePartitionCoefficients(RecordSink& out, const PartitionCoefficients& c)
 
 void writePairwiseSeparation(RecordSink& out, std::span<const float> table, std::int32_t clusters) {
   writeFormatted(out, "531(//'  PAIRWISE SEPARATION COEFFICIENTS FOR CLUSTERS'//  '  CLUSTER'//)", {});
-  const auto k = static_cast<std::size_t>(clusters);
-  std::vector<FormatItem> items(k + 1);
-  for (std::size_t a = 0; a < k; ++a) {
-    items[0] = static_cast<std::int32_t>(a) + 1;
-    for (std::size_t b = 0; b < k; ++b) items[b + 1] = table[a * k + b];
+  const ConstColumnMajorView<float> separation(table, clusters, clusters);
+  std::vector<FormatItem> items(static_cast<std::size_t>(clusters) + 1);
+  for (std::int32_t a = 0; a < clusters; ++a) {
+    items[0] = a + 1;
+    for (Index b = 0; b < clusters; ++b) items[b + 1] = separation(b, a);
     writeFormatted(out, "541(I6,5F14.4/(6X,5F14.4))", items);
   }
 }

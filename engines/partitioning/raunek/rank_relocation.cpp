@@ -60,14 +60,15 @@ RankRelocation::RankRelocation(std::span<const float> ranks, std::int32_t n, std
   allPairs_ = static_cast<float>(std::int64_t{n} * (n - 1) / 2);
   if (search_ == RankSearch::Table) {
     sums_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(k), 0.0);
+    const ColumnMajorView<double> sums = rankSums();
     for (std::int32_t i = 1; i < n; ++i) {
       const float* row = ranks_.data() + packedRowStart(i);  // d(i+1, 1..i) with objects from 1
-      const std::size_t ci = static_cast<std::size_t>(membership_[static_cast<std::size_t>(i)] - 1);
+      const std::int32_t ci = membership_[static_cast<std::size_t>(i)] - 1;
       for (std::int32_t j = 0; j < i; ++j) {
         const double r = row[j];
-        const std::size_t cj = static_cast<std::size_t>(membership_[static_cast<std::size_t>(j)] - 1);
-        sums_[static_cast<std::size_t>(i) * k + cj] += r;
-        sums_[static_cast<std::size_t>(j) * k + ci] += r;
+        const std::int32_t cj = membership_[static_cast<std::size_t>(j)] - 1;
+        sums(cj, i) += r;
+        sums(ci, j) += r;
         if (ci == cj) rankSum_ += r;
       }
     }
@@ -106,7 +107,7 @@ std::optional<RankMove> RankRelocation::step() {
   for (std::int32_t i = 0; i < n_; ++i) {
     const std::int32_t own = membership_[static_cast<std::size_t>(i)];
     if (sizes_[static_cast<std::size_t>(own - 1)] < 2) continue;
-    const double* sums = search_ == RankSearch::Table ? sums_.data() + static_cast<std::size_t>(i) * k_ : nullptr;
+    const double* sums = search_ == RankSearch::Table ? rankSums().column(i).data() : nullptr;
     const double leave = sums ? sums[own - 1] : literalSum(i, own);
     for (std::int32_t g = 1; g <= k_; ++g) {
       if (g == own) continue;
@@ -135,14 +136,12 @@ std::optional<RankMove> RankRelocation::step() {
   membership_[static_cast<std::size_t>(x)] = best->to;
   if (search_ == RankSearch::Table) {
     // Every other object's sums to the two clusters change by its rank to the moved object.
-    const std::size_t a = static_cast<std::size_t>(best->from - 1);
-    const std::size_t b = static_cast<std::size_t>(best->to - 1);
+    const ColumnMajorView<double> sums = rankSums();
     for (std::int32_t j = 0; j < n_; ++j) {
       if (j == x) continue;
       const double r = rank(x, j);
-      double* sums = sums_.data() + static_cast<std::size_t>(j) * k_;
-      sums[a] -= r;
-      sums[b] += r;
+      sums(best->from - 1, j) -= r;
+      sums(best->to - 1, j) += r;
     }
   }
   rankSum_ = bestSum;

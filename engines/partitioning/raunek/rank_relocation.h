@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // T(k) = 1 - (S - Smin) / ((M - W) W), Smin = (W W + W) / 2: S the rank sum of the W pairs within
@@ -68,7 +70,9 @@ class RankRelocation {
   RankSearch search_;
   std::vector<std::int32_t> membership_;  // clusters 1..k
   std::vector<std::int32_t> sizes_;
-  std::vector<double> sums_;  // object i's rank sum to cluster c (from 0) at i * k + c
+  std::vector<double> sums_;  // see rankSums()
+  // Object i's rank sum to cluster c (from 0) at (c, i).
+  ColumnMajorView<double> rankSums() { return {sums_.data(), k_, n_}; }
   double rankSum_ = 0.0;
   std::int64_t within_ = 0;
   float allPairs_ = 0.0f;

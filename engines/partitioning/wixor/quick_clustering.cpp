@@ -41,8 +41,8 @@ std::uint64_t QuickClustering::memoryNeed(std::int32_t objects, std::int32_t var
 void QuickClustering::setObject(std::int32_t object, std::span<const float> values) {
   assert(object >= 0 && object < objects_ && static_cast<std::int32_t>(values.size()) == variables_);
   // Before the first seed, object j sits in slot j.
-  for (std::int32_t v = 0; v < variables_; ++v)
-    columns_[static_cast<std::size_t>(v * stride_ + object)] = values[static_cast<std::size_t>(v)];
+  const ColumnMajorView<float> rows = bySlot();
+  for (Index v = 0; v < variables_; ++v) rows(object, v) = values[v];
 }
 
 std::int32_t QuickClustering::chooseSeed(float u) const {
@@ -72,8 +72,8 @@ std::int64_t QuickClustering::openCluster(std::int32_t seed) {
 
   seeds_.push_back(seed);
   const std::size_t first = seedValues_.size();
-  for (std::int32_t v = 0; v < variables_; ++v)
-    seedValues_.push_back(columns_[static_cast<std::size_t>(v * stride_ + slot)]);
+  const ColumnMajorView<float> rows = bySlot();
+  for (Index v = 0; v < variables_; ++v) seedValues_.push_back(rows(slot, v));
   const std::span<const float> seedRow(seedValues_.data() + first, static_cast<std::size_t>(variables_));
   seedDissimilarities(code_, seedRow, columns_.data(), stride_, active_, out_.data());
   return slot;
@@ -95,8 +95,9 @@ void QuickClustering::leave(std::int64_t slot, std::int32_t cluster) {
 
 void QuickClustering::compactIfWorthwhile() {
   if (dropped_ == 0 || dropped_ * 8 < active_) return;
-  for (std::int32_t v = 0; v < variables_; ++v) {
-    float* row = columns_.data() + v * stride_;
+  const ColumnMajorView<float> rows = bySlot();
+  for (Index v = 0; v < variables_; ++v) {
+    float* row = rows.column(v).data();
     std::int64_t w = 0;
     for (std::int64_t k = 0; k < active_; ++k)
       if (live_[static_cast<std::size_t>(k)]) row[w++] = row[k];

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // One clustering of n objects of p values. The unclustered objects are held variable by variable
@@ -86,6 +88,8 @@ class QuickClustering {
   // Drops the slots of clustered objects once they are a good part of the rows: the sweep then
   // skips them, and dropping one at a time would copy the rows once per seed.
   void compactIfWorthwhile();
+  // columns_ as a view: variable v of the object in slot k at (k, v).
+  ColumnMajorView<float> bySlot() { return {columns_.data(), stride_, variables_}; }
 
   std::int32_t code_;
   float radius_;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "matrix_view.h"
 #include "wixor_coefficients.h"
 
 namespace kv {
@@ -268,8 +269,10 @@ void seedDissimilarities(std::int32_t code, std::span<const float> seed, const f
 float ObjectSeedDissimilarity(std::int32_t code, std::span<const float> seed, std::span<const float> object) {
   assert(seed.size() == object.size());
   // One block whose lane 0 holds the object; the other lanes hold zeros.
-  std::vector<float> columns(object.size() * static_cast<std::size_t>(kSeedBlock), 0.0f);
-  for (std::size_t v = 0; v < object.size(); ++v) columns[v * static_cast<std::size_t>(kSeedBlock)] = object[v];
+  const auto p = static_cast<Index>(object.size());
+  std::vector<float> columns(object.size() * kSeedBlock, 0.0f);
+  const ColumnMajorView<float> lanes(std::span<float>(columns), kSeedBlock, p);
+  for (Index v = 0; v < p; ++v) lanes(0, v) = object[v];
   std::array<float, kSeedBlock> out{};
   seedDissimilarities(code, seed, columns.data(), kSeedBlock, 1, out.data());
   return out[0];
