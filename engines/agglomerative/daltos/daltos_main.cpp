@@ -112,7 +112,7 @@ void writeHeader(RecordSink& out, const DaltosRun& d, std::string_view title) {
 // outdated before the heap is compacted), and per object the sizes, the membership, the tie
 // bookkeeping, the active classes, the largest sums and the heaps found for each size.
 std::uint64_t agglomerationBytes(std::int32_t n) {
-  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(n));
+  const auto pairs = static_cast<std::uint64_t>(packedLength(n));
   constexpr std::uint64_t kHeapEntry = sizeof(double) + 2 * sizeof(std::int32_t);
   return addBytes(arrayBytes(pairs, sizeof(float) + sizeof(double) + 2 * kHeapEntry),
                   arrayBytes(static_cast<std::uint64_t>(n) + 1, 8 * sizeof(std::int32_t) + sizeof(double) + 3 * sizeof(void*)));

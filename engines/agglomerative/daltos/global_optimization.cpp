@@ -102,13 +102,13 @@ class GlobalOptimization {
       : d_(d), n_(n), options_(options), merge_(merge),
         pairCount_(std::int64_t(n) * (n - 1) / 2),
         size_(std::size_t(n) + 1, 1), member_(std::size_t(n)),
-        criteria_(std::size_t(semimatrixLength(n)), 0.0f) {
+        criteria_(std::size_t(packedLength(n)), 0.0f) {
     pairSums_ = options.form != DaltosCriterionForm::RescanPairs;
-    assert(std::int64_t(d.size()) >= semimatrixLength(n));
+    assert(std::int64_t(d.size()) >= packedLength(n));
     size_[0] = 0;
     for (std::int32_t o = 1; o <= n; ++o) member_[std::size_t(o - 1)] = o;
     if (pairSums_) {
-      classSums_.assign(d.begin(), d.begin() + semimatrixLength(n));
+      classSums_.assign(d.begin(), d.begin() + packedLength(n));
       for (std::int64_t o = 1; o <= n; ++o) classSums_[std::size_t(SemimatrixPosition(o, o) - 1)] = 0.0;
     }
     merge_ = MergeMatrix(n);
@@ -699,7 +699,7 @@ DaltosResult GlobalOptimization::run() {
   // T in double, rounded once: a single-precision running sum stalls above a few thousand objects.
   double total = 0.0;
   bool nonnegative = true;
-  for (std::int64_t pos = 0; pos < semimatrixLength(n_); ++pos) {
+  for (std::int64_t pos = 0; pos < packedLength(n_); ++pos) {
     total += d_[std::size_t(pos)];
     nonnegative = nonnegative && d_[std::size_t(pos)] >= 0.0f;
   }

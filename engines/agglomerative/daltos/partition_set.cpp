@@ -94,7 +94,7 @@ std::int64_t partitionSetValues(PartitionSetForm form, std::int32_t objects, std
 std::vector<float> readConsensusSemimatrix(std::string_view text, PartitionSetForm form, std::int32_t objects,
                                            std::int32_t partitions) {
   assert(objects >= 0 && partitions >= 0);
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(objects)), static_cast<float>(partitions));
+  std::vector<float> d(static_cast<std::size_t>(packedLength(objects)), static_cast<float>(partitions));
   FreeFormatCursor cursor(text);
   std::vector<std::int32_t> order;
   for (std::int32_t block = 1; block <= partitions; ++block) {

@@ -111,7 +111,7 @@ void CopheneticRows::fill(std::int32_t w, float* row) const {
 template <class YRow>
 float correlate(std::span<const float> x, std::int32_t n, bool squareRootX, YRow&& yRow,
                 std::optional<double> sumOfY = std::nullopt) {
-  assert(static_cast<std::int64_t>(x.size()) >= semimatrixLength(n));
+  assert(static_cast<std::int64_t>(x.size()) >= packedLength(n));
   const auto xValue = [squareRootX](float v) {
     return squareRootX && v > 0.0f ? std::sqrt(double{v}) : double{v};
   };
@@ -159,7 +159,7 @@ float correlate(std::span<const float> x, std::int32_t n, bool squareRootX, YRow
 
 void CopheneticValues(MergeMatrix& merge, std::span<float> cophenetic) {
   const std::int32_t n = merge.objectCount;
-  assert(static_cast<std::int64_t>(cophenetic.size()) >= semimatrixLength(n));
+  assert(static_cast<std::int64_t>(cophenetic.size()) >= packedLength(n));
   if (n < 2) {
     std::fill(cophenetic.begin(), cophenetic.end(), 0.0f);
     return;
@@ -170,7 +170,7 @@ void CopheneticValues(MergeMatrix& merge, std::span<float> cophenetic) {
 }
 
 float CorrelatePairs(std::span<const float> x, std::span<const float> y, std::int32_t n, bool squareRootX) {
-  assert(static_cast<std::int64_t>(y.size()) >= semimatrixLength(n));
+  assert(static_cast<std::int64_t>(y.size()) >= packedLength(n));
   // yRow(s)[r] is the value of r and s: the packed row of s seen from 1.
   return correlate(x, n, squareRootX, [&y](std::int32_t s) { return y.data() + (packedRowStart(s - 1) - 1); });
 }

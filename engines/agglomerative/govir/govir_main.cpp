@@ -83,7 +83,7 @@ class Govir : public ClusteringEngine {
   // cophenetic values.
   std::uint64_t memoryNeed(std::int32_t n) const override {
     const std::uint64_t copy =
-        arrayBytes(keepsValues() ? static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(semimatrixLength(n)),
+        arrayBytes(keepsValues() ? static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(packedLength(n)),
                    sizeof(float));
     return addBytes(addBytes(agglomerationWorkBytes(n, kTieListDepth), copy),
                     arrayBytes(static_cast<std::uint64_t>(n) + 1, 2 * sizeof(std::int32_t)));

@@ -18,7 +18,7 @@ float& at(std::span<float> d, std::int32_t i, std::int32_t j) {
 }  // namespace
 
 void ZurkPrepareValues(std::span<float> semimatrix, std::int32_t n, std::int32_t strategy, std::int32_t code) {
-  assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+  assert(static_cast<std::int64_t>(semimatrix.size()) >= packedLength(n));
   if (measuresSquares(strategy)) {
     const bool square = isSquaredCode(code);
     // Halving and quartering by a product: the factors are powers of two, so each quotient is the
@@ -120,7 +120,7 @@ void ZurkUpdateAfterFusion(std::int32_t p, std::int32_t q, std::span<float> semi
                            float& value, float newSize, std::int32_t strategy, float lambda) {
   const auto count = static_cast<std::int32_t>(sizes.size());
   assert(p >= 1 && p <= count && q >= 1 && q <= count && p != q);
-  assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(count));
+  assert(static_cast<std::int64_t>(semimatrix.size()) >= packedLength(count));
   // ZurkPairCriterion for every active k, with the rows walked in memory order; p's and q's
   // heterogeneities stay as they are until the walk ends.
   const float np = sizes[static_cast<std::size_t>(p - 1)];

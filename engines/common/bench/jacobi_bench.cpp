@@ -10,7 +10,7 @@
 #include "eigenanalysis.h"
 #include "jacobi_packed_reference.h"
 #include "record_sink.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class NullSink : public kv::RecordSink {
 std::vector<float> randomPacked(std::int32_t n) {
   std::mt19937 gen(20240601u + static_cast<unsigned>(n));
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> a(static_cast<std::size_t>(kv::semimatrixLength(n)));
+  std::vector<float> a(static_cast<std::size_t>(kv::packedLength(n)));
   for (float& v : a) v = dist(gen);
   return a;
 }

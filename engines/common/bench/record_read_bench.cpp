@@ -12,7 +12,7 @@
 
 #include "channel.h"
 #include "data_files.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void BM_ReadSemimatrix5000(benchmark::State& state) {
     std::vector<float> d = kv::readSemimatrix(data, 5000);
     benchmark::DoNotOptimize(d.data());
   }
-  state.SetItemsProcessed(state.iterations() * kv::semimatrixLength(5000));
+  state.SetItemsProcessed(state.iterations() * kv::packedLength(5000));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadSemimatrix5000)->Unit(benchmark::kMillisecond);

@@ -121,7 +121,7 @@ PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile
   }
   if (checkObjects != nullptr) checkObjects(c.columns);
   if (semimatrix) {
-    preview.checkHolds(semimatrixLength(c.columns), "semimatrix values");
+    preview.checkHolds(packedLength(c.columns), "semimatrix values");
   } else {
     preview.checkHolds(std::int64_t{c.rows} * c.columns, "data values");
   }
@@ -186,7 +186,7 @@ DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols) {
 template <class Array>
 Array readSemimatrix(Channel& data, std::int32_t n) {
   if (n < 0) data.fail("negative number of objects");
-  const std::int64_t count = semimatrixLength(n);
+  const std::int64_t count = packedLength(n);
   checkCountFitsFile(data, count, "semimatrix values");
   Array packed(static_cast<std::size_t>(count));
   data.readReals(packed);
@@ -285,9 +285,9 @@ void closeDataFile(Channel& data) {
 
 void writeSemimatrixFile(RecordSink& out, std::string_view caption, std::string_view title, std::int32_t n,
                          std::span<const float> packed, std::string_view rowLayout) {
-  if (n < 0 || static_cast<std::int64_t>(packed.size()) < semimatrixLength(n)) {
+  if (n < 0 || static_cast<std::int64_t>(packed.size()) < packedLength(n)) {
     throw EngineError("internal fault: a semimatrix of " + std::to_string(n) + " objects needs " +
-                      std::to_string(semimatrixLength(std::max(n, 0))) + " values, " +
+                      std::to_string(packedLength(std::max(n, 0))) + " values, " +
                       std::to_string(packed.size()) + " given");
   }
   const Layout layout = Layout::parse(rowLayout);

@@ -535,7 +535,7 @@ JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
                          const JacobiProgress& progress) {
   if (n < 1) return {};
   const std::int64_t nn = n;
-  assert(static_cast<std::int64_t>(a.size()) >= semimatrixLength(nn));
+  assert(static_cast<std::int64_t>(a.size()) >= packedLength(nn));
   assert(static_cast<std::int64_t>(r.size()) >= nn * nn);
 
   // Off-diagonal sum of squares in single precision, in storage order.

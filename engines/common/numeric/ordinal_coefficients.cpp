@@ -105,7 +105,7 @@ std::int64_t discordanceScore(const float* a, const float* b, std::int32_t nrow)
 void ComputeOrdinalCoefficients(std::span<const float> a, std::int32_t nrow, std::int32_t ncol,
                                 OrdinalKind kind, std::span<float> d) {
   assert(a.size() == static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
-  assert(d.size() == static_cast<std::size_t>(PackedIndex(ncol, ncol)));
+  assert(d.size() == static_cast<std::size_t>(SemimatrixPosition(ncol, ncol)));
   if (ncol < 2) return;
 
   const auto m = static_cast<std::size_t>(nrow);
@@ -129,7 +129,7 @@ void ComputeOrdinalCoefficients(std::span<const float> a, std::int32_t nrow, std
           value = 1.0 - 2.0 * cq / std::sqrt(untiedFirst * untiedSecond);
         }
       }
-      d[static_cast<std::size_t>(PackedIndex(j1, j2) - 1)] = static_cast<float>(value);
+      d[static_cast<std::size_t>(SemimatrixPosition(j1, j2) - 1)] = static_cast<float>(value);
     }
   }
 }

@@ -28,10 +28,6 @@ constexpr std::int64_t packedIndex(std::int64_t i, std::int64_t j) {
 constexpr std::int64_t SemimatrixPosition(std::int64_t i, std::int64_t j) {
   return packedIndex(i - 1, j - 1) + 1;
 }
-constexpr std::int64_t semimatrixLength(std::int64_t n) { return packedLength(n); }
-
-// The ordinal routines' spelling of SemimatrixPosition for i <= j (from 1): (j*j - j)/2 + i.
-constexpr std::int64_t PackedIndex(std::int64_t i, std::int64_t j) { return SemimatrixPosition(i, j); }
 
 static_assert(SemimatrixPosition(3, 5) == 13 && SemimatrixPosition(5, 3) == 13);
 static_assert(packedIndex(1, 0) == 1 && packedIndex(1, 1) == 2 && packedLength(3) == 6);

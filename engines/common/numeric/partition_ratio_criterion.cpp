@@ -12,7 +12,7 @@ PartitionRatio<Real> PartitionRatioCriterion(std::int32_t p, std::int32_t q, std
                                              Real total, std::span<const float> dissimilarities,
                                              std::span<const std::int32_t> memberships) {
   const std::int64_t n = std::int64_t(memberships.size());
-  assert(std::int64_t(dissimilarities.size()) >= semimatrixLength(n));
+  assert(std::int64_t(dissimilarities.size()) >= packedLength(n));
   PartitionRatio<Real> result;
   // Pairs in the engines' order (i ascending, then j), which fixes the rounding of a float sum.
   for (std::int64_t i = 1; i < n; ++i) {

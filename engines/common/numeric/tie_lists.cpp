@@ -26,7 +26,7 @@ TieListStatus NearestNeighbourTies(std::span<const float> criterion, std::span<c
   const std::int32_t n = table.clusterCount();
   const std::int32_t capacity = table.capacity();
   assert(std::int64_t(active.size()) >= n);
-  assert(std::int64_t(criterion.size()) >= semimatrixLength(n));
+  assert(std::int64_t(criterion.size()) >= packedLength(n));
   const auto value = [&](std::int32_t i, std::int32_t j) {
     return criterion[std::size_t(SemimatrixPosition(i, j) - 1)];
   };

@@ -12,7 +12,7 @@
 #include "kvtest/errors.h"
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 #include "text_fields.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST_F(DataFilesTest, LabelsCutToEightAndPadded) {
 
 TEST_F(DataFilesTest, SemimatrixWriterRoundTrip) {
   const std::int32_t n = 10;
-  std::vector<float> packed(static_cast<std::size_t>(kv::semimatrixLength(n)));
+  std::vector<float> packed(static_cast<std::size_t>(kv::packedLength(n)));
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j <= i; ++j) {
       packed[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] = i == j ? 0.0f : 0.125f * (i + 2 * j);

@@ -14,7 +14,7 @@
 #include "kvtest/compare.h"
 #include "kvtest/reference.h"
 #include "ordinal_coefficients.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -134,7 +134,7 @@ TEST_P(DistanceRankReference, MatchesScipy) {
     // matrix's condition, reaches the distances.
     tolerance = Tolerance{2e-4, 1e-5};
   } else {
-    ours.assign(static_cast<std::size_t>(semimatrixLength(d->ncol)), 0.0f);
+    ours.assign(static_cast<std::size_t>(packedLength(d->ncol)), 0.0f);
     ComputeOrdinalCoefficients(console, d->columns(), d->nrow, d->ncol, OrdinalKind::KendallTau, ours);
   }
   const auto reference = kvtest::readNumbers(batch() / (d->name + ".out"));

@@ -20,7 +20,7 @@
 #include "engine_error.h"
 #include "jacobi_packed_reference.h"
 #include "kvtest/reference.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -28,7 +28,7 @@ namespace {
 // A packed symmetric matrix of order n from a generator of (i, j) values, i <= j, from 1.
 template <class Gen>
 std::vector<float> packed(std::int32_t n, Gen gen) {
-  std::vector<float> a(static_cast<std::size_t>(semimatrixLength(n)));
+  std::vector<float> a(static_cast<std::size_t>(packedLength(n)));
   for (std::int32_t j = 1; j <= n; ++j) {
     for (std::int32_t i = 1; i <= j; ++i) a[SemimatrixPosition(i, j) - 1] = gen(i, j);
   }

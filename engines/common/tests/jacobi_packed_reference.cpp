@@ -9,7 +9,7 @@
 #include "engine_error.h"
 #include "format.h"
 #include "jacobi_eigen.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv::reference {
 

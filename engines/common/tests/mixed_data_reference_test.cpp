@@ -20,7 +20,7 @@
 #include "kvtest/compare.h"
 #include "kvtest/reference.h"
 #include "mixed_data_resemblance.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -200,7 +200,7 @@ TEST_P(MixedDataReference, MatchesDaisy) {
     if (s.name == c.dataset) d = &s;
   }
   ASSERT_NE(d, nullptr);
-  std::vector<float> ours(static_cast<std::size_t>(semimatrixLength(d->ncol)));
+  std::vector<float> ours(static_cast<std::size_t>(packedLength(d->ncol)));
   computeMixedDataResemblance(d->rows, d->nrow, d->ncol, c.code, d->kinds, ours);
   const auto reference = kvtest::readNumbers(batch() / (c.dataset + "_" + c.key + ".txt"));
   ASSERT_EQ(reference.size(), static_cast<std::size_t>(d->ncol) * (d->ncol - 1) / 2);

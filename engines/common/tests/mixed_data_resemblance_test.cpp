@@ -16,7 +16,7 @@
 #include "format.h"
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -31,7 +31,7 @@ float at(const std::vector<float>& d, int i, int j) {
 
 std::vector<float> compute(const std::vector<float>& rows, int nrow, int ncol, int code,
                            MixedCharacterKinds kinds) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(ncol)), 99.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(ncol)), 99.0f);
   computeMixedDataResemblance(rows, nrow, ncol, code, kinds, d);
   return d;
 }

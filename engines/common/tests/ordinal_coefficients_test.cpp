@@ -1,4 +1,4 @@
-// Hand-computed cases of the three ordinal coefficients and of PackedIndex.
+// Hand-computed cases of the three ordinal coefficients and of the 1-based packed position.
 #include "ordinal_coefficients.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "coefficient_routines.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -76,10 +76,10 @@ TEST(OrdinalCoefficients, FillsEveryPairAtItsPackedPosition) {
   StringSink console;
   std::vector<float> d(6, -7.0f);
   ComputeOrdinalCoefficients(console, rows, 3, 3, OrdinalKind::KendallTau, d);
-  EXPECT_FLOAT_EQ(d[PackedIndex(1, 2) - 1], 2.0f);
-  EXPECT_FLOAT_EQ(d[PackedIndex(1, 3) - 1], 0.0f);
-  EXPECT_FLOAT_EQ(d[PackedIndex(2, 3) - 1], 2.0f);
-  for (int j = 1; j <= 3; ++j) EXPECT_EQ(d[PackedIndex(j, j) - 1], -7.0f);
+  EXPECT_FLOAT_EQ(d[SemimatrixPosition(1, 2) - 1], 2.0f);
+  EXPECT_FLOAT_EQ(d[SemimatrixPosition(1, 3) - 1], 0.0f);
+  EXPECT_FLOAT_EQ(d[SemimatrixPosition(2, 3) - 1], 2.0f);
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(d[SemimatrixPosition(j, j) - 1], -7.0f);
   EXPECT_EQ(console.records, (std::vector<std::string>{" computing coefficients underway", ""}));
 }
 
@@ -89,9 +89,9 @@ TEST(OrdinalCoefficients, UndefinedPairsAreNamedInOneWarning) {
   StringSink console;
   std::vector<float> d(6, 0.0f);
   ComputeOrdinalCoefficients(console, columns, 3, 3, OrdinalKind::KendallTau, d);
-  EXPECT_TRUE(std::isnan(d[PackedIndex(1, 2) - 1]));
-  EXPECT_TRUE(std::isnan(d[PackedIndex(2, 3) - 1]));
-  EXPECT_FALSE(std::isnan(d[PackedIndex(1, 3) - 1]));
+  EXPECT_TRUE(std::isnan(d[SemimatrixPosition(1, 2) - 1]));
+  EXPECT_TRUE(std::isnan(d[SemimatrixPosition(2, 3) - 1]));
+  EXPECT_FALSE(std::isnan(d[SemimatrixPosition(1, 3) - 1]));
   ASSERT_EQ(console.records.size(), 3u);
   EXPECT_EQ(console.records[2],
             " WARNING: Kendall tau UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 1 AND 2: NaN");
@@ -105,14 +105,14 @@ TEST(OrdinalCoefficients, OneObjectWritesOnlyTheWindowLines) {
   EXPECT_EQ(console.records.size(), 2u);
 }
 
-TEST(PackedIndex, AgreesWithSemimatrixPositionAndDoesNotOverflow) {
-  EXPECT_EQ(PackedIndex(3, 5), 13);
-  EXPECT_EQ(PackedIndex(4, 4), 10);
-  EXPECT_EQ(PackedIndex(1, 1), 1);
-  EXPECT_EQ(PackedIndex(1, 50000), 1249975001);
-  EXPECT_EQ(PackedIndex(70000, 70000), 2450035000);
+TEST(SemimatrixPosition, IsSymmetricAndDoesNotOverflow) {
+  EXPECT_EQ(SemimatrixPosition(3, 5), 13);
+  EXPECT_EQ(SemimatrixPosition(4, 4), 10);
+  EXPECT_EQ(SemimatrixPosition(1, 1), 1);
+  EXPECT_EQ(SemimatrixPosition(1, 50000), 1249975001);
+  EXPECT_EQ(SemimatrixPosition(70000, 70000), 2450035000);
   for (int j = 1; j <= 9; ++j)
-    for (int i = 1; i <= j; ++i) EXPECT_EQ(PackedIndex(i, j), SemimatrixPosition(j, i));
+    for (int i = 1; i <= j; ++i) EXPECT_EQ(SemimatrixPosition(i, j), SemimatrixPosition(j, i));
 }
 
 }  // namespace

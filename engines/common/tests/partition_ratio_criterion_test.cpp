@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "kvtest/reference.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 namespace {
@@ -78,7 +78,7 @@ class AgainstNumpy : public ::testing::Test {
     long withinCount;
   };
   static std::vector<float> dissimilarities() {
-    std::vector<float> d(std::size_t(semimatrixLength(kN)), 0.0f);
+    std::vector<float> d(std::size_t(packedLength(kN)), 0.0f);
     for (int j = 2; j <= kN; ++j) {
       for (int i = 1; i < j; ++i) {
         d[std::size_t(SemimatrixPosition(i, j) - 1)] = float((i * 37 + j * 11) % 17) / 4.0f + 0.5f;

@@ -5,7 +5,7 @@
 
 #include "engine_error.h"
 #include "console.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 #include "govir_tie_stop.h"
 #include "keflu_tie_stop.h"
 #include "tie_stop.h"
@@ -20,7 +20,7 @@ constexpr float kStart = 2.0e30f;
 // Packed semimatrix of n clusters from the listed pairs; every other pair gets `rest`.
 std::vector<float> criterion(std::int32_t n, std::initializer_list<std::tuple<int, int, float>> pairs,
                              float rest) {
-  std::vector<float> values(std::size_t(semimatrixLength(n)), rest);
+  std::vector<float> values(std::size_t(packedLength(n)), rest);
   for (std::int32_t i = 1; i <= n; ++i) values[std::size_t(SemimatrixPosition(i, i) - 1)] = 0.0f;
   for (const auto& [i, j, v] : pairs) values[std::size_t(SemimatrixPosition(i, j) - 1)] = v;
   return values;

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "pair_order.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace kv {
 
@@ -12,7 +12,7 @@ PairStore::PairStore(std::int32_t n, std::span<const float> packed) {
   const std::int64_t objects = n > 0 ? n : 0;
   const std::int64_t m = objects * (objects - 1) / 2;
   assert(m <= kMaxScalingPairs);
-  assert(static_cast<std::int64_t>(packed.size()) >= semimatrixLength(objects));
+  assert(static_cast<std::int64_t>(packed.size()) >= packedLength(objects));
   const auto size = static_cast<std::size_t>(m > 0 ? m : 0);
   dissimilarities.resize(size);
   first.resize(size);

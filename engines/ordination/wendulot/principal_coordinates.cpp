@@ -22,7 +22,7 @@ void transformDissimilarities(std::span<float> packed, std::int32_t exponent) {
 }
 
 void doubleCentre(std::span<float> packed, std::int32_t n, std::span<float> rowMeans) {
-  assert(static_cast<std::int64_t>(packed.size()) == semimatrixLength(n));
+  assert(static_cast<std::int64_t>(packed.size()) == packedLength(n));
   assert(static_cast<std::int64_t>(rowMeans.size()) >= n);
   // Row sums of the full symmetric matrix from one pass over the triangle: element (i, j), j <= i,
   // belongs to row i and, off the diagonal, to row j.

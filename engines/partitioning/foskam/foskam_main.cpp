@@ -153,7 +153,7 @@ void declareFiles(EngineFrame& f, const Parameters& q) {
 // object (memberships of the search, its start and the best, seeds, sizes, labels).
 std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.columns);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.columns)), sizeof(float));
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(c.columns)), sizeof(float));
   std::uint64_t input = 0;
   if (q.task == Distances) {
     input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.columns);

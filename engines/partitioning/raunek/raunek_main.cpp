@@ -113,7 +113,7 @@ void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t ob
 // object to every cluster; and per object the memberships, sizes and a label.
 std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.columns);
-  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.columns));
+  const auto pairs = static_cast<std::uint64_t>(packedLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
   const std::uint64_t data =
       q.input == kRaunekRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
@@ -210,7 +210,7 @@ void run(EngineFrame& f) {
   writeRaunekHead(f.both(), f.report(), head);
 
   if (q.input == kRaunekRawData) {
-    d.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+    d.assign(static_cast<std::size_t>(packedLength(n)), 0.0f);
     ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
     x = {};
   }

@@ -85,7 +85,7 @@ Parameters readParameters(EngineFrame& frame) {
 std::uint64_t memoryNeed(const PreviewedCounts& c, bool transpose) {
   const auto n = static_cast<std::uint64_t>(c.columns);
   const auto p = static_cast<std::uint64_t>(c.rows);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(c.columns)), sizeof(float));
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(c.columns)), sizeof(float));
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
                                        6 * sizeof(std::int32_t) + sizeof(float);
   std::uint64_t bytes = addBytes(packed, InformationCriteria::bytes(c.rows, c.columns));
@@ -161,7 +161,7 @@ void run(EngineFrame& frame) {
   std::vector<std::string> labels;
   if (r.labelsFlag != 0) labels = readLabelFile(frame.channel(kLabelChannel), r.labels, n);
 
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
   criteria.InitialValues(d);
 
   const AgglomerationOptions options = kefluOptions(r.criterion, shown.ties, shown.algorithm, n, p);

@@ -138,7 +138,7 @@ PreviewedCounts previewInput(EngineFrame& f, const Parameters& q) {
   if (raw) {
     preview.checkHolds(std::int64_t{c.rows} * c.columns, "data values");
   } else {
-    preview.checkHolds(semimatrixLength(c.columns), "semimatrix values");
+    preview.checkHolds(packedLength(c.columns), "semimatrix values");
   }
   return c;
 }
@@ -149,7 +149,7 @@ PreviewedCounts previewInput(EngineFrame& f, const Parameters& q) {
 // the text dendrogram's chart (two lines of up to 90 characters) and a label.
 std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.columns);
-  const auto pairs = static_cast<std::uint64_t>(semimatrixLength(c.columns));
+  const auto pairs = static_cast<std::uint64_t>(packedLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
   const std::uint64_t data =
       q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
@@ -223,7 +223,7 @@ void run(EngineFrame& f) {
   std::vector<float> d;
   if (q.input == kRawData) {
     const DataMatrix x = readDataMatrix(data, p, n);
-    d.assign(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+    d.assign(static_cast<std::size_t>(packedLength(n)), 0.0f);
     ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
   } else {
     d = readSemimatrix(data, n);

@@ -12,7 +12,7 @@
 namespace kv {
 
 SpanningTree BuildSpanningTree(std::span<const float> semimatrix, std::int32_t n) {
-  assert(n >= 1 && static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+  assert(n >= 1 && static_cast<std::int64_t>(semimatrix.size()) >= packedLength(n));
   const auto count = static_cast<std::size_t>(n);
   SpanningTree tree;
   if (n < 2) return tree;

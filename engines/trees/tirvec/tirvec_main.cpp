@@ -70,7 +70,7 @@ void previewSemimatrix(EngineFrame& f, const Parameters& q) {
   const std::vector<std::int32_t> fromParameters{q.n};
   const std::string warning = countsWarning(q.semimatrixFile, preview.counts(), fromParameters, kParameterFile, false);
   if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-  preview.checkHolds(semimatrixLength(q.n), "semimatrix values");
+  preview.checkHolds(packedLength(q.n), "semimatrix values");
 }
 
 // A tree needs a finite dissimilarity for every pair: the criterion of a NaN is never chosen and
@@ -94,7 +94,7 @@ void run(EngineFrame& f) {
   f.declareOutput("tree file", q.treeFile);
   if (writesWithinTreeDistances(settings)) f.declareOutput("within-tree distance file", q.distanceFile);
   previewSemimatrix(f, q);
-  f.requireMemory(addBytes(arrayBytes(std::uint64_t(semimatrixLength(q.n)), sizeof(float)),
+  f.requireMemory(addBytes(arrayBytes(std::uint64_t(packedLength(q.n)), sizeof(float)),
                            neighbourJoiningRunBytes(q.n, q.treeFormat)),
                   "the neighbour joining of " + std::to_string(q.n) + " objects");
   f.startReport();

@@ -45,7 +45,7 @@ void rootTree(const TirvecSettings& s, NeighbourJoiningResult& r, std::vector<fl
   std::vector<std::int8_t> side;
   std::int32_t farthest = 0;
   {
-    std::vector<std::int32_t> pathNodes(std::size_t(semimatrixLength(n)), 0);
+    std::vector<std::int32_t> pathNodes(std::size_t(packedLength(n)), 0);
     r.largest = kernels.withinTree(tree, d, pathNodes);
     if (s.treeFormat == 1) {
       if (r.largest.first == 0) {
@@ -150,7 +150,7 @@ std::uint64_t neighbourJoiningRunBytes(std::int32_t n, std::int32_t treeFormat) 
     // The layout's own vectors: a few dozen bytes a node.
     after = arrayBytes(2 * count, 96);
   } else {
-    const std::uint64_t pathNodes = arrayBytes(std::uint64_t(semimatrixLength(n)), sizeof(std::int32_t));
+    const std::uint64_t pathNodes = arrayBytes(std::uint64_t(packedLength(n)), sizeof(std::int32_t));
     const std::uint64_t rows = arrayBytes(arrayBytes(count + 1, (count + 64) / 64), sizeof(std::uint64_t));
     after = addBytes(addBytes(pathNodes, rows), arrayBytes(count, 64));
   }

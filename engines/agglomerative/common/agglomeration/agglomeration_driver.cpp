@@ -31,7 +31,7 @@ class Driver {
         table_(n, std::min(options.tieListDepth, n)),
         lowerIndex_(arbitraryTiesOnly(options)) {
     assert(callouts.update);
-    assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+    assert(static_cast<std::int64_t>(semimatrix.size()) >= packedLength(n));
     assert(merge.objectCount == n && merge.fusionCount() == n - 1);
   }
 
@@ -269,7 +269,7 @@ bool Driver::carriedSingleLinkLists() {
   if (!singleLinkDecided_) {
     singleLinkDecided_ = true;
     const bool usable = singleLinkPassesKeepValues(options_, static_cast<bool>(callouts_.endOfPass)) &&
-                        std::all_of(d_.begin(), d_.begin() + semimatrixLength(n_),
+                        std::all_of(d_.begin(), d_.begin() + packedLength(n_),
                                     [](float v) { return std::isfinite(v); });
     if (usable) singleLink_.emplace(d_, sizes_, n_, options_.startValue, table_.capacity());
   }

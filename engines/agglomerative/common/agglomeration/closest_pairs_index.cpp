@@ -37,7 +37,7 @@ ClosestPairsIndex::ClosestPairsIndex(std::span<const float> semimatrix, std::spa
       stamp_(static_cast<std::size_t>(n), 0),
       isTouched_(static_cast<std::size_t>(n), false),
       rowOf_(static_cast<std::size_t>(n), 0) {
-  assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+  assert(static_cast<std::int64_t>(semimatrix.size()) >= packedLength(n));
   // One pass over the pairs, row by row in memory order, each value counted for both clusters.
   for (std::int32_t u = 2; u <= n; ++u) {
     if (!active(u)) continue;

@@ -54,7 +54,7 @@ void LanceWilliamsUpdate(std::int32_t p, std::int32_t q, std::span<float> semima
                          std::span<float> sizes, float dpq, float n, std::int32_t strategy, float beta) {
   const auto count = static_cast<std::int32_t>(sizes.size());
   assert(p >= 1 && p <= count && q >= 1 && q <= count && p != q);
-  assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(count));
+  assert(static_cast<std::int64_t>(semimatrix.size()) >= packedLength(count));
   const float np = sizes[static_cast<std::size_t>(p - 1)];
   const float nq = sizes[static_cast<std::size_t>(q - 1)];
   // The coefficients as LanceWilliamsValue forms them, once per fusion: the same floats and the

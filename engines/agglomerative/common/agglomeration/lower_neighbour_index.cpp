@@ -32,7 +32,7 @@ LowerNeighbourIndex::LowerNeighbourIndex(std::span<const float> semimatrix, std:
       bound_(static_cast<std::size_t>(n), 0),
       changed_(static_cast<std::size_t>(n), 0),
       tally_(static_cast<std::size_t>(n), 0) {
-  assert(static_cast<std::int64_t>(semimatrix.size()) >= semimatrixLength(n));
+  assert(static_cast<std::int64_t>(semimatrix.size()) >= packedLength(n));
   heap_.reserve(2 * static_cast<std::size_t>(n) + 64);
   for (std::int32_t k = 1; k <= n; ++k) {
     if (!active(k)) continue;

@@ -13,7 +13,7 @@ TieListStatus NearestNeighbourTiesByRows(std::span<const float> criterion, std::
   const std::int32_t n = table.clusterCount();
   const std::int32_t capacity = table.capacity();
   assert(std::int64_t(sizes.size()) >= n);
-  assert(std::int64_t(criterion.size()) >= semimatrixLength(n));
+  assert(std::int64_t(criterion.size()) >= packedLength(n));
   active.clear();
   for (std::int32_t i = 1; i <= n; ++i) {
     table.count(i) = 0;

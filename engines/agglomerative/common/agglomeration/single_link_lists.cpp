@@ -22,7 +22,7 @@ SingleLinkLists::SingleLinkLists(std::span<float> semimatrix, std::span<const fl
       full_(static_cast<std::size_t>(n), 0),
       renamed_(static_cast<std::size_t>(n) + 1, 0) {
   assert(capacity >= 1);
-  assert(std::int64_t(semimatrix.size()) >= semimatrixLength(n) && std::int64_t(sizes.size()) >= n);
+  assert(std::int64_t(semimatrix.size()) >= packedLength(n) && std::int64_t(sizes.size()) >= n);
   // One pass over the triangle in memory order: every cluster meets its partners in ascending
   // label order (those in its row, then those whose rows hold it), as `meet` needs, and a smaller
   // value starts its list again, so the lists end as those of the partners at the minimum.

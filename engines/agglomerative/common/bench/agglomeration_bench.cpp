@@ -17,7 +17,7 @@ std::vector<float> squaredDistances(std::int32_t n) {
   const std::int32_t dims = 5;
   std::vector<float> x(static_cast<std::size_t>(n * dims));
   for (float& v : x) v = normal(random);
-  std::vector<float> d(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(kv::packedLength(n)), 0.0f);
   for (std::int32_t j = 1; j < n; ++j) {
     for (std::int32_t i = 0; i < j; ++i) {
       double s = 0.0;

@@ -104,7 +104,7 @@ void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const
 std::uint64_t clusteringMemoryNeed(const ClusteringRun& run, const PreviewedCounts& counts,
                                    std::uint64_t engineBytes) {
   const auto n = static_cast<std::uint64_t>(counts.columns);
-  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(semimatrixLength(counts.columns)), sizeof(float));
+  const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(counts.columns)), sizeof(float));
   // Per object: a merge row and level, a label, and the text dendrogram's two lines of at most
   // 90 columns with its order vectors.
   constexpr std::uint64_t kPerObject = sizeof(MergeRow) + sizeof(float) + sizeof(std::string) + 2 * 90 +
@@ -165,7 +165,7 @@ bool allValuesFinite(std::span<const float> semimatrix) {
 }  // namespace
 
 void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n) {
-  if (allValuesFinite(semimatrix.first(static_cast<std::size_t>(semimatrixLength(n))))) return;
+  if (allValuesFinite(semimatrix.first(static_cast<std::size_t>(packedLength(n))))) return;
   const UndefinedPairs undefined = findUndefinedPairs(semimatrix, n);
   if (undefined.count == 0) return;
   throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +

@@ -69,7 +69,7 @@ inline DistanceRun runDistanceOptimization(std::vector<float> d, std::int32_t n,
 // A packed semimatrix of n objects from a function of the pair (i < j, from 1); diagonal 0.
 template <typename F>
 std::vector<float> packedFrom(std::int32_t n, F&& value) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
   for (std::int32_t j = 2; j <= n; ++j) {
     for (std::int32_t i = 1; i < j; ++i) d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = value(i, j);
   }

@@ -40,7 +40,7 @@ class FiniteValuesTest : public ::testing::TestWithParam<FiniteCase> {};
 TEST_P(FiniteValuesTest, StopsOnlyForPairValuesThatAreNoNumbers) {
   const FiniteCase& c = GetParam();
   constexpr std::int32_t n = 5;
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 1.5f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 1.5f);
   // The diagonal holds what a semimatrix file may hold there: never a reason to stop.
   for (std::int32_t i = 1; i <= n; ++i) {
     const float diagonal = i % 2 == 0 ? kInf : std::numeric_limits<float>::quiet_NaN();

@@ -47,7 +47,7 @@ TEST(LanceWilliamsUpdate, RewritesRowPFromOldSizesSkipsAbsorbedClustersAndMovesS
   // Five clusters; 4 is absorbed already (size 0). Fuse p = 2 (size 1) and q = 5 (size 3) by
   // average link: d(k, 2u5) = (1 d(k,2) + 3 d(k,5)) / 4.
   const std::int32_t n = 5;
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), -7.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), -7.0f);
   const auto at = [&](std::int32_t i, std::int32_t j) -> float& {
     return d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)];
   };

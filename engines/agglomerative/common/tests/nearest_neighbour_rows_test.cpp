@@ -46,7 +46,7 @@ TEST_P(NearestNeighbourRowsTest, SameTableAsTheColumnScan) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> value(1, c.values);
-    std::vector<float> d(static_cast<std::size_t>(semimatrixLength(c.n)), 0.0f);
+    std::vector<float> d(static_cast<std::size_t>(packedLength(c.n)), 0.0f);
     for (float& v : d) {
       v = static_cast<float>(value(random));
       if (c.specials && random() % 4 == 0) v = specials[random() % std::size(specials)];

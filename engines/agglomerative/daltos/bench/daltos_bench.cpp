@@ -15,7 +15,7 @@ namespace {
 std::vector<float> randomDistances(std::int32_t n) {
   std::mt19937 random(4242);
   std::uniform_real_distribution<float> value(0.5f, 10.0f);
-  std::vector<float> d(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(kv::packedLength(n)), 0.0f);
   for (std::int32_t j = 2; j <= n; ++j)
     for (std::int32_t i = 1; i < j; ++i) d[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] = value(random);
   return d;

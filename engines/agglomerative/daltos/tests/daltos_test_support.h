@@ -21,7 +21,7 @@ inline float& at(std::vector<float>& d, std::int32_t i, std::int32_t j) {
 
 // n objects, every pair at `value`, diagonal 0.
 inline std::vector<float> uniform(std::int32_t n, float value) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), value);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), value);
   for (std::int32_t o = 1; o <= n; ++o) at(d, o, o) = 0.0f;
   return d;
 }
@@ -40,7 +40,7 @@ inline std::vector<float> withPairs(std::int32_t n, float others, std::vector<Pa
 
 // Disagreement counts: in how many partitions (class numbers of objects 1..n) two objects differ.
 inline std::vector<float> disagreements(std::int32_t n, const std::vector<std::vector<int>>& partitions) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
   for (std::int32_t j = 2; j <= n; ++j)
     for (std::int32_t i = 1; i < j; ++i)
       for (const auto& part : partitions) at(d, i, j) += part[std::size_t(i - 1)] != part[std::size_t(j - 1)] ? 1.0f : 0.0f;

@@ -27,7 +27,7 @@ TEST(PartitionSet, CountsTheDisagreementsOfEveryPair) {
 // 100 objects give 5,050 values: 631 full lines and one of two values, also where the writer
 // starts a new chunk of values.
 TEST(PartitionSet, BareSemimatrixRunsOnEightValuesALine) {
-  std::vector<float> packed(static_cast<std::size_t>(semimatrixLength(100)));
+  std::vector<float> packed(static_cast<std::size_t>(packedLength(100)));
   for (std::size_t p = 0; p < packed.size(); ++p) packed[p] = static_cast<float>(p % 7);
   StringSink out;
   writeBareSemimatrix(out, packed);

@@ -19,7 +19,7 @@ namespace kv {
 namespace {
 
 std::vector<float> packed(std::int32_t n, const std::vector<std::vector<float>>& lower) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
   for (std::int32_t i = 2; i <= n; ++i) {
     for (std::int32_t j = 1; j < i; ++j) {
       d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] =
@@ -55,7 +55,7 @@ TEST(CopheneticCorrelation, BothThreeObjectExamplesGiveTheTrueCorrelation) {
 TEST(CopheneticCorrelation, ValuesAreTheLevelOfTheFirstCommonFusion) {
   MergeMatrix m = hierarchy(6, {{6, 3, 1, 1}, {1, 4, 1, 1}, {2, 3, 1, 2}, {1, 2, 2, 3}, {1, 5, 5, 1}},
                             {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
-  std::vector<float> y(static_cast<std::size_t>(semimatrixLength(6)), -1.0f);
+  std::vector<float> y(static_cast<std::size_t>(packedLength(6)), -1.0f);
   CopheneticValues(m, y);
   const auto at = [&](std::int32_t i, std::int32_t j) { return y[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)]; };
   EXPECT_EQ(at(3, 6), 1.0f);
@@ -81,7 +81,7 @@ TEST(CopheneticCorrelation, EveryPairOfRandomHierarchiesHasItsFirstCommonLevel) 
       std::vector<std::int32_t> size(static_cast<std::size_t>(n) + 1, 1);
       std::vector<std::int32_t> cluster(static_cast<std::size_t>(n) + 1);  // object -> its cluster's label
       for (std::int32_t i = 1; i <= n; ++i) cluster[static_cast<std::size_t>(i)] = i;
-      std::vector<float> expected(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+      std::vector<float> expected(static_cast<std::size_t>(packedLength(n)), 0.0f);
       MergeMatrix m(n);
       for (std::int32_t k = 1; k < n; ++k) {
         std::shuffle(active.begin(), active.end(), random);
@@ -107,7 +107,7 @@ TEST(CopheneticCorrelation, EveryPairOfRandomHierarchiesHasItsFirstCommonLevel) 
         size[std::size_t(a)] += size[std::size_t(b)];
         active.erase(std::find(active.begin(), active.end(), b));
       }
-      std::vector<float> y(static_cast<std::size_t>(semimatrixLength(n)), -1.0f);
+      std::vector<float> y(static_cast<std::size_t>(packedLength(n)), -1.0f);
       CopheneticValues(m, y);
       EXPECT_EQ(y, expected) << n << " objects, seed " << seed;
     }
@@ -131,7 +131,7 @@ TEST(CopheneticCorrelation, NoVarianceIsNotANumber) {
 // give the correlation of values that differ in the eighth digit (x = c + t, y = c + 2t).
 TEST(CopheneticCorrelation, LargeOffsetsKeepTheirCorrelation) {
   const std::int32_t n = 400;
-  std::vector<float> x(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> x(static_cast<std::size_t>(packedLength(n)), 0.0f);
   std::vector<float> y = x;
   for (std::int32_t s = 2; s <= n; ++s) {
     for (std::int32_t r = 1; r < s; ++r) {
@@ -166,7 +166,7 @@ TEST_P(SingleLinkCorrelation, KeptValuesGiveTheCorrelationOfACopy) {
     std::vector<int> points(static_cast<std::size_t>(3 * c.n));
     for (int& x : points) x = coordinate(random);
     const auto point = [&points](std::int32_t i, int t) { return points[static_cast<std::size_t>(3 * (i - 1) + t)]; };
-    std::vector<float> given(static_cast<std::size_t>(semimatrixLength(c.n)), 0.0f);
+    std::vector<float> given(static_cast<std::size_t>(packedLength(c.n)), 0.0f);
     for (std::int32_t j = 2; j <= c.n; ++j) {
       for (std::int32_t i = 1; i < j; ++i) {
         int squares = 0;

@@ -44,7 +44,7 @@ std::vector<float> points() {
 
 // Euclidean distances of the points in double, rounded once: the values GOVIR correlates with.
 std::vector<float> distances(const std::vector<float>& x) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(kObjects)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(kObjects)), 0.0f);
   for (std::int32_t j = 2; j <= kObjects; ++j) {
     for (std::int32_t i = 1; i < j; ++i) {
       double sum = 0.0;
@@ -154,7 +154,7 @@ class GovirReference : public ::testing::Test {
   static std::vector<float> cophenetic(const MergeMatrix& m) {
     std::vector<std::vector<std::int32_t>> members(static_cast<std::size_t>(kObjects) + 1);
     for (std::int32_t i = 1; i <= kObjects; ++i) members[static_cast<std::size_t>(i)] = {i};
-    std::vector<float> c(static_cast<std::size_t>(semimatrixLength(kObjects)), 0.0f);
+    std::vector<float> c(static_cast<std::size_t>(packedLength(kObjects)), 0.0f);
     for (std::int32_t k = 1; k < kObjects; ++k) {
       const MergeRow& row = m.row(k);
       auto& a = members[static_cast<std::size_t>(std::min(row.first, row.second))];
@@ -220,7 +220,7 @@ TEST_F(GovirReference, BetaFlexibleMatchesAgnesFlexible) {
   ASSERT_TRUE(g.ok) << g.output;
   compare(g, r_, "flexible");
   MergeMatrix merge = g.merge;
-  std::vector<float> y(static_cast<std::size_t>(semimatrixLength(kObjects)));
+  std::vector<float> y(static_cast<std::size_t>(packedLength(kObjects)));
   CopheneticValues(merge, y);
   EXPECT_NEAR(CorrelatePairs(distances(points()), y, kObjects, false), r_.at("flexible correlation").at(0), 1e-5);
 }
@@ -235,7 +235,7 @@ TEST_F(GovirReference, CopheneticCorrelationMatchesScipyCophenet) {
     ASSERT_TRUE(g.ok) << g.output;
     const double expected = python_.at(std::string(m.scipy) + " correlation").at(0);
     MergeMatrix merge = g.merge;
-    std::vector<float> y(static_cast<std::size_t>(semimatrixLength(kObjects)));
+    std::vector<float> y(static_cast<std::size_t>(packedLength(kObjects)));
     CopheneticValues(merge, y);
     EXPECT_TRUE(kvtest::packedNear(y, widened(cophenetic(g.merge)),
                                     kObjects, {0.0, 0.0}));

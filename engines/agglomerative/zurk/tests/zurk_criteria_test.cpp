@@ -25,7 +25,7 @@ float& at(std::vector<float>& d, std::int32_t i, std::int32_t j) {
 
 // The packed semimatrix of the pair values (1,2), (1,3), (2,3), (1,4), ... given row by row.
 std::vector<float> packed(std::int32_t n, std::vector<float> lower) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
   std::size_t next = 0;
   for (std::int32_t j = 2; j <= n; ++j) {
     for (std::int32_t i = 1; i < j; ++i) at(d, i, j) = lower[next++];
@@ -171,7 +171,7 @@ std::vector<float> gridValues(std::int32_t n, std::uint32_t seed) {
   std::uniform_int_distribution<int> coordinate(0, 3);
   std::vector<std::array<int, 2>> points(static_cast<std::size_t>(n));
   for (auto& p : points) p = {coordinate(random), coordinate(random)};
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 0.0f);
   for (std::int32_t j = 2; j <= n; ++j) {
     for (std::int32_t i = 1; i < j; ++i) {
       const auto& a = points[static_cast<std::size_t>(i - 1)];

@@ -15,7 +15,7 @@
 #include "monotone_regression.h"
 #include "pair_lists.h"
 #include "scalar_trial.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 #include "stress_gradient.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct Problem {
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<float> points(static_cast<std::size_t>(n) * 5);
     for (float& p : points) p = u(gen);
-    std::vector<float> packed(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+    std::vector<float> packed(static_cast<std::size_t>(kv::packedLength(n)), 0.0f);
     for (std::int32_t j = 1; j <= n; ++j) {
       for (std::int32_t i = 1; i < j; ++i) {
         float s = 0.0f;

@@ -20,7 +20,7 @@
 #include "pair_lists.h"
 #include "qorvel_report.h"
 #include "record_sink.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 #include "scaling_descent.h"
 #include "starting_configuration.h"
 #include "uniform_random.h"
@@ -196,7 +196,7 @@ TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   std::vector<float> hidden(static_cast<std::size_t>(c.n) * 2);
   for (float& h : hidden) h = u(gen);
-  std::vector<float> packed(static_cast<std::size_t>(semimatrixLength(c.n)), 0.0f);
+  std::vector<float> packed(static_cast<std::size_t>(packedLength(c.n)), 0.0f);
   for (std::int32_t j = 1; j <= c.n; ++j) {
     for (std::int32_t i = 1; i < j; ++i) {
       const float dx = hidden[static_cast<std::size_t>(i - 1)] - hidden[static_cast<std::size_t>(j - 1)];

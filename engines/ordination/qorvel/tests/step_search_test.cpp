@@ -18,7 +18,7 @@
 #include "qorvel_report.h"
 #include "record_sink.h"
 #include "scalar_trial.h"
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 #include "step_search.h"
 #include "stress_gradient.h"
 
@@ -165,7 +165,7 @@ struct Problem {
   Problem(std::int32_t n, std::int32_t d, unsigned seed) : n(n), d(d) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    std::vector<float> packed(static_cast<std::size_t>(semimatrixLength(n)), 0.0f);
+    std::vector<float> packed(static_cast<std::size_t>(packedLength(n)), 0.0f);
     for (std::int32_t j = 1; j <= n; ++j)
       for (std::int32_t i = 1; i < j; ++i)  // tenths: many ties
         packed[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = std::floor(u(gen) * 10.0f) / 10.0f;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "semimatrix_position.h"
+#include "packed_triangle.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(TransformDissimilarities, MinusHalfOfThePower) {
 TEST(DoubleCentre, SquaredDistancesBecomeCentredInnerProducts) {
   const std::vector<std::vector<double>> x = {{0, 0, 1}, {2, 1, 0}, {5, -1, 2}, {1, 4, 3}, {-2, 2, -1}, {3, 3, 3}};
   const std::int32_t n = static_cast<std::int32_t>(x.size());
-  std::vector<float> a(static_cast<std::size_t>(kv::semimatrixLength(n)));
+  std::vector<float> a(static_cast<std::size_t>(kv::packedLength(n)));
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= i; ++j) {
       double d2 = 0;

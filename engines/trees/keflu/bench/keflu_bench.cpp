@@ -51,7 +51,7 @@ void agglomerateKeflu(benchmark::State& state, bool fast) {
         criteria.setValue(l, j, x[static_cast<std::size_t>(l - 1) * kObjects + static_cast<std::size_t>(j - 1)]);
       }
     }
-    std::vector<float> d(static_cast<std::size_t>(kv::semimatrixLength(kObjects)));
+    std::vector<float> d(static_cast<std::size_t>(kv::packedLength(kObjects)));
     criteria.InitialValues(d);
     kv::AgglomerationOptions options = kv::kefluOptions(criterion, 0, 1, kObjects, kVariables);
     options.fastClosestPairs = fast;

@@ -39,7 +39,7 @@ InformationCriteria statistics(std::int32_t criterion, const std::vector<std::ve
 }
 
 std::vector<float> initial(InformationCriteria& c) {
-  std::vector<float> d(static_cast<std::size_t>(semimatrixLength(c.objects())), -9.0f);
+  std::vector<float> d(static_cast<std::size_t>(packedLength(c.objects())), -9.0f);
   c.InitialValues(d);
   return d;
 }

@@ -52,7 +52,7 @@ TEST_P(IntegerValues, SameStepsAndTreeFile) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     std::mt19937 random(seed * 7919u + static_cast<std::uint32_t>(n));
     std::uniform_int_distribution<int> value(0, 5);
-    std::vector<float> d(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+    std::vector<float> d(static_cast<std::size_t>(kv::packedLength(n)), 0.0f);
     for (std::int32_t j = 2; j <= n; ++j) {
       for (std::int32_t i = 1; i < j; ++i) d[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] = static_cast<float>(value(random));
     }
@@ -72,7 +72,7 @@ TEST(WideValues, SameStepsAndTreeFile) {
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
       std::mt19937 random(seed + 100u * static_cast<std::uint32_t>(n));
       std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
-      std::vector<float> d(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+      std::vector<float> d(static_cast<std::size_t>(kv::packedLength(n)), 0.0f);
       for (std::int32_t j = 2; j <= n; ++j) {
         for (std::int32_t i = 1; i < j; ++i) d[static_cast<std::size_t>(kv::SemimatrixPosition(i, j) - 1)] = pool[pick(random)];
       }

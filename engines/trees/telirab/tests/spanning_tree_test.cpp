@@ -41,7 +41,7 @@ struct TreeCase {
 void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<float> packed(std::int32_t n, const std::vector<float>& lower) {
-  std::vector<float> d(static_cast<std::size_t>(kv::semimatrixLength(n)), 0.0f);
+  std::vector<float> d(static_cast<std::size_t>(kv::packedLength(n)), 0.0f);
   std::size_t k = 0;
   for (std::int32_t i = 2; i <= n; ++i) {
     for (std::int32_t j = 1; j < i; ++j) d[static_cast<std::size_t>(kv::SemimatrixPosition(j, i) - 1)] = lower.at(k++);

@@ -107,7 +107,7 @@ class TelirabReference : public ::testing::Test {
     for (float& v : x) v = normal(random);
     kvtest::writeDataFile(*dir_ / "points.dat", "Forty points", kVariables, kPoints, x);
     std::uniform_real_distribution<float> uniform(0.5f, 20.0f);
-    std::vector<float> d(static_cast<std::size_t>(semimatrixLength(kMatrixObjects)), 0.0f);
+    std::vector<float> d(static_cast<std::size_t>(packedLength(kMatrixObjects)), 0.0f);
     for (std::int32_t j = 2; j <= kMatrixObjects; ++j) {
       for (std::int32_t i = 1; i < j; ++i) d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = uniform(random);
     }

@@ -19,7 +19,7 @@ std::vector<float> semimatrix(std::int32_t n) {
   std::normal_distribution<float> z;
   std::vector<float> x(std::size_t(n) * 10);
   for (float& v : x) v = z(gen);
-  std::vector<float> d(std::size_t(kv::semimatrixLength(n)), 0.0f);
+  std::vector<float> d(std::size_t(kv::packedLength(n)), 0.0f);
   for (std::int32_t i = 0; i < n; ++i) {
     for (std::int32_t j = 0; j < i; ++j) {
       double s = 0.0;

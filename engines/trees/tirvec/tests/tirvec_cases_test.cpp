@@ -40,7 +40,7 @@ std::int32_t countContaining(const Lines& lines, const std::string& text) {
 std::vector<float> randomSemimatrix(std::int32_t n, std::uint32_t seed) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<float> value(1.0f, 9.0f);
-  std::vector<float> d(std::size_t(kv::semimatrixLength(n)), 0.0f);
+  std::vector<float> d(std::size_t(kv::packedLength(n)), 0.0f);
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j < i; ++j) d[std::size_t(kv::SemimatrixPosition(i, j) - 1)] = value(gen);
   }
@@ -188,7 +188,7 @@ std::function<void(const Outcome&)> checkStop(std::string text) {
 }
 
 std::vector<Case> cases() {
-  const std::vector<float> zeros(std::size_t(kv::semimatrixLength(6)), 0.0f);
+  const std::vector<float> zeros(std::size_t(kv::packedLength(6)), 0.0f);
   std::vector<Case> c = {
       {"ThreeObjectsUnrooted", 3, {0, 3, 0, 4, 5, 0}, 0, 0, 0, checkThreeObjectsUnrooted},
       {"NegativeBranchDrawnAsZero", 5, kNegativeBranch, 0, 0, 0, checkNegativeBranchDrawnAsZero},

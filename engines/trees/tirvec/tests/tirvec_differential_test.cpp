@@ -26,7 +26,7 @@ struct Data {
 // dissimilarity equal, and a few negative values give negative branch lengths.
 Data integerData(std::int32_t n, std::uint32_t seed, std::int32_t spread, bool negatives) {
   std::mt19937 gen(seed);
-  Data data{n, std::vector<float>(std::size_t(kv::semimatrixLength(n)), 0.0f)};
+  Data data{n, std::vector<float>(std::size_t(kv::packedLength(n)), 0.0f)};
   std::uniform_int_distribution<std::int32_t> value(negatives ? -2 : 1, 1 + spread);
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j < i; ++j) data.d[std::size_t(kv::SemimatrixPosition(i, j) - 1)] = float(value(gen));
@@ -40,7 +40,7 @@ Data gridData(std::int32_t n, std::uint32_t seed) {
   std::uniform_int_distribution<std::int32_t> coordinate(0, 3);
   std::vector<std::int32_t> x(std::size_t(n) * 3);
   for (auto& v : x) v = coordinate(gen);
-  Data data{n, std::vector<float>(std::size_t(kv::semimatrixLength(n)), 0.0f)};
+  Data data{n, std::vector<float>(std::size_t(kv::packedLength(n)), 0.0f)};
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j < i; ++j) {
       std::int32_t s = 0;
@@ -64,7 +64,7 @@ std::vector<Case> cases() {
     c.push_back({"Grid" + std::to_string(n), gridData(n, 300u + std::uint32_t(n))});
   }
   c.push_back({"AllEqual12", integerData(12, 1u, 0, false)});
-  c.push_back({"AllZero9", {9, std::vector<float>(std::size_t(kv::semimatrixLength(9)), 0.0f)}});
+  c.push_back({"AllZero9", {9, std::vector<float>(std::size_t(kv::packedLength(9)), 0.0f)}});
   // Wide enough for the working matrix to be squeezed several times.
   c.push_back({"Integers150", integerData(150, 7u, 6, false)});
   c.push_back({"Grid150", gridData(150, 8u)});

@@ -56,7 +56,7 @@ Case treeCase(std::string name, std::int32_t n, double noise, std::uint32_t seed
     adj[std::size_t(e.a)].push_back({e.b, e.len});
     adj[std::size_t(e.b)].push_back({e.a, e.len});
   }
-  Case c{std::move(name), n, std::vector<float>(std::size_t(kv::semimatrixLength(n)), 0.0f), outgroup};
+  Case c{std::move(name), n, std::vector<float>(std::size_t(kv::packedLength(n)), 0.0f), outgroup};
   for (std::int32_t i = 0; i < n; ++i) {
     std::vector<double> dist(std::size_t(nodes), -1.0);
     std::vector<std::int32_t> stack = {i};
@@ -83,7 +83,7 @@ Case euclideanCase(std::string name, std::int32_t n, std::uint32_t seed, std::in
   std::normal_distribution<double> z;
   std::vector<double> x(std::size_t(n) * 4);
   for (double& v : x) v = z(gen);
-  Case c{std::move(name), n, std::vector<float>(std::size_t(kv::semimatrixLength(n)), 0.0f), outgroup};
+  Case c{std::move(name), n, std::vector<float>(std::size_t(kv::packedLength(n)), 0.0f), outgroup};
   for (std::int32_t i = 0; i < n; ++i) {
     for (std::int32_t j = 0; j < i; ++j) {
       double s = 0.0;
@@ -214,7 +214,7 @@ class AgainstApe : public testing::TestWithParam<Case> {
     for (const Case& c : cases()) {
       const std::vector<double> v = kvtest::readNumbers(dir / (c.name + ".out"));
       const auto n = std::size_t(c.n);
-      const std::size_t packed = std::size_t(kv::semimatrixLength(c.n));
+      const std::size_t packed = std::size_t(kv::packedLength(c.n));
       ASSERT_EQ(v.size(), 2 + packed + 2 * n);
       Theirs t;
       t.topology = v[0];
