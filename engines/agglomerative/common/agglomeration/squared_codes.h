@@ -2,6 +2,7 @@
 // variance and centroid criteria square before they cluster.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "coefficient_catalogue.h"
@@ -13,8 +14,9 @@ namespace kv {
 // and the generalized distance. Every other code (one minus a similarity, Gower, angular
 // separation, ...) is used as it is.
 constexpr bool isSquaredCode(std::int32_t code) {
-  const Coefficient* c = findCoefficient(code);
-  return c != nullptr && c->squaredForClustering;
+  // By position, not pointer: the sanitizers make pointer tests non-constant.
+  const std::ptrdiff_t k = coefficientIndex(code);
+  return k >= 0 && coefficients()[static_cast<std::size_t>(k)].squaredForClustering;
 }
 static_assert(isSquaredCode(0) && isSquaredCode(35) && isSquaredCode(43) && !isSquaredCode(41) &&
               !isSquaredCode(37) && !isSquaredCode(16));
