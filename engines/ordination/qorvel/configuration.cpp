@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "matrix_view.h"
+
 namespace kv {
 namespace {
 
@@ -29,13 +31,14 @@ template <int D>
 void distancesOf(std::size_t n, int d, const float* x, const std::int32_t* first,
                  const std::int32_t* second, float* out, std::size_t m) {
   const int dims = D > 0 ? D : d;
+  const ConstColumnMajorView<float> coordinates(x, static_cast<Index>(n), dims);
   std::size_t p = 0;
   for (; p + 4 <= m; p += 4) {
     const std::size_t i0 = first[p], i1 = first[p + 1], i2 = first[p + 2], i3 = first[p + 3];
     const std::size_t j0 = second[p], j1 = second[p + 1], j2 = second[p + 2], j3 = second[p + 3];
     Float4 sum{0.0f, 0.0f, 0.0f, 0.0f};
     for (int k = 0; k < dims; ++k) {
-      const float* c = x + static_cast<std::size_t>(k) * n;
+      const float* c = coordinates.column(k).data();
       const Float4 a{c[i0], c[i1], c[i2], c[i3]};
       const Float4 b{c[j0], c[j1], c[j2], c[j3]};
       const Float4 diff = a - b;
@@ -49,7 +52,7 @@ void distancesOf(std::size_t n, int d, const float* x, const std::int32_t* first
     const std::size_t j = second[p];
     float sum = 0.0f;
     for (int k = 0; k < dims; ++k) {
-      const float* c = x + static_cast<std::size_t>(k) * n;
+      const float* c = coordinates.column(k).data();
       const float diff = c[i] - c[j];
       sum += diff * diff;
     }
@@ -85,12 +88,13 @@ NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span
   const auto objects = static_cast<std::size_t>(n);
   assert(configuration.size() >= objects * static_cast<std::size_t>(d));
   const float count = static_cast<float>(n);
+  const ColumnMajorView<float> coordinates(configuration, n, d);
   // Means and total first, so that a configuration that cannot be scaled is left as it was; the
   // centred values written afterwards are the same float operations.
   float means[kMaxScalingDimensions];
   float total = 0.0f;
   for (std::int32_t k = 0; k < d; ++k) {
-    const float* c = configuration.data() + static_cast<std::size_t>(k) * objects;
+    const float* c = coordinates.column(k).data();
     float sum = 0.0f;
     for (std::size_t i = 0; i < objects; ++i) sum += c[i];
     const float mean = sum / count;
@@ -103,7 +107,7 @@ NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span
   const float scale = std::sqrt(1.0f / total);
   if (!(total > 0.0f) || !std::isfinite(total) || !std::isfinite(scale)) return NormalizeStatus::Degenerate;
   for (std::int32_t k = 0; k < d; ++k) {
-    float* c = configuration.data() + static_cast<std::size_t>(k) * objects;
+    float* c = coordinates.column(k).data();
     const float mean = means[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < objects; ++i) c[i] = (c[i] - mean) * scale;
   }

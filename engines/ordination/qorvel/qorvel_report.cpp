@@ -6,6 +6,7 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
+#include "matrix_view.h"
 #include "text_fields.h"
 
 namespace kv {
@@ -100,9 +101,8 @@ void writeObjectCoordinates(RecordSink& out, std::int32_t object, const std::str
   std::vector<FormatItem> items;
   items.emplace_back(object);
   if (label != nullptr) items.emplace_back(std::string_view(*label));
-  for (std::int32_t k = 0; k < d; ++k)
-    items.emplace_back(configuration[static_cast<std::size_t>(k) * static_cast<std::size_t>(n) +
-                                     static_cast<std::size_t>(object - 1)]);
+  const ConstColumnMajorView<float> coordinates(configuration, n, d);
+  for (std::int32_t k = 0; k < d; ++k) items.emplace_back(coordinates(object - 1, k));
   writeFormatted(out, label != nullptr ? kLabelledObjectLayout : kObjectLayout, items);
 }
 

@@ -7,6 +7,7 @@
 #include "channel.h"
 #include "data_files.h"
 #include "engine_error.h"
+#include "matrix_view.h"
 #include "uniform_random.h"
 
 namespace kv {
@@ -14,9 +15,10 @@ namespace kv {
 std::vector<float> randomConfiguration(std::int32_t n, std::int32_t d, float seedValue) {
   const auto objects = static_cast<std::size_t>(n);
   std::vector<float> x(objects * static_cast<std::size_t>(d));
+  const ColumnMajorView<float> coordinates(std::span<float>(x), n, d);
   std::int32_t seed = startingSeed(seedValue);
-  for (std::size_t i = 0; i < objects; ++i) {
-    for (std::int32_t k = 0; k < d; ++k) x[static_cast<std::size_t>(k) * objects + i] = UniformRandom(seed);
+  for (Index i = 0; i < n; ++i) {
+    for (std::int32_t k = 0; k < d; ++k) coordinates(i, k) = UniformRandom(seed);
   }
   return x;
 }
@@ -36,10 +38,11 @@ std::vector<float> readStartingConfiguration(Channel& file, std::int32_t n, std:
   const auto count = static_cast<std::size_t>(n);
   std::vector<float> x(count * static_cast<std::size_t>(d), 0.0f);
   std::vector<float> row(static_cast<std::size_t>(columns));
+  const ColumnMajorView<float> coordinates(std::span<float>(x), n, d);
   const std::int32_t kept = std::min(d, columns);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (Index i = 0; i < n; ++i) {
     file.readReals(row);
-    for (std::int32_t k = 0; k < kept; ++k) x[static_cast<std::size_t>(k) * count + i] = row[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < kept; ++k) coordinates(i, k) = row[static_cast<std::size_t>(k)];
   }
   return x;
 }

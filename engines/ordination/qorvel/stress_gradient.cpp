@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "matrix_view.h"
+
 namespace kv {
 namespace {
 
@@ -43,15 +45,18 @@ template <int D>
 void scatter(std::size_t n, int d, const float* x, const std::int32_t* first,
              const std::int32_t* second, const float* factor, std::size_t count, float* g) {
   const int dims = D > 0 ? D : d;
+  const ConstColumnMajorView<float> coordinates(x, static_cast<Index>(n), dims);
+  const ColumnMajorView<float> gradient(g, static_cast<Index>(n), dims);
   for (std::size_t p = 0; p < count; ++p) {
     const std::size_t i = first[p];
     const std::size_t j = second[p];
     const float f = factor[p];
     for (int k = 0; k < dims; ++k) {
-      const std::size_t offset = static_cast<std::size_t>(k) * n;
-      const float c = f * (x[offset + i] - x[offset + j]);
-      g[offset + i] += c;
-      g[offset + j] -= c;
+      const float* xk = coordinates.column(k).data();
+      float* gk = gradient.column(k).data();
+      const float c = f * (xk[i] - xk[j]);
+      gk[i] += c;
+      gk[j] -= c;
     }
   }
 }

@@ -55,7 +55,7 @@ BitCluster::BitCluster(const PresenceBits& presence, const ObjectMask& members)
   for (const std::uint64_t w : members) size_ += std::popcount(w);
   for (std::int32_t i = 0; i < variables_; ++i) {
     const std::span<const std::uint64_t> row = presence.row(i);
-    std::uint64_t* out = masked_.data() + i * words_;
+    std::uint64_t* out = masked().column(i).data();
     std::int32_t c = 0;
     for (std::int64_t w = 0; w < words_; ++w) {
       out[w] = row[static_cast<std::size_t>(w)] & members[static_cast<std::size_t>(w)];
@@ -70,22 +70,23 @@ ByteCluster::ByteCluster(std::span<const std::uint8_t> presence, std::int32_t va
     : presence_(presence), variables_(variables), membership_(membership),
       counts_(static_cast<std::size_t>(variables), 0) {
   const auto objects = static_cast<std::int32_t>(membership.size());
+  const ConstColumnMajorView<std::uint8_t> byObject(presence.data(), variables, objects);
   for (std::int32_t j = 0; j < objects; ++j) {
     if (membership[static_cast<std::size_t>(j)] != j + 1) continue;
     ++size_;
     for (std::int32_t i = 0; i < variables; ++i) {
-      if (presence[static_cast<std::size_t>(j) * variables + i] != 0) ++counts_[static_cast<std::size_t>(i)];
+      if (byObject(i, j) != 0) ++counts_[static_cast<std::size_t>(i)];
     }
   }
 }
 
 std::int32_t ByteCluster::both(std::int32_t i, std::int32_t k) const {
   const auto objects = static_cast<std::int32_t>(membership_.size());
+  const ConstColumnMajorView<std::uint8_t> byObject(presence_.data(), variables_, objects);
   std::int32_t c = 0;
   for (std::int32_t j = 0; j < objects; ++j) {
     if (membership_[static_cast<std::size_t>(j)] != j + 1) continue;
-    const std::size_t at = static_cast<std::size_t>(j) * variables_;
-    if (presence_[at + i] != 0 && presence_[at + k] != 0) ++c;
+    if (byObject(i, j) != 0 && byObject(k, j) != 0) ++c;
   }
   return c;
 }

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // One bit per object for each variable: bit j of variable i is set when variable i is present in
@@ -20,16 +22,18 @@ class PresenceBits {
   std::int64_t words() const { return words_; }
 
   void set(std::int32_t variable, std::int32_t object) {
-    bits_[static_cast<std::size_t>(variable * words_ + object / 64)] |= std::uint64_t{1} << (object % 64);
+    byVariable()(object / 64, variable) |= std::uint64_t{1} << (object % 64);
   }
   bool has(std::int32_t variable, std::int32_t object) const {
-    return (bits_[static_cast<std::size_t>(variable * words_ + object / 64)] >> (object % 64)) & 1u;
+    return (byVariable()(object / 64, variable) >> (object % 64)) & 1u;
   }
-  std::span<const std::uint64_t> row(std::int32_t variable) const {
-    return {bits_.data() + variable * words_, static_cast<std::size_t>(words_)};
-  }
+  std::span<const std::uint64_t> row(std::int32_t variable) const { return byVariable().column(variable); }
 
  private:
+  // The bits as words x variables: a variable's row is a column of the view.
+  ColumnMajorView<std::uint64_t> byVariable() { return {bits_.data(), words_, variables_}; }
+  ConstColumnMajorView<std::uint64_t> byVariable() const { return {bits_.data(), words_, variables_}; }
+
   std::int32_t variables_ = 0;
   std::int32_t objects_ = 0;
   std::int64_t words_ = 0;
@@ -58,13 +62,17 @@ class BitCluster {
   std::int32_t variables() const { return variables_; }
   std::int32_t count(std::int32_t variable) const { return counts_[static_cast<std::size_t>(variable)]; }
   std::int32_t both(std::int32_t i, std::int32_t k) const {
-    return countBoth_(masked_.data() + i * words_, masked_.data() + k * words_, words_);
+    return countBoth_(masked().column(i).data(), masked().column(k).data(), words_);
   }
 
   // The population count of a AND b over `words` words.
   using CountBoth = std::int32_t (*)(const std::uint64_t* a, const std::uint64_t* b, std::int64_t words);
 
  private:
+  // The masked rows as words x variables, one variable's row to a column.
+  ColumnMajorView<std::uint64_t> masked() { return {masked_.data(), words_, variables_}; }
+  ConstColumnMajorView<std::uint64_t> masked() const { return {masked_.data(), words_, variables_}; }
+
   CountBoth countBoth_;
   std::int32_t variables_ = 0;
   std::int64_t words_ = 0;

@@ -64,9 +64,8 @@ std::uint64_t InformationCriteria::bytes(std::int32_t variables, std::int32_t n)
 
 void InformationCriteria::setValue(std::int32_t l, std::int32_t j, float value) {
   const bool present = value > 0.0f;
-  table_[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(p_) + static_cast<std::size_t>(l - 1)] =
-      present ? 1 - kOffset : -kOffset;
-  std::uint64_t& word = bits_[static_cast<std::size_t>(j - 1) * words_ + static_cast<std::size_t>(l - 1) / 64];
+  table()(l - 1, j - 1) = present ? 1 - kOffset : -kOffset;
+  std::uint64_t& word = bits()((l - 1) / 64, j - 1);
   const std::uint64_t bit = std::uint64_t{1} << ((l - 1) % 64);
   word = present ? word | bit : word & ~bit;
 }
@@ -79,9 +78,9 @@ void InformationCriteria::InitialValues(std::span<float> semimatrix) {
     joint_[static_cast<std::size_t>(i - 1)] = 1.0f;
   }
   for (std::int32_t i = 1; i < n_; ++i) {
-    const std::uint64_t* a = bits_.data() + static_cast<std::size_t>(i - 1) * words_;
+    const std::uint64_t* a = bits().column(i - 1).data();
     for (std::int32_t j = i + 1; j <= n_; ++j) {
-      const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(j - 1) * words_;
+      const std::uint64_t* b = bits().column(j - 1).data();
       std::int32_t differ = 0;
       for (std::size_t w = 0; w < words_; ++w) differ += std::popcount(a[w] ^ b[w]);
       const auto m = static_cast<float>(p_ - differ);
@@ -104,8 +103,8 @@ void InformationCriteria::InitialValues(std::span<float> semimatrix) {
 }
 
 void InformationCriteria::MergeClusterCounts(std::int32_t p, std::int32_t q) {
-  std::int32_t* a = table_.data() + static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(p_);
-  const std::int32_t* b = table_.data() + static_cast<std::size_t>(q - 1) * static_cast<std::size_t>(p_);
+  std::int32_t* a = table().column(p - 1).data();
+  const std::int32_t* b = table().column(q - 1).data();
   for (std::int32_t l = 0; l < p_; ++l) a[l] += b[l] + kOffset;
   float& sp = sizes_[static_cast<std::size_t>(p - 1)];
   float& sq = sizes_[static_cast<std::size_t>(q - 1)];
@@ -117,8 +116,8 @@ void InformationCriteria::MergeClusterCounts(std::int32_t p, std::int32_t q) {
 // Per variable, in order: N ln N when it is constant in the cluster, c ln c + (N - c) ln(N - c)
 // otherwise; the running total rounded to float after every variable, then divided by ln 2.
 InformationCriteria::TermSum InformationCriteria::termSum(std::int32_t a, std::int32_t b, float size) const {
-  const std::int32_t* x = table_.data() + static_cast<std::size_t>(a - 1) * static_cast<std::size_t>(p_);
-  const std::int32_t* y = b == 0 ? nullptr : table_.data() + static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(p_);
+  const std::int32_t* x = table().column(a - 1).data();
+  const std::int32_t* y = b == 0 ? nullptr : table().column(b - 1).data();
   const auto n = static_cast<std::int32_t>(size);
   const float whole = logs_.xLogX(n);
   float total = 0.0f;

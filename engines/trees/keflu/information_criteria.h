@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "matrix_view.h"
+
 namespace kv {
 
 // The names of criteria 1 to 4 (1 and 3 end where the report's field ends, inside their last
@@ -106,9 +108,12 @@ class InformationCriteria {
     float s = 0.0f;              // the sum of the variables' terms over ln 2
     std::int32_t constants = 0;  // variables absent or present throughout
   };
-  std::int32_t entry(std::int32_t l, std::int32_t c) const {
-    return table_[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(p_) + static_cast<std::size_t>(l - 1)];
-  }
+  std::int32_t entry(std::int32_t l, std::int32_t c) const { return table()(l - 1, c - 1); }
+  // The table as p x n (variable, cluster) and the presence bits as words x n (word, object).
+  ColumnMajorView<std::int32_t> table() { return {table_.data(), p_, n_}; }
+  ConstColumnMajorView<std::int32_t> table() const { return {table_.data(), p_, n_}; }
+  ColumnMajorView<std::uint64_t> bits() { return {bits_.data(), static_cast<Index>(words_), n_}; }
+  ConstColumnMajorView<std::uint64_t> bits() const { return {bits_.data(), static_cast<Index>(words_), n_}; }
   // The term sum of a cluster of size `size` whose counts are column a (+ column b, when b is not
   // 0) with the offsets removed.
   TermSum termSum(std::int32_t a, std::int32_t b, float size) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "matrix_view.h"
 #include "memory_need.h"
 #include "packed_triangle.h"
 
@@ -46,7 +47,7 @@ class WorkingMatrix {
     }
   }
 
-  float* at(std::int64_t x) { return values_.data() + std::size_t(x * width_); }
+  float* at(std::int64_t x) { return matrix().column(x).data(); }
   std::int64_t slots() const { return slots_; }
   bool active(std::int64_t x) const { return active_[std::size_t(x)] != 0; }
   std::int32_t& label(std::int64_t x) { return label_[std::size_t(x)]; }
@@ -75,7 +76,7 @@ class WorkingMatrix {
     const Floats divisor = Floats{} + rMinus2;
     for (std::int64_t i = 0; i + 1 < slots_; ++i) {
       if (!active(i)) continue;
-      const float* row = values_.data() + std::size_t(i * width_);
+      const float* row = matrix().column(i).data();
       const float ri = sum[i];
       float rowBest = kCriterionStart;
       std::int64_t rowChoice = -1;
@@ -134,10 +135,11 @@ class WorkingMatrix {
     const auto s = std::int64_t(keep.size());
     const std::int64_t width = paddedWidth(s);
     std::vector<float> values(std::size_t(s) * std::size_t(width), 0.0f);
+    const ColumnMajorView<float> squeezed(values.data(), width, s);
     std::vector<std::int32_t> label(static_cast<std::size_t>(s));
     for (std::int64_t a = 0; a < s; ++a) {
       const float* from = at(keep[std::size_t(a)]);
-      float* to = values.data() + std::size_t(a * width);
+      float* to = squeezed.column(a).data();
       for (std::int64_t b = 0; b < s; ++b) to[b] = from[keep[std::size_t(b)]];
       label[std::size_t(a)] = label_[std::size_t(keep[std::size_t(a)])];
     }
@@ -158,6 +160,10 @@ class WorkingMatrix {
   std::vector<std::int32_t> label_;
   std::vector<char> active_;
   std::int64_t inactive_ = 0;
+
+  // Slot x's row (the matrix is symmetric) as column x of a width x slots view.
+  ColumnMajorView<float> matrix() { return {values_.data(), width_, slots_}; }
+  ConstColumnMajorView<float> matrix() const { return {values_.data(), width_, slots_}; }
 };
 
 }  // namespace

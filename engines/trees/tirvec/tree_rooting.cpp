@@ -6,6 +6,7 @@
 #include <bit>
 #include <limits>
 
+#include "matrix_view.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -45,20 +46,20 @@ class PairRows {
       : words_((std::size_t(n) + 64) / 64), bits_((std::size_t(n) + 1) * words_, 0), count_(std::size_t(n) + 1, 0) {}
 
   void set(std::int32_t i, std::int32_t j) {
-    std::uint64_t& word = bits_[std::size_t(i) * words_ + std::size_t(j) / 64];
+    std::uint64_t& word = rows()(j / 64, i);
     const std::uint64_t bit = std::uint64_t{1} << (j % 64);
     if ((word & bit) != 0) return;
     word |= bit;
     ++count_[std::size_t(i)];
   }
   void clear(std::int32_t i, std::int32_t j) {
-    bits_[std::size_t(i) * words_ + std::size_t(j) / 64] &= ~(std::uint64_t{1} << (j % 64));
+    rows()(j / 64, i) &= ~(std::uint64_t{1} << (j % 64));
     --count_[std::size_t(i)];
   }
   bool empty(std::int32_t i) const { return count_[std::size_t(i)] == 0; }
   // The first j >= from in row i, or 0.
   std::int32_t next(std::int32_t i, std::int32_t from) const {
-    const std::uint64_t* row = bits_.data() + std::size_t(i) * words_;
+    const std::uint64_t* row = rows().column(i).data();
     std::size_t w = std::size_t(from) / 64;
     if (w >= words_) return 0;
     std::uint64_t word = row[w] & (~std::uint64_t{0} << (from % 64));
@@ -70,6 +71,10 @@ class PairRows {
   }
 
  private:
+  // Row i's words as column i of a words x (n + 1) view.
+  ColumnMajorView<std::uint64_t> rows() { return {bits_.data(), Index(words_), Index(count_.size())}; }
+  ConstColumnMajorView<std::uint64_t> rows() const { return {bits_.data(), Index(words_), Index(count_.size())}; }
+
   std::size_t words_;
   std::vector<std::uint64_t> bits_;
   std::vector<std::int32_t> count_;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "matrix_view.h"
 #include "tie_lists.h"
 
 namespace kv {
@@ -53,10 +54,11 @@ class SingleLinkLists {
  private:
   static std::size_t index(std::int32_t k) { return static_cast<std::size_t>(k - 1); }
   bool active(std::int32_t k) const { return sizes_[index(k)] != 0.0f; }
-  std::int32_t* list(std::int32_t k) { return entries_.data() + index(k) * static_cast<std::size_t>(capacity_); }
-  const std::int32_t* list(std::int32_t k) const {
-    return entries_.data() + index(k) * static_cast<std::size_t>(capacity_);
-  }
+  // Cluster k's list: column k - 1 of the capacity x n table of entries.
+  std::int32_t* list(std::int32_t k) { return lists().column(k - 1).data(); }
+  const std::int32_t* list(std::int32_t k) const { return lists().column(k - 1).data(); }
+  ColumnMajorView<std::int32_t> lists() { return {entries_.data(), capacity_, n_}; }
+  ConstColumnMajorView<std::int32_t> lists() const { return {entries_.data(), capacity_, n_}; }
   // Records partner j of cluster k at value v, in ascending order of j: a smaller value starts the
   // list again, an equal one joins it.
   void meet(std::int32_t k, std::int32_t j, float v);
