@@ -67,13 +67,25 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
       }
     }
     run = runs[s];
-    if (run < 1 || run > m - s) return FitEnd::Broken;
-    const double blockSum = runSum(s, run);
-    const auto blockCount = static_cast<double>(run);
-    s += run;
+    double blockSum;
+    double blockCount;
     // mean of the top >= mean of the new block, with the counts multiplied across rather than
-    // divided: a division per check was most of a trial's time.
-    if (!(topSum * blockCount >= blockSum * topCount)) {
+    // divided: a division per check was most of a trial's time. A pair of its own (the common
+    // case) skips the loop of runSum and the product with its count of 1, which is exact.
+    bool above;
+    if (run == 1) {
+      blockSum = 0.0 + static_cast<double>(x[s]);
+      blockCount = 1.0;
+      s += 1;
+      above = !(topSum >= blockSum * topCount);
+    } else {
+      if (run < 1 || run > m - s) return FitEnd::Broken;
+      blockSum = runSum(s, run);
+      blockCount = static_cast<double>(run);
+      s += run;
+      above = !(topSum * blockCount >= blockSum * topCount);
+    }
+    if (above) {
       length[below] = static_cast<std::int32_t>(topCount);
       sum[below] = topSum;
       ++below;
