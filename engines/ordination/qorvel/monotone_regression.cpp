@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace kv {
 
@@ -23,12 +25,65 @@ namespace {
 //
 // Bounded: the stack is at every moment the fit of the pairs read so far, and its sum of squared
 // residuals, the sum of their squared distances less each block's squared sum over its count, is
-// at most the whole fit's (the whole fit, cut there, is one of the fits it is the best of). Every
-// kCheckPairs pairs, while the stack is short enough to read, that sum is compared with the limit.
-constexpr std::int64_t kCheckPairs = std::int64_t{1} << 16;
+// at most the whole fit's (the whole fit, cut there, is one of the fits it is the best of). The
+// pairs not yet read add at least the misfit of any pieces of them fitted on their own: the whole
+// fit, kept to the positions of one piece, never decreases along them (tie runs held to one value
+// or not). Before the stack starts, the pairs are taken in groups of kGroupPairs, each group as
+// four interleaved pieces of eight positions, and each piece's own least-squares non-decreasing
+// fit is found; the sums of those misfits from every kChunkPairs-th pair to the end are kept. So
+// a trial far above the limit ends before its regression, and one a little above ends as soon as
+// the pairs read and the pieces after them together show it. Every kCheckPairs pairs, while the
+// stack is short enough to read, the two are compared with the limit.
+constexpr std::int64_t kCheckPairs = std::int64_t{1} << 14;
 constexpr std::int64_t kCheckBlocks = std::int64_t{1} << 12;
+constexpr std::int64_t kGroupPairs = 32;
+constexpr std::int64_t kChunkPairs = 4096;
+static_assert(kChunkPairs % kGroupPairs == 0);
 
 enum class FitEnd { Done, Broken, Exceeded };
+
+using Float4 = float __attribute__((vector_size(16)));
+
+// The misfit of the four pieces of the group at x (positions x[4j + l], j = 0..7, for piece l),
+// each fitted on its own: the fitted value at position i of a piece is the largest, over the
+// starts a <= i, of the smallest mean of positions a..b over the ends b >= i (the max-min form of
+// the least-squares non-decreasing fit, free of branches, four pieces a vector, the loops unrolled so that
+// everything stays in registers). In float, whose
+// rounding is far within the margin the callers leave; a misfit that overflows counts as 0.
+double groupMisfit(const float* x) {
+  constexpr int kLength = 8;
+  Float4 v[kLength];
+#pragma GCC unroll 8
+  for (int j = 0; j < kLength; ++j) std::memcpy(&v[j], x + 4 * j, sizeof v[j]);
+  constexpr float kInverse[kLength + 1] = {0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8};
+  Float4 fit[kLength];
+#pragma GCC unroll 8
+  for (int a = 0; a < kLength; ++a) {
+    Float4 mean[kLength];
+    Float4 total = v[a];
+    mean[a] = v[a];
+#pragma GCC unroll 8
+    for (int b = a + 1; b < kLength; ++b) {
+      total += v[b];
+      mean[b] = total * kInverse[b - a + 1];
+    }
+    Float4 lowest = mean[kLength - 1];
+#pragma GCC unroll 8
+    for (int b = kLength - 1; b >= a; --b) {
+      lowest = mean[b] < lowest ? mean[b] : lowest;
+      fit[b] = a == 0 ? lowest : (lowest > fit[b] ? lowest : fit[b]);
+    }
+  }
+  Float4 misfit = {0.0f, 0.0f, 0.0f, 0.0f};
+#pragma GCC unroll 8
+  for (int j = 0; j < kLength; ++j) {
+    const Float4 r = v[j] - fit[j];
+    misfit += r * r;
+  }
+  const double total = (static_cast<double>(misfit[0]) + static_cast<double>(misfit[1])) +
+                       (static_cast<double>(misfit[2]) + static_cast<double>(misfit[3]));
+  return total <= static_cast<double>(std::numeric_limits<float>::max()) ? total : 0.0;
+}
 
 template <bool Bounded>
 FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances, std::span<float> fitted,
@@ -52,6 +107,25 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
   double squares = 0.0;
   std::int64_t nextCheck = kCheckPairs;
   std::int64_t below = 0;  // blocks under the top
+  // Bounded: the misfit of the pieces from chunk c on, as a double in fitted[2c] and
+  // fitted[2c + 1] (free until the expansion writes the fit, after the last check).
+  const std::int64_t chunks = Bounded ? m / kChunkPairs : 0;
+  if constexpr (Bounded) {
+    double after = 0.0;
+    for (std::int64_t c = chunks; c-- > 0;) {
+      double chunk = 0.0;
+      for (std::int64_t g = c * kChunkPairs; g < (c + 1) * kChunkPairs; g += kGroupPairs) chunk += groupMisfit(x + g);
+      after += chunk;
+      std::memcpy(fitted.data() + 2 * c, &after, sizeof after);
+    }
+    if (after > misfitLimit) return FitEnd::Exceeded;
+  }
+  const auto piecesFrom = [&](std::int64_t s) {
+    const std::int64_t c = (s + kChunkPairs - 1) / kChunkPairs;
+    double after = 0.0;
+    if (c < chunks) std::memcpy(&after, fitted.data() + 2 * c, sizeof after);
+    return after;
+  };
   double topSum = runSum(0, run);
   auto topCount = static_cast<double>(run);
   for (std::int64_t s = run; s < m;) {
@@ -62,7 +136,7 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
         if (below < kCheckBlocks) {
           double pooled = topSum * topSum / topCount;
           for (std::int64_t k = 0; k < below; ++k) pooled += sum[k] * sum[k] / static_cast<double>(length[k]);
-          if (squares - pooled > misfitLimit) return FitEnd::Exceeded;
+          if (squares - pooled + piecesFrom(s) > misfitLimit) return FitEnd::Exceeded;
         }
       }
     }

@@ -30,10 +30,12 @@ enum class RegressionStatus { Ok, Inconsistent };
   return MonotoneRegression(pairs.runs, pairs.distances, pairs.fitted, pairs.work);
 }
 
-// The same fit, given up once its sum of squared residuals is known to be above misfitLimit:
-// the fit of the pairs read so far, at most the whole fit's, is compared with the limit every
-// 65,536 pairs. Fitted: the fit is complete, the same floats as MonotoneRegression's. Exceeded:
-// the sum is above the limit and `fitted` is unspecified. Inconsistent: as MonotoneRegression.
+// The same fit, given up once its sum of squared residuals is known to be above misfitLimit: the
+// fit of the pairs read so far, plus the misfit of short interleaved pieces of the pairs after
+// them each fitted on its own, at most the whole fit's, is compared with the limit before the fit
+// starts and every 16,384 pairs. Fitted: the fit is complete, the same floats as
+// MonotoneRegression's. Exceeded: the sum is above the limit (the pieces' float rounding aside)
+// and `fitted` is unspecified. Inconsistent: as MonotoneRegression.
 enum class BoundedRegression { Fitted, Exceeded, Inconsistent };
 [[nodiscard]] BoundedRegression MonotoneRegressionWithin(const PairLists& pairs, double misfitLimit);
 

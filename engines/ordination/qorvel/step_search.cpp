@@ -26,10 +26,17 @@ namespace {
 // (relative) for the search to be told so: far beyond the rounding of its sums and divisions.
 constexpr double kAboveMargin = 1.002;
 
+// Four running sums (positions k mod 4), so that the additions do not wait on each other: the
+// sum only sets the limit of a bounded trial, where its rounding is far within the margin.
 double sumOfSquares(std::span<const float> values) {
-  double total = 0.0;
-  for (const float v : values) total += static_cast<double>(v) * static_cast<double>(v);
-  return total;
+  double total[4] = {0.0, 0.0, 0.0, 0.0};
+  const std::size_t m = values.size();
+  std::size_t k = 0;
+  for (; k + 4 <= m; k += 4) {
+    for (std::size_t l = 0; l < 4; ++l) total[l] += static_cast<double>(values[k + l]) * static_cast<double>(values[k + l]);
+  }
+  for (; k < m; ++k) total[0] += static_cast<double>(values[k]) * static_cast<double>(values[k]);
+  return (total[0] + total[1]) + (total[2] + total[3]);
 }
 
 void moveAgainst(std::span<float> configuration, std::span<const float> saved,
