@@ -22,8 +22,9 @@ bool evaluateConfiguration(std::int32_t n, std::int32_t d, std::span<const float
 
 namespace {
 
-// A trial's stress needs only be known to lie above the entry stress with this much to spare
-// (relative) for the search to be told so: far beyond the rounding of its sums and divisions.
+// A trial's stress needs only be known to lie above the stress it is asked about with this much
+// to spare (relative) for the search to be told so: far beyond the rounding of its sums and
+// divisions.
 constexpr double kAboveMargin = 1.002;
 
 // Four running sums (positions k mod 4), so that the additions do not wait on each other: the
@@ -66,8 +67,8 @@ StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> con
   float lowest = std::numeric_limits<float>::quiet_NaN();  // the stress of fits[1 - turn] (NaN: none)
   PairLists trial = pairs;
 
-  // A trial whose stress the search needs only to know above the entry stress gives up its
-  // regression as soon as the misfit shows that much (S / T above the entry stress, T from the
+  // A trial whose stress the search needs only to know above a given stress (orAbove) gives up
+  // its regression as soon as the misfit shows that much (S / T above orAbove, T from the
   // distances); it is then reported as infinite and its fit is not kept.
   const StepLength step = searchStepLength(stress, trialLimit, [&](float t, bool* stop, float orAbove) {
     moveAgainst(configuration, saved, gradient, entries, t, gradientNorm);

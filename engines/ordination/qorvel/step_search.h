@@ -22,10 +22,13 @@ enum class StepSearchStatus {
 // The step length alone, on any stress function: at most trialLimit calls of
 // stressAt(t, &stop, orAbove), which returns the trial stress at step t or sets stop (its
 // regression was inconsistent). orAbove is NaN when the search uses the stress itself; otherwise
-// the search only asks whether the stress is above orAbove (the entry stress), and any value
-// above it may come back for a stress that is above it too. That is so in the shrinking phase
-// while the stress at 2 alpha is above the entry stress: the stress at alpha then decides nothing
-// unless it is not above the entry stress itself.
+// the search only asks whether the stress is above orAbove, and any value above it may come back
+// for a stress that is above it too. That is so in two places. In the shrinking phase, while the
+// stress at 2 alpha is above the entry stress, orAbove is the entry stress: the stress at alpha
+// then decides nothing unless it is not above the entry stress itself. In the bracketing phase,
+// while previous is above current, orAbove is current: a next above current accepts current
+// whatever its value ((previous - current) (current - next) is then below 0, or -infinity for
+// an infinite next), and only a next not above current goes on into the bracket.
 //
 // Shrinking: try alpha = 1, 1/2, 1/4, ... while the stress at 2 alpha (twice the entry stress for
 // the first trial) is above the entry stress. Direction: when the stress at alpha is above that
@@ -70,7 +73,7 @@ StepLength searchStepLength(float entryStress, std::int32_t trialLimit, StressAt
     alpha *= 2.0f;
   }
   for (;;) {
-    const float next = trial(factor * alpha, kExact);
+    const float next = trial(factor * alpha, previous > current ? current : kExact);
     if (r.stopped) return r;
     if ((previous - current) * (current - next) <= 0.0f) {
       r.accepted = true;
@@ -102,9 +105,10 @@ struct StepSearchResult {
 // entry configuration. A trial configuration that cannot be normalised (all objects at one point)
 // has a NaN stress.
 //
-// A trial the search needs only to know above the entry stress gives up its regression once the
-// fit of the pairs read so far shows a stress above the entry stress (MonotoneRegressionWithin,
-// with a margin far beyond rounding) and counts as infinite; every other trial is fitted whole.
+// A trial the search needs only to know above a stress (the entry stress, or the stress of the
+// bracket's middle) gives up its regression once the fit of the pairs read so far, with the
+// pieces after them, shows a stress above that one (MonotoneRegressionWithin, with a margin far
+// beyond rounding) and counts as infinite; every other trial is fitted whole.
 //
 // In every case the pair distances are those of the last trial evaluated, not of the configuration
 // returned, and the fitted values are unspecified unless fittedKept: with a spare fitted-value
