@@ -186,8 +186,9 @@ TEST_P(Differential, RegressionGivesThePlainStacksFloats) {
 
 // Given up only above the limit: against limits on either side of the misfit of the whole fit,
 // an early end always has the misfit above its limit, and a fit carried to its end is the
-// unbounded fit, float for float. The large inputs are read past the first checks, where at least
-// the lowest limit is found exceeded.
+// unbounded fit, float for float. From 4,096 pairs on the pieces fitted on their own find at
+// least the lowest limit exceeded, before the fit starts when there are fewer than 16,384 pairs
+// (the first check of the pairs read).
 TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
   auto [runs, distances] = fittingOf(GetParam());
   const std::size_t m = distances.size();
@@ -212,7 +213,7 @@ TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
       EXPECT_TRUE(kvtest::sameFloats(bounded, fitted)) << "limit " << factor << " x the misfit";
     }
   }
-  if (m > 3 * 65536 / 2) {
+  if (m >= 4096) {
     EXPECT_TRUE(exceeded);
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "configuration.h"
+#include "kvtest/compare.h"
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
 #include "pair_lists.h"
@@ -349,6 +350,122 @@ TEST(StepSearch, InconsistentRegressionEndsTheSearch) {
   EXPECT_EQ(r.status, StepSearchStatus::Inconsistent);
   EXPECT_EQ(p.x, entry);
 }
+
+
+// ---- the step search against one that fits every trial whole ----
+
+// The search of StepSearch with every trial's distances fitted whole and its stress used as it
+// is, the spare fitted-value vector left out: what the step search gives when no trial is cut
+// short. The steps are taken as the step search takes them.
+StepSearchResult wholeFitStepSearch(std::int32_t n, std::int32_t d, std::vector<float>& x,
+                                    const std::vector<float>& gradient, float norm, float stress, PairStore& store) {
+  const std::vector<float> saved = x;
+  PairLists lists = store.lists();
+  lists.spareFitted = {};
+  const auto move = [&](float t) {
+    for (std::size_t e = 0; e < x.size(); ++e) x[e] = saved[e] - t * gradient[e] / norm;
+    return NormalizeConfiguration(n, d, x) == NormalizeStatus::Ok;
+  };
+  const StepLength step = searchStepLength(stress, kStepTrialLimit, [&](float t, bool* stop, float) {
+    if (!move(t)) return std::numeric_limits<float>::quiet_NaN();
+    StressParts parts;
+    if (!evaluateConfiguration(n, d, x, lists, parts)) {
+      *stop = true;
+      return 0.0f;
+    }
+    return parts.stress;
+  });
+  StepSearchResult r;
+  if (step.accepted) {
+    EXPECT_TRUE(move(step.alpha));
+    r.status = StepSearchStatus::Accepted;
+    r.newStress = step.stress;
+  } else {
+    x = saved;
+    r.newStress = stress;
+    r.status = step.stopped ? StepSearchStatus::Inconsistent : StepSearchStatus::NoImprovement;
+  }
+  return r;
+}
+
+// Dissimilarities: distances of hidden points in the plane with noise, rounded (ties) or not; the
+// start: the hidden points with noise (a start near a solution, as from an earlier ordination)
+// or random. From 4,096 pairs on, a trial cut short may end before its regression starts, from
+// 16,384 on also in its course.
+struct WholeFitCase {
+  std::string name;
+  std::int32_t n;
+  std::int32_t d;
+  float rounding;     // dissimilarities rounded to multiples of this (0: kept as they are)
+  float noise;        // of the dissimilarities around the hidden distances
+  float startNoise;   // of the start around the hidden points (0: a random start)
+  unsigned seed;
+};
+
+const WholeFitCase kWholeFitCases[] = {
+    {"SmallTiedRandomStart", 20, 2, 0.1f, 0.1f, 0.0f, 31},
+    {"UntiedNearStart", 100, 2, 0.0f, 0.2f, 0.1f, 32},
+    {"TiedNearStart", 100, 2, 0.05f, 0.2f, 0.1f, 33},
+    {"TiedRandomStartThreeDimensions", 120, 3, 0.02f, 0.3f, 0.0f, 34},
+    {"LargeUntiedNearStart", 200, 2, 0.0f, 0.3f, 0.05f, 35},
+    {"LargeTiedRandomStart", 200, 2, 0.01f, 0.3f, 0.0f, 36},
+    {"LargeCoarseTiesNearStart", 240, 2, 0.1f, 0.1f, 0.2f, 37},
+};
+
+class WholeFit : public ::testing::TestWithParam<WholeFitCase> {};
+
+// Pass after pass of a descent, the step search and the whole-fit search from the same
+// configuration, gradient and stress end alike: status, stress and configuration, float for float.
+TEST_P(WholeFit, StepSearchEqualsTheSearchThatFitsEveryTrialWhole) {
+  const WholeFitCase& c = GetParam();
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::normal_distribution<float> noise(0.0f, 1.0f);
+  std::vector<float> hidden(static_cast<std::size_t>(c.n) * 2);
+  for (float& h : hidden) h = u(gen);
+  std::vector<float> packed(static_cast<std::size_t>(packedLength(c.n)), 0.0f);
+  for (std::int32_t j = 1; j <= c.n; ++j) {
+    for (std::int32_t i = 1; i < j; ++i) {
+      const float dx = hidden[static_cast<std::size_t>(i - 1)] - hidden[static_cast<std::size_t>(j - 1)];
+      const float dy = hidden[static_cast<std::size_t>(c.n + i - 1)] - hidden[static_cast<std::size_t>(c.n + j - 1)];
+      float v = std::max(0.0f, std::hypot(dx, dy) + c.noise * noise(gen));
+      if (c.rounding > 0.0f) v = std::round(v / c.rounding) * c.rounding;
+      packed[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = v;
+    }
+  }
+  std::vector<float> x(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.d));
+  for (std::int32_t k = 0; k < c.d; ++k) {
+    for (std::int32_t i = 0; i < c.n; ++i) {
+      const float near = k < 2 ? hidden[static_cast<std::size_t>(k) * c.n + i] : 0.0f;
+      x[static_cast<std::size_t>(k) * c.n + i] = c.startNoise > 0.0f ? near + c.startNoise * noise(gen) : u(gen);
+    }
+  }
+  ASSERT_EQ(NormalizeConfiguration(c.n, c.d, x), NormalizeStatus::Ok);
+
+  PairStore store(c.n, packed), wholeStore(c.n, packed);
+  std::vector<float> gradient(x.size()), saved(x.size());
+  std::int32_t accepted = 0;
+  for (int pass = 0; pass < 8; ++pass) {
+    StressParts parts;
+    ASSERT_TRUE(evaluateConfiguration(c.n, c.d, x, store.lists(), parts));
+    if (parts.s == 0.0f) break;
+    StressGradient(c.n, c.d, x, parts, store.first, store.second, store.distances, store.fitted, gradient);
+    const float norm = gradientNorm(c.n, c.d, gradient);
+    if (!(norm > 0.0f)) break;
+    std::vector<float> whole = x;
+    const StepSearchResult w = wholeFitStepSearch(c.n, c.d, whole, gradient, norm, parts.stress, wholeStore);
+    const StepSearchResult r = StepSearch(c.n, c.d, x, gradient, norm, parts.stress, kStepTrialLimit, saved, store.lists());
+    ASSERT_EQ(r.status, w.status) << "pass " << pass;
+    EXPECT_TRUE(kvtest::sameFloats(std::span(&r.newStress, 1), std::span(&w.newStress, 1))) << "pass " << pass;
+    ASSERT_TRUE(kvtest::sameFloats(x, whole)) << "pass " << pass;
+    if (r.status != StepSearchStatus::Accepted) break;
+    ++accepted;
+  }
+  EXPECT_GE(accepted, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, WholeFit, ::testing::ValuesIn(kWholeFitCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kv
