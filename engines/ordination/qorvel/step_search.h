@@ -1,7 +1,10 @@
 // The step-length search of the stress descent: halving, then doubling or halving to a bracket.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <span>
 
@@ -40,16 +43,36 @@ struct StepLength {
   bool stopped = false;
   float alpha = 0.0f;       // the step accepted
   float stress = 0.0f;      // the stress at alpha
-  std::int32_t trials = 0;  // calls of stressAt
+  std::int32_t trials = 0;  // calls of stressAt (a step tried again may need none)
 };
 
 template <class StressAt>
 StepLength searchStepLength(float entryStress, std::int32_t trialLimit, StressAt&& stressAt) {
   StepLength r;
   constexpr float kExact = std::numeric_limits<float>::quiet_NaN();
+  // The answers so far: a step tried again (the doubling that follows a shrinking phase comes
+  // back to the step before the last two it halved from) takes its known answer, with no call,
+  // when that answers the question: a stress (any value not above the orAbove it was asked with
+  // is one), or a value above an orAbove at least as high as the one asked now. It still counts
+  // as a trial of the search.
+  struct Answer {
+    float t;
+    float orAbove;
+    float value;
+  };
+  Answer answers[32];
+  std::size_t answered = 0;
   auto trial = [&](float t, float orAbove) {
+    for (std::size_t k = 0; k < answered; ++k) {
+      const Answer& a = answers[k];
+      if (a.t != t) continue;
+      const bool stress = std::isnan(a.orAbove) || !(a.value > a.orAbove);
+      if (stress || (!std::isnan(orAbove) && orAbove <= a.orAbove)) return a.value;
+    }
     ++r.trials;
-    return stressAt(t, &r.stopped, orAbove);
+    const float value = stressAt(t, &r.stopped, orAbove);
+    if (answered < std::size(answers)) answers[answered++] = Answer{t, orAbove, value};
+    return value;
   };
   float alpha = 1.0f;
   float previous = 2.0f * entryStress;

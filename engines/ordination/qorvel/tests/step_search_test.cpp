@@ -53,6 +53,16 @@ const SearchCase kSearchCases[] = {
        return 0.85f;
      },
      {1, 0.5f, 0.25f, 0.125f, 0.0625f}, true, 0.125f, 0.8f},
+    // Halving to 0.125, then doubling from 0.25: its first bracketing step, 0.5, was tried while
+    // halving and is not tried again; its stress, above that at 0.25, accepts 0.25.
+    {"DoublingBackToAStepTriedWhileHalving", 1.0f,
+     [](float t) {
+       if (t >= 1.0f) return 1.5f;
+       if (t >= 0.5f) return 1.2f;
+       if (t >= 0.25f) return 0.9f;
+       return 0.95f;
+     },
+     {1, 0.5f, 0.25f, 0.125f}, true, 0.25f, 0.9f},
     // The stress at alpha equals the stress at 2 alpha: the product is 0 and alpha is accepted.
     {"EqualStressAcceptedAtOnce", 1.0f, [](float t) { return t >= 0.5f ? 0.9f : 0.95f; },
      {1, 0.5f, 0.25f}, true, 0.5f, 0.9f},
