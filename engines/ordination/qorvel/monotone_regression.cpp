@@ -18,10 +18,11 @@ namespace {
 // revisit the neighbours of every block after every merge and a fit near its end (many small
 // blocks) spent most of a trial there.
 //
-// The top block stays in registers, its count as a double (exact: at most 2^31 - 1), and only the
-// blocks under it go to the work vectors (entry k: its length and its sum): the check of each new
-// block, and most merges, then wait on no store, load or conversion. The merges are the double
-// additions a stack kept wholly in the vectors makes, in the same order.
+// The top block and the one under it stay in registers, their counts as doubles (exact: at most
+// 2^31 - 1), and the blocks under the top also go to the work vectors (entry k: its length and
+// its sum): the check of each new block, the check of the block under the top and most merges
+// then wait on no store, load or conversion. The merges are the double additions a stack kept
+// wholly in the vectors makes, in the same order.
 //
 // Bounded: the stack is at every moment the fit of the pairs read so far, and its sum of squared
 // residuals, the sum of their squared distances less each block's squared sum over its count, is
@@ -126,6 +127,8 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
     if (c < chunks) std::memcpy(&after, fitted.data() + 2 * c, sizeof after);
     return after;
   };
+  double underSum = 0.0;  // the block under the top, when there is one (below > 0)
+  double underCount = 1.0;
   double topSum = runSum(0, run);
   auto topCount = static_cast<double>(run);
   for (std::int64_t s = run; s < m;) {
@@ -163,16 +166,22 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
       length[below] = static_cast<std::int32_t>(topCount);
       sum[below] = topSum;
       ++below;
+      underSum = topSum;
+      underCount = topCount;
       topSum = blockSum;
       topCount = blockCount;
       continue;
     }
     topSum = topSum + blockSum;
     topCount += blockCount;
-    while (below > 0 && sum[below - 1] * topCount >= topSum * static_cast<double>(length[below - 1])) {
+    while (below > 0 && underSum * topCount >= topSum * underCount) {
       --below;
-      topSum = sum[below] + topSum;
-      topCount += static_cast<double>(length[below]);
+      topSum = underSum + topSum;
+      topCount += underCount;
+      if (below > 0) {
+        underSum = sum[below - 1];
+        underCount = static_cast<double>(length[below - 1]);
+      }
     }
   }
   length[below] = static_cast<std::int32_t>(topCount);
