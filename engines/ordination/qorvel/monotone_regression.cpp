@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "configuration.h"
+
 namespace kv {
 
 namespace {
@@ -86,9 +88,28 @@ double groupMisfit(const float* x) {
   return total <= static_cast<double>(std::numeric_limits<float>::max()) ? total : 0.0;
 }
 
+// The misfit of the pieces of chunk c of the distances x (a whole chunk).
+double chunkPieces(const float* x, std::int64_t c) {
+  double chunk = 0.0;
+  for (std::int64_t g = c * kChunkPairs; g < (c + 1) * kChunkPairs; g += kGroupPairs) chunk += groupMisfit(x + g);
+  return chunk;
+}
+
+void storeDouble(std::span<float> scratch, std::int64_t k, double value) {
+  std::memcpy(scratch.data() + 2 * k, &value, sizeof value);
+}
+
+double loadDouble(std::span<const float> scratch, std::int64_t k) {
+  double value;
+  std::memcpy(&value, scratch.data() + 2 * k, sizeof value);
+  return value;
+}
+
+// Bounded with chunkPiecesStored: the misfit of each chunk's pieces is in the fitted-value
+// vector already, as storeDouble leaves it.
 template <bool Bounded>
 FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances, std::span<float> fitted,
-           RegressionWork work, double misfitLimit) {
+           RegressionWork work, double misfitLimit, bool chunkPiecesStored = false) {
   const auto m = static_cast<std::int64_t>(distances.size());
   if (m == 0) return FitEnd::Done;
   const float* x = distances.data();
@@ -114,18 +135,14 @@ FitEnd fit(std::span<const std::int32_t> runs, std::span<const float> distances,
   if constexpr (Bounded) {
     double after = 0.0;
     for (std::int64_t c = chunks; c-- > 0;) {
-      double chunk = 0.0;
-      for (std::int64_t g = c * kChunkPairs; g < (c + 1) * kChunkPairs; g += kGroupPairs) chunk += groupMisfit(x + g);
-      after += chunk;
-      std::memcpy(fitted.data() + 2 * c, &after, sizeof after);
+      after += chunkPiecesStored ? loadDouble(fitted, c) : chunkPieces(x, c);
+      storeDouble(fitted, c, after);
     }
     if (after > misfitLimit) return FitEnd::Exceeded;
   }
   const auto piecesFrom = [&](std::int64_t s) {
     const std::int64_t c = (s + kChunkPairs - 1) / kChunkPairs;
-    double after = 0.0;
-    if (c < chunks) std::memcpy(&after, fitted.data() + 2 * c, sizeof after);
-    return after;
+    return c < chunks ? loadDouble(fitted, c) : 0.0;
   };
   double underSum = 0.0;  // the block under the top, when there is one (below > 0)
   double underCount = 1.0;
@@ -212,16 +229,45 @@ RegressionStatus MonotoneRegression(std::span<const std::int32_t> runs, std::spa
   return RegressionStatus::Inconsistent;
 }
 
-BoundedRegression MonotoneRegressionWithin(const PairLists& pairs, double misfitLimit) {
+namespace {
+
+BoundedRegression boundedFit(const PairLists& pairs, double misfitLimit, bool chunkPiecesStored) {
   assert(pairs.runs.size() == pairs.distances.size() && pairs.fitted.size() == pairs.distances.size());
   assert(pairs.work.blockLengths.size() == pairs.distances.size() &&
          pairs.work.blockSums.size() == pairs.distances.size());
-  switch (fit<true>(pairs.runs, pairs.distances, pairs.fitted, pairs.work, misfitLimit)) {
+  switch (fit<true>(pairs.runs, pairs.distances, pairs.fitted, pairs.work, misfitLimit, chunkPiecesStored)) {
     case FitEnd::Done: return BoundedRegression::Fitted;
     case FitEnd::Exceeded: return BoundedRegression::Exceeded;
     case FitEnd::Broken: break;
   }
   return BoundedRegression::Inconsistent;
+}
+
+}  // namespace
+
+BoundedRegression MonotoneRegressionWithin(const PairLists& pairs, double misfitLimit) {
+  return boundedFit(pairs, misfitLimit, false);
+}
+
+BoundedRegression DistancesAndRegressionWithin(std::int32_t n, std::int32_t d, std::span<const float> configuration,
+                                               const PairLists& pairs, double misfitLimit) {
+  assert(pairs.fitted.size() == pairs.distances.size());
+  const std::int64_t m = pairs.size();
+  const std::int64_t chunks = m / kChunkPairs;
+  double pieces = 0.0;
+  for (std::int64_t c = 0; c * kChunkPairs < m; ++c) {
+    const auto start = static_cast<std::size_t>(c * kChunkPairs);
+    const auto count = static_cast<std::size_t>(std::min(kChunkPairs, m - c * kChunkPairs));
+    ComputeConfigDistances(n, d, configuration, pairs.first.subspan(start, count), pairs.second.subspan(start, count),
+                           pairs.distances.subspan(start, count));
+    if (c < chunks) {
+      const double chunk = chunkPieces(pairs.distances.data(), c);
+      storeDouble(pairs.fitted, c, chunk);
+      pieces += chunk;
+      if (pieces > misfitLimit) return BoundedRegression::Exceeded;
+    }
+  }
+  return boundedFit(pairs, misfitLimit, true);
 }
 
 }  // namespace kv

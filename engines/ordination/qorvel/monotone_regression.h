@@ -1,6 +1,7 @@
 // Kruskal's monotone regression of the distances on the order of the dissimilarities.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "pair_lists.h"
@@ -38,5 +39,14 @@ enum class RegressionStatus { Ok, Inconsistent };
 // and `fitted` is unspecified. Inconsistent: as MonotoneRegression.
 enum class BoundedRegression { Fitted, Exceeded, Inconsistent };
 [[nodiscard]] BoundedRegression MonotoneRegressionWithin(const PairLists& pairs, double misfitLimit);
+
+// The distances of the configuration (ComputeConfigDistances, n objects, d dimensions) into the
+// lists 4,096 pairs at a time, the pieces of each stretch fitted as it is computed, then
+// MonotoneRegressionWithin on them; given up as soon as the pieces of the stretches so far show
+// the limit exceeded, the later distances then left uncomputed (Exceeded: `distances` and
+// `fitted` unspecified).
+[[nodiscard]] BoundedRegression DistancesAndRegressionWithin(std::int32_t n, std::int32_t d,
+                                                             std::span<const float> configuration,
+                                                             const PairLists& pairs, double misfitLimit);
 
 }  // namespace kv

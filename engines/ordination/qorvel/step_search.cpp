@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "configuration.h"
+#include "matrix_view.h"
 #include "monotone_regression.h"
 
 namespace kv {
@@ -27,17 +28,23 @@ namespace {
 // divisions.
 constexpr double kAboveMargin = 1.002;
 
-// Four running sums (positions k mod 4), so that the additions do not wait on each other: the
-// sum only sets the limit of a bounded trial, where its rounding is far within the margin.
-double sumOfSquares(std::span<const float> values) {
-  double total[4] = {0.0, 0.0, 0.0, 0.0};
-  const std::size_t m = values.size();
-  std::size_t k = 0;
-  for (; k + 4 <= m; k += 4) {
-    for (std::size_t l = 0; l < 4; ++l) total[l] += static_cast<double>(values[k + l]) * static_cast<double>(values[k + l]);
+// The sum over the object pairs of their squared distances, from the coordinates: for each
+// dimension, n times the sum of the squared coordinates less the square of their sum, in double.
+// It differs from the sum of the squared float distances by their rounding only, far within the
+// margin, and needs no pass over the pairs.
+double pairSquareSum(std::int32_t n, std::int32_t d, std::span<const float> configuration) {
+  const ConstColumnMajorView<float> coordinates(configuration.data(), n, d);
+  double total = 0.0;
+  for (std::int32_t k = 0; k < d; ++k) {
+    double sum = 0.0;
+    double squares = 0.0;
+    for (const float c : coordinates.column(k)) {
+      sum += static_cast<double>(c);
+      squares += static_cast<double>(c) * static_cast<double>(c);
+    }
+    total += static_cast<double>(n) * squares - sum * sum;
   }
-  for (; k < m; ++k) total[0] += static_cast<double>(values[k]) * static_cast<double>(values[k]);
-  return (total[0] + total[1]) + (total[2] + total[3]);
+  return total;
 }
 
 void moveAgainst(std::span<float> configuration, std::span<const float> saved,
@@ -76,15 +83,16 @@ StepSearchResult StepSearch(std::int32_t n, std::int32_t d, std::span<float> con
       return std::numeric_limits<float>::quiet_NaN();
     trial.fitted = fits[turn];
     fitOf[turn] = std::numeric_limits<float>::quiet_NaN();
-    ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
     if (std::isnan(orAbove)) {
+      ComputeConfigDistances(n, d, configuration, pairs.first, pairs.second, pairs.distances);
       if (MonotoneRegression(trial) != RegressionStatus::Ok) {
         *stop = true;
         return 0.0f;
       }
     } else {
       const double above = kAboveMargin * static_cast<double>(orAbove);
-      switch (MonotoneRegressionWithin(trial, above * above * sumOfSquares(pairs.distances))) {
+      const double limit = above * above * pairSquareSum(n, d, configuration);
+      switch (DistancesAndRegressionWithin(n, d, configuration, trial, limit)) {
         case BoundedRegression::Fitted: break;
         case BoundedRegression::Exceeded: return std::numeric_limits<float>::infinity();
         case BoundedRegression::Inconsistent: *stop = true; return 0.0f;

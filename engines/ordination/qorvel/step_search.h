@@ -133,9 +133,10 @@ struct StepSearchResult {
 // pieces after them, shows a stress above that one (MonotoneRegressionWithin, with a margin far
 // beyond rounding) and counts as infinite; every other trial is fitted whole.
 //
-// In every case the pair distances are those of the last trial evaluated, not of the configuration
-// returned, and the fitted values are unspecified unless fittedKept: with a spare fitted-value
-// vector in the lists, one of it and `fitted` keeps the fit of the lowest stress so far and each
+// In every case the pair distances are those of the last trial evaluated (or only some of them,
+// when that trial was given up while they were computed), not of the configuration returned,
+// and the fitted values are unspecified unless fittedKept: with a spare fitted-value vector in
+// the lists, one of it and `fitted` keeps the fit of the lowest stress so far and each
 // trial is fitted into the other, and when that fit is the accepted step's it is left in `fitted`
 // (the regression of the configuration returned would give the same floats). gradientNorm must be
 // above 0; saved (n x d) is work space.

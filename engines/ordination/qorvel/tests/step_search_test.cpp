@@ -362,6 +362,45 @@ TEST(StepSearch, InconsistentRegressionEndsTheSearch) {
 }
 
 
+// ---- distances and the bounded fit together ----
+
+class DistancesWithin : public ::testing::TestWithParam<std::int32_t> {};
+
+// Against the distances and the whole fit of the same configuration, for limits on either side of
+// its misfit: an early end always has the misfit above its limit, and a fit carried to its end
+// leaves the same distances and fitted values, float for float. The pieces of the first 4,096
+// pairs find the lowest limit exceeded.
+TEST_P(DistancesWithin, EndsEarlyOnlyAboveTheLimitAndOtherwiseFitsWhole) {
+  Problem p(GetParam(), 2, 41);
+  ASSERT_GE(p.store->size(), 4096);
+  p.evaluate();
+  double misfit = 0.0;
+  for (std::int64_t k = 0; k < p.store->size(); ++k) {
+    const double r = static_cast<double>(p.store->distances[k]) - static_cast<double>(p.store->fitted[k]);
+    misfit += r * r;
+  }
+  PairStore bounded(p.n, std::vector<float>(static_cast<std::size_t>(packedLength(p.n)), 0.0f));
+  bounded.first = p.store->first;
+  bounded.second = p.store->second;
+  bounded.runs = p.store->runs;
+  bool exceeded = false;
+  for (const double factor : {0.2, 0.6, 0.95, 0.999, 1.05, 3.0}) {
+    const BoundedRegression r = DistancesAndRegressionWithin(p.n, p.d, p.x, bounded.lists(), factor * misfit);
+    ASSERT_NE(r, BoundedRegression::Inconsistent);
+    if (r == BoundedRegression::Exceeded) {
+      EXPECT_LT(factor, 1.0);
+      if (factor == 0.2) exceeded = true;
+    } else {
+      EXPECT_TRUE(kvtest::sameFloats(bounded.distances, p.store->distances)) << "limit " << factor << " x the misfit";
+      EXPECT_TRUE(kvtest::sameFloats(bounded.fitted, p.store->fitted)) << "limit " << factor << " x the misfit";
+    }
+  }
+  EXPECT_TRUE(exceeded);
+}
+
+// 4,950 pairs (one stretch of pieces and a rest), 19,900 (the fit's own checks as well).
+INSTANTIATE_TEST_SUITE_P(Objects, DistancesWithin, ::testing::Values(100, 200));
+
 // ---- the step search against one that fits every trial whole ----
 
 // The search of StepSearch with every trial's distances fitted whole and its stress used as it
