@@ -12,6 +12,7 @@
 #include "channel.h"
 #include "configuration.h"
 #include "engine_error.h"
+#include "hidden_plane.h"
 #include "kruskal_stress.h"
 #include "kvtest/compare.h"
 #include "kvtest/errors.h"
@@ -194,18 +195,8 @@ TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
   const KeptFitCase& c = GetParam();
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  std::vector<float> hidden(static_cast<std::size_t>(c.n) * 2);
-  for (float& h : hidden) h = u(gen);
-  std::vector<float> packed(static_cast<std::size_t>(packedLength(c.n)), 0.0f);
-  for (std::int32_t j = 1; j <= c.n; ++j) {
-    for (std::int32_t i = 1; i < j; ++i) {
-      const float dx = hidden[static_cast<std::size_t>(i - 1)] - hidden[static_cast<std::size_t>(j - 1)];
-      const float dy = hidden[static_cast<std::size_t>(c.n + i - 1)] - hidden[static_cast<std::size_t>(c.n + j - 1)];
-      float v = std::hypot(dx, dy) + c.noise * u(gen);
-      if (c.rounding > 0.0f) v = std::round(v / c.rounding) * c.rounding;
-      packed[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = v;
-    }
-  }
+  const std::vector<float> packed =
+      hiddenPlane(c.n, c.rounding, gen, [&](float distance) { return distance + c.noise * u(gen); }).packed;
   std::vector<float> start(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.d));
   for (float& x : start) x = u(gen);
   ASSERT_EQ(NormalizeConfiguration(c.n, c.d, start), NormalizeStatus::Ok);

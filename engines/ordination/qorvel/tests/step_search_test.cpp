@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "configuration.h"
+#include "hidden_plane.h"
 #include "kvtest/compare.h"
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
@@ -470,18 +471,8 @@ TEST_P(WholeFit, StepSearchEqualsTheSearchThatFitsEveryTrialWhole) {
   std::mt19937 gen(c.seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   std::normal_distribution<float> noise(0.0f, 1.0f);
-  std::vector<float> hidden(static_cast<std::size_t>(c.n) * 2);
-  for (float& h : hidden) h = u(gen);
-  std::vector<float> packed(static_cast<std::size_t>(packedLength(c.n)), 0.0f);
-  for (std::int32_t j = 1; j <= c.n; ++j) {
-    for (std::int32_t i = 1; i < j; ++i) {
-      const float dx = hidden[static_cast<std::size_t>(i - 1)] - hidden[static_cast<std::size_t>(j - 1)];
-      const float dy = hidden[static_cast<std::size_t>(c.n + i - 1)] - hidden[static_cast<std::size_t>(c.n + j - 1)];
-      float v = std::max(0.0f, std::hypot(dx, dy) + c.noise * noise(gen));
-      if (c.rounding > 0.0f) v = std::round(v / c.rounding) * c.rounding;
-      packed[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = v;
-    }
-  }
+  const auto [hidden, packed] = hiddenPlane(
+      c.n, c.rounding, gen, [&](float distance) { return std::max(0.0f, distance + c.noise * noise(gen)); });
   std::vector<float> x(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.d));
   for (std::int32_t k = 0; k < c.d; ++k) {
     for (std::int32_t i = 0; i < c.n; ++i) {
