@@ -50,15 +50,16 @@ using Float4 = float __attribute__((vector_size(16)));
 // The misfit of the four pieces of the group at x (positions x[4j + l], j = 0..7, for piece l),
 // each fitted on its own: the fitted value at position i of a piece is the largest, over the
 // starts a <= i, of the smallest mean of positions a..b over the ends b >= i (the max-min form of
-// the least-squares non-decreasing fit, free of branches, four pieces a vector, the loops unrolled so that
-// everything stays in registers). In float, whose
-// rounding is far within the margin the callers leave; a misfit that overflows counts as 0.
+// the least-squares non-decreasing fit, free of branches, four pieces a vector, the loops
+// unrolled so that everything stays in registers). In float, whose rounding is far within the
+// margin the callers leave; a misfit that overflows counts as 0.
 double groupMisfit(const float* x) {
   constexpr int kLength = 8;
   Float4 v[kLength];
 #pragma GCC unroll 8
   for (int j = 0; j < kLength; ++j) std::memcpy(&v[j], x + 4 * j, sizeof v[j]);
-  constexpr float kInverse[kLength + 1] = {0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8};
+  constexpr float kInverse[kLength + 1] = {0.0f,     1.0f,     1.0f / 2, 1.0f / 3, 1.0f / 4,
+                                           1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8};
   Float4 fit[kLength];
 #pragma GCC unroll 8
   for (int a = 0; a < kLength; ++a) {
