@@ -80,11 +80,19 @@ struct PlaneRotation {
 // The rotations of a run form a chain through p's values, each waiting for the one before, so
 // several vectors of column p are carried at once: their chains interleave and the processor is
 // not left waiting on one. A band too narrow for four vectors takes two, or one.
+//
+// The q columns of a band lie a column's stride apart, further than the processor's own
+// prefetching looks, so the lines of the rotation kPrefetchAhead places later in the list (in
+// this run or the next) are asked for while this one is computed.
+constexpr std::size_t kPrefetchAhead = 8;
+
 template <class V, std::size_t kVectors>
 [[gnu::always_inline]] inline void applyRunChains(float* r, std::size_t ld,
                                                    const PlaneRotation* run, std::size_t count,
-                                                   std::size_t first) {
+                                                   std::size_t first,
+                                                   const PlaneRotation* listEnd) {
   constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  constexpr std::size_t kBytes = kVectors * sizeof(V);
   float* cp = r + run[0].p * ld + first;
   V u[kVectors];
   for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&u[v], cp + v * kLanes, sizeof(V));
@@ -92,6 +100,10 @@ template <class V, std::size_t kVectors>
     const float c = run[k].c;
     const float s = run[k].s;
     float* cq = r + run[k].q * ld + first;
+    if (static_cast<std::size_t>(listEnd - (run + k)) > kPrefetchAhead) {
+      const char* ahead = reinterpret_cast<const char*>(r + run[k + kPrefetchAhead].q * ld + first);
+      for (std::size_t b = 0; b < kBytes; b += 64) __builtin_prefetch(ahead + b, 1, 3);
+    }
     V w[kVectors];
     V x[kVectors];
     for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&w[v], cq + v * kLanes, sizeof(V));
@@ -106,18 +118,19 @@ template <class V, std::size_t kVectors>
 template <class V>
 [[gnu::always_inline]] inline void applyRunLanes(float* r, std::size_t ld,
                                                   const PlaneRotation* run, std::size_t count,
-                                                  std::size_t first, std::size_t len) {
+                                                  std::size_t first, std::size_t len,
+                                                  const PlaneRotation* listEnd) {
   constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
   std::size_t i = 0;
   for (; i + 4 * kLanes <= len; i += 4 * kLanes) {
-    applyRunChains<V, 4>(r, ld, run, count, first + i);
+    applyRunChains<V, 4>(r, ld, run, count, first + i, listEnd);
   }
   if (i + 2 * kLanes <= len) {
-    applyRunChains<V, 2>(r, ld, run, count, first + i);
+    applyRunChains<V, 2>(r, ld, run, count, first + i, listEnd);
     i += 2 * kLanes;
   }
   if (i + kLanes <= len) {
-    applyRunChains<V, 1>(r, ld, run, count, first + i);
+    applyRunChains<V, 1>(r, ld, run, count, first + i, listEnd);
     i += kLanes;
   }
   if (i < len) {
@@ -135,7 +148,7 @@ template <class V>
   for (std::size_t k = 0; k < count;) {
     std::size_t end = k + 1;
     while (end < count && list[end].p == list[k].p) ++end;
-    applyRunLanes<V>(r, ld, list + k, end - k, first, len);
+    applyRunLanes<V>(r, ld, list + k, end - k, first, len, list + count);
     k = end;
   }
 }
@@ -456,10 +469,13 @@ class Workspace {
   }
 
   // Applies the recorded rotations to the eigenvector columns, a band of rows at a time, sized so
-  // that the band of all n columns stays within a typical second-level cache.
+  // that the band of all n columns stays within a typical second-level cache, but never below 32
+  // rows: the widest vectors then still carry two chains through each run (one chain of 16 lanes
+  // leaves the processor waiting on every rotation, and from about 4,000 columns on that wait,
+  // not the cache, was what the pass cost).
   void applyPending(const Kernels& kernels) {
     if (pendingCount_ == 0) return;
-    const std::size_t band = std::max<std::size_t>(16, (65536 / n_) / 16 * 16);
+    const std::size_t band = std::max<std::size_t>(32, (65536 / n_) / 16 * 16);
     for (std::size_t first = 0; first < n_; first += band) {
       kernels.apply(r_.data(), ld_, pending_.get(), pendingCount_, first,
                     std::min(band, n_ - first));

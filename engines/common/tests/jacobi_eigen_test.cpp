@@ -223,6 +223,9 @@ const RandomCase kRandomCases[] = {
     // Eigenvector bands of 48 rows, the last cut short to 44: each kernel width carries four,
     // two or one vectors at once, then single lanes.
     {"Sparse1100", 1100, 16, 5},
+    // Beyond 2,048 columns the bands stay at 32 rows (two vectors of the widest kernel), the
+    // last cut short to 20.
+    {"Sparse2100", 2100, 17, 5},
 };
 
 class JacobiBitIdentity : public ::testing::TestWithParam<RandomCase> {};
