@@ -153,9 +153,38 @@ template <class V>
   }
 }
 
+// The second row of a pair (see Workspace::sweepPair) against a group of later columns: the
+// rotations it made left of the group, in order, each mixing the row's elements in the group's
+// columns (one lane per column, carried in vectors) with the group's row k (a row of the tile).
+// The same operations per element as the plain rotation, u*c - w*s and u*s + w*c.
+constexpr std::size_t kTile = 16;
+constexpr std::size_t kGroupBlocks = 1;
+constexpr std::size_t kGroupCols = kGroupBlocks * kTile;
+
+template <class V>
+[[gnu::always_inline]] inline void chainLanes(float* row, float* tile, const PlaneRotation* list,
+                                               std::size_t count, std::size_t k0) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  constexpr std::size_t kVectors = kGroupCols / kLanes;
+  V u[kVectors];
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&u[v], row + v * kLanes, sizeof(V));
+  for (std::size_t k = 0; k < count; ++k) {
+    const float c = list[k].c;
+    const float s = list[k].s;
+    float* w = tile + (list[k].q - k0) * kGroupCols;
+    V wv[kVectors];
+    V x[kVectors];
+    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&wv[v], w + v * kLanes, sizeof(V));
+    for (std::size_t v = 0; v < kVectors; ++v) x[v] = u[v] * c - wv[v] * s;
+    for (std::size_t v = 0; v < kVectors; ++v) wv[v] = u[v] * s + wv[v] * c;
+    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(w + v * kLanes, &wv[v], sizeof(V));
+    for (std::size_t v = 0; v < kVectors; ++v) u[v] = x[v];
+  }
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(row + v * kLanes, &u[v], sizeof(V));
+}
+
 // A 16 x 16 tile copied transposed: dst[c * ldd + r] = src[r * lds + c] for r, c below 16. The
 // working copy is stored by columns; a block of 16 rows is moved between it and a row-major panel.
-constexpr std::size_t kTile = 16;
 
 #if !defined(__x86_64__) && !defined(__i386__)
 void transposeTileScalar(const float* src, std::size_t lds, float* dst, std::size_t ldd) {
@@ -229,6 +258,7 @@ struct Kernels {
   void (*rotate)(float*, float*, std::size_t, float, float);
   void (*apply)(float*, std::size_t, const PlaneRotation*, std::size_t, std::size_t, std::size_t);
   void (*transposeTile)(const float*, std::size_t, float*, std::size_t);
+  void (*chain)(float*, float*, const PlaneRotation*, std::size_t, std::size_t);
 };
 
 void rotateSse(float* a, float* b, std::size_t len, float c, float s) {
@@ -238,10 +268,14 @@ void applySse(float* r, std::size_t ld, const PlaneRotation* list, std::size_t c
               std::size_t first, std::size_t len) {
   applyLanes<Vec4>(r, ld, list, count, first, len);
 }
+void chainSse(float* row, float* tile, const PlaneRotation* list, std::size_t count,
+              std::size_t k0) {
+  chainLanes<Vec4>(row, tile, list, count, k0);
+}
 #if defined(__x86_64__) || defined(__i386__)
-constexpr Kernels kSse{rotateSse, applySse, transposeTileSse};
+constexpr Kernels kSse{rotateSse, applySse, transposeTileSse, chainSse};
 #else
-constexpr Kernels kSse{rotateSse, applySse, transposeTileScalar};
+constexpr Kernels kSse{rotateSse, applySse, transposeTileScalar, chainSse};
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -252,7 +286,11 @@ constexpr Kernels kSse{rotateSse, applySse, transposeTileScalar};
                                        std::size_t count, std::size_t first, std::size_t len) {
   applyLanes<Vec8>(r, ld, list, count, first, len);
 }
-constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2};
+[[gnu::target("avx2")]] void chainAvx2(float* row, float* tile, const PlaneRotation* list,
+                                       std::size_t count, std::size_t k0) {
+  chainLanes<Vec8>(row, tile, list, count, k0);
+}
+constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2, chainAvx2};
 
 [[gnu::target("avx512f")]] void rotateAvx512(float* a, float* b, std::size_t len, float c,
                                              float s) {
@@ -263,7 +301,11 @@ constexpr Kernels kAvx2{rotateAvx2, applyAvx2, transposeTileAvx2};
                                             std::size_t len) {
   applyLanes<Vec16>(r, ld, list, count, first, len);
 }
-constexpr Kernels kAvx512{rotateAvx512, applyAvx512, transposeTileAvx2};
+[[gnu::target("avx512f")]] void chainAvx512(float* row, float* tile, const PlaneRotation* list,
+                                            std::size_t count, std::size_t k0) {
+  chainLanes<Vec16>(row, tile, list, count, k0);
+}
+constexpr Kernels kAvx512{rotateAvx512, applyAvx512, transposeTileAvx2, chainAvx512};
 #endif
 
 const Kernels* pickKernels(detail::JacobiKernel kernel) {
@@ -293,6 +335,36 @@ const Kernels& currentKernels() {
     chosenKernels.store(k, std::memory_order_relaxed);
   }
   return *k;
+}
+
+// The rotation that annihilates element (p, q) given a_pp, a_qq and a_pq, and the new values of
+// those three elements.
+struct Rotation {
+  float c;
+  float s;
+  float c2;
+  float s2;
+  float sc;
+  void setPivots(float app, float aqq, float apq, float& newPp, float& newQq,
+                 float& newPq) const {
+    const float x = 2.0f * apq * sc;
+    newPp = app * c2 + aqq * s2 - x;
+    newQq = app * s2 + aqq * c2 + x;
+    newPq = (app - aqq) * sc + apq * (c2 - s2);
+  }
+};
+
+Rotation rotationOf(float app, float aqq, float apq) {
+  const float x = 0.5f * (app - aqq);
+  float y = -apq / std::sqrt(apq * apq + x * x);
+  if (x < 0.0f) y = -y;
+  Rotation rot;
+  rot.s = y / std::sqrt(2.0f * (1.0f + std::sqrt(1.0f - y * y)));
+  rot.s2 = rot.s * rot.s;
+  rot.c = std::sqrt(1.0f - rot.s2);
+  rot.c2 = rot.c * rot.c;
+  rot.sc = rot.s * rot.c;
+  return rot;
 }
 
 // Storage on 64-byte boundaries. With the stride a whole number of lines, every column then starts
@@ -346,14 +418,19 @@ class Workspace {
  public:
   // Columns start on 64-byte lines, and the stride is an odd number of lines: a walk along a row
   // with a power-of-two stride would fall into a handful of cache sets and evict itself.
-  static std::size_t pendingBytes() { return kPendingLimit * sizeof(PlaneRotation); }
+  static std::size_t rotationBytes(std::size_t n) {
+    return (kPendingLimit + n) * sizeof(PlaneRotation);
+  }
   static std::size_t paddedStride(std::size_t n) {
     std::size_t lines = (n + 15) / 16;
     if (lines % 2 == 0) ++lines;
     return lines * 16;
   }
-  // The floats allocated besides the matrix and the eigenvectors: the pivot row and the panel.
-  static std::size_t rowBuffersFloats(std::size_t n) { return (kTile + 1) * paddedStride(n); }
+  // The floats allocated besides the matrix and the eigenvectors: the two pivot rows, the panel
+  // and the tile.
+  static std::size_t rowBuffersFloats(std::size_t n) {
+    return (kTile + 2) * paddedStride(n) + kTile * kGroupCols;
+  }
 
   Workspace(std::int32_t n, std::span<const float> packed)
       : n_(static_cast<std::size_t>(n)),
@@ -361,7 +438,10 @@ class Workspace {
         m_(n_ * ld_, 0.0f),
         r_(n_ * ld_, 0.0f),
         pivot_(ld_, 0.0f),
-        panel_(kTile * ld_, 0.0f) {
+        pivot2_(ld_, 0.0f),
+        panel_(kTile * ld_, 0.0f),
+        tile_(kTile * kGroupCols, 0.0f),
+        second_(std::make_unique_for_overwrite<PlaneRotation[]>(n_)) {
     std::size_t pos = 0;
     for (std::size_t j = 0; j < n_; ++j) {
       float* cj = col(j);
@@ -373,38 +453,181 @@ class Workspace {
   float* col(std::size_t j) { return m_.data() + j * ld_; }
   float* rcol(std::size_t j) { return r_.data() + j * ld_; }
 
-  // One sweep over the upper triangle at threshold tau; true when anything was rotated.
+  // One sweep over the upper triangle at threshold tau; true when anything was rotated. The
+  // pivot rows are taken two at a time where the second has rotations of its own to make.
   bool sweep(float tau, const Kernels& kernels) {
     bool any = false;
+    std::size_t p = 0;
+    for (; p + 2 < n_; p += 2) any |= sweepPair(p, tau, kernels);
+    if (p + 1 < n_) any |= sweepRow(p, tau, kernels);
+    return any;
+  }
+
+  // The row loop of pivot p alone.
+  bool sweepRow(std::size_t p, float tau, const Kernels& kernels) {
     float* rp = pivot_.data();
-    for (std::size_t p = 0; p + 1 < n_; ++p) {
-      float* cp = col(p);
-      std::memcpy(rp, cp, (p + 1) * sizeof(float));
-      for (std::size_t j = p + 1; j < n_; ++j) rp[j] = col(j)[p];
-      bool rowRotated = false;
-      for (std::size_t t0 = (p + 1) / kTile * kTile; t0 < n_; t0 += kTile) {
-        const std::size_t b1 = std::min(n_, t0 + kTile);
-        bool panelHeld = false;
-        for (std::size_t q = std::max(t0, p + 1); q < b1; ++q) {
-          if (!(std::fabs(rp[q]) >= tau)) continue;
-          if (!panelHeld) {
-            movePanel(t0, b1, true, kernels);
-            panelHeld = true;
-          }
-          rotatePair(p, q, t0, b1, kernels);
-        }
-        if (panelHeld) {
-          movePanel(t0, b1, false, kernels);
-          rowRotated = true;
-        }
+    gatherRow(p, rp);
+    bool rowRotated = false;
+    for (std::size_t t0 = (p + 1) / kTile * kTile; t0 < n_; t0 += kTile) {
+      rowRotated |= rotateBlock(p, t0, std::min(n_, t0 + kTile), tau, kernels);
+    }
+    if (rowRotated) scatterRow(p, rp);
+    return rowRotated;
+  }
+
+  // The row loops of pivots p and p + 1 in one pass over the triangle. Every element still sees
+  // the rotations in the plain order: those of row p before those of row p + 1, and each row's in
+  // its own order.
+  //
+  // Row p goes block by block as in the single loop. Row p + 1 follows it a group of columns
+  // behind: its rotation (p+1, q) needs element (p+1, q) after all of row p's rotations (those
+  // that touch it are (p, p+1) and (p, q), both done once row p has passed column q), and
+  // elements (k, q), k < q, after (p, k) and (p, q). So when row p has passed a group of
+  // columns, row p + 1's element in each of them is brought up to date by its rotations so far,
+  // one lane per column, then row p + 1 makes its rotations in the group in order, each over the
+  // part of its two rows left of the diagonal. The part right of the diagonal, (q, j) for j > q,
+  // must wait for row p's rotation (p, j): it is the lane update of column j, when row p has
+  // passed that. Row p + 1's rotations also mix column p, which row p is still changing; they are
+  // applied to it when row p is done.
+  bool sweepPair(std::size_t p1, float tau, const Kernels& kernels) {
+    const std::size_t p2 = p1 + 1;
+    float* r1 = pivot_.data();
+    float* r2 = pivot2_.data();
+    gatherRow(p1, r1);
+    secondCount_ = 0;
+    bool rotated = false;
+    const std::size_t first = p1 / kTile * kTile;
+    std::size_t group = first;
+    for (std::size_t t0 = first; t0 < n_; t0 += kTile) {
+      const std::size_t b1 = std::min(n_, t0 + kTile);
+      rotated |= rotateBlock(p1, t0, b1, tau, kernels);
+      // Row p + 1 left of its diagonal is final for row p after (p, p+1), in the first block.
+      if (t0 == first) std::memcpy(r2, col(p2), (p2 + 1) * sizeof(float));
+      if (b1 - group < kGroupCols && b1 < n_) continue;
+      rotated |= secondRowInGroup(p1, group, b1, tau, kernels);
+      group = b1;
+    }
+    for (std::size_t k = 0; k < secondCount_; ++k) {
+      const PlaneRotation& rot = second_[k];
+      const float u = r1[p2];
+      const float w = r1[rot.q];
+      r1[p2] = u * rot.c - w * rot.s;
+      r1[rot.q] = u * rot.s + w * rot.c;
+    }
+    if (secondCount_ > 0) scatterRow(p2, r2);
+    if (rotated) scatterRow(p1, r1);
+    for (std::size_t k = 0; k < secondCount_; ++k) {
+      pending_[pendingCount_++] = second_[k];
+      if (pendingCount_ == kPendingLimit) applyPending(kernels);
+    }
+    return rotated;
+  }
+
+  // Row p (held in `pivot_`) against rows t0 .. b1-1; true when it rotated any.
+  bool rotateBlock(std::size_t p, std::size_t t0, std::size_t b1, float tau,
+                   const Kernels& kernels) {
+    const float* rp = pivot_.data();
+    bool panelHeld = false;
+    for (std::size_t q = std::max(t0, p + 1); q < b1; ++q) {
+      if (!(std::fabs(rp[q]) >= tau)) continue;
+      if (!panelHeld) {
+        movePanel(t0, b1, true, kernels);
+        panelHeld = true;
       }
-      if (rowRotated) {
-        std::memcpy(cp, rp, (p + 1) * sizeof(float));
-        for (std::size_t j = p + 1; j < n_; ++j) col(j)[p] = rp[j];
-        any = true;
+      rotatePair(p, q, t0, b1, kernels);
+    }
+    if (panelHeld) movePanel(t0, b1, false, kernels);
+    return panelHeld;
+  }
+
+  // Row p + 1 (held in `pivot2_`) in the columns g0 .. g1-1, which row p has passed.
+  bool secondRowInGroup(std::size_t p1, std::size_t g0, std::size_t g1, float tau,
+                        const Kernels& kernels) {
+    const std::size_t p2 = p1 + 1;
+    float* r2 = pivot2_.data();
+    const std::size_t lo = std::max(g0, p2 + 1);
+    if (lo >= g1) return false;
+    for (std::size_t q = lo; q < g1; ++q) r2[q] = col(q)[p2];
+    const std::size_t earlier = secondCount_;
+    if (earlier > 0) {
+      if (lo == g0 && g1 - g0 == kGroupCols) {
+        chainGroup(g0, earlier, kernels);
+      } else {
+        for (std::size_t q = lo; q < g1; ++q) chainColumn(q, 0, earlier);
       }
     }
-    return any;
+    bool rotated = false;
+    for (std::size_t q = lo; q < g1; ++q) {
+      chainColumn(q, earlier, secondCount_);
+      if (!(std::fabs(r2[q]) >= tau)) continue;
+      rotateSecond(p1, q, kernels);
+      rotated = true;
+    }
+    return rotated;
+  }
+
+  // Row p + 1's rotations from..to-1 on its element in column q and the rows they pair it with.
+  void chainColumn(std::size_t q, std::size_t from, std::size_t to) {
+    float* r2 = pivot2_.data();
+    float* cq = col(q);
+    float u = r2[q];
+    for (std::size_t k = from; k < to; ++k) {
+      const PlaneRotation& rot = second_[k];
+      const float w = cq[rot.q];
+      const float x = u * rot.c - w * rot.s;
+      cq[rot.q] = u * rot.s + w * rot.c;
+      u = x;
+    }
+    r2[q] = u;
+  }
+
+  // The same for a whole group of columns g0 .. g0+kGroupCols-1, all right of the rows the first
+  // `count` rotations pair with: 16 rows of the group's columns at a time are copied transposed
+  // into `tile_`, so that each rotation is a vector operation across the columns.
+  void chainGroup(std::size_t g0, std::size_t count, const Kernels& kernels) {
+    float* tile = tile_.data();
+    float* row = pivot2_.data() + g0;
+    for (std::size_t k = 0; k < count;) {
+      const std::size_t k0 = second_[k].q / kTile * kTile;
+      std::size_t end = k + 1;
+      while (end < count && second_[end].q < k0 + kTile) ++end;
+      for (std::size_t b = 0; b < kGroupCols; b += kTile) {
+        kernels.transposeTile(col(g0 + b) + k0, ld_, tile + b, kGroupCols);
+      }
+      kernels.chain(row, tile, second_.get() + k, end - k, k0);
+      for (std::size_t b = 0; b < kGroupCols; b += kTile) {
+        kernels.transposeTile(tile + b, kGroupCols, col(g0 + b) + k0, ld_);
+      }
+      k = end;
+    }
+  }
+
+  // The rotation (p+1, q) of row p + 1, over the part of rows p + 1 and q left of q. Element p of
+  // both comes out as garbage: row p + 1's is the mirror of row p's element p + 1 (row p's copy
+  // counts, and gets this rotation when row p is done), column q's is overwritten from row p.
+  void rotateSecond(std::size_t p1, std::size_t q, const Kernels& kernels) {
+    const std::size_t p2 = p1 + 1;
+    float* r2 = pivot2_.data();
+    float* cq = col(q);
+    const float app = r2[p2];
+    const float aqq = cq[q];
+    const float apq = r2[q];
+    const Rotation rot = rotationOf(app, aqq, apq);
+    kernels.rotate(r2, cq, q, rot.c, rot.s);
+    second_[secondCount_++] = {static_cast<std::uint32_t>(p2), static_cast<std::uint32_t>(q),
+                               rot.c, rot.s};
+    rot.setPivots(app, aqq, apq, r2[p2], cq[q], r2[q]);
+    cq[p2] = r2[q];
+  }
+
+  // Row p whole, from column p and from row p of the later columns, and back.
+  void gatherRow(std::size_t p, float* row) {
+    std::memcpy(row, col(p), (p + 1) * sizeof(float));
+    for (std::size_t j = p + 1; j < n_; ++j) row[j] = col(j)[p];
+  }
+  void scatterRow(std::size_t p, const float* row) {
+    std::memcpy(col(p), row, (p + 1) * sizeof(float));
+    for (std::size_t j = p + 1; j < n_; ++j) col(j)[p] = row[j];
   }
 
   // Rows t0 .. t0+15 of the columns from b1 on, between the columns (load) and the panel (store
@@ -441,14 +664,9 @@ class Workspace {
     const float aqq = cq[q];
     const float apq = rp[q];
 
-    float x = 0.5f * (app - aqq);
-    float y = -apq / std::sqrt(apq * apq + x * x);
-    if (x < 0.0f) y = -y;
-    const float s = y / std::sqrt(2.0f * (1.0f + std::sqrt(1.0f - y * y)));
-    const float s2 = s * s;
-    const float c = std::sqrt(1.0f - s2);
-    const float c2 = c * c;
-    const float sc = s * c;
+    const Rotation rot = rotationOf(app, aqq, apq);
+    const float c = rot.c;
+    const float s = rot.s;
 
     // Row q left of the diagonal is column q; right of it, the panel row, whose entries inside
     // the block are fetched from their columns and put back. Element p of both rows comes out
@@ -460,12 +678,8 @@ class Workspace {
     pending_[pendingCount_++] = {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(q), c, s};
     if (pendingCount_ == kPendingLimit) applyPending(kernels);
 
-    x = 2.0f * apq * sc;
-    rp[p] = app * c2 + aqq * s2 - x;
-    cq[q] = app * s2 + aqq * c2 + x;
-    const float newPq = (app - aqq) * sc + apq * (c2 - s2);
-    rp[q] = newPq;
-    cq[p] = newPq;
+    rot.setPivots(app, aqq, apq, rp[p], cq[q], rp[q]);
+    cq[p] = rp[q];
   }
 
   // Applies the recorded rotations to the eigenvector columns, a band of rows at a time, sized so
@@ -517,7 +731,13 @@ class Workspace {
   std::vector<float, LineAllocator<float>> m_;
   std::vector<float, LineAllocator<float>> r_;
   std::vector<float, LineAllocator<float>> pivot_;
+  std::vector<float, LineAllocator<float>> pivot2_;
   std::vector<float, LineAllocator<float>> panel_;
+  std::vector<float, LineAllocator<float>> tile_;
+  // Row p + 1's rotations during a pass of sweepPair, in order; they join `pending_` after the
+  // pass, behind row p's.
+  std::unique_ptr<PlaneRotation[]> second_;
+  std::size_t secondCount_ = 0;
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
   std::unique_ptr<PlaneRotation[]> pending_ =
       std::make_unique_for_overwrite<PlaneRotation[]>(kPendingLimit);
@@ -622,7 +842,7 @@ std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
   const double bytes =
       2.0 * nn * static_cast<double>(Workspace::paddedStride(order)) * sizeof(float) +
       static_cast<double>(Workspace::rowBuffersFloats(order)) * sizeof(float) +
-      static_cast<double>(Workspace::pendingBytes()) + nn * (sizeof(std::size_t) + sizeof(float));
+      static_cast<double>(Workspace::rotationBytes(order)) + nn * (sizeof(std::size_t) + sizeof(float));
   return bytes >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
