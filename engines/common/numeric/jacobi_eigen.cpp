@@ -153,13 +153,15 @@ template <class V>
   }
 }
 
-// The second row of a pair (see Workspace::sweepPair) against a group of later columns: the
+// A later pivot row of a pass (see Workspace::sweepRows) against a group of columns: the
 // rotations it made left of the group, in order, each mixing the row's elements in the group's
 // columns (one lane per column, carried in vectors) with the group's row k (a row of the tile).
 // The same operations per element as the plain rotation, u*c - w*s and u*s + w*c.
 constexpr std::size_t kTile = 16;
 constexpr std::size_t kGroupBlocks = 1;
 constexpr std::size_t kGroupCols = kGroupBlocks * kTile;
+// Pivot rows per pass over the triangle; a divisor of the block height.
+constexpr std::size_t kRows = 4;
 
 template <class V>
 [[gnu::always_inline]] inline void chainLanes(float* row, float* tile, const PlaneRotation* list,
@@ -419,17 +421,17 @@ class Workspace {
   // Columns start on 64-byte lines, and the stride is an odd number of lines: a walk along a row
   // with a power-of-two stride would fall into a handful of cache sets and evict itself.
   static std::size_t rotationBytes(std::size_t n) {
-    return (kPendingLimit + n) * sizeof(PlaneRotation);
+    return (kPendingLimit + (kRows - 1) * n) * sizeof(PlaneRotation);
   }
   static std::size_t paddedStride(std::size_t n) {
     std::size_t lines = (n + 15) / 16;
     if (lines % 2 == 0) ++lines;
     return lines * 16;
   }
-  // The floats allocated besides the matrix and the eigenvectors: the two pivot rows, the panel
-  // and the tile.
+  // The floats allocated besides the matrix and the eigenvectors: the pivot rows, the panel and
+  // the tile.
   static std::size_t rowBuffersFloats(std::size_t n) {
-    return (kTile + 2) * paddedStride(n) + kTile * kGroupCols;
+    return (kTile + kRows) * paddedStride(n) + kTile * kGroupCols;
   }
 
   Workspace(std::int32_t n, std::span<const float> packed)
@@ -438,10 +440,10 @@ class Workspace {
         m_(n_ * ld_, 0.0f),
         r_(n_ * ld_, 0.0f),
         pivot_(ld_, 0.0f),
-        pivot2_(ld_, 0.0f),
+        later_((kRows - 1) * ld_, 0.0f),
         panel_(kTile * ld_, 0.0f),
         tile_(kTile * kGroupCols, 0.0f),
-        second_(std::make_unique_for_overwrite<PlaneRotation[]>(n_)) {
+        laterRotations_(std::make_unique_for_overwrite<PlaneRotation[]>((kRows - 1) * n_)) {
     std::size_t pos = 0;
     for (std::size_t j = 0; j < n_; ++j) {
       float* cj = col(j);
@@ -451,15 +453,18 @@ class Workspace {
   }
 
   float* col(std::size_t j) { return m_.data() + j * ld_; }
+  float* laterRow(std::size_t j) { return later_.data() + (j - 1) * ld_; }
+  PlaneRotation* laterList(std::size_t j) { return laterRotations_.get() + (j - 1) * n_; }
   float* rcol(std::size_t j) { return r_.data() + j * ld_; }
 
   // One sweep over the upper triangle at threshold tau; true when anything was rotated. The
-  // pivot rows are taken two at a time where the second has rotations of its own to make.
+  // pivot rows are taken kRows at a time, or as many as are left with rotations to make.
   bool sweep(float tau, const Kernels& kernels) {
     bool any = false;
-    std::size_t p = 0;
-    for (; p + 2 < n_; p += 2) any |= sweepPair(p, tau, kernels);
-    if (p + 1 < n_) any |= sweepRow(p, tau, kernels);
+    for (std::size_t p = 0; p + 1 < n_; p += kRows) {
+      const std::size_t rows = std::min(kRows, n_ - 1 - p);
+      any |= rows == 1 ? sweepRow(p, tau, kernels) : sweepRows(p, rows, tau, kernels);
+    }
     return any;
   }
 
@@ -475,52 +480,63 @@ class Workspace {
     return rowRotated;
   }
 
-  // The row loops of pivots p and p + 1 in one pass over the triangle. Every element still sees
-  // the rotations in the plain order: those of row p before those of row p + 1, and each row's in
-  // its own order.
+  // The row loops of pivots p0 .. p0+rows-1 (all in one block of 16) in one pass over the
+  // triangle. Every element still sees the rotations in the plain order: those of an earlier
+  // pivot row before those of a later one, and each row's in its own order.
   //
-  // Row p goes block by block as in the single loop. Row p + 1 follows it a group of columns
-  // behind: its rotation (p+1, q) needs element (p+1, q) after all of row p's rotations (those
-  // that touch it are (p, p+1) and (p, q), both done once row p has passed column q), and
-  // elements (k, q), k < q, after (p, k) and (p, q). So when row p has passed a group of
-  // columns, row p + 1's element in each of them is brought up to date by its rotations so far,
-  // one lane per column, then row p + 1 makes its rotations in the group in order, each over the
-  // part of its two rows left of the diagonal. The part right of the diagonal, (q, j) for j > q,
-  // must wait for row p's rotation (p, j): it is the lane update of column j, when row p has
-  // passed that. Row p + 1's rotations also mix column p, which row p is still changing; they are
-  // applied to it when row p is done.
-  bool sweepPair(std::size_t p1, float tau, const Kernels& kernels) {
-    const std::size_t p2 = p1 + 1;
-    float* r1 = pivot_.data();
-    float* r2 = pivot2_.data();
-    gatherRow(p1, r1);
-    secondCount_ = 0;
+  // Row p0 goes block by block as in the single loop. Each later row p follows the row before it
+  // a group of columns behind: its rotation (p, q) needs element (p, q) after the earlier rows'
+  // rotations, of which those that touch it, (e, p) and (e, q), are done once the earlier row e
+  // has passed column q; likewise elements (k, q), k < q. So when the rows before it have passed
+  // a group of columns, row p's element in each of them is brought up to date by its rotations
+  // so far (one lane per column), then row p makes its rotations in the group in order, each over
+  // the part of its two rows left of the diagonal. The part right of it, (q, j) for j > q, must
+  // wait for the earlier rows to pass column j: it is part of the lane update of column j. Row
+  // p's rotations also mix the columns of the earlier pivot rows, which those rows are still
+  // changing; they are applied to them when the pass is over.
+  bool sweepRows(std::size_t p0, std::size_t rows, float tau, const Kernels& kernels) {
+    float* r0 = pivot_.data();
+    gatherRow(p0, r0);
+    for (std::size_t j = 1; j < rows; ++j) laterCount_[j] = 0;
     bool rotated = false;
-    const std::size_t first = p1 / kTile * kTile;
+    const std::size_t first = p0 / kTile * kTile;
     std::size_t group = first;
     for (std::size_t t0 = first; t0 < n_; t0 += kTile) {
       const std::size_t b1 = std::min(n_, t0 + kTile);
-      rotated |= rotateBlock(p1, t0, b1, tau, kernels);
-      // Row p + 1 left of its diagonal is final for row p after (p, p+1), in the first block.
-      if (t0 == first) std::memcpy(r2, col(p2), (p2 + 1) * sizeof(float));
+      rotated |= rotateBlock(p0, t0, b1, tau, kernels);
       if (b1 - group < kGroupCols && b1 < n_) continue;
-      rotated |= secondRowInGroup(p1, group, b1, tau, kernels);
+      for (std::size_t j = 1; j < rows; ++j) {
+        // Row p0+j left of its diagonal is final for the earlier rows once they have passed
+        // the first group, which holds their rotations (e, p0+j).
+        if (group == first) std::memcpy(laterRow(j), col(p0 + j), (p0 + j + 1) * sizeof(float));
+        rotated |= laterRowInGroup(p0, j, group, b1, tau, kernels);
+      }
       group = b1;
     }
-    for (std::size_t k = 0; k < secondCount_; ++k) {
-      const PlaneRotation& rot = second_[k];
-      const float u = r1[p2];
-      const float w = r1[rot.q];
-      r1[p2] = u * rot.c - w * rot.s;
-      r1[rot.q] = u * rot.s + w * rot.c;
+    for (std::size_t j = 1; j < rows; ++j) {
+      const std::size_t pj = p0 + j;
+      for (std::size_t k = 0; k < laterCount_[j]; ++k) {
+        const PlaneRotation& rot = laterList(j)[k];
+        for (std::size_t e = 0; e < j; ++e) {
+          float* re = e == 0 ? r0 : laterRow(e);
+          const float u = re[pj];
+          const float w = re[rot.q];
+          re[pj] = u * rot.c - w * rot.s;
+          re[rot.q] = u * rot.s + w * rot.c;
+        }
+      }
     }
-    if (secondCount_ > 0) scatterRow(p2, r2);
-    if (rotated) scatterRow(p1, r1);
-    for (std::size_t k = 0; k < secondCount_; ++k) {
-      pending_[pendingCount_++] = second_[k];
-      if (pendingCount_ == kPendingLimit) applyPending(kernels);
+    if (!rotated) return false;
+    // Last row first: each row's copy of an earlier pivot row's element is the stale mirror.
+    for (std::size_t j = rows - 1; j >= 1; --j) scatterRow(p0 + j, laterRow(j));
+    scatterRow(p0, r0);
+    for (std::size_t j = 1; j < rows; ++j) {
+      for (std::size_t k = 0; k < laterCount_[j]; ++k) {
+        pending_[pendingCount_++] = laterList(j)[k];
+        if (pendingCount_ == kPendingLimit) applyPending(kernels);
+      }
     }
-    return rotated;
+    return true;
   }
 
   // Row p (held in `pivot_`) against rows t0 .. b1-1; true when it rotated any.
@@ -540,61 +556,63 @@ class Workspace {
     return panelHeld;
   }
 
-  // Row p + 1 (held in `pivot2_`) in the columns g0 .. g1-1, which row p has passed.
-  bool secondRowInGroup(std::size_t p1, std::size_t g0, std::size_t g1, float tau,
-                        const Kernels& kernels) {
-    const std::size_t p2 = p1 + 1;
-    float* r2 = pivot2_.data();
-    const std::size_t lo = std::max(g0, p2 + 1);
+  // Row p0+j in the columns g0 .. g1-1, which the rows before it have passed.
+  bool laterRowInGroup(std::size_t p0, std::size_t j, std::size_t g0, std::size_t g1, float tau,
+                       const Kernels& kernels) {
+    const std::size_t pj = p0 + j;
+    float* rj = laterRow(j);
+    const std::size_t lo = std::max(g0, pj + 1);
     if (lo >= g1) return false;
-    for (std::size_t q = lo; q < g1; ++q) r2[q] = col(q)[p2];
-    const std::size_t earlier = secondCount_;
+    for (std::size_t q = lo; q < g1; ++q) rj[q] = col(q)[pj];
+    const std::size_t earlier = laterCount_[j];
     if (earlier > 0) {
       if (lo == g0 && g1 - g0 == kGroupCols) {
-        chainGroup(g0, earlier, kernels);
+        chainGroup(j, g0, earlier, kernels);
       } else {
-        for (std::size_t q = lo; q < g1; ++q) chainColumn(q, 0, earlier);
+        for (std::size_t q = lo; q < g1; ++q) chainColumn(j, q, 0, earlier);
       }
     }
     bool rotated = false;
     for (std::size_t q = lo; q < g1; ++q) {
-      chainColumn(q, earlier, secondCount_);
-      if (!(std::fabs(r2[q]) >= tau)) continue;
-      rotateSecond(p1, q, kernels);
+      chainColumn(j, q, earlier, laterCount_[j]);
+      if (!(std::fabs(rj[q]) >= tau)) continue;
+      rotateLater(pj, j, q, kernels);
       rotated = true;
     }
     return rotated;
   }
 
-  // Row p + 1's rotations from..to-1 on its element in column q and the rows they pair it with.
-  void chainColumn(std::size_t q, std::size_t from, std::size_t to) {
-    float* r2 = pivot2_.data();
+  // Rotations from..to-1 of row p0+j on its element in column q and the rows they pair it with.
+  void chainColumn(std::size_t j, std::size_t q, std::size_t from, std::size_t to) {
+    float* rj = laterRow(j);
+    const PlaneRotation* list = laterList(j);
     float* cq = col(q);
-    float u = r2[q];
+    float u = rj[q];
     for (std::size_t k = from; k < to; ++k) {
-      const PlaneRotation& rot = second_[k];
+      const PlaneRotation& rot = list[k];
       const float w = cq[rot.q];
       const float x = u * rot.c - w * rot.s;
       cq[rot.q] = u * rot.s + w * rot.c;
       u = x;
     }
-    r2[q] = u;
+    rj[q] = u;
   }
 
   // The same for a whole group of columns g0 .. g0+kGroupCols-1, all right of the rows the first
   // `count` rotations pair with: 16 rows of the group's columns at a time are copied transposed
   // into `tile_`, so that each rotation is a vector operation across the columns.
-  void chainGroup(std::size_t g0, std::size_t count, const Kernels& kernels) {
+  void chainGroup(std::size_t j, std::size_t g0, std::size_t count, const Kernels& kernels) {
     float* tile = tile_.data();
-    float* row = pivot2_.data() + g0;
+    float* row = laterRow(j) + g0;
+    const PlaneRotation* list = laterList(j);
     for (std::size_t k = 0; k < count;) {
-      const std::size_t k0 = second_[k].q / kTile * kTile;
+      const std::size_t k0 = list[k].q / kTile * kTile;
       std::size_t end = k + 1;
-      while (end < count && second_[end].q < k0 + kTile) ++end;
+      while (end < count && list[end].q < k0 + kTile) ++end;
       for (std::size_t b = 0; b < kGroupCols; b += kTile) {
         kernels.transposeTile(col(g0 + b) + k0, ld_, tile + b, kGroupCols);
       }
-      kernels.chain(row, tile, second_.get() + k, end - k, k0);
+      kernels.chain(row, tile, list + k, end - k, k0);
       for (std::size_t b = 0; b < kGroupCols; b += kTile) {
         kernels.transposeTile(tile + b, kGroupCols, col(g0 + b) + k0, ld_);
       }
@@ -602,22 +620,22 @@ class Workspace {
     }
   }
 
-  // The rotation (p+1, q) of row p + 1, over the part of rows p + 1 and q left of q. Element p of
-  // both comes out as garbage: row p + 1's is the mirror of row p's element p + 1 (row p's copy
-  // counts, and gets this rotation when row p is done), column q's is overwritten from row p.
-  void rotateSecond(std::size_t p1, std::size_t q, const Kernels& kernels) {
-    const std::size_t p2 = p1 + 1;
-    float* r2 = pivot2_.data();
+  // The rotation (pj, q) of a later row j, over the part of rows pj and q left of q. The elements
+  // of the earlier pivot rows' columns come out as garbage: row pj's are mirrors of the earlier
+  // rows' own (those count, and get this rotation at the end of the pass), column q's are
+  // overwritten from the earlier rows.
+  void rotateLater(std::size_t pj, std::size_t j, std::size_t q, const Kernels& kernels) {
+    float* rj = laterRow(j);
     float* cq = col(q);
-    const float app = r2[p2];
+    const float app = rj[pj];
     const float aqq = cq[q];
-    const float apq = r2[q];
+    const float apq = rj[q];
     const Rotation rot = rotationOf(app, aqq, apq);
-    kernels.rotate(r2, cq, q, rot.c, rot.s);
-    second_[secondCount_++] = {static_cast<std::uint32_t>(p2), static_cast<std::uint32_t>(q),
-                               rot.c, rot.s};
-    rot.setPivots(app, aqq, apq, r2[p2], cq[q], r2[q]);
-    cq[p2] = r2[q];
+    kernels.rotate(rj, cq, q, rot.c, rot.s);
+    laterList(j)[laterCount_[j]++] = {static_cast<std::uint32_t>(pj),
+                                       static_cast<std::uint32_t>(q), rot.c, rot.s};
+    rot.setPivots(app, aqq, apq, rj[pj], cq[q], rj[q]);
+    cq[pj] = rj[q];
   }
 
   // Row p whole, from column p and from row p of the later columns, and back.
@@ -731,13 +749,13 @@ class Workspace {
   std::vector<float, LineAllocator<float>> m_;
   std::vector<float, LineAllocator<float>> r_;
   std::vector<float, LineAllocator<float>> pivot_;
-  std::vector<float, LineAllocator<float>> pivot2_;
+  // The later pivot rows of a pass of sweepRows (row j at (j-1) * ld_), and their rotations in
+  // order (row j's at (j-1) * n_), which join `pending_` after the pass, behind the earlier rows'.
+  std::vector<float, LineAllocator<float>> later_;
   std::vector<float, LineAllocator<float>> panel_;
   std::vector<float, LineAllocator<float>> tile_;
-  // Row p + 1's rotations during a pass of sweepPair, in order; they join `pending_` after the
-  // pass, behind row p's.
-  std::unique_ptr<PlaneRotation[]> second_;
-  std::size_t secondCount_ = 0;
+  std::unique_ptr<PlaneRotation[]> laterRotations_;
+  std::size_t laterCount_[kRows] = {};
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
   std::unique_ptr<PlaneRotation[]> pending_ =
       std::make_unique_for_overwrite<PlaneRotation[]>(kPendingLimit);
