@@ -161,7 +161,7 @@ constexpr std::size_t kTile = 16;
 constexpr std::size_t kGroupBlocks = 1;
 constexpr std::size_t kGroupCols = kGroupBlocks * kTile;
 // Pivot rows per pass over the triangle; a divisor of the block height.
-constexpr std::size_t kRows = 4;
+constexpr std::size_t kRows = 16;
 
 template <class V>
 [[gnu::always_inline]] inline void chainLanes(float* row, float* tile, const PlaneRotation* list,
