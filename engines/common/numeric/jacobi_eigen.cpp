@@ -416,6 +416,10 @@ struct LineAllocator {
 // beyond it, one 64-byte line per column, into the row-major `panel_`, and the block's end copies
 // them back. The few elements (q, j) with j inside the block are fetched one by one around each
 // rotation, since a later row of the block reads them as part of its column.
+//
+// Each pass over the triangle costs the time to stream it through memory, so one pass serves
+// kRows pivot rows (see sweepRows): only the first uses the panel; the others follow it a group
+// of 16 columns behind and work on the columns while they are still in cache.
 class Workspace {
  public:
   // Columns start on 64-byte lines, and the stride is an odd number of lines: a walk along a row

@@ -42,8 +42,8 @@ using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
 //
 // Every stored value is the float that the plain packed algorithm gives: the same operations on each
 // element in the same order. The work is done on a copy of the triangle by columns, with the pivot
-// row and a block of 16 later rows held contiguous, so that each rotation updates two rows and two
-// eigenvector columns as vectors.
+// rows and a block of 16 later rows held contiguous, so that each rotation updates two rows and two
+// eigenvector columns as vectors; 16 pivot rows share each pass over the triangle.
 [[nodiscard]] JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
                                        const JacobiProgress& progress = {});
 
