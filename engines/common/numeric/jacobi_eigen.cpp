@@ -60,6 +60,20 @@ template <class V>
   }
 }
 
+// One rotation of kVectors vectors u, carried in registers, against the kVectors vectors at w:
+// w = u*s + w*c, u = u*c - w*s, lane by lane.
+template <class V, std::size_t kVectors>
+[[gnu::always_inline]] inline void rotateCarried(V (&u)[kVectors], float* w, float c, float s) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  V wv[kVectors];
+  V x[kVectors];
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&wv[v], w + v * kLanes, sizeof(V));
+  for (std::size_t v = 0; v < kVectors; ++v) x[v] = u[v] * c - wv[v] * s;
+  for (std::size_t v = 0; v < kVectors; ++v) wv[v] = u[v] * s + wv[v] * c;
+  for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(w + v * kLanes, &wv[v], sizeof(V));
+  for (std::size_t v = 0; v < kVectors; ++v) u[v] = x[v];
+}
+
 // A rotation as recorded for the eigenvector columns. The eigenvectors are never read while the
 // method runs, so their rotations are collected and applied later, a band of rows at a time: each
 // band of every column stays in cache for the whole list instead of two columns streaming through
@@ -104,13 +118,7 @@ template <class V, std::size_t kVectors>
       const char* ahead = reinterpret_cast<const char*>(r + run[k + kPrefetchAhead].q * ld + first);
       for (std::size_t b = 0; b < kBytes; b += 64) __builtin_prefetch(ahead + b, 1, 3);
     }
-    V w[kVectors];
-    V x[kVectors];
-    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&w[v], cq + v * kLanes, sizeof(V));
-    for (std::size_t v = 0; v < kVectors; ++v) x[v] = u[v] * c - w[v] * s;
-    for (std::size_t v = 0; v < kVectors; ++v) w[v] = u[v] * s + w[v] * c;
-    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(cq + v * kLanes, &w[v], sizeof(V));
-    for (std::size_t v = 0; v < kVectors; ++v) u[v] = x[v];
+    rotateCarried<V, kVectors>(u, cq, c, s);
   }
   for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(cp + v * kLanes, &u[v], sizeof(V));
 }
@@ -158,8 +166,9 @@ template <class V>
 // columns (one lane per column, carried in vectors) with the group's row k (a row of the tile).
 // The same operations per element as the plain rotation, u*c - w*s and u*s + w*c.
 constexpr std::size_t kTile = 16;
-constexpr std::size_t kGroupBlocks = 1;
-constexpr std::size_t kGroupCols = kGroupBlocks * kTile;
+// A group is one block of 16 columns: wider groups carry more chains at once but crowd the
+// second-level cache, and were slower.
+constexpr std::size_t kGroupCols = kTile;
 // Pivot rows per pass over the triangle; a divisor of the block height.
 constexpr std::size_t kRows = 16;
 
@@ -171,16 +180,7 @@ template <class V>
   V u[kVectors];
   for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&u[v], row + v * kLanes, sizeof(V));
   for (std::size_t k = 0; k < count; ++k) {
-    const float c = list[k].c;
-    const float s = list[k].s;
-    float* w = tile + (list[k].q - k0) * kGroupCols;
-    V wv[kVectors];
-    V x[kVectors];
-    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(&wv[v], w + v * kLanes, sizeof(V));
-    for (std::size_t v = 0; v < kVectors; ++v) x[v] = u[v] * c - wv[v] * s;
-    for (std::size_t v = 0; v < kVectors; ++v) wv[v] = u[v] * s + wv[v] * c;
-    for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(w + v * kLanes, &wv[v], sizeof(V));
-    for (std::size_t v = 0; v < kVectors; ++v) u[v] = x[v];
+    rotateCarried<V, kVectors>(u, tile + (list[k].q - k0) * kGroupCols, list[k].c, list[k].s);
   }
   for (std::size_t v = 0; v < kVectors; ++v) std::memcpy(row + v * kLanes, &u[v], sizeof(V));
 }
