@@ -161,17 +161,17 @@ template <class V>
   }
 }
 
-// A later pivot row of a pass (see Workspace::sweepRows) against a group of columns: the
-// rotations it made left of the group, in order, each mixing the row's elements in the group's
-// columns (one lane per column, carried in vectors) with the group's row k (a row of the tile).
-// The same operations per element as the plain rotation, u*c - w*s and u*s + w*c.
 constexpr std::size_t kTile = 16;
-// A group is one block of 16 columns: wider groups carry more chains at once but crowd the
-// second-level cache, and were slower.
+// The later rows of a pass follow a group of one block of 16 columns behind the row before:
+// wider groups carry more chains at once but crowd the second-level cache, and were slower.
 constexpr std::size_t kGroupCols = kTile;
 // Pivot rows per pass over the triangle; a divisor of the block height.
 constexpr std::size_t kRows = 16;
 
+// A later pivot row of a pass (see Workspace::sweepRows) against a group of columns: the
+// rotations it made left of the group, in order, each mixing the row's elements in the group's
+// columns (one lane per column, carried in vectors) with the group's row k (a row of the tile).
+// The same operations per element as the plain rotation, u*c - w*s and u*s + w*c.
 template <class V>
 [[gnu::always_inline]] inline void chainLanes(float* row, float* tile, const PlaneRotation* list,
                                                std::size_t count, std::size_t k0) {
@@ -466,26 +466,13 @@ class Workspace {
   bool sweep(float tau, const Kernels& kernels) {
     bool any = false;
     for (std::size_t p = 0; p + 1 < n_; p += kRows) {
-      const std::size_t rows = std::min(kRows, n_ - 1 - p);
-      any |= rows == 1 ? sweepRow(p, tau, kernels) : sweepRows(p, rows, tau, kernels);
+      any |= sweepRows(p, std::min(kRows, n_ - 1 - p), tau, kernels);
     }
     return any;
   }
 
-  // The row loop of pivot p alone.
-  bool sweepRow(std::size_t p, float tau, const Kernels& kernels) {
-    float* rp = pivot_.data();
-    gatherRow(p, rp);
-    bool rowRotated = false;
-    for (std::size_t t0 = (p + 1) / kTile * kTile; t0 < n_; t0 += kTile) {
-      rowRotated |= rotateBlock(p, t0, std::min(n_, t0 + kTile), tau, kernels);
-    }
-    if (rowRotated) scatterRow(p, rp);
-    return rowRotated;
-  }
-
   // The row loops of pivots p0 .. p0+rows-1 (all in one block of 16) in one pass over the
-  // triangle. Every element still sees the rotations in the plain order: those of an earlier
+  // triangle; one row is the plain row loop. Every element still sees the rotations in the plain order: those of an earlier
   // pivot row before those of a later one, and each row's in its own order.
   //
   // Row p0 goes block by block as in the single loop. Each later row p follows the row before it
@@ -504,18 +491,15 @@ class Workspace {
     for (std::size_t j = 1; j < rows; ++j) laterCount_[j] = 0;
     bool rotated = false;
     const std::size_t first = p0 / kTile * kTile;
-    std::size_t group = first;
     for (std::size_t t0 = first; t0 < n_; t0 += kTile) {
       const std::size_t b1 = std::min(n_, t0 + kTile);
       rotated |= rotateBlock(p0, t0, b1, tau, kernels);
-      if (b1 - group < kGroupCols && b1 < n_) continue;
       for (std::size_t j = 1; j < rows; ++j) {
         // Row p0+j left of its diagonal is final for the earlier rows once they have passed
         // the first group, which holds their rotations (e, p0+j).
-        if (group == first) std::memcpy(laterRow(j), col(p0 + j), (p0 + j + 1) * sizeof(float));
-        rotated |= laterRowInGroup(p0, j, group, b1, tau, kernels);
+        if (t0 == first) std::memcpy(laterRow(j), col(p0 + j), (p0 + j + 1) * sizeof(float));
+        rotated |= laterRowInGroup(p0, j, t0, b1, tau, kernels);
       }
-      group = b1;
     }
     for (std::size_t j = 1; j < rows; ++j) {
       const std::size_t pj = p0 + j;
