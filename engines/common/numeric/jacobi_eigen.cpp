@@ -472,8 +472,9 @@ class Workspace {
   }
 
   // The row loops of pivots p0 .. p0+rows-1 (all in one block of 16) in one pass over the
-  // triangle; one row is the plain row loop. Every element still sees the rotations in the plain order: those of an earlier
-  // pivot row before those of a later one, and each row's in its own order.
+  // triangle; for one row, the plain row loop. Every element still sees the rotations in the
+  // plain order: those of an earlier pivot row before those of a later one, and each row's in its
+  // own order.
   //
   // Row p0 goes block by block as in the single loop. Each later row p follows the row before it
   // a group of columns behind: its rotation (p, q) needs element (p, q) after the earlier rows'
