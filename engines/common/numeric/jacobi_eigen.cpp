@@ -849,7 +849,8 @@ std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
   const double bytes =
       2.0 * nn * static_cast<double>(Workspace::paddedStride(order)) * sizeof(float) +
       static_cast<double>(Workspace::rowBuffersFloats(order)) * sizeof(float) +
-      static_cast<double>(Workspace::rotationBytes(order)) + nn * (sizeof(std::size_t) + sizeof(float));
+      static_cast<double>(Workspace::rotationBytes(order)) +
+      nn * (sizeof(std::size_t) + sizeof(float));
   return bytes >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
