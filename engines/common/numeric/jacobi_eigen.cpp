@@ -165,8 +165,11 @@ constexpr std::size_t kTile = 16;
 // The later rows of a pass follow a group of one block of 16 columns behind the row before:
 // wider groups carry more chains at once but crowd the second-level cache, and were slower.
 constexpr std::size_t kGroupCols = kTile;
-// Pivot rows per pass over the triangle; a divisor of the block height.
+// Pivot rows per pass over the triangle, at most; a divisor of the block height. Several rows
+// share a pass only where the working copy is larger than the caches hold (kSharedPassBytes):
+// while it stays in cache, the later rows' lane updates cost more than the passes they save.
 constexpr std::size_t kRows = 16;
+constexpr std::size_t kSharedPassBytes = std::size_t{16} << 20;
 
 // A later pivot row of a pass (see Workspace::sweepRows) against a group of columns: the
 // rotations it made left of the group, in order, each mixing the row's elements in the group's
@@ -369,6 +372,9 @@ Rotation rotationOf(float app, float aqq, float apq) {
   return rot;
 }
 
+// Pivot rows per pass as tests force it; 0 chooses by the size of the working copy.
+std::atomic<std::size_t> forcedRowsPerPass{0};
+
 // Storage on 64-byte boundaries. With the stride a whole number of lines, every column then starts
 // a line: a block of 16 rows is one line, not two, for the panel, and the widest vector loads
 // never straddle lines. Arrays of a huge page or more start on a huge page and ask the system for
@@ -417,9 +423,10 @@ struct LineAllocator {
 // them back. The few elements (q, j) with j inside the block are fetched one by one around each
 // rotation, since a later row of the block reads them as part of its column.
 //
-// Each pass over the triangle costs the time to stream it through memory, so one pass serves
-// kRows pivot rows (see sweepRows): only the first uses the panel; the others follow it a group
-// of 16 columns behind and work on the columns while they are still in cache.
+// Where the triangle is larger than the caches hold, each pass over it costs the time to stream
+// it through memory, so one pass serves kRows pivot rows (see sweepRows): only the first uses the
+// panel; the others follow it a group of 16 columns behind and work on the columns while they are
+// still in cache.
 class Workspace {
  public:
   // Columns start on 64-byte lines, and the stride is an odd number of lines: a walk along a row
@@ -454,6 +461,12 @@ class Workspace {
       for (std::size_t i = 0; i <= j; ++i, ++pos) cj[i] = packed[pos];
     }
     for (std::size_t j = 0; j < n_; ++j) rcol(j)[j] = 1.0f;
+    const std::size_t forced = forcedRowsPerPass.load(std::memory_order_relaxed);
+    if (forced != 0) {
+      rowsPerPass_ = forced;
+    } else if (m_.size() * sizeof(float) > kSharedPassBytes) {
+      rowsPerPass_ = kRows;
+    }
   }
 
   float* col(std::size_t j) { return m_.data() + j * ld_; }
@@ -462,11 +475,11 @@ class Workspace {
   float* rcol(std::size_t j) { return r_.data() + j * ld_; }
 
   // One sweep over the upper triangle at threshold tau; true when anything was rotated. The
-  // pivot rows are taken kRows at a time, or as many as are left with rotations to make.
+  // pivot rows are taken rowsPerPass_ at a time, or as many as are left with rotations to make.
   bool sweep(float tau, const Kernels& kernels) {
     bool any = false;
-    for (std::size_t p = 0; p + 1 < n_; p += kRows) {
-      any |= sweepRows(p, std::min(kRows, n_ - 1 - p), tau, kernels);
+    for (std::size_t p = 0; p + 1 < n_; p += rowsPerPass_) {
+      any |= sweepRows(p, std::min(rowsPerPass_, n_ - 1 - p), tau, kernels);
     }
     return any;
   }
@@ -745,6 +758,7 @@ class Workspace {
   std::vector<float, LineAllocator<float>> tile_;
   std::unique_ptr<PlaneRotation[]> laterRotations_;
   std::size_t laterCount_[kRows] = {};
+  std::size_t rowsPerPass_ = 1;
   static constexpr std::size_t kPendingLimit = std::size_t{1} << 15;
   std::unique_ptr<PlaneRotation[]> pending_ =
       std::make_unique_for_overwrite<PlaneRotation[]>(kPendingLimit);
@@ -859,6 +873,12 @@ bool setJacobiKernel(JacobiKernel kernel) {
   const Kernels* k = pickKernels(kernel);
   if (k == nullptr) return false;
   chosenKernels.store(k, std::memory_order_relaxed);
+  return true;
+}
+
+bool setJacobiRowsPerPass(int rows) {
+  if (rows < 0 || rows > static_cast<int>(kRows) || (rows != 0 && kRows % rows != 0)) return false;
+  forcedRowsPerPass.store(static_cast<std::size_t>(rows), std::memory_order_relaxed);
   return true;
 }
 }  // namespace detail

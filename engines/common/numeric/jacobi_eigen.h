@@ -43,7 +43,8 @@ using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
 // Every stored value is the float that the plain packed algorithm gives: the same operations on each
 // element in the same order. The work is done on a copy of the triangle by columns, with the pivot
 // rows and a block of 16 later rows held contiguous, so that each rotation updates two rows and two
-// eigenvector columns as vectors; 16 pivot rows share each pass over the triangle.
+// eigenvector columns as vectors; on large matrices 16 pivot rows share each pass over the
+// triangle.
 [[nodiscard]] JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
                                        const JacobiProgress& progress = {});
 
@@ -58,6 +59,10 @@ namespace detail {
 enum class JacobiKernel { Automatic, Sse, Avx2, Avx512 };
 // Returns false (and changes nothing) when the processor lacks the instructions.
 bool setJacobiKernel(JacobiKernel kernel);
+// Pivot rows per pass over the triangle: 0, the default, chooses by the order (one row while the
+// working copy stays in cache, 16 beyond); tests force 1 or 16 in turn, which store the same
+// floats. Returns false (and changes nothing) for a count that is not a divisor of 16.
+bool setJacobiRowsPerPass(int rows);
 }  // namespace detail
 
 }  // namespace kv

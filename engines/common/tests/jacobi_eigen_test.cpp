@@ -230,18 +230,27 @@ const RandomCase kRandomCases[] = {
 
 class JacobiBitIdentity : public ::testing::TestWithParam<RandomCase> {};
 
+// Each case with one pivot row per pass and with 16 sharing a pass (the largest case, where 16
+// are the default, with those only).
 TEST_P(JacobiBitIdentity, EveryStoredFloatMatchesThePackedAlgorithm) {
   const RandomCase& c = GetParam();
   const std::vector<float> a = randomMatrix(c);
   const EigenRun expected = runReference(c.n, a);
   using detail::JacobiKernel;
-  for (JacobiKernel kernel : {JacobiKernel::Sse, JacobiKernel::Avx2, JacobiKernel::Avx512}) {
-    if (!detail::setJacobiKernel(kernel)) continue;
-    const EigenRun got = runFast(c.n, a);
-    EXPECT_TRUE(sameBits(got.a, expected.a)) << "matrix, kernel " << int(kernel);
-    EXPECT_TRUE(sameBits(got.r, expected.r)) << "vectors, kernel " << int(kernel);
-    EXPECT_EQ(got.console, expected.console);
+  for (int rows : {1, 16}) {
+    if (rows == 1 && c.n > 2048) continue;
+    ASSERT_TRUE(detail::setJacobiRowsPerPass(rows));
+    for (JacobiKernel kernel : {JacobiKernel::Sse, JacobiKernel::Avx2, JacobiKernel::Avx512}) {
+      if (!detail::setJacobiKernel(kernel)) continue;
+      const EigenRun got = runFast(c.n, a);
+      const std::string where =
+          "kernel " + std::to_string(int(kernel)) + ", rows " + std::to_string(rows);
+      EXPECT_TRUE(sameBits(got.a, expected.a)) << "matrix, " << where;
+      EXPECT_TRUE(sameBits(got.r, expected.r)) << "vectors, " << where;
+      EXPECT_EQ(got.console, expected.console);
+    }
   }
+  detail::setJacobiRowsPerPass(0);
   detail::setJacobiKernel(JacobiKernel::Automatic);
 }
 
