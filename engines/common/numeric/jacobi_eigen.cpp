@@ -359,7 +359,7 @@ struct Rotation {
   }
 };
 
-Rotation rotationOf(float app, float aqq, float apq) {
+[[gnu::always_inline]] inline Rotation rotationOf(float app, float aqq, float apq) {
   const float x = 0.5f * (app - aqq);
   float y = -apq / std::sqrt(apq * apq + x * x);
   if (x < 0.0f) y = -y;
