@@ -1,6 +1,8 @@
 // Names of the work files programs exchange in the program directory, spelled as their writer or
 // opener spells them. Programs find a file whatever the letter case on disk (file_lookup.h), so a
-// front-end writing "GOVIR.kv$" reaches the engine opening "govir.KV$".
+// front-end writing "GOVIR.kv$" reaches the engine opening "govir.KV$". Which engine writes or
+// deletes which of them is the table runWorkFiles of the engines' run_files.h: a name added here
+// that an engine touches gets its row there, so that no input of that name is destroyed.
 #pragma once
 
 namespace kv {

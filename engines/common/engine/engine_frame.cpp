@@ -47,19 +47,65 @@ void removeStaleReports(const fs::path& target) {
   }
 }
 
-// Deletes every letter-case variant of the success marker in the working directory.
-void deleteMarker() {
+// Deletes the letter-case variants of the success marker in the working directory that `remove`
+// accepts. A marker holds nothing; a file of that name that holds something may be a user's input,
+// to be refused by the declarations rather than destroyed.
+template <class Accept>
+void deleteMarkers(Accept remove) {
   std::error_code ec;
   fs::directory_iterator it(".", ec);
   if (ec) return;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) return;
     if (!equalIgnoringCase(it->path().filename().string(), kSuccessMarker)) continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || S_ISDIR(info.st_mode) || !remove(it->path(), info)) continue;
     if (::unlink(it->path().c_str()) != 0 && errno != ENOENT) {
       throw EngineError(it->path().filename().string() + ": cannot delete the marker of an earlier run: " +
                         std::strerror(errno));
     }
   }
+}
+
+// What can go before the run knows its inputs: an empty file, or a link to nothing.
+bool holdsNothing(const fs::path& file, const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) {
+    struct stat target {};
+    return ::stat(file.c_str(), &target) != 0 && errno == ENOENT;
+  }
+  return S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// True when a record of the parameter file names `file`: an input the engine had not declared yet
+// when the run stopped.
+bool namedByParameters(const fs::path& parameters, const fs::path& file) {
+  std::FILE* in = std::fopen(parameters.c_str(), "rb");
+  if (in == nullptr) return false;
+  FileIdentity target;
+  try {
+    target = identifyFile(file.string());
+  } catch (const EngineError&) {
+    std::fclose(in);
+    return true;  // keep what cannot be told apart
+  }
+  bool named = false;
+  std::string record;
+  for (int c = 0; !named && c != EOF;) {
+    c = std::fgetc(in);
+    if (c != '\n' && c != EOF) {
+      record += static_cast<char>(c);
+      continue;
+    }
+    const std::string name = fileNameFromRecord(record);
+    record.clear();
+    if (name.empty() || name.find('\0') != std::string::npos) continue;
+    try {
+      named = sameFile(identifyFile(name), target);
+    } catch (const EngineError&) {
+    }
+  }
+  std::fclose(in);
+  return named;
 }
 
 }  // namespace
@@ -92,7 +138,7 @@ fs::path EngineFrame::reportFilePath(const fs::path& target, long processId) {
 }
 
 Channel& EngineFrame::openParameters() {
-  runFiles_.addInput("parameter file", parameterFileName_);
+  runFiles_.addParameterFile(parameterFileName_);
   fs::path target = resolveFileName(parameterFileName_);
   // A link stays a link: the report replaces the file it points to.
   std::error_code ec;
@@ -137,6 +183,8 @@ void EngineFrame::requireMemory(std::uint64_t bytes, std::string_view what) {
 }
 
 void EngineFrame::startReport() {
+  // Every input is declared by now, and none is the marker: what is left of an earlier run goes.
+  deleteMarkers([](const fs::path&, const struct stat&) { return true; });
   Channel& p = parameters();
   if (reportTarget_.empty()) reportTarget_ = p.path();
   checkReportCanReplace();
@@ -229,6 +277,16 @@ void EngineFrame::writeSuccessMarker() {
   marked_ = true;
 }
 
+void EngineFrame::removeMarkers() {
+  // Before the report the parameter file is the user's, and may name a file called like the
+  // marker that the engine had not yet declared.
+  const fs::path parameters = reportTarget_.empty() ? resolveFileName(parameterFileName_) : reportTarget_;
+  const bool userFiles = !reportStarted_ && !marked_;
+  deleteMarkers([&](const fs::path& file, const struct stat&) {
+    return !userFiles || !namedByParameters(parameters, file);
+  });
+}
+
 void EngineFrame::stop(std::string_view message) {
   if (stopped_) return;
   // Files first: a report that cannot be completed is a failure, and " STOP " stays the last line.
@@ -292,7 +350,7 @@ int runEngine(std::string parameterFileName, int parameterChannel,
   std::string failure;
   try {
     // A marker an earlier run left would make this run's failure look like a success.
-    deleteMarker();
+    deleteMarkers(holdsNothing);
     body(frame);
     frame.stop(" ");
     return 0;
@@ -305,9 +363,10 @@ int runEngine(std::string parameterFileName, int parameterChannel,
   } catch (...) {
     failure = "internal fault: an unknown exception";
   }
-  if (frame.marked()) {
-    std::error_code ec;
-    std::filesystem::remove(resolveFileName(kSuccessMarker), ec);
+  try {
+    frame.removeMarkers();
+  } catch (const EngineError&) {
+    // The failure at hand is the one to tell.
   }
   showMessage(frame.console(), failure);
   try {

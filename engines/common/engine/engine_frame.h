@@ -63,8 +63,9 @@ namespace kv {
 // the whole run (reopening a number reuses the same object).
 //
 // A user's files are never lost to a run:
-//  - runEngine deletes SUCCES.KV$ of an earlier run before anything else, so a failing run never
-//    leaves a marker behind;
+//  - runEngine deletes the empty SUCCES.KV$ of an earlier run before anything else, and
+//    startReport or the stop of a failed run any other file of that name (unless it is an input of
+//    the run, which the declarations refuse), so a failing run never leaves a marker behind;
 //  - the declarations (declareInput, declareOutput, requireMemory) are checked when made, so an
 //    engine that makes them before startReport stops with the parameter file untouched and
 //    nothing written: a missing input is not created, a result never overwrites an input, a work
@@ -135,6 +136,9 @@ class EngineFrame {
   // it as the last file step of a normal end (some engines finish one file after it).
   void writeSuccessMarker();
   bool marked() const { return marked_; }
+  // Deletes what is left of the success marker when a run fails: any file of that name, except one
+  // a record of the parameter file names before the report has started (an input, not a marker).
+  void removeMarkers();
 
   // The stop step: every channel closed, files kept; the report put in the parameter file's place
   // (when it holds nothing, the parameter file is kept; when it could not be written whole, the
@@ -186,13 +190,13 @@ class EngineFrame {
   bool stopped_ = false;
 };
 
-// The engine boundary. Deletes SUCCES.KV$ (any letter case) in the working directory, then runs
-// `body` in a fresh frame with standard output as the console.
+// The engine boundary. Deletes an empty SUCCES.KV$ (any letter case) in the working directory, then
+// runs `body` in a fresh frame with standard output as the console.
 //  - normal return: the stop step, exit status 0 (the body created the marker, or chose not to);
 //  - EngineError: its message (one console line per text line; none when empty: an engine that
 //    has written its own stop message to the console throws EngineError("") to end the run)
-//    then the stop step; no marker; exit status 1. A marker the body wrote before the fault is
-//    removed, since the run did not end normally;
+//    then the stop step; no marker; exit status 1. A marker the body wrote before the fault, or an
+//    earlier run left, is removed (removeMarkers), since the run did not end normally;
 //  - out of memory and other exceptions: the same, with a message saying so.
 // Messages show control characters and stray bytes escaped (displayText).
 int runEngine(std::string parameterFileName, const std::function<void(EngineFrame&)>& body);

@@ -98,6 +98,133 @@ const std::vector<WorkFile>& suiteWorkFiles() {
   return files;
 }
 
+// Every file a run writes or deletes in the working directory besides the files its parameter
+// file names, by engine (grep the engines for the names of work_files.h when one changes). A file
+// touched only under an option is refused as an input whatever the option of the run: the names are
+// the suite's own, and a user's file of that name is one option away from being lost.
+const std::vector<RunWorkFile>& runWorkFiles() {
+  constexpr const char* kEvery = "";
+  constexpr const char* kCode39 = " for coefficient 39";
+  constexpr const char* kCode50 = " for coefficient 50";
+  constexpr const char* kTransposing = " when it transposes the data";
+  constexpr const char* kWrites = "writes";
+  constexpr const char* kWritesDeletes = "writes and deletes";
+  constexpr const char* kEigenvalues = "eigenvalue file";
+  constexpr const char* kPairSums = "pair-sum scratch file";
+  constexpr const char* kGeneralized = "generalized-distance scratch file";
+  constexpr const char* kTransposed = "transposed data copy";
+  static const std::vector<RunWorkFile> table = {
+      // The frame: the marker of an earlier run goes, this run's comes last.
+      {"every engine", nullptr, kSuccessMarker, "success marker", "deletes and writes", kEvery},
+
+      {"QORVEL", kQorvelParameterFile, kShepardFileName, "Shepard diagram file", kWrites, " for two dimensions"},
+      {"QORVEL", kQorvelParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"QORVEL", kQorvelParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"QORVEL", kQorvelParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      {"HASKORIN", kHaskorinParameterFile, kEigenvalueFileName, kEigenvalues, kWrites, kEvery},
+      {"HASKORIN", kHaskorinParameterFile, kObjectRecordsFile, "object scratch file", kWritesDeletes, kEvery},
+      {"HASKORIN", kHaskorinParameterFile, kTransposedDataFile, kTransposed, kWrites, kTransposing},
+
+      {"WENDULOT", kWendulotParameterFile, kEigenvalueFileName, kEigenvalues, kWrites, kEvery},
+      {"WENDULOT", kWendulotParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"WENDULOT", kWendulotParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"WENDULOT", kWendulotParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      {"PELDUAR", kPelduarParameterFile, kStandardizedDataFile, "standardized data file", kWrites, kEvery},
+      {"PELDUAR", kPelduarParameterFile, kEigenvalueFileName, kEigenvalues, kWrites, kEvery},
+
+      {"BISTELO", kBisteloParameterFile, kSscpScratchFile, "sums-of-squares scratch file", kWritesDeletes, kEvery},
+      {"BISTELO", kBisteloParameterFile, kMeansScratchFile, "means scratch file", kWritesDeletes, kEvery},
+      {"BISTELO", kBisteloParameterFile, kEigenvalueFileName, kEigenvalues, kWrites, kEvery},
+
+      {"YUBE", kYubeParameterFile, kObjectRecordsFile, "object scratch file", kWritesDeletes, kEvery},
+      {"YUBE", kYubeParameterFile, kEigenvalueFileName, kEigenvalues, kWrites, kEvery},
+
+      {"DALTOS", kDaltosParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"DALTOS", kDaltosParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"DALTOS", kDaltosParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      {"ZURK", kZurkParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"ZURK", kZurkParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"ZURK", kZurkParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      {"GOVIR", kGovirParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"GOVIR", kGovirParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"GOVIR", kGovirParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      {"TELIRAB", kTelirabParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"TELIRAB", kTelirabParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"TELIRAB", kTelirabParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      // TIRVEC reads a semimatrix as it is: no work file besides the marker.
+      {"KEFLU", kKefluParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+      {"DORPE", kDorpeParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+      {"SULVI", kSulviParameterFile, kTransposedDataFile, kTransposed, kWrites, kTransposing},
+
+      {"FOSKAM", kFoskamParameterFile, kPairSumFile, kPairSums, kWritesDeletes, kCode39},
+      {"FOSKAM", kFoskamParameterFile, kGeneralizedDistanceFile, kGeneralized, kWritesDeletes, kCode50},
+      {"FOSKAM", kFoskamParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+
+      {"QYX", kQyxParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+      {"RAUNEK", kRaunekParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+      {"PUTHAL", kPuthalParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+      {"WIXOR", kWixorParameterFile, kTransposedDataFile, kTransposed, kWrites, kTransposing},
+      {"GANDEM", kGandemParameterFile, kTransposedDataFile, kTransposed, kWritesDeletes, kTransposing},
+  };
+  return table;
+}
+
+std::vector<RunWorkFile> workFilesOfRun(std::string_view parameterFile) {
+  std::vector<RunWorkFile> files;
+  for (const RunWorkFile& w : runWorkFiles()) {
+    if (w.parameterFile == nullptr || equalIgnoringCase(w.parameterFile, parameterFile)) files.push_back(w);
+  }
+  return files;
+}
+
+namespace {
+
+// "the eigenvalue file 'EIGENV.KV$' that WENDULOT writes"
+std::string described(const RunWorkFile& w) {
+  return "the " + named(w.role, w.name) + " that " + w.engine + " " + w.use + w.when;
+}
+
+// A name the run would open for writing that cannot take a file: a folder, or a symbolic link whose
+// target does not exist (opening it would create a file elsewhere, or fail). Empty when it can.
+std::string cannotTakeAFile(std::string_view name) {
+  const fs::path path = resolveFileName(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  if (S_ISLNK(info.st_mode)) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0 && errno == ENOENT) {
+      std::error_code ec;
+      const fs::path to = fs::read_symlink(path, ec);
+      return " is a symbolic link to " + quotedName(ec ? std::string("?") : to.string()) + ", which does not exist";
+    }
+    if (S_ISDIR(target.st_mode)) return " is a folder, not a file";
+    return {};
+  }
+  if (S_ISDIR(info.st_mode)) return " is a folder, not a file";
+  return {};
+}
+
+}  // namespace
+
+void RunFiles::addParameterFile(std::string_view name) {
+  parameterFile_ = std::string(name);
+  for (const RunWorkFile& w : workFilesOfRun(parameterFile_)) {
+    if (const std::string fault = cannotTakeAFile(w.name); !fault.empty()) {
+      std::string message = described(w) + fault + ": rename or remove it";
+      message[0] = 'T';
+      throw EngineError(message);
+    }
+  }
+  addInput("parameter file", name);
+  entries_.back().replaced = true;
+}
+
 const RunFiles::Entry* RunFiles::clash(const FileIdentity& identity) const {
   for (const Entry& e : entries_) {
     if (sameFile(e.identity, identity)) return &e;
@@ -122,6 +249,16 @@ void RunFiles::addInput(std::string_view role, std::string_view name) {
   if (const Entry* other = clash(entry.identity); other != nullptr && other->output) {
     throw EngineError(named(other->role, other->name) + " is the same file as the " + named(role, name) +
                       ": give the " + other->role + " another name");
+  } else if (other != nullptr && other->replaced) {
+    throw EngineError(named(role, name) + " is the same file as the " + named(other->role, other->name) +
+                      ", which the report replaces: rename the " + std::string(role));
+  }
+  // The run would overwrite or delete it before, while or after reading it.
+  for (const RunWorkFile& w : workFilesOfRun(parameterFile_)) {
+    if (sameFile(identifyFile(w.name), entry.identity)) {
+      throw EngineError(named(role, name) + " is the same file as " + described(w) + ": rename the " +
+                        std::string(role));
+    }
   }
   entries_.push_back(std::move(entry));
 }
@@ -139,10 +276,12 @@ void RunFiles::addOutput(std::string_view role, std::string_view name) {
                         ", a work file of the suite: give the " + std::string(role) + " another name");
     }
   }
+  if (const std::string fault = cannotTakeAFile(name); !fault.empty()) {
+    throw EngineError(named(role, name) + fault + ": give the " + std::string(role) + " another name");
+  }
   const fs::path path = resolveFileName(name);
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) throw EngineError(named(role, name) + " is a folder, not a file");
     // A device or a pipe takes a result without keeping it (or refuses it half-way): no result
     // can be read back from one.
     if (!S_ISREG(info.st_mode)) {
