@@ -1,6 +1,6 @@
-// HASKORIN's count of positive eigenvalues on data of lower rank than the matrix order, against R:
-// the eigenvalues that are zero in exact arithmetic come out as rounding noise and must not count
-// as axes, in the report or in EIGENV.KV$.
+// HASKORIN's count of positive eigenvalues, on data of lower rank than the matrix order and in
+// large units, against R: the eigenvalues that are zero in exact arithmetic come out as rounding
+// noise and must not count as axes, in the report or in EIGENV.KV$.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,13 +34,17 @@ struct Case {
 
 // dune: 20 sites, 30 species; its correspondence analysis has 19 dimensions, and the 30 x 30
 // matrix holds 11 more eigenvalues that are zero. The covariances of USArrests with a fifth column
-// the sum of two others have rank 4.
+// the sum of two others have rank 4. The count is that of the non-zero eigenvalues in any units.
 const Case kCases[] = {
     {"DuneCorrespondence", 4, "dune", "unname(cca(dune)$CA$eig)"},
     {"CollinearCovariances", 2, "cbind(USArrests, USArrests$Murder + USArrests$Assault)",
      "{ e <- eigen(cov(x), symmetric = TRUE)$values; e[e > 1e-9 * e[1]] }"},
     {"CollinearCorrelations", 3, "cbind(USArrests, USArrests$Murder + USArrests$Assault)",
      "{ e <- eigen(cor(x), symmetric = TRUE)$values; e[e > 1e-9 * e[1]] }"},
+    // Covariances in units of 1e9 and 1e15 (values near 1e22 and 1e34), whose squares overflow
+    // the single-precision sums of the eigen-analysis.
+    {"CovariancesTimes1e9", 2, "USArrests * 1e9", "eigen(cov(x), symmetric = TRUE)$values"},
+    {"CovariancesTimes1e15", 2, "USArrests * 1e15", "eigen(cov(x), symmetric = TRUE)$values"},
 };
 
 class HaskorinEigenvalueCount : public ::testing::TestWithParam<Case> {
