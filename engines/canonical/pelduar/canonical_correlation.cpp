@@ -131,17 +131,22 @@ CanonicalSolution solveCanonical(std::span<const float> r, std::int32_t nl, std:
   for (float l : s.eigenvalues) largest = std::max(largest, std::fabs(l));
   for (float& l : s.eigenvalues)
     if (l < 0.0f && -l <= kZeroEigenvalueRatio * largest) l = 0.0f;
+  // A has rank min(nl, nr) at most: beyond it the eigenvalues are zeros spoilt by rounding and
+  // their vectors arbitrary, so only the leading min(nl, nr) solutions are canonical variates.
+  s.variates = std::min(nl, nr);
+  s.eigenvalues.resize(static_cast<std::size_t>(s.variates));
+  s.vectors.resize(static_cast<std::size_t>(nr) * static_cast<std::size_t>(s.variates));
   return s;
 }
 
 std::vector<float> blockTimes(std::span<const float> r, std::int32_t nv, std::int32_t rowFrom, std::int32_t rows,
                               std::int32_t colFrom, std::int32_t k, std::span<const float> weights,
-                              std::int32_t nr) {
-  std::vector<float> out(static_cast<std::size_t>(rows) * nr);
+                              std::int32_t columns) {
+  std::vector<float> out(static_cast<std::size_t>(rows) * columns);
   const ConstColumnMajorView<float> rm(r, nv, nv);
-  const ConstColumnMajorView<float> wm(weights, k, nr);
-  const ColumnMajorView<float> product(std::span<float>(out), rows, nr);
-  for (std::int32_t j = 0; j < nr; ++j) {
+  const ConstColumnMajorView<float> wm(weights, k, columns);
+  const ColumnMajorView<float> product(std::span<float>(out), rows, columns);
+  for (std::int32_t j = 0; j < columns; ++j) {
     for (std::int32_t i = 0; i < rows; ++i) {
       double sum = 0.0;
       for (std::int32_t m = 0; m < k; ++m) sum += static_cast<double>(rm(rowFrom + i, colFrom + m)) * wm(m, j);
@@ -152,20 +157,20 @@ std::vector<float> blockTimes(std::span<const float> r, std::int32_t nv, std::in
 }
 
 CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolution& s) {
-  const std::int32_t nl = s.nl, nr = s.nr, nv = nl + nr;
+  const std::int32_t nl = s.nl, nr = s.nr, nv = nl + nr, k = s.variates;
   CanonicalWeights w;
   // Dispersions d_j = v_j' R22 v_j.
-  const std::vector<float> r22v = blockTimes(r, nv, nl, nr, nl, nr, s.vectors, nr);
-  std::vector<double> dispersion(static_cast<std::size_t>(nr));
-  const ConstColumnMajorView<float> vectors(std::span<const float>(s.vectors), nr, nr);
-  const ConstColumnMajorView<float> r22vm(std::span<const float>(r22v), nr, nr);
-  for (std::int32_t j = 0; j < nr; ++j) {
+  const std::vector<float> r22v = blockTimes(r, nv, nl, nr, nl, nr, s.vectors, k);
+  std::vector<double> dispersion(static_cast<std::size_t>(k));
+  const ConstColumnMajorView<float> vectors(std::span<const float>(s.vectors), nr, k);
+  const ConstColumnMajorView<float> r22vm(std::span<const float>(r22v), nr, k);
+  for (std::int32_t j = 0; j < k; ++j) {
     double sum = 0.0;
-    for (std::int32_t k = 0; k < nr; ++k) sum += static_cast<double>(vectors(k, j)) * r22vm(k, j);
+    for (std::int32_t m = 0; m < nr; ++m) sum += static_cast<double>(vectors(m, j)) * r22vm(m, j);
     dispersion[j] = sum;
   }
-  w.correlations.assign(static_cast<std::size_t>(nr), 0.0f);
-  for (std::int32_t i = 0; i < nr; ++i) {
+  w.correlations.assign(static_cast<std::size_t>(k), 0.0f);
+  for (std::int32_t i = 0; i < k; ++i) {
     const float l = s.eigenvalues[i];
     if (!(l >= 0.0f)) {
       w.status = CanonicalStatus::NegativeEigenvalue;
@@ -174,7 +179,7 @@ CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolut
       return w;
     }
     w.correlations[i] = std::sqrt(l);
-    for (std::int32_t j = 0; j < nr; ++j) {
+    for (std::int32_t j = 0; j < k; ++j) {
       if (!(dispersion[j] >= 0.0)) {
         w.status = CanonicalStatus::NegativeDispersion;
         w.index = j + 1;
@@ -184,22 +189,22 @@ CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolut
     }
   }
   w.right = s.vectors;
-  const ColumnMajorView<float> right(std::span<float>(w.right), nr, nr);
-  for (std::int32_t j = 0; j < nr; ++j) {
+  const ColumnMajorView<float> right(std::span<float>(w.right), nr, k);
+  for (std::int32_t j = 0; j < k; ++j) {
     const double scale = dispersion[j] > 0.0 ? 1.0 / std::sqrt(dispersion[j]) : 0.0;
     for (std::int32_t i = 0; i < nr; ++i) right(i, j) = static_cast<float>(right(i, j) * scale);
   }
   // a_j = R11^-1 (R12 b_j) / c_j; a correlation of 0 leaves its variate without left weights.
-  const std::vector<float> r12b = blockTimes(r, nv, 0, nl, nl, nr, w.right, nr);
-  w.left.assign(static_cast<std::size_t>(nl) * nr, 0.0f);
+  const std::vector<float> r12b = blockTimes(r, nv, 0, nl, nl, nr, w.right, k);
+  w.left.assign(static_cast<std::size_t>(nl) * k, 0.0f);
   const ConstColumnMajorView<float> inverse(std::span<const float>(s.leftInverse), nl, nl);
-  const ConstColumnMajorView<float> r12bm(std::span<const float>(r12b), nl, nr);
-  const ColumnMajorView<float> left(std::span<float>(w.left), nl, nr);
-  for (std::int32_t j = 0; j < nr; ++j) {
+  const ConstColumnMajorView<float> r12bm(std::span<const float>(r12b), nl, k);
+  const ColumnMajorView<float> left(std::span<float>(w.left), nl, k);
+  for (std::int32_t j = 0; j < k; ++j) {
     if (w.correlations[j] == 0.0f) continue;
     for (std::int32_t i = 0; i < nl; ++i) {
       double sum = 0.0;
-      for (std::int32_t k = 0; k < nl; ++k) sum += static_cast<double>(inverse(i, k)) * r12bm(k, j);
+      for (std::int32_t m = 0; m < nl; ++m) sum += static_cast<double>(inverse(i, m)) * r12bm(m, j);
       left(i, j) = static_cast<float>(sum / w.correlations[j]);
     }
   }
@@ -263,12 +268,13 @@ CanonicalCorrelationAnalysis analyseCanonicalCorrelation(const CorrelationSums& 
   a.weights = canonicalWeights(r, a.solution);
   if (a.weights.status != CanonicalStatus::Solved) return a;
   const CanonicalWeights& w = a.weights;
-  a.leftStructure = blockTimes(r, nv, 0, nl, 0, nl, w.left, nr);
+  const std::int32_t k = a.solution.variates;
+  a.leftStructure = blockTimes(r, nv, 0, nl, 0, nl, w.left, k);
   a.leftVariance = varianceExtracted(a.leftStructure, nl, e);
-  a.rightStructure = blockTimes(r, nv, nl, nr, nl, nr, w.right, nr);
+  a.rightStructure = blockTimes(r, nv, nl, nr, nl, nr, w.right, k);
   a.rightVariance = varianceExtracted(a.rightStructure, nr, e);
-  a.leftInterset = blockTimes(r, nv, 0, nl, nl, nr, w.right, nr);
-  a.rightInterset = blockTimes(r, nv, nl, nr, 0, nl, w.left, nr);
+  a.leftInterset = blockTimes(r, nv, 0, nl, nl, nr, w.right, k);
+  a.rightInterset = blockTimes(r, nv, nl, nr, 0, nl, w.left, k);
   a.tests = bartlettTests(e, sums.observations(), nv);
   return a;
 }
@@ -289,8 +295,9 @@ Standardization standardization(const CorrelationSums& sums) {
 std::array<float, 4> observationScores(std::span<const float> z, const CanonicalWeights& w, std::int32_t nl,
                                        std::int32_t nr) {
   // Column c of a weight matrix of `rows` rows; 0 for a second column that is not there.
-  const auto weight = [nr](const std::vector<float>& m, std::int32_t rows, std::int32_t i, std::int32_t c) {
-    return c < nr ? ConstColumnMajorView<float>(m.data(), rows, nr)(i, c) : 0.0f;
+  const auto k = static_cast<std::int32_t>(w.correlations.size());
+  const auto weight = [k](const std::vector<float>& m, std::int32_t rows, std::int32_t i, std::int32_t c) {
+    return c < k ? ConstColumnMajorView<float>(m.data(), rows, k)(i, c) : 0.0f;
   };
   double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
   for (std::int32_t i = 0; i < nl; ++i) {

@@ -22,7 +22,7 @@ namespace kv {
 // rounding noise, so the run stops instead of reporting it.
 inline constexpr double kSingularPivotRatio = 1.0e-6;
 // A negative eigenvalue no larger in magnitude than this fraction of the largest is a zero
-// eigenvalue spoilt by rounding (the surplus ones when the right set is the larger).
+// eigenvalue spoilt by rounding.
 inline constexpr float kZeroEigenvalueRatio = 1.0e-6f;
 
 // The sums of one pass over the observations, in double, about a shift (the first observation's
@@ -69,16 +69,18 @@ enum class CanonicalStatus {
 };
 
 // The canonical problem R21 R11^-1 R12 b = lambda R22 b of order nr, from the nv x nv correlation
-// matrix r (nv = nl + nr, the left set first).
+// matrix r (nv = nl + nr, the left set first). Its matrix has rank min(nl, nr) at most: that many
+// solutions, the variates, are kept, and every later result has one column per variate.
 struct CanonicalSolution {
   CanonicalStatus status = CanonicalStatus::Solved;
   JacobiResult eigenanalysis;
   std::int32_t index = 0;
   float value = 0.0f;
   std::int32_t nl = 0, nr = 0;
+  std::int32_t variates = 0;        // min(nl, nr)
   std::vector<float> leftInverse;   // R11^-1, nl x nl
-  std::vector<float> eigenvalues;   // nr, descending; tiny negative ones set to 0
-  std::vector<float> vectors;       // nr x nr, unit columns
+  std::vector<float> eigenvalues;   // variates, descending; tiny negative ones set to 0
+  std::vector<float> vectors;       // nr x variates, unit columns
 };
 
 // Steps up to the eigen-analysis; the status is Solved, LeftSingular, RightSingular or
@@ -90,20 +92,20 @@ struct CanonicalWeights {
   CanonicalStatus status = CanonicalStatus::Solved;
   std::int32_t index = 0;  // the failing eigenvalue or dispersion (from 1)
   float value = 0.0f;
-  std::vector<float> correlations;  // nr canonical correlations
-  std::vector<float> left;          // nl x nr: a_j = R11^-1 R12 b_j / c_j (0 where c_j = 0)
-  std::vector<float> right;         // nr x nr: b_j with b_j' R22 b_j = 1
+  std::vector<float> correlations;  // one canonical correlation per variate
+  std::vector<float> left;          // nl x variates: a_j = R11^-1 R12 b_j / c_j (0 where c_j = 0)
+  std::vector<float> right;         // nr x variates: b_j with b_j' R22 b_j = 1
 };
 
 // The right-set weights (eigenvectors scaled to unit variance) and the left-set weights; stops
 // at the first negative eigenvalue or dispersion, row by row (lambda 1, every dispersion, lambda 2...).
 CanonicalWeights canonicalWeights(std::span<const float> r, const CanonicalSolution& s);
 
-// Products of blocks of r (nv x nv) with weights (k x nr), all column by column:
+// Products of blocks of r (nv x nv) with weights (k x columns), all column by column:
 // rows [rowFrom, rowFrom + rows) and columns [colFrom, colFrom + k) of r times the weights.
 std::vector<float> blockTimes(std::span<const float> r, std::int32_t nv, std::int32_t rowFrom, std::int32_t rows,
                               std::int32_t colFrom, std::int32_t k, std::span<const float> weights,
-                              std::int32_t nr);
+                              std::int32_t columns);
 
 struct VarianceExtracted {
   std::vector<float> extracted;   // per variate, percent
@@ -112,12 +114,12 @@ struct VarianceExtracted {
   float totalRedundancy = 0.0f;
 };
 
-// From the structure correlations (rows x nr) of one set.
+// From the structure correlations (rows x variates) of one set.
 VarianceExtracted varianceExtracted(std::span<const float> structure, std::int32_t rows,
                                     std::span<const float> eigenvalues);
 
 struct BartlettTests {
-  std::vector<double> lambda;     // Wilks' lambda with m = 0..nr-1 eigenvalues removed
+  std::vector<double> lambda;     // Wilks' lambda with m = 0..variates-1 eigenvalues removed
   std::vector<double> chiSquare;  // +Infinity where lambda <= 0 (a perfect correlation)
 };
 
@@ -132,11 +134,11 @@ struct CanonicalCorrelationAnalysis {
   std::vector<float> percentages;       // the eigenvalues as percentages of their sum
   std::vector<float> roots;             // the canonical correlations, 0 for an eigenvalue not above 0
   CanonicalWeights weights;
-  std::vector<float> leftStructure;     // nl x nr intraset correlations, R11 a_j
-  std::vector<float> rightStructure;    // nr x nr, R22 b_j
+  std::vector<float> leftStructure;     // nl x variates intraset correlations, R11 a_j
+  std::vector<float> rightStructure;    // nr x variates, R22 b_j
   VarianceExtracted leftVariance, rightVariance;
-  std::vector<float> leftInterset;      // nl x nr: R12 b_j
-  std::vector<float> rightInterset;     // nr x nr: R21 a_j
+  std::vector<float> leftInterset;      // nl x variates: R12 b_j
+  std::vector<float> rightInterset;     // nr x variates: R21 a_j
   BartlettTests tests;
 
   bool complete() const {
@@ -156,7 +158,7 @@ Standardization standardization(const CorrelationSums& sums);
 
 // The scores of one standardized observation z (nl + nr values, the left set first) on the first
 // two canonical variates of each set: left 1, left 2, right 1, right 2 (0 for a second variate
-// where nr = 1).
+// where there is one only).
 std::array<float, 4> observationScores(std::span<const float> z, const CanonicalWeights& w, std::int32_t nl,
                                        std::int32_t nr);
 

@@ -112,9 +112,9 @@ void writeValues(RecordSink& out, std::string_view layout, std::span<const float
   writeFormatted(out, layout, items);
 }
 
-// Column c of a rows x nr matrix (0 for a missing second).
-float column(std::span<const float> m, std::int32_t rows, std::int32_t nr, std::int32_t i, std::int32_t c) {
-  return c < nr ? ConstColumnMajorView<float>(m, rows, nr)(i, c) : 0.0f;
+// Column c of a rows x variates matrix (0 for a missing second).
+float column(std::span<const float> m, std::int32_t rows, std::int32_t variates, std::int32_t i, std::int32_t c) {
+  return c < variates ? ConstColumnMajorView<float>(m, rows, variates)(i, c) : 0.0f;
 }
 
 // Draws the points (x[i], y[i]) with the canonical scattergram.
@@ -127,20 +127,20 @@ void scatter(RecordSink& console, std::int32_t horizontal, std::int32_t headerFl
 }
 
 // The first two structure correlations of every variable of one set as a scattergram.
-void structurePlot(RecordSink& console, std::span<const float> m, std::int32_t rows, std::int32_t nr,
+void structurePlot(RecordSink& console, std::span<const float> m, std::int32_t rows, std::int32_t variates,
                    std::int32_t horizontal, std::int32_t nl) {
-  if (nr <= 1) return;
+  if (variates <= 1) return;
   std::vector<float> a(static_cast<std::size_t>(rows)), b(a.size());
   for (std::int32_t i = 0; i < rows; ++i) {
-    a[i] = column(m, rows, nr, i, 0);
-    b[i] = column(m, rows, nr, i, 1);
+    a[i] = column(m, rows, variates, i, 0);
+    b[i] = column(m, rows, variates, i, 1);
   }
   scatter(console, horizontal, kScatterHeader, a, b, nl);
 }
 
-void writeVarianceTable(RecordSink& out, const VarianceExtracted& v, std::int32_t nr) {
+void writeVarianceTable(RecordSink& out, const VarianceExtracted& v) {
   writeFormatted(out, kVarianceHeading, {});
-  for (std::int32_t j = 0; j < nr; ++j) writeFormatted(out, kVarianceLine, {j + 1, v.extracted[j], v.redundancy[j]});
+  for (std::int32_t j = 0; j < static_cast<std::int32_t>(v.extracted.size()); ++j) writeFormatted(out, kVarianceLine, {j + 1, v.extracted[j], v.redundancy[j]});
 }
 
 }  // namespace
@@ -187,10 +187,11 @@ void writeEigenvalues(RecordSink& out, std::span<const float> eigenvalues, std::
 }
 
 void writeWeights(RecordSink& out, const CanonicalWeights& w, std::int32_t nl, std::int32_t nr, VariableLabels labels) {
+  const auto k = static_cast<std::int32_t>(w.correlations.size());
   writeFormatted(out, kLeftWeightsHeading, {});
-  writeTable(out, w.left, nl, nr, labels, 0);
+  writeTable(out, w.left, nl, k, labels, 0);
   writeFormatted(out, kRightWeightsHeading, {});
-  writeTable(out, w.right, nr, nr, labels, nl);
+  writeTable(out, w.right, nr, k, labels, nl);
 }
 
 void writeObservationPlots(RecordSink& out, RecordSink& console, const VariateScores& s, std::int32_t nl) {
@@ -204,27 +205,29 @@ void writeObservationPlots(RecordSink& out, RecordSink& console, const VariateSc
 
 void writeIntrasetBlocks(RecordSink& out, RecordSink& console, const CanonicalCorrelationAnalysis& a,
                          std::int32_t nl, std::int32_t nr, VariableLabels labels) {
+  const std::int32_t k = a.solution.variates;
   writeFormatted(out, kLeftIntrasetHeading, {});
-  writeTable(out, a.leftStructure, nl, nr, labels, 0);
-  structurePlot(console, a.leftStructure, nl, nr, 1, nl);
-  writeVarianceTable(out, a.leftVariance, nr);
+  writeTable(out, a.leftStructure, nl, k, labels, 0);
+  structurePlot(console, a.leftStructure, nl, k, 1, nl);
+  writeVarianceTable(out, a.leftVariance);
   writeFormatted(out, kLeftTotalExtracted, {a.leftVariance.totalExtracted});
   writeFormatted(out, kLeftTotalRedundancy, {a.leftVariance.totalRedundancy});
 
   writeFormatted(out, kRightIntrasetHeading, {});
-  writeTable(out, a.rightStructure, nr, nr, labels, nl);
-  structurePlot(console, a.rightStructure, nr, nr, kScatterShiftedFirstAxis, nl);
-  writeVarianceTable(out, a.rightVariance, nr);
+  writeTable(out, a.rightStructure, nr, k, labels, nl);
+  structurePlot(console, a.rightStructure, nr, k, kScatterShiftedFirstAxis, nl);
+  writeVarianceTable(out, a.rightVariance);
   writeFormatted(out, kRightTotalExtracted, {a.rightVariance.totalExtracted});
   writeFormatted(out, kRightTotalRedundancy, {a.rightVariance.totalRedundancy});
 }
 
 void writeIntersetBlocks(RecordSink& out, const CanonicalCorrelationAnalysis& a, std::int32_t nl, std::int32_t nr,
                          VariableLabels labels) {
+  const std::int32_t k = a.solution.variates;
   writeFormatted(out, kLeftIntersetHeading, {});
-  writeTable(out, a.leftInterset, nl, nr, labels, 0);
+  writeTable(out, a.leftInterset, nl, k, labels, 0);
   writeFormatted(out, kRightIntersetHeading, {});
-  writeTable(out, a.rightInterset, nr, nr, labels, nl);
+  writeTable(out, a.rightInterset, nr, k, labels, nl);
 }
 
 void writeBartlettTests(RecordSink& out, const BartlettTests& t, std::int32_t nl, std::int32_t nr) {
@@ -233,7 +236,7 @@ void writeBartlettTests(RecordSink& out, const BartlettTests& t, std::int32_t nl
   writeFormatted(out, kDegreesOfFreedom, {nl * nr});
   writeFormatted(out, kSuccessiveHeading, {});
   writeFormatted(out, kSuccessiveColumns, {});
-  for (std::int32_t m = 0; m < nr; ++m) {
+  for (std::int32_t m = 0; m < static_cast<std::int32_t>(t.lambda.size()); ++m) {
     writeFormatted(out, kSuccessiveLine, {m, t.chiSquare[m], (nl - m) * (nr - m), t.lambda[m]});
   }
 }
@@ -265,12 +268,13 @@ void writeVariableScoreFile(RecordSink& file, std::string_view title, const Cano
   writeScoreHeader(file, kVariableCaption, title);
   const std::int32_t counts[] = {nl + nr, 2, nl, nr};
   writeScoreCounts(file, counts);
+  const std::int32_t k = a.solution.variates;
   for (std::int32_t i = 0; i < nl; ++i) {
-    writeScoreRows(file, 1, 2, [&](std::int32_t, std::int32_t c) { return column(a.leftStructure, nl, nr, i, c); },
+    writeScoreRows(file, 1, 2, [&](std::int32_t, std::int32_t c) { return column(a.leftStructure, nl, k, i, c); },
                    kScoreRowLayout4);
   }
   for (std::int32_t i = 0; i < nr; ++i) {
-    writeScoreRows(file, 1, 2, [&](std::int32_t, std::int32_t c) { return column(a.rightStructure, nr, nr, i, c); },
+    writeScoreRows(file, 1, 2, [&](std::int32_t, std::int32_t c) { return column(a.rightStructure, nr, k, i, c); },
                    kScoreRowLayout4);
   }
 }

@@ -74,10 +74,16 @@ TEST(SymmetricEigenPacked, ReportsANonFiniteElement) {
   EXPECT_EQ(SymmetricEigenPacked(2, 2, m, lambda, v).status, JacobiStatus::NotFinite);
 }
 
-TEST(SymmetricEigenPacked, ReportsNormBeyondSinglePrecision) {
+// Elements near the largest float: the eigenvalues 1 + 3e38 and 1 - 3e38 still fit one, those of
+// a matrix of 3e38 everywhere (6e38 and 0) do not.
+TEST(SymmetricEigenPacked, ReportsAnEigenvalueBeyondSinglePrecision) {
   std::vector<float> m = {1, 3e38f, 3e38f, 1};
   std::vector<float> lambda(2);
   std::vector<float> v(4);
+  ASSERT_EQ(SymmetricEigenPacked(2, 2, m, lambda, v).status, JacobiStatus::Converged);
+  EXPECT_FLOAT_EQ(lambda[0], 3e38f);
+  EXPECT_FLOAT_EQ(lambda[1], -3e38f);
+  m = {3e38f, 3e38f, 3e38f, 3e38f};
   EXPECT_EQ(SymmetricEigenPacked(2, 2, m, lambda, v).status,
             JacobiStatus::BeyondSinglePrecision);
 }

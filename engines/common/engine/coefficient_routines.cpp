@@ -30,13 +30,22 @@ std::string trimmed(std::string_view name) {
   return std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
+// The distances that divide by nothing that can be zero: an infinite value of theirs is a
+// distance too large for single precision, whatever the units (the data are scaled first).
+bool withoutDivision(std::int32_t code) {
+  return code == 31 || code == 32 || code == 35 || code == 38 || code == 40;
+}
+
 }  // namespace
 
 std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined) {
   if (undefined.count == 0) return {};
   std::string name = isDefinedCoefficientCode(code) ? trimmed(coefficientName(code))
                                                     : "COEFFICIENT " + std::to_string(code);
-  return " WARNING: " + name + " UNDEFINED (DIVISION BY ZERO) FOR " + objectCount(undefined.count) +
+  const std::string_view why = std::isinf(undefined.firstValue) && withoutDivision(code)
+                                   ? " UNDEFINED (BEYOND SINGLE PRECISION) FOR "
+                                   : " UNDEFINED (DIVISION BY ZERO) FOR ";
+  return " WARNING: " + name + std::string(why) + objectCount(undefined.count) +
          ", FIRST " + std::to_string(undefined.first) + " AND " + std::to_string(undefined.second) +
          ": " + ieeeText(undefined.firstValue);
 }

@@ -19,7 +19,9 @@ class Channel;
 
 // The console warning for undefined pairs (empty when there are none), naming the coefficient,
 // the number of pairs, the first pair and its value, e.g.
-// " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 3 AND 7: NaN".
+// " WARNING: JACCARD UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 3 AND 7: NaN";
+// an infinite distance of a coefficient without a division (city block, Euclidean and the like)
+// says BEYOND SINGLE PRECISION instead.
 std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined);
 void warnUndefinedPairs(RecordSink& console, std::int32_t code, const UndefinedPairs& undefined);
 

@@ -24,12 +24,12 @@ std::string eigenanalysisFailure(const JacobiResult& result) {
     case JacobiStatus::NotFinite:
       return "EIGENANALYSIS IMPOSSIBLE: THE MATRIX HOLDS AN INFINITE OR UNDEFINED VALUE";
     case JacobiStatus::BeyondSinglePrecision:
-      return "EIGENANALYSIS IMPOSSIBLE: THE MATRIX VALUES EXCEED SINGLE PRECISION";
+      return "EIGENANALYSIS IMPOSSIBLE: AN EIGENVALUE EXCEEDS SINGLE PRECISION";
     case JacobiStatus::NoConvergence: {
       char threshold[64];
       std::snprintf(threshold, sizeof threshold, "%.6g", static_cast<double>(result.threshold));
       return "EIGENANALYSIS ABANDONED: NO CONVERGENCE AFTER " +
-             std::to_string(kJacobiMaxSweepsPerThreshold) + " SWEEPS AT THRESHOLD " + threshold;
+             std::to_string(result.sweeps) + " SWEEPS AT THRESHOLD " + threshold;
     }
   }
   return "EIGENANALYSIS ABANDONED";

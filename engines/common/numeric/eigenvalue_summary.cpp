@@ -1,6 +1,9 @@
 // The diagonal, the positive eigenvalues and their percentages.
 #include "eigenvalue_summary.h"
 
+#include <algorithm>
+#include <cfloat>
+
 #include "packed_triangle.h"
 
 namespace kv {
@@ -11,11 +14,18 @@ std::vector<float> packedDiagonal(std::span<const float> packed, std::int32_t n)
   return d;
 }
 
+double positiveTolerance(std::span<const float> eigenvalues) {
+  float largest = 0.0f;
+  for (float e : eigenvalues) largest = std::max(largest, e);
+  return static_cast<double>(eigenvalues.size()) * FLT_EPSILON * static_cast<double>(largest);
+}
+
 PositiveEigenvalues positiveEigenvalues(std::span<const float> eigenvalues) {
+  const double tolerance = positiveTolerance(eigenvalues);
   PositiveEigenvalues p;
   double sum = 0.0;
   for (float e : eigenvalues) {
-    if (e > 0.0f) {
+    if (static_cast<double>(e) > tolerance) {
       ++p.count;
       sum += e;
     }

@@ -4,6 +4,7 @@
 // of the variables is estimated over the objects themselves.
 #include "generalized_distance.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -142,6 +143,26 @@ GeneralizedDistanceStatus generalizedDistance(
   // this once the values are large: the single-precision rounding left in the last pivots then
   // exceeds it, and the "inverse" is noise.
   if (nrow > 0 && ncol <= nrow) return GeneralizedDistanceStatus::Singular;
+  // The distance is the same in any units of each variable, but the covariances (the squares of
+  // the values) and their inverse must fit a float: a variable whose values reach beyond 2^60 (or
+  // stay below 2^-60) is first multiplied by the power of two that brings its largest near 1,
+  // exactly. Variables in range are taken as read.
+  std::vector<float> rescaled;
+  const auto m = static_cast<std::size_t>(nrow);
+  for (std::size_t i = 0; i < m; ++i) {
+    float largest = 0.0f;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(ncol); ++k) {
+      const float v = a[k * m + i];
+      if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    }
+    if (!(largest > 0x1p60f || (largest > 0.0f && largest < 0x1p-60f))) continue;
+    if (rescaled.empty()) rescaled.assign(a.begin(), a.end());
+    const int e = std::ilogb(largest);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(ncol); ++k) {
+      rescaled[k * m + i] = std::ldexp(rescaled[k * m + i], -e);
+    }
+  }
+  if (!rescaled.empty()) a = rescaled;
   std::vector<float> c = covarianceMatrix(a, nrow, ncol);
   // The distance does not depend on the variables' units, and neither may the judgement of
   // singularity: the pivots are judged on the covariance matrix scaled to unit diagonal (the

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -374,6 +373,8 @@ struct Rotation {
 
 // Pivot rows per pass as tests force it; 0 chooses by the size of the working copy.
 std::atomic<std::size_t> forcedRowsPerPass{0};
+// Sweeps per threshold as tests force it; 0 is kJacobiMaxSweepsPerThreshold.
+std::atomic<int> forcedSweepLimit{0};
 
 // Storage on 64-byte boundaries. With the stride a whole number of lines, every column then starts
 // a line: a block of 16 rows is one line, not two, for the panel, and the widest vector loads
@@ -786,14 +787,42 @@ void sortDiagonalOnly(std::int32_t n, std::span<float> a, std::span<float> r) {
   for (std::size_t j = 0; j < nn; ++j) r[j * nn + order[j]] = 1.0f;
 }
 
-}  // namespace
+// The power of two 2^e by which the matrix is multiplied before the rotations: 0 while its
+// Frobenius norm lies in [2^-24, 2^62], else the one that brings the norm into [1, 2). The norm is
+// summed in double, where no float's square overflows or underflows. A matrix holding an infinite
+// or undefined value is left as it is, for the sum of squares below to find.
+//
+// Why the range is safe: every element, and so every pivot and square root the rotations form,
+// stays within the norm, so no square exceeds 2^124. At the low end the final threshold is 1.0e-6
+// of the off-diagonal norm over n, and a pivot at it still squares to a normal float for orders up
+// to some hundred thousand when the norm is 2^-24.
+int scaleExponent(std::int64_t nn, std::span<const float> a) {
+  double squares = 0.0;
+  std::size_t pos = 0;
+  for (std::int64_t j = 0; j < nn; ++j) {
+    for (std::int64_t i = 0; i < j; ++i, ++pos) {
+      const double v = a[pos];
+      squares += 2.0 * v * v;
+    }
+    const double d = a[pos++];
+    squares += d * d;
+  }
+  if (!std::isfinite(squares) || squares == 0.0) return 0;
+  const double norm = std::sqrt(squares);
+  if (norm >= std::ldexp(1.0, -24) && norm <= std::ldexp(1.0, 62)) return 0;
+  return -std::ilogb(norm);
+}
 
-JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
-                         const JacobiProgress& progress) {
-  if (n < 1) return {};
+void scalePacked(std::span<float> a, std::size_t count, int e) {
+  for (std::size_t k = 0; k < count; ++k) a[k] = std::ldexp(a[k], e);
+}
+
+// The rotations on a matrix whose norm is in range, as the plain algorithm makes them. The matrix
+// was multiplied by 2^e: the thresholds are shown and returned times 2^-e, in the caller's units.
+JacobiResult rotateToDiagonal(std::int32_t n, std::span<float> a, std::span<float> r,
+                              const JacobiProgress& progress, int e) {
   const std::int64_t nn = n;
-  assert(static_cast<std::int64_t>(a.size()) >= packedLength(nn));
-  assert(static_cast<std::int64_t>(r.size()) >= nn * nn);
+  auto shown = [e](float threshold) { return e == 0 ? threshold : std::ldexp(threshold, -e); };
 
   // Off-diagonal sum of squares in single precision, in storage order.
   float sum = 0.0f;
@@ -803,48 +832,31 @@ JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
       for (std::int64_t i = 0; i < j; ++i, ++pos) sum += a[pos] * a[pos];
     }
   }
-  float norm = 0.0f;
-  if (std::isfinite(sum)) {
-    if (!(sum > 0.0f)) {
-      sortDiagonalOnly(n, a, r);
-      return {};
-    }
-    norm = 1.414f * std::sqrt(sum);
-  } else {
-    // The single-precision sum overflowed (or an element is not finite): the norm itself may still
-    // be representable, so take the sum in double.
-    double wide = 0.0;
-    std::size_t pos = 0;
-    for (std::int64_t j = 0; j < nn; ++j, ++pos) {
-      for (std::int64_t i = 0; i < j; ++i, ++pos) {
-        const double v = a[pos];
-        wide += v * v;
-      }
-    }
-    if (!std::isfinite(wide)) {
-      return {JacobiStatus::NotFinite};
-    }
-    const double root = std::sqrt(wide);
-    if (root > FLT_MAX || !std::isfinite(1.414f * static_cast<float>(root))) {
-      return {JacobiStatus::BeyondSinglePrecision};
-    }
-    norm = 1.414f * static_cast<float>(root);
+  // In range the sum cannot overflow: only an infinite or undefined element makes it so.
+  if (!std::isfinite(sum)) return {JacobiStatus::NotFinite};
+  if (!(sum > 0.0f)) {
+    sortDiagonalOnly(n, a, r);
+    return {};
   }
+  const float norm = 1.414f * std::sqrt(sum);
   const float order = static_cast<float>(n);
   const float finalThreshold = norm * 1.0e-6f / order;
 
-  if (progress) progress(JacobiStep::Underway, finalThreshold);
+  if (progress) progress(JacobiStep::Underway, shown(finalThreshold));
 
+  const int sweepLimit = forcedSweepLimit.load(std::memory_order_relaxed) > 0
+                             ? forcedSweepLimit.load(std::memory_order_relaxed)
+                             : kJacobiMaxSweepsPerThreshold;
   const Kernels& kernels = currentKernels();
   Workspace work(n, a);
   float threshold = norm;
   for (;;) {
     threshold = threshold / order;
-    if (progress) progress(JacobiStep::Stage, threshold);
+    if (progress) progress(JacobiStep::Stage, shown(threshold));
     int sweeps = 0;
     for (;;) {
-      if (++sweeps > kJacobiMaxSweepsPerThreshold) {
-        return {JacobiStatus::NoConvergence, threshold};
+      if (++sweeps > sweepLimit) {
+        return {JacobiStatus::NoConvergence, shown(threshold), sweepLimit};
       }
       if (!work.sweep(threshold, kernels)) break;
     }
@@ -853,6 +865,29 @@ JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
   work.applyPending(kernels);
   work.writeBack(a, r);
   return {};
+}
+
+}  // namespace
+
+JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
+                         const JacobiProgress& progress) {
+  if (n < 1) return {};
+  const std::int64_t nn = n;
+  assert(static_cast<std::int64_t>(a.size()) >= packedLength(nn));
+  assert(static_cast<std::int64_t>(r.size()) >= nn * nn);
+
+  const auto length = static_cast<std::size_t>(packedLength(nn));
+  const int e = scaleExponent(nn, a);
+  if (e != 0) scalePacked(a, length, e);
+  const JacobiResult result = rotateToDiagonal(n, a, r, progress, e);
+  if (result.status != JacobiStatus::Converged || e == 0) return result;
+  scalePacked(a, length, -e);
+  for (std::int64_t i = 1; i <= nn; ++i) {
+    if (std::isinf(a[static_cast<std::size_t>(SemimatrixPosition(i, i) - 1)])) {
+      return {JacobiStatus::BeyondSinglePrecision};
+    }
+  }
+  return result;
 }
 
 std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
@@ -874,6 +909,10 @@ bool setJacobiKernel(JacobiKernel kernel) {
   if (k == nullptr) return false;
   chosenKernels.store(k, std::memory_order_relaxed);
   return true;
+}
+
+void setJacobiSweepLimit(int sweeps) {
+  forcedSweepLimit.store(std::max(0, sweeps), std::memory_order_relaxed);
 }
 
 bool setJacobiRowsPerPass(int rows) {

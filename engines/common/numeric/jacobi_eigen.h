@@ -8,21 +8,22 @@
 namespace kv {
 
 // Sweeps at one threshold after which the analysis is abandoned. A matrix that converges needs a
-// handful per threshold; one whose rotations no longer reduce the pivots (elements too large to
-// square in single precision, or rounding that cycles) would otherwise sweep for ever.
+// handful per threshold; one whose rotations no longer reduce the pivots (rounding that cycles)
+// would otherwise sweep for ever.
 inline constexpr int kJacobiMaxSweepsPerThreshold = 100;
 
 // How a run of JacobiEigen ended. Anything but Converged leaves a and r unusable.
 enum class JacobiStatus {
   Converged,
   NotFinite,              // the off-diagonal holds an infinite or undefined value
-  BeyondSinglePrecision,  // the off-diagonal norm does not fit a float
-  NoConvergence,          // a threshold stage did not end within kJacobiMaxSweepsPerThreshold sweeps
+  BeyondSinglePrecision,  // an eigenvalue does not fit a float
+  NoConvergence,          // a threshold stage did not end within the sweep limit
 };
 
 struct JacobiResult {
   JacobiStatus status = JacobiStatus::Converged;
   float threshold = 0.0f;  // NoConvergence: the threshold of the stage that did not end
+  int sweeps = 0;          // NoConvergence: the sweeps made at that threshold
 };
 
 // Progress the caller may show: Underway once with the final threshold before the first stage,
@@ -35,6 +36,14 @@ using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
 // from 1, at position i + j(j-1)/2, n(n+1)/2 values. Threshold Jacobi: whole sweeps rotate away every
 // off-diagonal element at least the current threshold, which falls by the factor n per stage down to
 // 1.0e-6 of the off-diagonal norm divided by n.
+//
+// A matrix whose Frobenius norm lies outside [2^-24, 2^62] is first multiplied by the power of two
+// that brings the norm into [1, 2), and the eigenvalues (with the thresholds shown and returned)
+// by its inverse afterwards. Within that range every square the method forms fits a float as a
+// normal number; beyond it the sums of squares overflow (elements of 1e20, as a double-centred
+// matrix of distances of 1e10 holds) or underflow, and the rotations stall or turn undefined.
+// Scaling by a power of two is exact, and a matrix within the range is not touched, so its
+// results are those of the plain algorithm bit for bit.
 //
 // On success the diagonal of a holds the eigenvalues in descending order; the off-diagonal positions
 // hold what the rotations left. Column j of r (n x n, column by column) holds the eigenvector of the
@@ -63,6 +72,9 @@ bool setJacobiKernel(JacobiKernel kernel);
 // working copy stays in cache, 16 beyond); tests force 1 or 16 in turn, which store the same
 // floats. Returns false (and changes nothing) for a count that is not a divisor of 16.
 bool setJacobiRowsPerPass(int rows);
+// The sweeps allowed at one threshold: kJacobiMaxSweepsPerThreshold unless a test forces fewer to
+// see the failure path (0 restores the default).
+void setJacobiSweepLimit(int sweeps);
 }  // namespace detail
 
 }  // namespace kv

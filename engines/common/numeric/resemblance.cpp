@@ -7,6 +7,7 @@
 // coefficients), Orloci (chord distance), Penrose (1954, size and shape).
 #include "resemblance.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -224,7 +225,67 @@ void quantitativeSums(const ObjectPanels<float>& x, std::span<float> d, Term ter
   });
 }
 
+// The power of two 2^e by which the quantitative codes divide the data before their sums, 0 when
+// the sums and products they form stay within single precision: `power` is the degree of the
+// largest intermediate in the values (1 for sums of values, 2 for sums of squares and products, 4
+// for the product of two sums of squares under the root of codes 36 and 37). With values of 1e9
+// that product overflows a float; with values of 1e20 (or 1e-20) the squares do. The sums are then
+// formed on the data times 2^-e, which lies near 1, and a coefficient of degree k in the values is
+// multiplied back by 2^(k e): exact, as every step is a product, quotient or root of values that
+// scale by powers of two. e is even so that code 40's square root scales back exactly. A result
+// that itself exceeds single precision comes back infinite, as an undefined pair.
+int dataScaleExponent(const Input& in, int power) {
+  float largest = 0.0f;
+  for (float v : in.rows) {
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+  }
+  if (largest == 0.0f) return 0;
+  const double m = 2.0 * static_cast<double>(largest);
+  const double rows = static_cast<double>(std::max(in.nrow, 1));
+  const double big = power == 4 ? std::pow(rows * m * m, 2.0) : rows * std::pow(m, power);
+  const double small = power == 1 ? 1.0 : std::pow(static_cast<double>(largest), power);
+  if (big <= 0x1p120 && small >= 0x1p-120) return 0;
+  int e = std::ilogb(largest);
+  if (e % 2 != 0) ++e;
+  return e;
+}
+
+// The degree of the coefficient in the values (2 for code 40, whose result is of degree 1/2) and
+// of its largest intermediate; HORN's logarithms (code 25) do not scale, and its sums hold no
+// squares.
+struct Degrees {
+  int result;  // in halves: 2 is degree 1
+  int intermediate;
+};
+Degrees degreesOf(std::int32_t code) {
+  switch (code) {
+    case 31: case 32: case 38: return {2, 1};
+    case 35: return {2, 2};
+    case 40: return {1, 2};
+    case 24: return {0, 2};
+    case 36: case 37: return {0, 4};
+    default: return {0, 1};
+  }
+}
+
+void quantitativeInRange(const Input& in, std::int32_t code, std::span<float> d);
+
 void quantitative(const Input& in, std::int32_t code, std::span<float> d) {
+  const Degrees degrees = degreesOf(code);
+  const int e = code == 25 ? 0 : dataScaleExponent(in, degrees.intermediate);
+  if (e == 0) {
+    quantitativeInRange(in, code, d);
+    return;
+  }
+  std::vector<float> scaled(in.rows.begin(), in.rows.end());
+  for (float& v : scaled) v = std::ldexp(v, -e);
+  quantitativeInRange(Input{scaled, in.nrow, in.ncol}, code, d);
+  if (degrees.result == 0) return;
+  const int back = e * degrees.result / 2;
+  for (float& v : d) v = std::ldexp(v, back);
+}
+
+void quantitativeInRange(const Input& in, std::int32_t code, std::span<float> d) {
   ObjectPanels<float> x(in.nrow, in.ncol);
   for (std::int32_t t = 0; t < in.nrow; ++t) {
     for (std::int32_t j = 0; j < in.ncol; ++j) x.at(t, j) = in.value(t, j);

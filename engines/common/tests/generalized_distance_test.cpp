@@ -128,7 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistanceUnits,
                          ::testing::Values(UnitCase{"Metres", {0.01f, 0.01f, 0.01f, 0.01f}},
                                            UnitCase{"Kilometres", {1e-5f, 1e-5f, 1e-5f, 1e-5f}},
                                            UnitCase{"Millimetres", {10.0f, 10.0f, 10.0f, 10.0f}},
-                                           UnitCase{"MixedUnits", {1000.0f, 1.0f, 0.001f, 1.0f}}),
+                                           UnitCase{"MixedUnits", {1000.0f, 1.0f, 0.001f, 1.0f}},
+                                           // Covariances beyond single precision (1e20 squared)
+                                           // or below it (1e-20 squared); 1e9 and 1e15 within.
+                                           UnitCase{"Times1e9", {1e9f, 1e9f, 1e9f, 1e9f}},
+                                           UnitCase{"Times1e15", {1e15f, 1e15f, 1e15f, 1e15f}},
+                                           UnitCase{"Times1e20", {1e20f, 1e20f, 1e20f, 1e20f}},
+                                           UnitCase{"TimesTenToMinus20", {1e-20f, 1e-20f, 1e-20f, 1e-20f}},
+                                           UnitCase{"MixedHugeAndTiny", {1e20f, 1.0f, 1e-3f, 1e5f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<double> times(const std::vector<float>& a, const std::vector<float>& b, int n) {

@@ -260,10 +260,11 @@ INSTANTIATE_TEST_SUITE_P(Random, JacobiBitIdentity, ::testing::ValuesIn(kRandomC
 // ---------------------------------------------------------------------------------------------
 // Safeguards.
 
-// The off-diagonal sum of squares overflows single precision although every square does not:
-// the norm is taken from a double sum, so the run converges instead of stopping at an infinite
-// threshold with the diagonal as eigenvalues. Scaling by 2^60 is exact, so the eigenvalues are
-// those of the unscaled matrix times 2^60.
+// The off-diagonal sum of squares overflows single precision although every square does not.
+// The matrix is scaled by a power of two into range, which is exact: the run stores what the plain
+// algorithm stores when it takes that norm from a double sum (the thresholds shown differ in the
+// last digits, the single-precision sum of the scaled matrix rounding otherwise), and the
+// eigenvalues are those of the unscaled matrix times 2^60.
 TEST(JacobiEigen, OverflowingSumOfSquaresStillConverges) {
   constexpr std::int32_t n = 24;
   const RandomCase c{"", n, 21, 0};
@@ -288,30 +289,84 @@ TEST(JacobiEigen, OverflowingSumOfSquaresStillConverges) {
   }
 }
 
+// A matrix multiplied by 2^k gives, bit for bit, the unscaled matrix's eigenvectors and its
+// eigenvalues times 2^k: below and above the range the matrix is scaled into it, and scaling by a
+// power of two loses nothing. Elements of 2^-80 square to nothing in single precision and elements
+// of 2^70 to infinity, so without the scaling neither converges to anything.
+class JacobiPowerOfTwoScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(JacobiPowerOfTwoScale, SameVectorsAndScaledValues) {
+  const int k = GetParam();
+  constexpr std::int32_t n = 12;
+  const std::vector<float> a = randomMatrix({"", n, 41, 0});
+  std::vector<float> scaled = a;
+  for (float& v : scaled) v = std::ldexp(v, k);
+  const EigenRun plain = runFast(n, a);
+  const EigenRun run = runFast(n, scaled);
+  EXPECT_TRUE(sameBits(run.r, plain.r));
+  for (int j = 1; j <= n; ++j) {
+    EXPECT_EQ(element(run.a, j, j), std::ldexp(element(plain.a, j, j), k)) << j;
+  }
+  // The thresholds shown are in the caller's units.
+  ASSERT_EQ(run.console.size(), plain.console.size());
+  const double shownScale = std::ldexp(1.0, k);
+  EXPECT_NEAR(fieldValue(run.console[3], 12), fieldValue(plain.console[3], 12) * shownScale,
+              1e-14 + 1e-6 * fieldValue(plain.console[3], 12) * shownScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exponents, JacobiPowerOfTwoScale,
+                         ::testing::Values(-120, -80, -40, -10, 0, 20, 40, 55, 70, 100),
+                         [](const auto& info) {
+                           const int k = info.param;
+                           return (k < 0 ? "Minus" : "Plus") + std::to_string(std::abs(k));
+                         });
+
+// At scale 1 the routine is the plain algorithm; the range it leaves alone reaches from a norm of
+// 2^-24 to one of 2^62, and a matrix within it is not scaled. Checked at both ends of the range.
+TEST(JacobiEigen, MatrixWithinTheRangeIsNotScaled) {
+  constexpr std::int32_t n = 10;
+  for (int k : {-20, 55}) {
+    std::vector<float> a = randomMatrix({"", n, 42, 0});
+    for (float& v : a) v = std::ldexp(v, k);
+    const EigenRun fast = runFast(n, a);
+    const EigenRun plain = runReference(n, a);
+    EXPECT_TRUE(sameBits(fast.a, plain.a)) << k;
+    EXPECT_TRUE(sameBits(fast.r, plain.r)) << k;
+    EXPECT_EQ(fast.console, plain.console) << k;
+  }
+}
+
 TEST(JacobiEigen, NonConvergenceStopsWithAMessage) {
-  // 1e20 squared is infinite in single precision: every rotation leaves the pivot as it was.
+  // Two sweeps at least at the first threshold: the one that rotates and the one that finds
+  // nothing left to rotate.
+  detail::setJacobiSweepLimit(1);
   StringSink sink;
-  std::vector<float> a{0.0f, 1.0e20f, 0.0f};
-  std::vector<float> r(4);
+  std::vector<float> a = randomMatrix({"", 5, 43, 0});
+  std::vector<float> r(25);
   try {
-    JacobiEigen(sink, 2, a, r);
-    FAIL() << "expected EngineError";
+    JacobiEigen(sink, 5, a, r);
+    ADD_FAILURE() << "expected EngineError";
   } catch (const EngineError& e) {
-    EXPECT_NE(std::string(e.what()).find("NO CONVERGENCE AFTER 100 SWEEPS"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("NO CONVERGENCE AFTER 1 SWEEPS AT THRESHOLD"),
+              std::string::npos)
         << e.what();
   }
+  detail::setJacobiSweepLimit(0);
   ASSERT_GE(sink.records.size(), 6u);
   EXPECT_EQ(sink.records[1], " EIGENANALYSIS UNDERWAY");
 }
 
 // The kernel itself: a status instead of a stop, progress only through the callback.
 TEST(JacobiEigen, KernelReturnsTheStatusAndTheStageThatDidNotEnd) {
-  std::vector<float> a{0.0f, 1.0e20f, 0.0f};
+  std::vector<float> a{0.0f, 1.0f, 0.0f};
   std::vector<float> r(4);
   std::vector<std::pair<JacobiStep, float>> steps;
+  detail::setJacobiSweepLimit(1);
   const JacobiResult result =
       JacobiEigen(2, a, r, [&](JacobiStep step, float threshold) { steps.emplace_back(step, threshold); });
+  detail::setJacobiSweepLimit(0);
   EXPECT_EQ(result.status, JacobiStatus::NoConvergence);
+  EXPECT_EQ(result.sweeps, 1);
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0].first, JacobiStep::Underway);
   EXPECT_EQ(steps[1].first, JacobiStep::Stage);
@@ -322,6 +377,23 @@ TEST(JacobiEigen, KernelReturnsTheStatusAndTheStageThatDidNotEnd) {
   EXPECT_EQ(JacobiEigen(2, bad, r, [&](JacobiStep s, float t) { steps.emplace_back(s, t); }).status,
             JacobiStatus::NotFinite);
   EXPECT_TRUE(steps.empty());
+}
+
+// Elements that fit a float but an eigenvalue that does not: three times 3e38 in every place.
+TEST(JacobiEigen, EigenvalueBeyondSinglePrecisionStopsWithAMessage) {
+  std::vector<float> a(6, 3.0e38f);
+  std::vector<float> r(9);
+  EXPECT_EQ(JacobiEigen(3, a, r).status, JacobiStatus::BeyondSinglePrecision);
+  a.assign(6, 3.0e38f);
+  StringSink sink;
+  try {
+    JacobiEigen(sink, 3, a, r);
+    ADD_FAILURE() << "expected EngineError";
+  } catch (const EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find("AN EIGENVALUE EXCEEDS SINGLE PRECISION"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 struct BadMatrix {
@@ -351,8 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JacobiBadMatrix,
     ::testing::Values(BadMatrix{"NaN", NAN, "INFINITE OR UNDEFINED"},
                       BadMatrix{"Infinity", INFINITY, "INFINITE OR UNDEFINED"},
-                      BadMatrix{"NegativeInfinity", -INFINITY, "INFINITE OR UNDEFINED"},
-                      BadMatrix{"NormBeyondFloat", 3.0e38f, "EXCEED SINGLE PRECISION"}),
+                      BadMatrix{"NegativeInfinity", -INFINITY, "INFINITE OR UNDEFINED"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -454,6 +525,110 @@ TEST_P(JacobiAgainstNumpy, EigenpairsMatchLapack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Random, JacobiAgainstNumpy, ::testing::ValuesIn(kNumpyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Matrices in any units against numpy.linalg.eigh: the double-centred squared Euclidean distances
+// of six objects with twelve values from 1 to 9, times factors that are not powers of two (with
+// data in units of 1e9 the elements are near 1e20, whose squares overflow a float), and a matrix
+// whose largest eigenvalue is near the largest float.
+
+struct ScaleCase {
+  const char* name;
+  double factor;  // 0: the matrix with 3e38 beside the diagonal
+};
+
+const ScaleCase kScaleCases[] = {{"TimesTenToMinus20", 1e-20}, {"Times1", 1.0},   {"Times1e9", 1e9},
+                                 {"Times1e15", 1e15},   {"Times1e20", 1e20}, {"Times1e30", 1e30},
+                                 {"NearLargestFloat", 0.0}};
+
+std::vector<float> scaleCaseMatrix(const ScaleCase& c) {
+  constexpr int n = 6;
+  if (c.factor == 0.0) {
+    return packed(3, [](int i, int j) { return i == j ? float(i) : i == 1 && j == 3 ? 3.0e38f : 0.5f; });
+  }
+  std::mt19937 gen(44);
+  std::uniform_int_distribution<int> value(1, 9);
+  double x[n][12];
+  for (auto& row : x) {
+    for (double& v : row) v = value(gen);
+  }
+  double g[n][n];
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      double d2 = 0.0;
+      for (int k = 0; k < 12; ++k) d2 += (x[i][k] - x[j][k]) * (x[i][k] - x[j][k]);
+      g[i][j] = -0.5 * d2;
+    }
+  }
+  double rowMean[n] = {};
+  double grand = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) rowMean[i] += g[i][j] / n;
+    grand += rowMean[i] / n;
+  }
+  return packed(n, [&](int i, int j) {
+    return float((g[i - 1][j - 1] - rowMean[i - 1] - rowMean[j - 1] + grand) * c.factor);
+  });
+}
+
+class JacobiScaleAgainstNumpy : public ::testing::TestWithParam<ScaleCase> {
+ protected:
+  static kvtest::ReferenceBatch& batch() {
+    static kvtest::ReferenceBatch b("kv-jacobi-scale", [](const std::filesystem::path& dir) {
+      std::ofstream in(dir / "in.txt");
+      char text[32];
+      for (const ScaleCase& c : kScaleCases) {
+        const std::vector<float> a = scaleCaseMatrix(c);
+        const int n = c.factor == 0.0 ? 3 : 6;
+        in << n << '\n';
+        for (int i = 1; i <= n; ++i) {
+          for (int j = 1; j <= n; ++j) {
+            std::snprintf(text, sizeof text, "%.9g ", double(element(a, std::min(i, j), std::max(i, j))));
+            in << text;
+          }
+          in << '\n';
+        }
+      }
+    });
+    return b;
+  }
+};
+
+// Eigenvalues to 1e-5 of the largest, and A v = lambda v to the same, in the matrix's own units.
+TEST_P(JacobiScaleAgainstNumpy, EigenvaluesInTheMatrixUnits) {
+  const ScaleCase& c = GetParam();
+  ASSERT_EQ(batch().run(kvtest::Interpreter::Python, kEighScript), "");
+  std::ifstream out(batch() / "out.txt");
+  std::vector<double> values;
+  for (const ScaleCase& k : kScaleCases) {
+    const int n = k.factor == 0.0 ? 3 : 6;
+    std::vector<double> w(n), v(std::size_t(n) * n);
+    for (double& x : w) out >> x;
+    for (double& x : v) out >> x;
+    ASSERT_TRUE(out) << "short numpy output";
+    if (std::strcmp(k.name, c.name) == 0) values = w;
+  }
+  const int n = static_cast<int>(values.size());
+  const std::vector<float> a = scaleCaseMatrix(c);
+  const EigenRun run = runFast(n, a);
+  double largest = 0.0;
+  for (double v : values) largest = std::max(largest, std::fabs(v));
+  for (int k = 0; k < n; ++k) {
+    const double lambda = element(run.a, k + 1, k + 1);
+    EXPECT_NEAR(lambda / largest, values[n - 1 - k] / largest, 1e-5) << "eigenvalue " << k;
+    for (int i = 1; i <= n; ++i) {
+      double av = 0.0;
+      for (int j = 1; j <= n; ++j) {
+        av += double(element(a, std::min(i, j), std::max(i, j))) * run.r[k * n + j - 1];
+      }
+      EXPECT_NEAR(av / largest, lambda * run.r[k * n + i - 1] / largest, 1e-5)
+          << "pair " << k << ", row " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, JacobiScaleAgainstNumpy, ::testing::ValuesIn(kScaleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvtest/compare.h"
@@ -72,6 +73,16 @@ std::vector<Dataset> makeDatasets() {
   });
   std::int32_t cell = 0;
   make("offset", 12, 20, [&] { return 1000.0f * static_cast<float>(cell++ % 20 % 3 + 1) + 0.5f * normal(gen); });
+  // The continuous data in other units: with 1e9 the product of two objects' sums of squares
+  // (codes 36, 37) overflows a float, with 1e20 and 1e-20 the squares themselves do.
+  for (const auto& [name, factor] : {std::pair{"continuousTimes1e9", 1e9f}, std::pair{"continuousTimes1e15", 1e15f},
+                                     std::pair{"continuousTimes1e20", 1e20f},
+                                     std::pair{"continuousTimesTenToMinus20", 1e-20f}}) {
+    Dataset d = sets[0];
+    d.name = name;
+    for (float& v : d.rows) v *= factor;
+    sets.push_back(std::move(d));
+  }
   giveEveryObjectAPresenceAndAnAbsence(sets[1], 1.0f);
   giveEveryObjectAPresenceAndAnAbsence(sets[2], 2.0f);
   giveEveryObjectAPresenceAndAnAbsence(sets[3], 1.0f);
@@ -230,6 +241,21 @@ std::vector<Check> makeChecks() {
   add({"counts", "signed"}, 35, 1, 0.0f, "t1_35", Interpreter::Python);
   add(nonNegative, 22, 2, 0.0f, "t2_22", Interpreter::R);
   add(nonNegative, 37, 3, 10.0f, "t3_37", Interpreter::Python);
+  // The same coefficients in any units: relative to each value for those that carry the units.
+  const std::pair<std::string, double> units[] = {{"continuousTimes1e9", 1e9},
+                                                   {"continuousTimes1e15", 1e15},
+                                                   {"continuousTimes1e20", 1e20},
+                                                   {"continuousTimesTenToMinus20", 1e-20}};
+  for (const auto& [set, factor] : units) {
+    for (std::int32_t code : {22, 24, 33, 34, 36, 37}) {
+      add({set}, code, 0, 0.0f, std::to_string(code), Interpreter::Python);
+    }
+    for (std::int32_t code : {31, 32, 35, 38}) {
+      add({set}, code, 0, 0.0f, std::to_string(code), Interpreter::Python, Tolerance{1e-5, 1e-6 * factor});
+    }
+    add({set}, 40, 0, 0.0f, "40", Interpreter::Python, Tolerance{1e-5, 1e-6 * std::sqrt(factor)});
+    add({set}, 23, 0, 0.0f, "23", Interpreter::R);
+  }
   return checks;
 }
 

@@ -192,6 +192,20 @@ TEST(UndefinedPairs, CorrelationWithAConstantObjectIsZeroOverZero) {
             " WARNING: CORRELATION UNDEFINED (DIVISION BY ZERO) FOR 2 PAIRS OF OBJECTS, FIRST 1 AND 2: NaN");
 }
 
+// Values near the largest float: their differences still fit one after the data are scaled, but
+// a Euclidean distance of 2.5e38 on each of two variables (3.5e38) does not.
+TEST(UndefinedPairs, DistanceBeyondSinglePrecisionIsNamedSo) {
+  UndefinedPairs u;
+  const std::vector<float> d = matrixOf(35, {{2.5e38f, 2.5e38f}, {0, 0}, {1e38f, 0}}, &u);
+  EXPECT_TRUE(std::isinf(d[1]));
+  EXPECT_NEAR(d[3], std::sqrt(1.5 * 1.5 + 2.5 * 2.5) * 1e38, 1e32);
+  EXPECT_FLOAT_EQ(d[4], 1e38f);
+  EXPECT_EQ(u.count, 1);
+  EXPECT_EQ(undefinedPairsWarning(35, u),
+            " WARNING: EUCLIDEAN DISTANCE UNDEFINED (BEYOND SINGLE PRECISION) FOR 1 PAIR OF OBJECTS, FIRST 1 AND 2: "
+            "Infinity");
+}
+
 TEST(UndefinedPairs, NoWarningWhenEveryValueIsFinite) {
   UndefinedPairs u;
   matrixOf(35, {{1, 2}, {3, 4}, {0, 0}}, &u);

@@ -14,6 +14,7 @@
 
 #include "canonical_correlation.h"
 #include "pelduar_runs.h"
+#include "kvtest/compare.h"
 #include "kvtest/reference.h"
 #include "kvtest/test_data.h"
 
@@ -168,18 +169,22 @@ TEST_F(PelduarReference, KernelsMatchCancor) {
     ASSERT_EQ(run.solution.status, kv::CanonicalStatus::Solved);
     ASSERT_EQ(run.weights.status, kv::CanonicalStatus::Solved);
     for (int j = 0; j < k; ++j) EXPECT_NEAR(run.weights.correlations[j], run.ref.at("cor")[j], 1e-4) << j;
-    // With the right set the larger, the surplus eigenvalues are zero up to rounding.
-    for (int j = k; j < nr; ++j) EXPECT_LT(std::fabs(run.solution.eigenvalues[j]), 1e-5) << j;
+    // One solution per variate whichever set is the larger: beyond min(nl, nr) the eigenvalues are
+    // zeros spoilt by rounding.
+    EXPECT_EQ(run.solution.variates, k);
+    EXPECT_EQ(run.solution.eigenvalues.size(), static_cast<std::size_t>(k));
+    EXPECT_EQ(run.weights.correlations.size(), static_cast<std::size_t>(k));
+    EXPECT_EQ(run.weights.right.size(), static_cast<std::size_t>(nr) * k);
     const std::vector<double> s = signs(run);
     expectBlock("left weights", run.weights.left, run.ref.at("leftw"), nl, s, 1e-3);
     expectBlock("right weights", run.weights.right, run.ref.at("rightw"), nr, s, 1e-3);
-    expectBlock("left intraset", kv::blockTimes(run.r, nv, 0, nl, 0, nl, run.weights.left, nr),
+    expectBlock("left intraset", kv::blockTimes(run.r, nv, 0, nl, 0, nl, run.weights.left, k),
                 run.ref.at("intraleft"), nl, s, 1e-4);
-    expectBlock("right intraset", kv::blockTimes(run.r, nv, nl, nr, nl, nr, run.weights.right, nr),
+    expectBlock("right intraset", kv::blockTimes(run.r, nv, nl, nr, nl, nr, run.weights.right, k),
                 run.ref.at("intraright"), nr, s, 1e-4);
-    expectBlock("left interset", kv::blockTimes(run.r, nv, 0, nl, nl, nr, run.weights.right, nr),
+    expectBlock("left interset", kv::blockTimes(run.r, nv, 0, nl, nl, nr, run.weights.right, k),
                 run.ref.at("interleft"), nl, s, 1e-4);
-    expectBlock("right interset", kv::blockTimes(run.r, nv, nl, nr, 0, nl, run.weights.left, nr),
+    expectBlock("right interset", kv::blockTimes(run.r, nv, nl, nr, 0, nl, run.weights.left, k),
                 run.ref.at("interright"), nr, s, 1e-4);
   }
 }
@@ -216,9 +221,24 @@ TEST_F(PelduarReference, ProgramRunsMatchCancor) {
       }
 
     const std::vector<std::string> lines = reportLines(run.dir);
-    const auto cors = numbersAfter(lines, " CANONICAL CORRELATIONS ", nr);
+    // Exactly k eigenvalues and k correlations: the next heading follows them.
+    const std::size_t eigenAt = findLine(lines, " EIGENVALUES ");
+    const std::size_t corAt = findLine(lines, " CANONICAL CORRELATIONS ", eigenAt);
+    const std::size_t weightsAt = findLine(lines, " CANONICAL WEIGHTS FOR VARIABLES ON THE LEFT ", corAt);
+    ASSERT_LT(weightsAt, lines.size());
+    std::vector<double> eigenvalues, cors;
+    for (std::size_t i = eigenAt + 1; i < corAt; ++i) {
+      const auto v = numbersIn(lines[i]);
+      eigenvalues.insert(eigenvalues.end(), v.begin(), v.end());
+    }
+    for (std::size_t i = corAt + 1; i < weightsAt; ++i) {
+      const auto v = numbersIn(lines[i]);
+      cors.insert(cors.end(), v.begin(), v.end());
+    }
+    ASSERT_EQ(eigenvalues.size(), static_cast<std::size_t>(k));
+    ASSERT_EQ(cors.size(), static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j) EXPECT_NEAR(cors[j], ref.at("cor")[j], 6e-4);
-    const auto leftWeights = tableAfter(lines, " CANONICAL WEIGHTS FOR VARIABLES ON THE LEFT ", nl, nr);
+    const auto leftWeights = tableAfter(lines, " CANONICAL WEIGHTS FOR VARIABLES ON THE LEFT ", nl, k);
     ASSERT_EQ(leftWeights.size(), static_cast<std::size_t>(nl));
     for (int i = 0; i < nl; ++i)
       for (int j = 0; j < k; ++j) EXPECT_NEAR(s[j] * leftWeights[i][j], ref.at("leftw")[j * nl + i], 2e-3);
@@ -229,8 +249,8 @@ TEST_F(PelduarReference, ProgramRunsMatchCancor) {
     for (int set = 0; set < 2; ++set) {
       const int rows = set == 0 ? nl : nr;
       const auto& intra = ref.at(set == 0 ? "intraleft" : "intraright");
-      const auto table = tableAfter(lines, varianceHeading, nr, 2, set == 0 ? 0 : rightAt);
-      ASSERT_EQ(table.size(), static_cast<std::size_t>(nr));
+      const auto table = tableAfter(lines, varianceHeading, k, 2, set == 0 ? 0 : rightAt);
+      ASSERT_EQ(table.size(), static_cast<std::size_t>(k));
       for (int j = 0; j < k; ++j) {
         double sum = 0;
         for (int i = 0; i < rows; ++i) sum += intra[j * rows + i] * intra[j * rows + i];
@@ -241,8 +261,8 @@ TEST_F(PelduarReference, ProgramRunsMatchCancor) {
     }
 
     // Wilks' lambda and Bartlett's chi-square with m eigenvalues removed.
-    const auto tests = numbersAfter(lines, "       UP TO", static_cast<std::size_t>(4 * nr));
-    ASSERT_EQ(tests.size(), static_cast<std::size_t>(4 * nr));
+    const auto tests = numbersAfter(lines, "       UP TO", static_cast<std::size_t>(4 * k));
+    ASSERT_EQ(tests.size(), static_cast<std::size_t>(4 * k));
     for (int m = 0; m < k; ++m) {
       double lambda = 1;
       for (int j = m; j < k; ++j) lambda *= 1 - ref.at("cor")[j] * ref.at("cor")[j];
@@ -262,6 +282,55 @@ TEST_F(PelduarReference, ProgramRunsMatchCancor) {
     ASSERT_LT(lambdaLine, lines.size());
     EXPECT_NEAR(numbersIn(lines[lambdaLine].substr(39))[0], lambda, 2e-5);
   }
+}
+
+// R's LifeCycleSavings, pop15 and pop75 on the left against sr, dpi and ddpi on the right: two
+// canonical correlations, not a third of 0 from rounding with weights of its own, in the report,
+// the eigenvalue file and Bartlett's tests.
+TEST(PelduarLifeCycleSavings, ReportsMinOfTheSetSizesRoots) {
+  KV_REQUIRE_REFERENCE(Interpreter::R);
+  kvtest::ScratchDir dir("pelduar-lifecycle");
+  kvtest::runReference(Interpreter::R, R"R(
+d <- LifeCycleSavings[, c("pop15", "pop75", "sr", "dpi", "ddpi")]
+con <- file("data.dat", "wb")
+writeLines(c("LifeCycleSavings", paste(nrow(d), ncol(d))), con, sep = "\r\n")
+for (i in seq_len(nrow(d))) writeLines(paste(format(as.numeric(d[i, ]), digits = 9), collapse = " "), con, sep = "\r\n")
+close(con)
+cat(format(cancor(d[, 1:2], d[, 3:5])$cor, digits = 17), file = "cor.txt")
+)R", dir.path());
+  const std::vector<double> cor = kvtest::readNumbers(dir / "cor.txt");
+  ASSERT_EQ(cor.size(), 2u);
+  Launch l;
+  l.n = 50;
+  l.nl = 2;
+  l.nr = 3;
+  kvtest::writeFile(dir / "PELDUAR.kv$", parameterFile(l));
+  const kvtest::RunResult result = kvtest::runProgram(kProgram, dir.path());
+  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_TRUE(fs::exists(dir / "SUCCES.KV$"));
+
+  const std::vector<std::string> lines = reportLines(dir.path());
+  const std::size_t corAt = findLine(lines, " CANONICAL CORRELATIONS ");
+  const std::size_t weightsAt = findLine(lines, " CANONICAL WEIGHTS FOR VARIABLES ON THE LEFT ", corAt);
+  ASSERT_LT(weightsAt, lines.size());
+  std::vector<double> ours;
+  for (std::size_t i = corAt + 1; i < weightsAt; ++i) {
+    const auto v = numbersIn(lines[i]);
+    ours.insert(ours.end(), v.begin(), v.end());
+  }
+  ASSERT_EQ(ours.size(), 2u);
+  for (std::size_t j = 0; j < 2; ++j) EXPECT_NEAR(ours[j], cor[j], 6e-4) << j;
+  // Each weight row: the variable's number and one weight per variate.
+  const auto right = tableAfter(lines, " CANONICAL WEIGHTS FOR VARIABLES ON THE RIGHT", 3, 2);
+  ASSERT_EQ(right.size(), 3u);
+  for (const auto& row : right) EXPECT_EQ(row.size(), 2u);
+  const auto eigenFile = fileRows(dir / "EIGENV.KV$");
+  ASSERT_FALSE(eigenFile.empty());
+  std::size_t values = 0;
+  for (const auto& row : eigenFile) values += row.size();
+  EXPECT_EQ(values, 2u);
+  const auto tests = numbersAfter(lines, "       UP TO", 12);
+  EXPECT_EQ(tests.size(), 8u);
 }
 
 }  // namespace

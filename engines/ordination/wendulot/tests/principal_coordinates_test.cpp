@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -70,14 +71,49 @@ TEST(DoubleCentre, RowMeansAreThoseOfTheFullSymmetricMatrix) {
 TEST(PositiveEigenvalues, ZeroAndNegativeValuesAreNotCounted) {
   const std::vector<float> e = {6.0f, 2.0f, 1e-7f, 0.0f, -0.0f, -3.0f};
   const kv::PositiveEigenvalues p = kv::positiveEigenvalues(e);
-  EXPECT_EQ(p.count, 3);  // a tiny value that came out positive counts
-  EXPECT_FLOAT_EQ(p.sum, 8.0000001f);
+  // 1e-7 is below 6 x FLT_EPSILON x 6 = 4.3e-6: rounding noise of a zero eigenvalue.
+  EXPECT_EQ(p.count, 2);
+  EXPECT_FLOAT_EQ(p.sum, 8.0f);
   std::vector<float> pct = kv::eigenvaluePercentages(e, p.count, p.sum);
-  ASSERT_EQ(pct.size(), 3u);
+  ASSERT_EQ(pct.size(), 2u);
   EXPECT_NEAR(pct[0], 75.0f, 1e-4);
   EXPECT_NEAR(pct[1], 25.0f, 1e-4);
   kv::accumulatePercentages(pct);
-  EXPECT_NEAR(pct[2], 100.0f, 1e-4);
+  EXPECT_NEAR(pct[1], 100.0f, 1e-4);
+}
+
+// The tolerance is the order times single-precision epsilon times the largest eigenvalue, in the
+// eigenvalues' own units: a value just above it counts, one just below does not.
+struct ToleranceCase {
+  const char* name;
+  float largest;
+  float ratioToTolerance;  // the smallest eigenvalue over the tolerance
+  int expected;
+};
+
+class PositiveEigenvalueTolerance : public ::testing::TestWithParam<ToleranceCase> {};
+
+TEST_P(PositiveEigenvalueTolerance, CountsOnlyWhatStandsAboveRounding) {
+  const ToleranceCase& c = GetParam();
+  const double tolerance = 4.0 * static_cast<double>(FLT_EPSILON) * c.largest;
+  const std::vector<float> e = {c.largest, 0.5f * c.largest,
+                                static_cast<float>(c.ratioToTolerance * tolerance), -c.largest};
+  EXPECT_DOUBLE_EQ(kv::positiveTolerance(e), c.largest > 0 ? tolerance : 0.0);
+  EXPECT_EQ(kv::positiveEigenvalues(e).count, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PositiveEigenvalueTolerance,
+    ::testing::Values(ToleranceCase{"AboveAtUnitScale", 1.0f, 1.01f, 3}, ToleranceCase{"BelowAtUnitScale", 1.0f, 0.99f, 2},
+                      ToleranceCase{"AboveAt1e20", 1e20f, 1.01f, 3}, ToleranceCase{"BelowAt1e20", 1e20f, 0.99f, 2},
+                      ToleranceCase{"AboveAtTenToMinus30", 1e-30f, 1.01f, 3}, ToleranceCase{"BelowAtTenToMinus30", 1e-30f, 0.99f, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PositiveEigenvalues, NoneWhenTheLargestIsNotPositive) {
+  const std::vector<float> e = {0.0f, -1e-9f, -2.0f};
+  EXPECT_EQ(kv::positiveTolerance(e), 0.0);
+  EXPECT_EQ(kv::positiveEigenvalues(e).count, 0);
+  EXPECT_EQ(kv::positiveEigenvalues(e).sum, 0.0f);
 }
 
 TEST(ScaleToCoordinates, OnlyTheKeptColumnsAreScaledBySquareRoots) {
