@@ -107,9 +107,10 @@ class Channel : public RecordSink {
 
   // Free-format reads whose last record held more than the values read: the rest of that record
   // is ignored by the rules, which silently misreads a data row written with a decimal comma or
-  // with too many or too few values on a line. Counted since open(), rewind() or clearLeftovers().
+  // with too many or too few values on a line. Rows of a read given its row ends count alike.
+  // Counted since open(), rewind() or clearLeftovers().
   struct Leftovers {
-    std::int64_t reads = 0;        // how many such reads
+    std::int64_t reads = 0;        // how many such reads (or rows)
     std::int64_t firstRecord = 0;  // the record holding the first one's rest
   };
   const Leftovers& leftovers() const { return leftovers_; }
