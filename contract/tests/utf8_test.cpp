@@ -1,4 +1,4 @@
-// Tests of the UTF-8 encoder against the standard's byte forms.
+// Tests of the UTF-8 encoder and of where a character ends, against the standard's byte forms.
 #include "utf8.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,39 @@ TEST_P(Utf16Text, PairsCombinedLoneSurrogatesReplaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf16Text, testing::ValuesIn(kUtf16),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where a character ends, by the well-formed byte sequences of the Unicode standard (table 3-7).
+struct CharacterCase {
+  const char* name;
+  std::string text;
+  std::size_t length;
+};
+
+const CharacterCase kCharacters[] = {
+    {"Empty", "", 0},
+    {"Ascii", "ab", 1},
+    {"Nul", std::string(1, '\0'), 1},
+    {"TwoBytes", "\xC3\x84rger", 2},
+    {"ThreeBytes", "\xE2\x82\xAC", 3},
+    {"FourBytes", "\xF0\x9F\x98\x80", 4},
+    {"LastCodePoint", "\xF4\x8F\xBF\xBF", 4},
+    {"StrayContinuation", "\x80", 0},
+    {"OverlongTwoBytes", "\xC0\x80", 0},
+    {"OverlongThreeBytes", "\xE0\x80\x80", 0},
+    {"Surrogate", "\xED\xA0\x80", 0},
+    {"BeyondUnicode", "\xF4\x90\x80\x80", 0},
+    {"CutShort", "\xE2\x82", 0},
+    {"Latin1", "\xC4rger", 0},
+};
+
+class CharacterLength : public testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CharacterLength, OfTheWellFormedSequenceOnly) {
+  EXPECT_EQ(utf8CharacterLength(GetParam().text), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CharacterLength, testing::ValuesIn(kCharacters),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bistelo_group_pass.h"
+#include "data_files.h"
 #include "engine_error.h"
 #include "format.h"
 
@@ -21,6 +22,7 @@ void writeRow(Channel& out, std::span<const float> values) {
 }  // namespace
 
 std::vector<double> readGroupSizes(Channel& data, std::int32_t groups) {
+  requireCountsLine(data);
   std::vector<double> list(static_cast<std::size_t>(groups) + 3);
   data.readReals(std::span<double>(list));
   return {list.begin() + 3, list.end()};
@@ -56,10 +58,20 @@ GroupSscp readGroupedObjects(Channel& data, std::int32_t variables, std::span<co
   readGroupSizes(data, groups);
   GroupSums sums(variables);
   std::vector<float> x(static_cast<std::size_t>(variables));
+  std::int64_t object = 0;
   for (std::int32_t size : sizes) {
     sums.startGroup();
     for (std::int32_t o = 0; o < size; ++o) {
       data.readReals(std::span<float>(x));
+      ++object;
+      // A NaN or an infinity would reach the sums of squares and products, and the inversion
+      // would call the matrix singular: the value is named where it stands instead.
+      for (std::size_t v = 0; v < x.size(); ++v) {
+        if (!std::isfinite(x[v])) {
+          failDataValue(data.name(), static_cast<std::int64_t>(v) + 1, object, x[v],
+                        "the sums of squares and products need finite values");
+        }
+      }
       sums.add(x);
     }
     sums.endGroup();

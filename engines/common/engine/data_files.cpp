@@ -2,6 +2,7 @@
 #include "data_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "number_parse.h"
 #include "packed_triangle.h"
 #include "text_fields.h"
+#include "utf8.h"
 
 namespace kv {
 namespace {
@@ -51,10 +53,42 @@ bool takeScratchCopy(const Channel& channel) {
 
 }  // namespace
 
+// The cut falls where a character ends, so that a name in UTF-8 never leaves half a character in
+// a report; a control character (a NUL, a tab) has no place in a report and becomes a blank. A
+// byte that begins no well-formed character (a file in a single-byte code page) is kept as it is.
+std::string labelField(std::string_view line) {
+  std::string label;
+  label.reserve(kLabelLength);
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t length = std::max<std::size_t>(utf8CharacterLength(line.substr(at)), 1);
+    if (label.size() + length > kLabelLength) break;
+    const auto c = static_cast<unsigned char>(line[at]);
+    if (c < 0x20 || c == 0x7F) {
+      label.push_back(' ');
+    } else {
+      label.append(line.substr(at, length));
+    }
+    at += length;
+  }
+  label.resize(kLabelLength, ' ');
+  return label;
+}
+
 std::string readTitle(Channel& data) { return data.readText(kTitleLength); }
+
+void requireCountsLine(Channel& data) {
+  // A free-format read passes over empty lines, so without this a first data row would be taken
+  // for the counts and the run would stop only at the end of the file, one row short.
+  const std::int64_t counts = data.recordsDone() + 1;
+  const std::int64_t firstValue = data.recordOfValuesLeft();
+  if (firstValue == counts || data.atEnd()) return;
+  data.fail("the counts line is empty (the line after the title holds the counts)");
+}
 
 void skipTitleAndCounts(Channel& data) {
   data.skipRecord();
+  requireCountsLine(data);
   data.readInteger();
   data.clearLeftovers();
 }
@@ -62,6 +96,7 @@ void skipTitleAndCounts(Channel& data) {
 DataFilePreview::DataFilePreview(std::string_view name) {
   channel_.openPath(name, resolveFileName(name), false);
   channel_.skipRecord();
+  requireCountsLine(channel_);
   const std::string record = channel_.readRecord();
   std::size_t at = 0;
   while (counts_.size() < 2) {
@@ -156,6 +191,29 @@ void warnRowEnds(RecordSink& console, const Channel& data) {
   }
 }
 
+void failDataValue(std::string_view dataFile, std::int64_t variable, std::int64_t object, float value,
+                   std::string_view why) {
+  throw EngineError(std::string(dataFile) + ": the value of variable " + std::to_string(variable) + " for object " +
+                    std::to_string(object) + " is " + listDirectedRecord({value}).substr(1) + "; " + std::string(why));
+}
+
+void requireNumbers(std::span<const float> row, std::int32_t variable, std::string_view dataFile) {
+  for (std::size_t j = 0; j < row.size(); ++j) {
+    if (std::isnan(row[j])) {
+      failDataValue(dataFile, variable, static_cast<std::int64_t>(j) + 1, row[j],
+                    "a value that is not a number has no order and is neither present nor absent");
+    }
+  }
+}
+
+void requireNumbers(const DataMatrix& x, std::string_view dataFile) {
+  std::vector<float> row(static_cast<std::size_t>(x.cols));
+  for (std::int32_t i = 0; i < x.rows; ++i) {
+    for (std::int32_t j = 0; j < x.cols; ++j) row[static_cast<std::size_t>(j)] = x.at(i, j);
+    requireNumbers(row, i + 1, dataFile);
+  }
+}
+
 void checkCountFitsFile(Channel& data, std::int64_t values, std::string_view what) {
   if (values < 0) data.fail("negative count of " + std::string(what));
   // Every value takes at least one character. A count beyond that bound is refused before it
@@ -189,7 +247,11 @@ Array readSemimatrix(Channel& data, std::int32_t n) {
   const std::int64_t count = packedLength(n);
   checkCountFitsFile(data, count, "semimatrix values");
   Array packed(static_cast<std::size_t>(count));
-  data.readReals(packed);
+  // Row i ends after i(i+1)/2 values. Line breaks may fall anywhere, but a row that ends inside a
+  // line, as one value short and made up at the end would, shifts every later value.
+  std::vector<std::int64_t> rowEnds(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) rowEnds[static_cast<std::size_t>(i - 1)] = packedLength(i);
+  data.readReals(std::span<float>(packed.data(), packed.size()), rowEnds);
   return packed;
 }
 
@@ -205,7 +267,7 @@ std::vector<std::string> readLabels(Channel& labels, std::int32_t count) {
   }
   std::vector<std::string> result;
   result.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) result.push_back(labels.readText(kLabelLength));
+  for (std::int32_t i = 0; i < count; ++i) result.push_back(labelField(labels.readRecord()));
   return result;
 }
 
@@ -239,6 +301,7 @@ void TransposeDataFile(Channel& data, RecordSink& window, std::optional<std::str
   }
 
   const std::string title = readTitle(data);
+  requireCountsLine(data);
   std::int32_t rows = 0;
   std::int32_t cols = 0;
   data.readList({&rows, &cols});

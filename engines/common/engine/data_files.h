@@ -35,6 +35,10 @@ struct DataMatrix {
 // The title record: "(A)" into 100 characters.
 std::string readTitle(Channel& data);
 
+// Stops the run when the record about to be read, the counts record, holds no value (an empty
+// line), naming it; a file that ends there is left to the read's own end-of-file message.
+void requireCountsLine(Channel& data);
+
 // Skips the title and reads the counts record into one discarded integer (the engines keep the
 // counts of their parameter file): the channel then stands at the first data row, its leftovers
 // (Channel::leftovers) cleared so that they count the data rows only.
@@ -90,6 +94,16 @@ PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile
 // TransposeDataFile read from the data file. Called once the run has read all its data rows.
 void warnRowEnds(RecordSink& console, const Channel& data);
 
+// The stop for a data value an engine cannot use: "<dataFile>: the value of variable 2 for object
+// 3 is NaN" and `why` after it (from "; "), the value as the reports write it.
+[[noreturn]] void failDataValue(std::string_view dataFile, std::int64_t variable, std::int64_t object, float value,
+                                std::string_view why);
+
+// Stops at the first NaN ("nan" in the file) of data row `variable` (from 1), its objects in
+// order: engines that rank values or test them for presence cannot place it.
+void requireNumbers(std::span<const float> row, std::int32_t variable, std::string_view dataFile);
+void requireNumbers(const DataMatrix& x, std::string_view dataFile);
+
 // Throws EngineError unless `values` items could be held in what is left of the file (at least one
 // character each), so that counts from a file or a parameter record never size an
 // allocation the file cannot fill. `what` names the items in the message.
@@ -107,8 +121,13 @@ DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols);
 template <class Array = std::vector<float>>
 Array readSemimatrix(Channel& data, std::int32_t n);
 
+// A label line as the engines hold it: its first kLabelLength bytes, blank-padded (the field every
+// report and result file gives a label), cut where a UTF-8 character ends, control characters
+// (a NUL, a tab) as blanks.
+std::string labelField(std::string_view line);
+
 // A label file already open: the count record (one integer, not used), then `count` labels, each
-// the first 8 characters of its line, blank-padded. Fewer lines than labels is an EngineError.
+// the labelField of its line. Fewer lines than labels is an EngineError.
 std::vector<std::string> readLabels(Channel& labels, std::int32_t count);
 
 // Swaps rows and columns of the raw data file open on `data` (positioned at its start):

@@ -340,13 +340,20 @@ void Channel::skipRecord() {
   if (!nextLine(line)) fail("end of file");
 }
 
+void Channel::countLeftover(std::int64_t record) {
+  if (leftovers_.reads == 0) leftovers_.firstRecord = record;
+  ++leftovers_.reads;
+}
+
 // One free-format read statement of `count` items. `store(index, token)` parses and stores item
 // `index`; `wantsText(index)` says whether it is a text item (which may be quoted).
 template <typename Sink>
-void Channel::readValues(std::size_t count, Sink&& sink, const char* kind) {
+void Channel::readValues(std::size_t count, Sink&& sink, const char* kind, std::span<const std::int64_t> rowEnds) {
   std::size_t filled = 0;
   std::string_view line;
+  std::size_t nextRow = 0;  // the first row in rowEnds not yet complete
   do {
+    bool rowEndedOnLine = false;
     if (!nextLine(line)) {
       fail(count == 0 ? std::string("end of file")
                       : "end of file after " + std::to_string(filled) + " of " + std::to_string(count) +
@@ -357,6 +364,10 @@ void Channel::readValues(std::size_t count, Sink&& sink, const char* kind) {
     while (filled < count) {
       while (p != end && isSeparator(*p)) ++p;
       if (p == end) break;
+      if (rowEndedOnLine) {
+        countLeftover(records_);
+        rowEndedOnLine = false;
+      }
       const char* tokenStart = p;
       std::string_view token;
       if ((*p == '\'' || *p == '"') && sink.wantsText(filled)) {
@@ -387,13 +398,14 @@ void Channel::readValues(std::size_t count, Sink&& sink, const char* kind) {
       const ParseStatus status = sink.store(filled, token);
       if (status != ParseStatus::Ok) failRecord(records_, parseMessage(status, token, sink.kind(filled, kind)));
       ++filled;
+      while (nextRow < rowEnds.size() && static_cast<std::int64_t>(filled) >= rowEnds[nextRow]) {
+        ++nextRow;
+        rowEndedOnLine = filled < count;  // the last row's rest is looked at below
+      }
     }
     if (filled == count && count > 0) {
       while (p != end && isSeparator(*p)) ++p;
-      if (p != end) {
-        if (leftovers_.reads == 0) leftovers_.firstRecord = records_;
-        ++leftovers_.reads;
-      }
+      if (p != end) countLeftover(records_);
     }
   } while (filled < count);
 }
@@ -445,6 +457,10 @@ struct ListSink {
 
 void Channel::readReals(std::span<float> values) {
   readValues(values.size(), SpanSink<float>{values, "a number"}, "a number");
+}
+
+void Channel::readReals(std::span<float> values, std::span<const std::int64_t> rowEnds) {
+  readValues(values.size(), SpanSink<float>{values, "a number"}, "a number", rowEnds);
 }
 
 void Channel::readReals(std::span<double> values) {

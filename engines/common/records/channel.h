@@ -83,6 +83,10 @@ class Channel : public RecordSink {
   // Free-format reads that fill the whole span (an empty span consumes one record).
   void readReals(std::span<float> values);
   void readReals(std::span<double> values);
+  // One free-format read of values that make up consecutive rows, row k ending after the first
+  // rowEnds[k] values (ascending): a row whose last value is followed by another on its line counts
+  // among the leftovers, as the last row's rest does, so that a row one value short shows.
+  void readReals(std::span<float> values, std::span<const std::int64_t> rowEnds);
   void readIntegers(std::span<std::int32_t> values);
   // A free-format read of a mixed list: channel.readList({&nrow, &ncol, &code, &constant}).
   void readList(std::initializer_list<ListItem> items);
@@ -103,9 +107,10 @@ class Channel : public RecordSink {
 
   // Free-format reads whose last record held more than the values read: the rest of that record
   // is ignored by the rules, which silently misreads a data row written with a decimal comma or
-  // with too many or too few values on a line. Counted since open(), rewind() or clearLeftovers().
+  // with too many or too few values on a line. Rows of a read given its row ends count alike.
+  // Counted since open(), rewind() or clearLeftovers().
   struct Leftovers {
-    std::int64_t reads = 0;        // how many such reads
+    std::int64_t reads = 0;        // how many such reads (or rows)
     std::int64_t firstRecord = 0;  // the record holding the first one's rest
   };
   const Leftovers& leftovers() const { return leftovers_; }
@@ -129,7 +134,8 @@ class Channel : public RecordSink {
   void switchToWrite();
   void readBytesExactly(void* out, std::size_t count);
   template <typename Sink>
-  void readValues(std::size_t count, Sink&& store, const char* kind);
+  void readValues(std::size_t count, Sink&& store, const char* kind, std::span<const std::int64_t> rowEnds = {});
+  void countLeftover(std::int64_t record);
   [[noreturn]] void failRecord(std::int64_t record, std::string_view what) const;
   [[noreturn]] void failSystem(std::string_view action, int error) const;
 

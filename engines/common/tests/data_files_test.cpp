@@ -158,6 +158,120 @@ TEST_F(DataFilesTest, LabelsCutToEightAndPadded) {
   EXPECT_FALSE(labels.isOpen());
 }
 
+// A label keeps its 8-byte field, cut where a character ends: UTF-8 names lose whole characters,
+// never half of one, and control characters become blanks.
+struct LabelCase {
+  const char* name;
+  std::string line;
+  std::string label;
+};
+
+const LabelCase kLabelCases[] = {
+    {"Long", "Pinus sylvestris", "Pinus sy"},
+    {"Short", "Abies", "Abies   "},
+    {"Empty", "", "        "},
+    {"TwoByteCharacterAcrossTheCut", "\xC3\x84rger \xC3\xBC" "ber", "\xC3\x84rger  "},  // Ärger über
+    {"TwoByteCharacterEndingAtTheCut", "Gr\xC3\xBC" "nerle", "Gr\xC3\xBCnerl"},     // Grünerle
+    {"ThreeByteCharacters", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC  "},  // €€€
+    {"FourByteCharactersFillingTheField", "\xF0\x9F\x8C\xB2\xF0\x9F\x8C\xB2x", "\xF0\x9F\x8C\xB2\xF0\x9F\x8C\xB2"},
+    {"Nul", std::string("Ab\0cd", 5), "Ab cd   "},
+    {"Tab", "Alder\tx", "Alder x "},
+    {"Delete", "a\x7F" "b", "a b     "},
+    // A single-byte code page is no UTF-8: its bytes stay as they are, eight of them.
+    {"Latin1", "\xC4rger \xFC" "ber", "\xC4rger \xFC" "b"},
+};
+
+class LabelField : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelField, KeepsEightBytesOfWholeCharacters) {
+  EXPECT_EQ(kv::labelField(GetParam().line), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LabelField, ::testing::ValuesIn(kLabelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An empty counts line was passed over by the free-format read: the first data row was taken for
+// the counts and the run stopped at the end of the file, one row short.
+struct CountsLineCase {
+  const char* name;
+  std::string data;
+  void (*read)(const std::string& name);
+};
+
+void openUntransposed(const std::string& name) {
+  kv::Channel data;
+  kv::StringSink window;
+  std::int32_t nrow = 2, ncol = 2;
+  kv::openDataFile(data, name, false, window, std::nullopt, nrow, ncol);
+}
+
+void openTransposed(const std::string& name) {
+  kv::Channel data;
+  kv::StringSink window;
+  std::int32_t nrow = 2, ncol = 2;
+  kv::openDataFile(data, name, true, window, std::nullopt, nrow, ncol);
+}
+
+void preview(const std::string& name) { kv::DataFilePreview preview(name); }
+
+const CountsLineCase kCountsLineCases[] = {
+    {"Empty", "T\r\n\r\n1 2\r\n3 4\r\n", openUntransposed},
+    {"Blanks", "T\r\n \t , \r\n1 2\r\n3 4\r\n", openUntransposed},
+    {"EmptyInTheFileToTranspose", "T\r\n\r\n1 2\r\n3 4\r\n", openTransposed},
+    {"EmptyLookedAtBeforeTheRun", "T\n\n1 2\n3 4\n", preview},
+};
+
+class CountsLine : public DataFilesTest, public ::testing::WithParamInterface<CountsLineCase> {};
+
+TEST_P(CountsLine, EmptyIsNamed) {
+  writeFile("IN.DAT", GetParam().data);
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { GetParam().read("IN.DAT"); }),
+            "IN.DAT, record 2: the counts line is empty (the line after the title holds the counts)");
+  EXPECT_FALSE(fs::exists("NEWDATA.kv$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountsLine, ::testing::ValuesIn(kCountsLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Semimatrix rows that do not end at a line end count as the data rows that do not: a row one
+// value short, made up by one at the end of the file, shifts every value after it.
+struct SemimatrixRowsCase {
+  const char* name;
+  std::string data;     // four objects: 0 | 1 0 | 2 3 0 | 4 5 6 0
+  std::string warning;  // the warning the read leads to, "" for none
+};
+
+const SemimatrixRowsCase kSemimatrixRowsCases[] = {
+    {"RowByRow", "T\r\n 4\r\n 0\r\n 1 0\r\n 2 3 0\r\n 4 5 6 0\r\n", ""},
+    {"OneValueALine", "T\n4\n0\n1\n0\n2\n3\n0\n4\n5\n6\n0\n", ""},
+    {"RowsOverTwoLines", "T\n4\n0\n1\n0\n2 3\n0\n4 5\n6 0\n", ""},
+    {"RowOneShortMadeUpAtTheEnd", "T\r\n 4\r\n 0\r\n 1 0\r\n 2 3\r\n 4 5 6 0\r\n 0.000\r\n",
+     " WARNING: 1 DATA ROW DOES NOT END AT A LINE END: RECORD 6 OF 'S.DIS'"},
+    {"TwoRowsShort", "T\n4\n0\n1\n0 2 3\n0 4 5\n6 0\n",
+     " WARNING: 2 DATA ROWS DO NOT END AT A LINE END, THE FIRST IN RECORD 5 OF 'S.DIS'"},
+    // Valid in free format, but nothing tells it from rows that slipped: warned of.
+    {"AllOnOneLine", "T\n4\n0 1 0 2 3 0 4 5 6 0\n",
+     " WARNING: 3 DATA ROWS DO NOT END AT A LINE END, THE FIRST IN RECORD 3 OF 'S.DIS'"},
+    {"LastRowLong", "T\n4\n0\n1 0\n2 3 0\n4 5 6 0 9\n",
+     " WARNING: 1 DATA ROW DOES NOT END AT A LINE END: RECORD 6 OF 'S.DIS'"},
+};
+
+class SemimatrixRows : public DataFilesTest, public ::testing::WithParamInterface<SemimatrixRowsCase> {};
+
+TEST_P(SemimatrixRows, ThoseNotEndingAtALineEndAreWarnedOf) {
+  const SemimatrixRowsCase& c = GetParam();
+  writeFile("S.DIS", c.data);
+  kv::Channel in("S.DIS");
+  kv::skipTitleAndCounts(in);
+  EXPECT_EQ(kv::readSemimatrix(in, 4).size(), 10u);
+  kv::StringSink console;
+  kv::warnRowEnds(console, in);
+  EXPECT_EQ(console.records, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SemimatrixRows, ::testing::ValuesIn(kSemimatrixRowsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DataFilesTest, SemimatrixWriterRoundTrip) {
   const std::int32_t n = 10;
   std::vector<float> packed(static_cast<std::size_t>(kv::packedLength(n)));

@@ -102,14 +102,14 @@ void checkFinite(const DataMatrix& x, const std::string& dataFile) {
 }
 
 // The label file: its count line skipped whole (a blank or wordy first line shifts nothing), then
-// one label a line, the first 8 characters of each.
+// one label a line, the labelField of each.
 std::vector<std::string> readObjectLabels(Channel& in, const std::string& name, std::int32_t count) {
   in.open(name);
   in.skipRecord();
   if (count > in.bytesRemaining()) in.fail(std::to_string(count) + " labels cannot be in the rest of the file");
   std::vector<std::string> labels;
   labels.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) labels.push_back(in.readText(8));
+  for (std::int32_t i = 0; i < count; ++i) labels.push_back(labelField(in.readRecord()));
   in.close();
   return labels;
 }

@@ -46,6 +46,26 @@ struct Parameters {
   std::string dataFile, labelFile, startFile, partitionFile;
 };
 
+// Every random search starts afresh: it builds the rank sums of each object to each cluster and
+// relocates until no move helps, at about 90 ns a pair of objects (1,000 objects in 5 clusters), and
+// writes its partition into the report. The count is bounded so that a run ends within about an
+// hour and a quarter, and never beyond the width the report gives it.
+constexpr std::int64_t kMostSearches = 99999;
+constexpr double kMostSearchPairs = 5.0e10;  // searches times pairs of objects
+
+void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t objects) {
+  const double pairs = 0.5 * objects * (objects - 1.0);
+  const auto most = static_cast<std::int64_t>(
+      std::min(static_cast<double>(kMostSearches), std::max(1.0, kMostSearchPairs / pairs)));
+  if (searches > most) {
+    parameterFault(p, 1,
+                   "number of searches " + std::to_string(searches) + " is more than the " + std::to_string(most) +
+                       " that " + std::to_string(objects) +
+                       " objects allow: each search relocates every object from a new random start, and more would "
+                       "not end in reasonable time");
+  }
+}
+
 // Every code that indexes a name table or chooses a path, before the report starts; the counts
 // only where they size the run (a transposition takes them from the data file).
 void checkParameters(const Channel& p, const Parameters& q) {
@@ -60,6 +80,8 @@ void checkParameters(const Channel& p, const Parameters& q) {
     // The ordinal coefficients compare the order of pairs of variables.
     if (q.input == kRaunekRawData) requireParameterAtLeast(p, r, "number of variables", q.variables, 2);
     requireParameterAtLeast(p, r, "number of objects", q.objects, 3);
+    // Bounded before anything is read; a transposed run knows its objects only from the data file.
+    if (q.start == kRaunekRandom) requireSearchCount(p, q.searches, q.objects);
   }
 }
 
@@ -85,26 +107,6 @@ void requireClusterCount(const Channel& p, std::int32_t clusters, std::int32_t o
                    "number of clusters " + std::to_string(clusters) + " must be at least 2 and below the " +
                        std::to_string(objects) +
                        " objects (T(k) is undefined for one cluster and for one object a cluster)");
-  }
-}
-
-// Every random search starts afresh: it builds the rank sums of each object to each cluster and
-// relocates until no move helps, at about 90 ns a pair of objects (1,000 objects in 5 clusters), and
-// writes its partition into the report. The count is bounded so that a run ends within about an
-// hour and a quarter, and never beyond the width the report gives it.
-constexpr std::int64_t kMostSearches = 99999;
-constexpr double kMostSearchPairs = 5.0e10;  // searches times pairs of objects
-
-void requireSearchCount(const Channel& p, std::int32_t searches, std::int32_t objects) {
-  const double pairs = 0.5 * objects * (objects - 1.0);
-  const auto most = static_cast<std::int64_t>(
-      std::min(static_cast<double>(kMostSearches), std::max(1.0, kMostSearchPairs / pairs)));
-  if (searches > most) {
-    parameterFault(p, 1,
-                   "number of searches " + std::to_string(searches) + " is more than the " + std::to_string(most) +
-                       " that " + std::to_string(objects) +
-                       " objects allow: each search relocates every object from a new random start, and more would "
-                       "not end in reasonable time");
   }
 }
 
@@ -152,7 +154,7 @@ void run(EngineFrame& f) {
                                                    q.transpose == 1, q.input != kRaunekRawData);
   if (counts.known) {
     requireClusterCount(parameters, q.clusters, counts.columns);
-    if (q.start == kRaunekRandom) requireSearchCount(parameters, q.searches, counts.columns);
+    if (q.start == kRaunekRandom && q.transpose == 1) requireSearchCount(parameters, q.searches, counts.columns);
     f.requireMemory(memoryNeed(q, counts), "the ordinal partitioning of " + std::to_string(counts.columns) +
                                                " objects in " + std::to_string(q.clusters) + " clusters");
   }

@@ -223,6 +223,7 @@ void run(EngineFrame& f) {
   std::vector<float> d;
   if (q.input == kRawData) {
     const DataMatrix x = readDataMatrix(data, p, n);
+    requireNumbers(x, q.inputFile);
     d.assign(static_cast<std::size_t>(packedLength(n)), 0.0f);
     ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
   } else {

@@ -212,6 +212,9 @@ const Failure kFailures[] = {
     {"SearchesBeyondWhatTheObjectsAllow",
      with({}, [](Launch& l) { l.data = "many.dis"; l.objects = 2000; l.clusters = 5; l.searches = 30000; }), "",
      "number of searches 30000 is more than the 25012 that 2000 objects allow", true},
+    // The bound comes first: a data file that is not there is not even looked for.
+    {"SearchesBoundedBeforeTheDataFile", with({}, [](Launch& l) { l.data = "none.dis"; l.searches = 999999999; }),
+     "", "number of searches 999999999 is more than the 99999 that 6 objects allow", true},
     {"MembershipOutsideClusters", with({}, [](Launch& l) { l.start = 1; l.startFile = "start.par"; }),
      " 6\r\n 1 2 3 1 2 1\r\n", "start.par", true},
     {"OneClusterHoldsAll", with({}, [](Launch& l) { l.start = 1; l.startFile = "start.par"; }),

@@ -92,6 +92,10 @@ const Failure kFailures[] = {
     {"ObjectLabelFileTooShort",
      launch([](kvtest::DorpeLaunch& l) { l.objectLabels = 2; l.objectLabelFile = "o.lab"; }), "o.lab",
      "5\r\nA\r\nB\r\nC\r\n", "o.lab", false},
+    // A NaN is neither present nor absent: named, not taken for an absence.
+    {"NaNValue", launch([](kvtest::DorpeLaunch& l) { l.data = "nan.dat"; }), "nan.dat",
+     "Five objects\r\n 3 5\r\n 1 0 1 1 0\r\n 0 0 1 NaN 1\r\n 1 1 0 0 1\r\n",
+     "nan.dat: the value of variable 2 for object 4 is NaN", false},
     {"ParameterFileCut", launch([](kvtest::DorpeLaunch&) {}), "", "", "dorpe.KV$", true},
 };
 

@@ -105,6 +105,10 @@ const Failure kFailures[] = {
     {"ConstantObject", launch([](kvtest::SulviLaunch& l) { l.input = 0; l.coefficient = 1; l.data = "flat.dat"; l.rows = 3; l.columns = 4; }),
      "flat.dat", "Flat\r\n 3 4\r\n 1 2 7 4\r\n 2 1 7 3\r\n 3 3 7 1\r\n",
      "the dissimilarity of objects 1 and 3 is NaN (3 pairs without a finite value)", false},
+    // A NaN has no place in the order of an object's values: named, not ranked as if it were one.
+    {"NaNInRawData", launch([](kvtest::SulviLaunch& l) { l.input = 0; l.coefficient = 1; l.data = "nan.dat"; l.rows = 3; l.columns = 5; }),
+     "nan.dat", "NaN\r\n 3 5\r\n 1 2 3 4 5\r\n 2 1 nan 3 5\r\n 3 3 1 1 2\r\n",
+     "nan.dat: the value of variable 2 for object 3 is NaN", false},
     {"ParameterFileCut", launch([](kvtest::SulviLaunch&) {}), "", "", "SULVI.KV$", true},
 };
 
