@@ -1,10 +1,12 @@
 // Pair distances of a configuration (four pairs at a time) and its centring and scaling.
 #include "configuration.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE__)
 #include <immintrin.h>
@@ -83,8 +85,9 @@ void ComputeConfigDistances(std::int32_t n, std::int32_t d, std::span<const floa
   }
 }
 
-NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span<float> configuration) {
-  assert(n >= 1 && d >= 1 && d <= kMaxScalingDimensions);
+namespace {
+
+NormalizeStatus normalizeAsGiven(std::int32_t n, std::int32_t d, std::span<float> configuration) {
   const auto objects = static_cast<std::size_t>(n);
   assert(configuration.size() >= objects * static_cast<std::size_t>(d));
   const float count = static_cast<float>(n);
@@ -111,6 +114,33 @@ NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span
     const float mean = means[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < objects; ++i) c[i] = (c[i] - mean) * scale;
   }
+  return NormalizeStatus::Ok;
+}
+
+}  // namespace
+
+NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span<float> configuration) {
+  assert(n >= 1 && d >= 1 && d <= kMaxScalingDimensions);
+  if (normalizeAsGiven(n, d, configuration) == NormalizeStatus::Ok) return NormalizeStatus::Ok;
+  // Coordinates so large that their sums or squares overflow a float, or so small that the squares
+  // vanish, still describe a configuration: it is brought to a largest magnitude between 1/2 and 1
+  // by a power of two (exact, but for values that fall below the normal range beside the largest)
+  // and normalised from there. Only coordinates that are not all finite, or all equal, are
+  // degenerate. Ordinary configurations never come here, so their floats are those of the plain
+  // normalisation.
+  const std::size_t entries = static_cast<std::size_t>(n) * static_cast<std::size_t>(d);
+  float largest = 0.0f;
+  for (std::size_t e = 0; e < entries; ++e) {
+    if (!std::isfinite(configuration[e])) return NormalizeStatus::Degenerate;
+    largest = std::max(largest, std::fabs(configuration[e]));
+  }
+  if (largest == 0.0f) return NormalizeStatus::Degenerate;
+  int exponent = 0;
+  static_cast<void>(std::frexp(largest, &exponent));
+  std::vector<float> scaled(configuration.begin(), configuration.begin() + static_cast<std::ptrdiff_t>(entries));
+  for (float& c : scaled) c = std::ldexp(c, -exponent);
+  if (normalizeAsGiven(n, d, scaled) != NormalizeStatus::Ok) return NormalizeStatus::Degenerate;
+  std::copy(scaled.begin(), scaled.end(), configuration.begin());
   return NormalizeStatus::Ok;
 }
 

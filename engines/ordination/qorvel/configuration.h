@@ -24,9 +24,10 @@ enum class NormalizeStatus { Ok, Degenerate };
 
 // Centres every dimension on its mean (sums in float, object order) and scales all coordinates by
 // sqrt(1 / total), the total being the sum of the squared centred coordinates, dimension by
-// dimension: centroid 0, total sum of squares 1. A total that is 0 (all objects at one point), not
-// finite, or so small that 1 / total overflows cannot be scaled to 1: Degenerate comes back and the configuration is unchanged.
-// d is at most kMaxScalingDimensions.
+// dimension: centroid 0, total sum of squares 1. Coordinates whose sums or squares leave the float
+// range (beyond about 1e19, or below about 1e-19) are first brought to a largest magnitude of
+// about 1 by a power of two. Degenerate (the configuration unchanged) only when a coordinate is
+// not finite or all objects are at one point. d is at most kMaxScalingDimensions.
 [[nodiscard]] NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span<float> configuration);
 
 }  // namespace kv

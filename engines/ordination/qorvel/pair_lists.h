@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "large_array.h"
+
 namespace kv {
 
 // The most pairs the lists hold: tie runs and block lengths are 32-bit counts (65,536 objects).
@@ -46,15 +48,19 @@ class PairStore {
   std::int64_t size() const { return static_cast<std::int64_t>(dissimilarities.size()); }
   PairLists lists();
 
-  std::vector<float> dissimilarities;
-  std::vector<std::int32_t> first;
-  std::vector<std::int32_t> second;
-  std::vector<std::int32_t> runs;
-  std::vector<std::int32_t> blockLengths;
-  std::vector<double> blockSums;
-  std::vector<float> distances;
-  std::vector<float> fitted;
-  std::vector<float> spareFitted;
+  // Each vector is one large array of its own: fresh zeroed pages, huge pages where the system
+  // gives them (a page fault per 4 KB of a 2,000-object run's 60 MB was a tenth of the run).
+  template <class T>
+  using Pairs = std::vector<T, ZeroedPagesAllocator<T>>;
+  Pairs<float> dissimilarities;
+  Pairs<std::int32_t> first;
+  Pairs<std::int32_t> second;
+  Pairs<std::int32_t> runs;
+  Pairs<std::int32_t> blockLengths;
+  Pairs<double> blockSums;
+  Pairs<float> distances;
+  Pairs<float> fitted;
+  Pairs<float> spareFitted;
 };
 
 }  // namespace kv

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "large_array.h"
+
 namespace kv {
 
 std::int64_t shellSortFirstGap(std::int64_t n) {
@@ -51,7 +53,7 @@ template <bool Ascending>
 void sortWithCompanions(bool moveSecond, std::span<float> values, std::span<std::int32_t> first,
                         std::span<std::int32_t> second) {
   const std::size_t n = values.size();
-  std::vector<Placed> placed(n);
+  std::vector<Placed, ZeroedPagesAllocator<Placed>> placed(n);
   for (std::size_t k = 0; k < n; ++k) placed[k] = {values[k], static_cast<std::int32_t>(k)};
   shellPasses<Ascending>(std::span<Placed>(placed), [](const Placed& p) { return p.value; });
   for (std::size_t k = 0; k < n; ++k) values[k] = placed[k].value;

@@ -31,6 +31,10 @@ struct Scale {
   float ymin = 0.0f;
   float ymax = 0.0f;
   float yr = 0.0f;
+  // The dissimilarity axis is held in units of `unit`, a power of two: 1 at every ordinary scale
+  // (the floats are then those of the plain formulas), 2^64 where the dissimilarities reach beyond
+  // 2^100, so that their range and the products of a cell position with it stay finite.
+  float unit = 1.0f;
 };
 
 void widen(float v, float& low, float& high) {
@@ -52,10 +56,12 @@ Scale scaleOf(ShepardMode mode, std::span<const float> y, std::span<const float>
     for (float v : x2) widen(v, xmin, xmax);
     float ymin = y[0], ymax = y[0];
     for (float v : y) widen(v, ymin, ymax);
+    constexpr float kLarge = 0x1p100f;
+    if (std::fabs(ymin) > kLarge || std::fabs(ymax) > kLarge) s.unit = 0x1p64f;
     s.xmin = xmin;
     s.xr = xmax - xmin;
-    s.ymin = ymin;
-    s.ymax = ymax;
+    s.ymin = ymin / s.unit;
+    s.ymax = ymax / s.unit;
   }
   s.yr = s.ymax - s.ymin;
   // One value on an axis (two objects, equal dissimilarities, a collapsed configuration) has no
@@ -79,7 +85,7 @@ void writeShepardFile(RecordSink& file, std::string_view title, const Scale& s,
       for (int c = 1; c <= kCellColumns; ++c) {
         if ((at(r, c) & mark) == 0) continue;
         const float x = static_cast<float>(c) * s.xr / static_cast<float>(kCellColumns) + s.xmin;
-        const float y = static_cast<float>(r) * s.yr / static_cast<float>(kCellRows) + s.ymin;
+        const float y = (static_cast<float>(r) * s.yr / static_cast<float>(kCellRows) + s.ymin) * s.unit;
         writeListDirected(file, {x, y});
       }
     }
@@ -113,11 +119,12 @@ void DrawShepardDiagram(RecordSink& window, RecordSink* shepardFile, std::string
     grid[static_cast<std::size_t>(row - 1) * kColumns + (column - 1)] = mark;
   };
   for (std::size_t m = 0; m < y.size(); ++m) {
-    const int row = gridIndex((s.ymax - y[m]) / v + 1.5f, kRows);
+    const float ym = y[m] / s.unit;
+    const int row = gridIndex((s.ymax - ym) / v + 1.5f, kRows);
     put(row, gridIndex((x1[m] - s.xmin) / u + 1.5f, kColumns), '+');
     put(row, gridIndex((x2[m] - s.xmin) / u + 1.5f, kColumns), 'o');
     if (withFile) {
-      const int r = kCellRows + 1 - gridIndex((s.ymax - y[m]) / cv + 1.5f, kCellRows);
+      const int r = kCellRows + 1 - gridIndex((s.ymax - ym) / cv + 1.5f, kCellRows);
       const auto cell = [&](float x) -> std::uint8_t& {
         const int c = gridIndex((x - s.xmin) / cu + 1.5f, kCellColumns);
         return cells[static_cast<std::size_t>(r - 1) * kCellColumns + (c - 1)];
@@ -143,7 +150,7 @@ void DrawShepardDiagram(RecordSink& window, RecordSink* shepardFile, std::string
   for (int row = 1; row <= kRows; ++row) {
     label -= v;
     items.clear();
-    items.emplace_back(label);
+    items.emplace_back(label * s.unit);
     items.emplace_back(kFrame);
     const char* line = grid.data() + static_cast<std::size_t>(row - 1) * kColumns;
     for (int c = 0; c < printed; ++c) items.emplace_back(std::string_view(line + c, 1));

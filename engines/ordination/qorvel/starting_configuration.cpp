@@ -2,6 +2,7 @@
 #include "starting_configuration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "channel.h"
@@ -11,6 +12,14 @@
 #include "uniform_random.h"
 
 namespace kv {
+namespace {
+
+std::string nonFiniteText(float v) {
+  if (std::isnan(v)) return "NaN";
+  return v > 0.0f ? "Infinity" : "-Infinity";
+}
+
+}  // namespace
 
 std::vector<float> randomConfiguration(std::int32_t n, std::int32_t d, float seedValue) {
   const auto objects = static_cast<std::size_t>(n);
@@ -41,8 +50,20 @@ std::vector<float> readStartingConfiguration(Channel& file, std::int32_t n, std:
   const ColumnMajorView<float> coordinates(std::span<float>(x), n, d);
   const std::int32_t kept = std::min(d, columns);
   for (Index i = 0; i < n; ++i) {
+    const std::int64_t first = file.recordsDone() + 1;
     file.readReals(row);
-    for (std::int32_t k = 0; k < kept; ++k) coordinates(i, k) = row[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 0; k < kept; ++k) {
+      const float value = row[static_cast<std::size_t>(k)];
+      // A coordinate that is no finite number would leave no configuration to normalise; it is
+      // named where it stands rather than reported as a collapsed start.
+      if (!std::isfinite(value)) {
+        const std::int64_t last = file.recordsDone();
+        throw EngineError(file.name() + (last > first ? ", records " + std::to_string(first) + " to " : ", record ") +
+                          std::to_string(last) + ": initial coordinate " + std::to_string(k + 1) + " of object " +
+                          std::to_string(i + 1) + " is " + nonFiniteText(value) + ", not a finite number");
+      }
+      coordinates(i, k) = value;
+    }
   }
   return x;
 }

@@ -20,7 +20,8 @@ std::vector<float> randomConfiguration(std::int32_t n, std::int32_t d, float see
 // the file's objects (not compared with n) and columns; then for each of the n objects one
 // free-format read of all its columns (a row of more than eight values spans records), of which
 // the first min(d, columns) are kept. Coordinates beyond the file's columns stay 0. A negative
-// column count, or one the rest of the file cannot hold, is an EngineError naming the file.
+// column count, or one the rest of the file cannot hold, is an EngineError naming the file; so is
+// a kept coordinate that is NaN or infinite, with its record, object and column.
 std::vector<float> readStartingConfiguration(Channel& file, std::int32_t n, std::int32_t d);
 
 }  // namespace kv

@@ -126,6 +126,22 @@ const Case kCases[] = {
        l.initialFlag = 1; l.initial = "start2.ord";
      }),
      "cityblock.dis", "DISTANCE MATRIX READ", true},
+    // The same semimatrix in large units: only the order of the dissimilarities enters the fit, so
+    // the solution is that of the plain one; at 1e37 the largest value, 3.2e38, is near the float
+    // limit and the Shepard file still gives it as itself.
+    {"CityBlockSemimatrixTimes1e9",
+     with(0, [](QorvelLaunch& l) { l.rows = 0; l.data = "cityblock_e9.dis"; l.initialFlag = 1; l.initial = "start2.ord"; }),
+     "cityblock_e9.dis", "DISTANCE MATRIX READ", true},
+    {"CityBlockSemimatrixTimes1e15",
+     with(0, [](QorvelLaunch& l) { l.rows = 0; l.data = "cityblock_e15.dis"; l.initialFlag = 1; l.initial = "start2.ord"; }),
+     "cityblock_e15.dis", "DISTANCE MATRIX READ", true},
+    {"CityBlockSemimatrixTimes1e37",
+     with(0, [](QorvelLaunch& l) { l.rows = 0; l.data = "cityblock_e37.dis"; l.initialFlag = 1; l.initial = "start2.ord"; }),
+     "cityblock_e37.dis", "DISTANCE MATRIX READ", true},
+    // The start of Euclidean35FromFile times 1e20: its squares overflow a float, yet it is the same
+    // configuration once normalised.
+    {"Euclidean35FromFileTimes1e20", with(35, [](QorvelLaunch& l) { l.initialFlag = 1; l.initial = "start2_e20.ord"; }),
+     "euclidean", "EUCLIDEAN DISTANCE", true},
     {"FourDimensions", with(35, [](QorvelLaunch& l) { l.dimensions = 4; l.seed = 0.9061; }), "euclidean",
      "EUCLIDEAN DISTANCE", false},
     // The objects are the rows of the file: 16 labels for 16 objects although the parameter file
@@ -286,13 +302,27 @@ class Batch {
     kvtest::writeDataFile(root / "data.dat", kTitle, kVariables, kObjects, table);
     kvtest::writeDataFile(root / "data_t.dat", kTitle, kObjects, kVariables,
                           kvtest::transposed(table, kVariables, kObjects));
-    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects,
-                                    kvtest::cityBlockSemimatrix(table, kVariables, kObjects));
+    const std::vector<float> cityBlock = kvtest::cityBlockSemimatrix(table, kVariables, kObjects);
+    kvtest::writeSemimatrixDataFile(root / "cityblock.dis", kTitle, kObjects, cityBlock);
+    for (const auto& [name, factor] : {std::pair{"cityblock_e9.dis", 1e9f}, std::pair{"cityblock_e15.dis", 1e15f},
+                                       std::pair{"cityblock_e37.dis", 1e37f}}) {
+      std::vector<float> scaled = cityBlock;
+      for (float& v : scaled) v *= factor;
+      kvtest::writeSemimatrixDataFile(root / name, kTitle, kObjects, scaled);
+    }
     kvtest::writeFile((root / "exact.dis").string(), exactSemimatrix());
     std::vector<double> exact;
     for (const auto& p : kExactPoints) exact.insert(exact.end(), {p[0], p[1]});
     kvtest::writeFile((root / "exact.ord").string(), scoreFile(6, 2, exact));
     kvtest::writeFile((root / "start2.ord").string(), scoreFile(kObjects, 2, startValues(kObjects, 2, 7u)));
+    std::string huge = " Earlier scores in large units\r\n " + std::to_string(kObjects) + " 2\r\n";
+    const std::vector<double> start2 = startValues(kObjects, 2, 7u);
+    for (int i = 0; i < kObjects; ++i) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, " %.4fE+20 %.4fE+20\r\n", start2[2 * i], start2[2 * i + 1]);
+      huge += buf;
+    }
+    kvtest::writeFile((root / "start2_e20.ord").string(), huge);
     const std::vector<double> nine = startValues(kObjects, 9, 11u);
     std::vector<double> three;
     for (int i = 0; i < kObjects; ++i)
@@ -307,7 +337,8 @@ class Batch {
     for (const Case& c : kCases) {
       const fs::path runDir = root / c.name;
       fs::create_directory(runDir);
-      for (const char* f : {"data.dat", "data_t.dat", "cityblock.dis", "exact.dis", "exact.ord", "start2.ord",
+      for (const char* f : {"data.dat", "data_t.dat", "cityblock.dis", "cityblock_e9.dis", "cityblock_e15.dis",
+                            "cityblock_e37.dis", "exact.dis", "exact.ord", "start2.ord", "start2_e20.ord",
                             "start3.ord", "start9.ord", "objects.lab"})
         fs::copy_file(root / f, runDir / f);
       const QorvelLaunch& l = c.launch;
@@ -503,6 +534,33 @@ TEST(QorvelRunPairs, WideInitialRowsGiveTheStartOfTheirFirstColumns) {
   ASSERT_TRUE(nine.scores.has_value() && three.scores.has_value());
   EXPECT_EQ(*nine.scores, *three.scores);
   EXPECT_EQ(finalStress(nine.report, 3), finalStress(three.report, 3));
+}
+
+// Dissimilarities in large units keep their order, ties included, so the scores and the stress
+// are those of the same semimatrix in its own units; the Shepard file's points are those of the
+// plain run, the dissimilarities scaled (a value on the edge of a cell may fall into the next).
+TEST(QorvelRunPairs, LargeUnitsGiveTheSolutionOfTheirOrder) {
+  const Outcome& plain = outcomeOf("CityBlockSemimatrix0");
+  ASSERT_TRUE(plain.scores.has_value() && plain.shepard.has_value());
+  for (const auto& [name, factor] : {std::pair{"CityBlockSemimatrixTimes1e9", 1e9}, std::pair{"CityBlockSemimatrixTimes1e15", 1e15},
+                                     std::pair{"CityBlockSemimatrixTimes1e37", 1e37}}) {
+    SCOPED_TRACE(name);
+    const Outcome& scaled = outcomeOf(name);
+    ASSERT_TRUE(scaled.scores.has_value() && scaled.shepard.has_value());
+    EXPECT_EQ(scoreRows(*scaled.scores), scoreRows(*plain.scores));
+    EXPECT_EQ(finalStress(scaled.report, 2), finalStress(plain.report, 2));
+    const std::vector<std::string> a = kvtest::lines(*plain.shepard);
+    const std::vector<std::string> b = kvtest::lines(*scaled.shepard);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 1; k < a.size(); ++k) {
+      const std::vector<double> u = numbersIn(a[k]);
+      const std::vector<double> v = numbersIn(b[k]);
+      ASSERT_EQ(u.size(), v.size()) << b[k];
+      if (u.size() != 2) continue;  // a count line
+      EXPECT_EQ(v[0], u[0]);
+      EXPECT_NEAR(v[1], u[1] * factor, factor * 32 / 100) << b[k];
+    }
+  }
 }
 
 // A start that fits exactly has S = 0 at once: the descent ends at the first pass with stress 0.

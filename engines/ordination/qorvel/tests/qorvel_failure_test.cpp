@@ -71,6 +71,15 @@ const Failure kFailures[] = {
      " QORVEL scores from earlier\r\n 5 2\r\n    0.2500    0.5000\r\n    0.2500    0.5000\r\n"
      "    0.2500    0.5000\r\n    0.2500    0.5000\r\n    0.2500    0.5000\r\n",
      "THE INITIAL CONFIGURATION CANNOT BE NORMALIZED: ALL 5 OBJECTS ARE AT ONE POINT (equal.ord)", false},
+    // A coordinate that is no number is named where it stands, not taken for a collapsed start.
+    {"NotANumberInTheInitialFile",
+     launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 1; l.initial = "nan.ord"; }), "nan.ord",
+     " Scores\r\n 5 2\r\n 0.1 0.2\r\n 0.3 nan\r\n 0.5 0.9\r\n 0.2 0.4\r\n 0.7 0.1\r\n",
+     "nan.ord, record 4: initial coordinate 2 of object 2 is NaN, not a finite number", false},
+    {"InfinityInAWideInitialRow",
+     launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 1; l.initial = "inf.ord"; }), "inf.ord",
+     " Scores\r\n 5 9\r\n 1 2 3 4 5 6 7 8\r\n 9\r\n -inf 2 3 4 5 6 7 8\r\n 9\r\n",
+     "inf.ord, records 5 to 6: initial coordinate 1 of object 2 is -Infinity, not a finite number", false},
     {"InitialFileShort",
      launch([](kvtest::QorvelLaunch& l) { l.initialFlag = 1; l.initial = "short.ord"; }), "short.ord",
      " Scores\r\n 5 2\r\n 0.1 0.2\r\n 0.3 0.1\r\n 0.5 0.9\r\n", "short.ord", false},

@@ -162,7 +162,7 @@ TEST(Descent, ListsHoldTheFinalConfigurationAfterAStepEnd) {
   EXPECT_GE(run.result.steps, 1);
   std::vector<float> distances(store.distances.size());
   ComputeConfigDistances(Plane::n, 2, run.configuration, store.first, store.second, distances);
-  EXPECT_EQ(distances, store.distances);
+  EXPECT_TRUE(kvtest::sameFloats(distances, store.distances));
   EXPECT_EQ(KruskalStress(store.distances, store.fitted).stress, run.result.stress);
   if (run.result.end == DescentEnd::MinimumReached) {
     EXPECT_LE(run.result.stress, 0.01f);

@@ -2,10 +2,12 @@
 // values that fall outside the grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvtest/report_lines.h"
@@ -41,12 +43,15 @@ Picture pictureOf(const StringSink& window, ShepardMode mode) {
   EXPECT_EQ(window.records[9 + kRows], ruler);
   for (int r = 0; r < kRows; ++r) {
     const std::string& line = window.records[9 + r];
-    EXPECT_EQ(line.size(), 15 + printed + 1) << line;
+    // A row label too large for its nine columns widens them, as every fixed field does.
+    EXPECT_GE(line.size(), 15 + printed + 1) << line;
+    if (line.size() < 15 + printed + 1) return p;
+    const std::size_t label = line.size() - (15 + printed + 1) + 9;
     EXPECT_EQ(line.substr(0, 3), "   ");
-    EXPECT_EQ(line.substr(12, 3), "  x");
+    EXPECT_EQ(line.substr(3 + label, 3), "  x");
     EXPECT_EQ(line.back(), 'x');
-    p.labels.push_back(std::stod(line.substr(3, 9)));
-    p.rows.push_back(line.substr(15, printed));
+    p.labels.push_back(std::stod(line.substr(3, label)));
+    p.rows.push_back(line.substr(6 + label, printed));
   }
   for (std::size_t k = 10 + kRows; k < window.records.size(); ++k) {
     for (double v : numbersIn(window.records[k])) p.axis.push_back(v);
@@ -121,6 +126,9 @@ TEST_P(DiagramCases, MarksAndShepardFile) {
   }
   ASSERT_FALSE(file.records.empty());
   EXPECT_EQ(file.records[0], " SHEPARD DIAGRAM from TITLE");
+  // The dissimilarities to single precision of their largest magnitude.
+  double largest = 1.0;
+  for (const float v : c.y) largest = std::max(largest, std::fabs(static_cast<double>(v)));
   std::size_t k = 1;
   for (const auto* points : {&c.distancePoints, &c.fittedPoints}) {
     ASSERT_LT(k, file.records.size());
@@ -130,7 +138,7 @@ TEST_P(DiagramCases, MarksAndShepardFile) {
       const std::vector<double> v = numbersIn(file.records[k++]);
       ASSERT_EQ(v.size(), 2u);
       EXPECT_NEAR(v[0], x, 1e-6);
-      EXPECT_NEAR(v[1], y, 1e-6);
+      EXPECT_NEAR(v[1], y, 1e-6 * largest);
     }
   }
   EXPECT_EQ(k, file.records.size());
@@ -173,6 +181,29 @@ TEST(DrawShepardDiagram, TitlesRowLabelsAndAxisValues) {
 }
 
 // ---- the file only for two dimensions, and values off every grid ----
+
+// The pairs of the first worked case, the dissimilarities from -3e38 to 3e38: their range is
+// beyond the float limit, yet the file's points are the cells' own (row 55 of 110 for 0), none
+// of them infinite.
+TEST(DrawShepardDiagram, FileOfDissimilaritiesAcrossTheFloatRange) {
+  StringSink window, file;
+  DrawShepardDiagram(window, &file, "TITLE", ShepardMode::Shepard, 2, std::vector<float>{-3e38f, 0, 0, 3e38f},
+                     std::vector<float>{0, 0.9f, 0.9001f, 2}, std::vector<float>{0.45f, 1.1f, 1.1001f, 2});
+  const std::vector<std::pair<double, double>> expected[] = {
+      {{2.0 / 303, -3e38 + 6e38 / 110}, {137 * 2.0 / 303, 0}, {2, 3e38}},
+      {{69 * 2.0 / 303, -3e38 + 6e38 / 110}, {167 * 2.0 / 303, 0}, {2, 3e38}}};
+  ASSERT_EQ(file.records.size(), 9u);
+  std::size_t k = 1;
+  for (const auto& points : expected) {
+    EXPECT_EQ(file.records[k++], " 3");
+    for (const auto& [x, y] : points) {
+      const std::vector<double> v = numbersIn(file.records[k++]);
+      ASSERT_EQ(v.size(), 2u) << file.records[k - 1];
+      EXPECT_NEAR(v[0], x, 1e-6);
+      EXPECT_NEAR(v[1], y, 1e-6 * 3e38);
+    }
+  }
+}
 
 TEST(DrawShepardDiagram, FileOnlyInTwoDimensions) {
   const std::vector<float> y{1, 2}, x1{1, 2}, x2{1, 2};

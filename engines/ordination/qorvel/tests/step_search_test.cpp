@@ -161,13 +161,34 @@ TEST(NormalizeConfiguration, AllObjectsAtOnePointAreRefusedUnchanged) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::vector<float>> degenerate = {
       {0.7f, 0.7f, 0.7f, 0.2f, 0.2f, 0.2f}, {0, 0, 0, 0, 0, 0}, {1, inf, 0, 0, 0, 0},
-      {1e-30f, 0, 0, 0, 0, 0}};
+      {1, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0}, {0x1p127f, 0x1p127f, 0x1p127f, 0, 0, 0}};
   for (const auto& start : degenerate) {
     std::vector<float> x = start;
     EXPECT_EQ(NormalizeConfiguration(3, 2, x), NormalizeStatus::Degenerate);
     EXPECT_TRUE(std::equal(x.begin(), x.end(), start.begin(), [](float a, float b) {
       return a == b || (std::isnan(a) && std::isnan(b));
     }));
+  }
+}
+
+// Coordinates whose squares leave the float range are still a configuration: (1, 0), (0, 0),
+// (0, 0) in any units normalises to (2, -1, -1) / sqrt(6) on the first axis (by hand), the second
+// axis 0; so do the objects at (-3e38, 0), (3e38, 0), (0, 0), whose sum overflows, to (-1, 1, 0) /
+// sqrt(2).
+TEST(NormalizeConfiguration, CoordinatesBeyondTheSquaresRangeAreNormalized) {
+  struct Units {
+    std::vector<float> start;
+    std::vector<double> expected;
+  };
+  const double a = 2.0 / std::sqrt(6.0), b = -1.0 / std::sqrt(6.0), c = 1.0 / std::sqrt(2.0);
+  const Units cases[] = {{{1e-30f, 0, 0, 0, 0, 0}, {a, b, b, 0, 0, 0}},
+                         {{1e-42f, 0, 0, 0, 0, 0}, {a, b, b, 0, 0, 0}},
+                         {{1e30f, 0, 0, 0, 0, 0}, {a, b, b, 0, 0, 0}},
+                         {{-3e38f, 3e38f, 0, 0, 0, 0}, {-c, c, 0, 0, 0, 0}}};
+  for (const Units& u : cases) {
+    std::vector<float> x = u.start;
+    ASSERT_EQ(NormalizeConfiguration(3, 2, x), NormalizeStatus::Ok) << u.start[0];
+    for (std::size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(x[k], u.expected[k], 1e-6) << u.start[0] << " " << k;
   }
 }
 
