@@ -238,3 +238,33 @@ function(kv_finish_tests)
     add_dependencies(kv_sanitized_tests ${targets})
   endif()
 endfunction()
+
+# kv_finish_programs(): called once at the end of the top-level list: `kv_programs` builds what a
+# user starts and nothing else: every executable left in the program directory (the engines,
+# KVCONSOLE, the window programs), the files copied beside them and the help pages. Tests,
+# screenshot programs and benchmarks set their own output folders and are left out; so are the
+# test engines, which go to the test folder. `./kv run` builds this target alone.
+function(kv_finish_programs)
+  set(programs)
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(out ${target} RUNTIME_OUTPUT_DIRECTORY)
+        if(out STREQUAL KV_BIN_DIR)
+          list(APPEND programs ${target})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  add_custom_target(kv_programs)
+  add_dependencies(kv_programs ${programs})
+  if(TARGET kv_help_pages)
+    add_dependencies(kv_programs kv_help_pages)
+  endif()
+endfunction()

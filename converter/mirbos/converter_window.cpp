@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -17,6 +20,7 @@
 #include <algorithm>
 
 #include "fixed_pitch_font.h"
+#include "help_window.h"
 
 namespace kv::mirbos {
 
@@ -83,6 +87,13 @@ ConverterWindow::ConverterWindow(frontend::WidgetDialogs& dialogs, WorkbookLocal
   grid_->onKeyBeforeMove = [this](QKeyEvent* event) { return growByKey(event); };
 
   createMenus();
+  // The converter has no Help menu; F1 opens the suite's help as in the front-ends.
+  helpFolder_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+  auto* help = new QAction(this);
+  help->setObjectName(QStringLiteral("Help1"));
+  help->setShortcut(Qt::Key_F1);
+  connect(help, &QAction::triggered, this, &ConverterWindow::Help1Click);
+  QWidget::addAction(help);
   auto* centre = new QWidget(this);
   auto* layout = new QVBoxLayout(centre);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -312,6 +323,13 @@ void ConverterWindow::Cut1Click() {
 void ConverterWindow::Delete1Click() {
   document_.cut(selectedRect());
   showDocument();
+}
+
+void ConverterWindow::Help1Click() {
+  const QString page = QDir(helpFolder_).filePath(QStringLiteral("mirbos.md"));
+  if (!frontend::showHelp(helpWindow_, this, helpFolder_, page))
+    dialogs_.showMessage("The help file KALVOR.HLP is not in the program folder " +
+                         QFileInfo(helpFolder_).absolutePath().toStdString() + "/.");
 }
 
 }  // namespace kv::mirbos

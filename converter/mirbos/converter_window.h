@@ -13,6 +13,10 @@ class QAction;
 class QLineEdit;
 class QMenu;
 
+namespace kv::frontend {
+class HelpWindow;
+}
+
 namespace kv::mirbos {
 
 // The grid's view: reports the start of every in-place edit and grows by one row or column when
@@ -55,6 +59,12 @@ class ConverterWindow final : public QMainWindow {
   void Paste1Click();
   void Cut1Click();
   void Delete1Click();
+  // F1: the help window at the converter's page of the help folder beside the program.
+  void Help1Click();
+
+  // The folder of user pages F1 opens; by default the program directory's help folder.
+  void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
+  frontend::HelpWindow* helpWindow() const { return helpWindow_; }
 
  private:
   QAction* addAction(QMenu* menu, const char* objectName, const QString& text, void (ConverterWindow::*handler)());
@@ -75,6 +85,8 @@ class ConverterWindow final : public QMainWindow {
   QLineEdit* title_ = nullptr;
   QAction* undo_ = nullptr;
   QAction* paste_ = nullptr;
+  QString helpFolder_;
+  frontend::HelpWindow* helpWindow_ = nullptr;
 };
 
 }  // namespace kv::mirbos

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -19,6 +20,8 @@
 
 #include "converter_window.h"
 #include "dialog_watchdog.h"
+#include "help_fixture.h"
+#include "help_window.h"
 #include "scripted_dialogs.h"
 #include "xls_read.h"
 
@@ -436,6 +439,27 @@ class ConverterWindowTest : public QObject {
     paste(QStringLiteral("2"), 1, 1);
     trigger("SaveDAT1");
     QCOMPARE(read(QStringLiteral("plain.dat")), QByteArray("\r\n   1 1\r\n1 \r\n"));
+  }
+
+  // F1 opens the suite's help at the converter's page; without the page it says what is missing.
+  void f1OpensTheHelpAtMirbosPage_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("help folder") << true;
+    QTest::newRow("no help folder") << false;
+  }
+  void f1OpensTheHelpAtMirbosPage() {
+    QFETCH(bool, installed);
+    if (installed) kv::frontend::writeHelpFolder(dir_->path());
+    window().setHelpFolder(path(QStringLiteral("help")));
+    if (!installed)
+      dialogs_->expectMessage(QStringLiteral("The help file KALVOR.HLP is not in the program folder %1/.").arg(dir_->path()));
+    QVERIFY(kv::frontend::pressF1(window()));
+    const kv::frontend::HelpWindow* help = window().helpWindow();
+    QCOMPARE(help != nullptr, installed);
+    if (installed) {
+      QVERIFY(help->isVisible());
+      QCOMPARE(QFileInfo(help->browser().source().toLocalFile()).fileName(), QStringLiteral("mirbos.md"));
+    }
   }
 
   void programStartsFromTheProgramDirectory() {

@@ -43,6 +43,13 @@ class PondreviWindowTest : public QObject {
     QCOMPARE(shownHelpPage(*t.window), QStringLiteral("pondrevi.md"));
   }
 
+  void f1OpensTheHelpAtPondreviPage() {
+    writeHelpFolder(t.dir->path());
+    t.start();
+    QVERIFY(pressF1(*t.window));
+    QCOMPARE(shownHelpPage(*t.window), QStringLiteral("pondrevi.md"));
+  }
+
   // Every menu bar title's letter opens its menu at the first press, the buttons' letters
   // ("&Draw tree", "Summar&y") notwithstanding.
   void menuBarLettersOpenTheirMenus() {

@@ -95,6 +95,13 @@ class SatelukWindowTest : public QObject, public WindowFixture<SatelukWindow> {
     QCOMPARE(shownHelpPage(w), QStringLiteral("sateluk.md"));
   }
 
+  void f1OpensTheHelpAtSatelukPage() {
+    writeHelpFolder(dir_->path());
+    SatelukWindow& w = openWindow();
+    QVERIFY(pressF1(w));
+    QCOMPARE(shownHelpPage(w), QStringLiteral("sateluk.md"));
+  }
+
   // Every menu bar title's letter opens its menu at the first press, the buttons' letters
   // notwithstanding.
   void menuBarLettersOpenTheirMenus() {

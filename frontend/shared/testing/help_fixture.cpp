@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextBrowser>
+#include <QtTest>
 
 #include "front_end_window.h"
 #include "help_window.h"
@@ -16,7 +17,8 @@ void writeHelpFolder(const QString& programDirectory) {
   const struct {
     const char* page;
     const char* text;
-  } kPages[] = {{"velku.md", "# Velku\n\nOrdination with [WENDULOT](engines/WENDULOT.md).\n"},
+  } kPages[] = {{"index.md", "# KAL-VOR\n\nThe manuals: [Velku](velku.md), [Mirbos](mirbos.md).\n"},
+                {"velku.md", "# Velku\n\nOrdination with [WENDULOT](engines/WENDULOT.md).\n"},
                 {"pondrevi.md", "# Pondrevi\n\nHierarchical classification.\n"},
                 {"sateluk.md", "# Sateluk\n\nNonhierarchical clustering.\n"},
                 {"mirbos.md", "# Mirbos\n\nData files and workbooks.\n"},
@@ -32,6 +34,15 @@ QString shownHelpPage(const FrontEndWindow& window) {
   if (!help || !help->isVisible()) return {};
   const QString folder = QDir(QString::fromStdString(window.state().programDirectory)).filePath(QStringLiteral("help"));
   return QDir(folder).relativeFilePath(help->browser().source().toLocalFile());
+}
+
+bool pressF1(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return false;
+  QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+  QTest::keyClick(target, Qt::Key_F1);
+  return true;
 }
 
 }  // namespace kv::frontend

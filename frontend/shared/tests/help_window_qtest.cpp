@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBrowser>
 #include <QTextTable>
 #include <QToolButton>
@@ -23,6 +25,7 @@ const struct {
   const char* path;
   const char* text;
 } kPages[] = {
+    {"index.md", "# KAL-VOR\n\nThe manuals: [Velku](velku.md) and [WENDULOT](engines/WENDULOT.md).\n"},
     {"sateluk.md", "# Sateluk\n\nNonhierarchical clustering.\n"},
     {"mirbos.md", "# Mirbos\n\nConverts data files and workbooks.\n"},
     {"velku.md",
@@ -32,6 +35,11 @@ const struct {
     {"engines/WENDULOT.md",
      "# WENDULOT: principal coordinates\n\nEigenvalues of the centred matrix; started by [Velku](../velku.md).\n"},
     {"engines/DALTOS.md", "# DALTOS: agglomerative clustering\n\nDendrograms from a dissimilarity matrix.\n"},
+    {"engines/GOVIR.md",
+     "# GOVIR: sorting strategies\n\nThe parameter file:\n\n```\n"
+     "printf '  22\\r\\n         9        12  0    0  2  2     2  2.0E+0000    2  0\\r\\nmeadow.dat\\r\\n"
+     "meadow.ord\\r\\nmeadow.lab\\r\\nmeadow.dis\\r\\n0\\r\\n' > 'GOVIR.KV$' && \"$KV_BIN/GOVIR\"\n"
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789\n```\n"},
     {"engines/notes.txt", "not a page"},
 };
 
@@ -75,7 +83,8 @@ class HelpWindowTest : public QObject {
     HelpWindow window;
     QVERIFY(window.openAt(help.folder(), help.path("velku.md")));
     QCOMPARE(contentsOf(*window.findChild<QTreeWidget*>(QStringLiteral("helpContents"))),
-             (QStringList{"Velku", "Pondrevi", "Sateluk", "Mirbos", "Engines", "  DALTOS: agglomerative clustering",
+             (QStringList{"KAL-VOR", "Velku", "Pondrevi", "Sateluk", "Mirbos", "Engines",
+                          "  DALTOS: agglomerative clustering", "  GOVIR: sorting strategies",
                           "  WENDULOT: principal coordinates"}));
   }
 
@@ -85,6 +94,7 @@ class HelpWindowTest : public QObject {
     QTest::newRow("Velku") << "velku.md" << "Velku";
     QTest::newRow("Pondrevi") << "pondrevi.md" << "Pondrevi";
     QTest::newRow("Sateluk") << "sateluk.md" << "Sateluk";
+    QTest::newRow("start page") << "index.md" << "KAL-VOR";
     QTest::newRow("engine page") << "engines/WENDULOT.md" << "WENDULOT: principal coordinates";
   }
   void opensAtTheProgramsPage() {
@@ -139,6 +149,68 @@ class HelpWindowTest : public QObject {
     QVERIFY(back->isEnabled());
     back->click();
     QCOMPARE(firstLine(window), QStringLiteral("WENDULOT: principal coordinates"));
+  }
+
+  // A code line far wider than the page, opened from the contents as a reader does, wraps within
+  // the page: at the blanks, and the long word without one anywhere.
+  void longCodeLinesWrapWithinThePage() {
+    HelpFolder help;
+    HelpWindow window;
+    QVERIFY(window.openAt(help.folder(), help.path("velku.md")));
+    window.resize(700, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* contents = window.findChild<QTreeWidget*>(QStringLiteral("helpContents"));
+    const QList<QTreeWidgetItem*> items = contents->findItems(QStringLiteral("GOVIR: sorting strategies"),
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(items.size(), 1);
+    emit contents->itemClicked(items.first(), 0);
+    QCOMPARE(shownFile(window), QStringLiteral("GOVIR.md"));
+    QTextBrowser& browser = window.browser();
+    QTextDocument& document = *browser.document();
+    document.adjustSize();
+    for (const char* start : {"printf", "0123456789"}) {
+      const QTextCursor found = document.find(QString::fromLatin1(start));
+      QVERIFY2(!found.isNull(), start);
+      const QTextBlock block = found.block();
+      QVERIFY2(block.layout()->lineCount() > 1, start);
+    }
+    // Nothing is left beyond the right edge: no part of the page needs a sideways scroll.
+    QVERIFY2(document.documentLayout()->documentSize().width() <= browser.viewport()->width() + 1,
+             qPrintable(QString::number(document.documentLayout()->documentSize().width())));
+  }
+
+  // The help folder the build puts beside the programs: the start page made from the README leads
+  // the contents, and every link of every page, the README's into docs/ included, reaches a page
+  // that is there.
+  void installedPagesLinksAllResolve() {
+    const QString folder = QDir(qEnvironmentVariable("KV_BIN_DIR")).filePath(QStringLiteral("help"));
+    const QString start = QDir(folder).filePath(QString::fromLatin1(kHelpStartPage));
+    QVERIFY2(QFileInfo(start).isFile(), qPrintable(start));
+    HelpWindow window;
+    QVERIFY(window.openAt(folder, start));
+    QVERIFY(window.pages().size() > 20);
+    QCOMPARE(window.pages().first().title, QStringLiteral("KAL-VOR"));
+    QStringList broken;
+    int links = 0;
+    const QVector<HelpPage> pages = window.pages();  // each opening reads the folder anew
+    for (const HelpPage& page : pages) {
+      QVERIFY(window.openAt(folder, page.path));
+      const QUrl source = window.browser().source();
+      for (QTextBlock b = window.browser().document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+          const QString href = it.fragment().charFormat().anchorHref();
+          if (href.isEmpty()) continue;
+          const QUrl target = source.resolved(QUrl(href));
+          if (!target.isLocalFile()) continue;  // the web, opened by the desktop's browser
+          ++links;
+          if (!QFileInfo(target.toLocalFile()).isFile())
+            broken << QDir(folder).relativeFilePath(page.path) + QStringLiteral(": ") + href;
+        }
+      }
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    QVERIFY(links > 20);
   }
 
   void searchListsPagesWithEveryWord_data() {

@@ -177,6 +177,7 @@ void FrontEndWindow::createShared() {
   findAction("SpeedButton1")->setIcon(toolIcon(ToolIcon::Help));
   findAction("ExitBtn")->setIcon(toolIcon(ToolIcon::Exit));
   findAction("Open1")->setShortcut(QKeySequence::Open);
+  findAction("Help1")->setShortcut(Qt::Key_F1);
 
   // The data utilities of the Utilities menu; they need an open raw data file.
   const struct {
@@ -372,11 +373,7 @@ void FrontEndWindow::Help1Click() {
     dialogs_.showMessage("The help file KALVOR.HLP is not in the program folder " + state_.programDirectory + ".");
     return;
   }
-  if (!helpWindow_) helpWindow_ = new HelpWindow(this);
-  helpWindow_->openAt(QString::fromStdString(folder), QString::fromStdString(page));
-  helpWindow_->show();
-  helpWindow_->raise();
-  helpWindow_->activateWindow();
+  showHelp(helpWindow_, this, QString::fromStdString(folder), QString::fromStdString(page));
 }
 
 QPrinter& FrontEndWindow::printer() {

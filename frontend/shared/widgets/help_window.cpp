@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -22,8 +25,9 @@ namespace kv::frontend {
 
 namespace {
 
-// The front-ends and the converter lead the contents in the order a user meets them.
-const QStringList kLeadingPages = {QStringLiteral("velku.md"), QStringLiteral("pondrevi.md"),
+// The start page, then the front-ends and the converter in the order a user meets them, lead the
+// contents.
+const QStringList kLeadingPages = {QString::fromLatin1(kHelpStartPage), QStringLiteral("velku.md"), QStringLiteral("pondrevi.md"),
                                    QStringLiteral("sateluk.md"), QStringLiteral("mirbos.md")};
 
 constexpr int kPathRole = Qt::UserRole;
@@ -158,6 +162,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   pageLayout->addLayout(navigation);
   pageLayout->addWidget(browser_, 1);
   connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
+  // Every page shown, through the contents, a link or the history, is a new document.
+  connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::wrapCodeLines);
 
   auto* splitter = new QSplitter(this);
   splitter->addWidget(tabs_);
@@ -216,6 +222,25 @@ void HelpWindow::search(const QString& query) {
 
 void HelpWindow::showPage(const QString& path) { browser_->setSource(QUrl::fromLocalFile(path), QTextDocument::MarkdownResource); }
 
+void HelpWindow::wrapCodeLines() {
+  // Markdown code blocks come as lines that may not break, which run past the page's right edge
+  // where nothing scrolls to them (command lines, parameter records). Breaking them at a blank
+  // keeps each record readable; a word wider than the page breaks anywhere.
+  QTextDocument* document = browser_->document();
+  QTextOption option = document->defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  document->setDefaultTextOption(option);
+  QTextCursor cursor(document);
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat format = block.blockFormat();
+    if (!format.nonBreakableLines()) continue;
+    format.setNonBreakableLines(false);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+  }
+  document->setModified(false);
+}
+
 void HelpWindow::selectInContents(const QUrl& source) {
   const QString path = QFileInfo(source.toLocalFile()).absoluteFilePath();
   for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
@@ -224,6 +249,16 @@ void HelpWindow::selectInContents(const QUrl& source) {
       return;
     }
   }
+}
+
+bool showHelp(HelpWindow*& window, QWidget* owner, const QString& folder, const QString& page) {
+  if (!QFileInfo(page).isFile()) return false;
+  if (!window) window = new HelpWindow(owner);
+  window->openAt(folder, page);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return true;
 }
 
 }  // namespace kv::frontend

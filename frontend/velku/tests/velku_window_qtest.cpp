@@ -487,6 +487,14 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     QVERIFY(runner_->calls.empty());  // no outside viewer is started
   }
 
+  // F1 anywhere in the main window opens the help at Velku's page, as Help > Help does.
+  void f1OpensTheHelpAtVelkusPage() {
+    writeHelpFolder(dir_->path());
+    VelkuWindow& window = openWindow();
+    QVERIFY(pressF1(window));
+    QCOMPARE(shownHelpPage(window), QStringLiteral("velku.md"));
+  }
+
   void printerSetupAsksThroughTheInterface() {
     openWindow();
     dialogs_->expectPrinterSetup(true);
