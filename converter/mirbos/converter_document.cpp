@@ -113,7 +113,15 @@ std::optional<std::string> ConverterDocument::existingFileToOpen(const frontend:
     dialogs_.showMessage("File not found!");
     return std::nullopt;
   }
-  return frontend::resolveFileName(*name);
+  std::string path = frontend::resolveFileName(*name);
+  // The next open and save dialogs start where the user went for this file.
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), ec);
+  if (!ec) {
+    dialogs_.setOpenFolder(full.parent_path().string());
+    dialogs_.setSaveFolder(full.parent_path().string());
+  }
+  return path;
 }
 
 std::optional<std::string> ConverterDocument::fileToSave(const frontend::FileQuestion& question,

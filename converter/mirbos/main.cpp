@@ -2,12 +2,11 @@
 #include <clocale>
 #include <QApplication>
 #include <QLocale>
-#include <QScreen>
-#include <QStyle>
 
 #include "converter_window.h"
 #include "qt_dialogs.h"
 #include "system_locale.h"
+#include "window_placement.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,9 +16,7 @@ int main(int argc, char** argv) {
   kv::frontend::QtDialogs dialogs;
   kv::mirbos::ConverterWindow window(dialogs, kv::mirbos::workbookLocale(QLocale::system()));
   dialogs.setParent(&window);
-  if (const QScreen* screen = window.screen()) {
-    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
-  }
+  kv::frontend::placeOnScreen(window);
   window.show();
   return QApplication::exec();
 }

@@ -226,7 +226,8 @@ void removeUnfinishedReports(const QString& directory, qint64 pid) {
 
 QString ConsoleWindow::suggestedSavePath() const {
   if (!savedFile_.isEmpty()) return savedFile_;
-  return QDir(workingDirectory_).filePath(engineName_ + QStringLiteral(".txt"));
+  const bool besideData = !saveFolder_.isEmpty() && QFileInfo(saveFolder_).isDir();
+  return QDir(besideData ? saveFolder_ : workingDirectory_).filePath(engineName_ + QStringLiteral(".txt"));
 }
 
 bool ConsoleWindow::saveTo(const QString& path) {

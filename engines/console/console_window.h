@@ -58,6 +58,10 @@ class ConsoleWindow : public QMainWindow {
   // it, or 127 when it could not be started; -1 while it has not ended.
   int exitStatus() const { return exitStatus_; }
 
+  // The folder Save As offers before the first save: the folder of the data the engine works on,
+  // as the front-end gives it. Empty, or no folder: the working directory.
+  void setSaveFolder(const QString& folder) { saveFolder_ = folder; }
+
   // Writes the pane to `path` as a text file, CR LF after each line, replacing the file only
   // once the whole text is written.
   bool saveTo(const QString& path);
@@ -90,6 +94,7 @@ class ConsoleWindow : public QMainWindow {
   QString engineProgram_;
   QString engineName_;
   QString workingDirectory_;
+  QString saveFolder_;
   ConsoleDialogs& dialogs_;
   QProcess engine_;
   LineAssembler assembler_;

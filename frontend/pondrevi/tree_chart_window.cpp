@@ -16,12 +16,14 @@
 
 #include "chart_commands.h"
 #include "chart_export.h"
+#include "installed_fonts.h"
 #include "kv_chart.h"
 #include "pondrevi_window.h"
 #include "qt_conversions.h"
 #include "scattergram_window.h"
 #include "tree_drawing.h"
 #include "widget_dialogs.h"
+#include "window_placement.h"
 
 namespace kv::frontend {
 
@@ -198,7 +200,7 @@ void TreeChartWindow::Alternativedisplay1Click() {
     // nodes, so that no label runs into the title or off the chart's top and bottom (the side
     // margins hold half a label of 8 characters). The points stay invisible: a dot in the
     // background colour, under the tree.
-    const QFontMetrics fm(fontFromSetting(g.font(FontRole::ObjectLabel)));
+    const QFontMetrics fm(chartFont(fontFromSetting(g.font(FontRole::ObjectLabel))));
     extent.pointerVisible = true;
     extent.style = PointerStyle::SmallDot;
     extent.outline = background;
@@ -228,9 +230,7 @@ void TreeChartWindow::Alternativedisplay1Click() {
   chart_->update();
   // A tree in the plane also fills a window that opens for it; one on screen keeps its zoom.
   if (kind == 1 || !isVisible()) Resizetofit1Click();
-  if (!isVisible()) {
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
-  }
+  if (!isVisible()) placeOnScreen(*this);
   show();
   raise();
 }
@@ -253,7 +253,9 @@ void TreeChartWindow::cucc(QPainter& painter, const ChartMapping& map) const {
                       Qt::MiterJoin));
   painter.setBrush(Qt::NoBrush);
   const FontSetting& labelFont = g.font(FontRole::ObjectLabel);
-  const QFont font = fontFromSetting(labelFont);
+  // In pixels of the chart, like every text the chart draws: a size in points would be scaled
+  // twice on a printer, once by its resolution and once by the chart's scaling to the page.
+  const QFont font = chartFont(fontFromSetting(labelFont));
   const QColor textColour = colourFromRef(labelFont.colour);
 
   if (kind == 1) {

@@ -82,8 +82,15 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   l.variableScoreOption = s.variableScoreOption;
   l.objectScoreOption = s.objectScoreOption;
   // The number of axes is checked before the first question, which it does not depend on; the
-  // method's own step below reads it again.
-  if (l.method != OrdinationMethod::CanonicalCorrelation && !readAxes()) return std::nullopt;
+  // method's own step below reads it again. The engines refuse fewer than one axis.
+  if (l.method != OrdinationMethod::CanonicalCorrelation) {
+    const std::optional<std::int32_t> axes = readAxes();
+    if (!axes) return std::nullopt;
+    if (*axes < 1) {
+      dialogs().showMessage(kTooFewAxes);
+      return std::nullopt;
+    }
+  }
 
   if (saveFiles_->tickedAndEnabled("ObjectBox1")) {
     const auto name = dialogs().saveFileName({"Output file for object coordinates", kScoreFilter, "Objscores.ord"});
@@ -299,8 +306,9 @@ void VelkuWindow::showLaunchedMethod(const OrdinationLaunchPlan& plan) {
   s.regressionLine = false;
   // The fitted values of a Shepard diagram can be hidden; a scree plot has none to hide.
   if (auto* toggle = scree_->findChild<QPushButton*>(QStringLiteral("Button4"))) toggle->setVisible(s.regressionLineOffered);
-  resultButton("GraphButton1")->setText(tr("&Scattergram for objects"));
-  resultButton("ScreeButton1")->setText(s.regressionLineOffered ? tr("S&hepard diagram") : tr("S&cree plot"));
+  // Letters no menu bar title uses: Alt and a title's letter opens its menu, greyed or not.
+  resultButton("GraphButton1")->setText(tr("Scattergram for &objects"));
+  resultButton("ScreeButton1")->setText(s.regressionLineOffered ? tr("Shepard &diagram") : tr("Scree &plot"));
   if (plan.axesText) axesEdit_->setText(QString::fromStdString(*plan.axesText));
   if (plan.title) setTitle(*plan.title);
 

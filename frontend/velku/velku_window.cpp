@@ -242,11 +242,11 @@ QWidget* VelkuWindow::createSidePanel() {
   const struct {
     const char* name;
     const char* caption;
-  } results[] = {{"GraphButton1", "&Scattergram for objects"},
+  } results[] = {{"GraphButton1", "Scattergram for &objects"},
                  {"Varscatter1", "Scattergram for &variables"},
                  {"BiplotScatter1", "&Biplot"},
                  {"SummaryButton1", "Summar&y"},
-                 {"ScreeButton1", "S&cree plot"}};
+                 {"ScreeButton1", "Scree &plot"}};
   for (const auto& r : results) {
     auto* button = new QPushButton(tr(r.caption), panel);
     button->setObjectName(QString::fromLatin1(r.name));

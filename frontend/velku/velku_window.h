@@ -20,6 +20,9 @@ class SaveFilesDialog;
 class ScattergramWindow;
 class ScreeWindow;
 class SummaryWindow;
+
+// "No. of axes:" below one, refused before the launch asks anything.
+inline constexpr const char* kTooFewAxes = "The no. of axes must be at least 1.";
 class WarningDialog;
 
 class VelkuWindow final : public FrontEndWindow {

@@ -24,6 +24,7 @@
 #include "help_window.h"
 #include "scripted_dialogs.h"
 #include "xls_read.h"
+#include "window_placement_checks.h"
 
 using namespace kv::frontend;
 using kv::mirbos::ConverterWindow;
@@ -107,6 +108,13 @@ class ConverterWindowTest : public QObject {
     window_.reset();
     QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
     QVERIFY2(watchdog_->closed().isEmpty(), qPrintable(watchdog_->closed().join(", ")));
+  }
+
+  // On a 1600 x 1000 screen at scale 2 the window opens inside the available area, title bar
+  // and menu bar on the screen.
+  void firstWindowFitsASmallScreen() {
+    const QString fault = testing::placedInside(window(), testing::kSmallScreenArea);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
   }
 
   void windowHasItsControls() {
@@ -345,6 +353,21 @@ class ConverterWindowTest : public QObject {
     paste(QStringLiteral("1"), 1, 1);
     saveDat(QStringLiteral("no such folder/out.dat"), QStringLiteral("Error during save!"));
     QVERIFY(window().document().modified());
+  }
+
+  // After a file opened from another folder, the open and save dialogs start in that folder, not
+  // in the program's.
+  void dialogsStartInTheFolderOfTheLastFileOpened() {
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("elsewhere")));
+    write(QStringLiteral("elsewhere/plots.dat"), "Plots\r\n2 2\r\n1 2\r\n3 4\r\n");
+    const QString elsewhere = QFileInfo(path(QStringLiteral("elsewhere"))).absoluteFilePath();
+    openDatFrom(QStringLiteral("elsewhere/plots.dat"));
+    dialogs_->expectSaveFile(QStringLiteral("Save XLS"), QString()).expectOpenFile(QStringLiteral("Open XLS"), QString());
+    trigger("Save1");
+    trigger("Open1");
+    QCOMPARE(QFileInfo(dialogs_->saveFolders().value(0)).absoluteFilePath(), elsewhere);
+    QCOMPARE(QFileInfo(dialogs_->openFolders().value(1)).absoluteFilePath(), elsewhere);
+    QCOMPARE(dialogs_->openFolders().value(0), QString());  // the first open: the dialog's own choice
   }
 
   void dataFileGoesToWorkbookAndBackByteIdentical() {

@@ -66,6 +66,8 @@ class ConsoleWindowTest : public QObject {
   void closeQuestion_data();
   void closeQuestion();
   void saveAsAndSave();
+  void saveAsStartsBesideTheData_data();
+  void saveAsStartsBesideTheData();
   void saveFailureKeepsWindow();
   void printsToPdf();
   void printedLinesKeepTheirLayout_data();
@@ -393,6 +395,29 @@ void ConsoleWindowTest::saveAsAndSave() {
   QVERIFY(!window.saveAs());
   QCOMPARE(window.savedFile(), path("second.txt"));
   QVERIFY(dialogs_->finished());
+}
+
+// The front-end names the folder of the data: Save As offers the report there, not in the program
+// folder; a folder that is not there (or none) leaves the working directory.
+void ConsoleWindowTest::saveAsStartsBesideTheData_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("offered");
+  QTest::newRow("data folder") << "data" << "data/GOVIR.txt";
+  QTest::newRow("missing folder") << "gone" << "GOVIR.txt";
+  QTest::newRow("none") << "" << "GOVIR.txt";
+}
+
+void ConsoleWindowTest::saveAsStartsBesideTheData() {
+  QFETCH(QString, folder);
+  QFETCH(QString, offered);
+  QVERIFY(QDir(dir_->path()).mkdir("data"));
+  writeEngine("GOVIR", QByteArray(kStopTail));
+  ConsoleWindow& window = openWindow("GOVIR");
+  window.setSaveFolder(folder.isEmpty() ? QString() : path(folder));
+  QVERIFY(runToEnd(window));
+  dialogs_->expectSaveName(QString());
+  QVERIFY(!window.saveAs());
+  QCOMPARE(dialogs_->suggestedPaths(), QStringList{path(offered)});
 }
 
 // A file that cannot be written is reported, nothing is lost, and the window does not close.

@@ -7,7 +7,10 @@
 
 #include "../../shared/tests/metafile_records.h"
 #include "kv_chart.h"
+#include "installed_fonts.h"
 #include "pondrevi_harness.h"
+#include "printed_pdf.h"
+#include "qt_conversions.h"
 #include "summary_window.h"
 #include "tree_chart_window.h"
 #include "tree_drawing.h"
@@ -332,6 +335,55 @@ class PondreviTreesTest : public QObject {
       QCOMPARE(m.width, chart().chart().chartSize().width());
       // The seven brackets are drawn as polylines.
       QVERIFY2(m.names().count(emf ? "POLYLINE16" : "POLYLINE") >= 7, qPrintable(m.names().join(' ')));
+    }
+  }
+
+  // A printed tree's labels keep their size against the tree: a label's printed height is to
+  // the printed chart's width as the label font's pixel size is to the chart's width on screen.
+  // Labels sized in points came out an order of magnitude too large, over the tree and off the page.
+  void printedLabelsKeepTheirSize_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<bool>("landscape");
+    const QString dendrogram = QStringLiteral("Dendrogram file"), unrooted = QStringLiteral("Unrooted tree file");
+    QTest::newRow("dendrogram, horizontal, landscape") << "DendrogramButton1" << dendrogram << int(kLabelsHorizontal) << true;
+    QTest::newRow("dendrogram, vertical, portrait") << "DendrogramButton1" << dendrogram << int(kLabelsVertical) << false;
+    QTest::newRow("unrooted, horizontal, landscape") << "UnrootedTreeButton1" << unrooted << int(kLabelsHorizontal) << true;
+    QTest::newRow("unrooted, horizontal, portrait") << "UnrootedTreeButton1" << unrooted << int(kLabelsHorizontal) << false;
+  }
+  void printedLabelsKeepTheirSize() {
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(int, direction);
+    QFETCH(bool, landscape);
+    const bool isDendrogram = command == QLatin1String("DendrogramButton1");
+    const int labels = isDendrogram ? 8 : 5;
+    t.window->LabelDirectionClick(direction);
+    t.write(QStringLiteral("tree.lab"), PondreviHarness::labelText(labels));
+    drawFromFile(qPrintable(command), title, isDendrogram ? "tree.den" : "tree.utr", isDendrogram ? kEight : kWide,
+                 p("tree.lab"));
+    chart().resize(900, 600);
+    popup("Resizetofit1")->trigger();
+    t.dialogs->expectPrint(p("tree.pdf"));
+    popup(landscape ? "Print1" : "Printportrait1")->trigger();
+
+    const std::optional<testing::PrintedPage> page = testing::printedPage(p("tree.pdf"));
+    if (!page) QSKIP("the printed page cannot be read back");
+    const QList<testing::PrintedWord> printed = page->wordsStartingWith(QStringLiteral("Label"));
+    QVERIFY2(printed.size() >= (isDendrogram ? labels : 4), qPrintable(QString::number(printed.size())));
+    const QFont font = chartFont(fontFromSetting(t.state().graphics.font(FontRole::ObjectLabel)));
+    // The chart spans 95% of the page's printable width at 100%; the margins take a little more.
+    const double chartWidth = page->size.width() * 0.95 * t.window->printer().pageRect(QPrinter::Point).width() /
+                              t.window->printer().paperRect(QPrinter::Point).width();
+    const double expected = font.pixelSize() * chartWidth / chart().chart().chartSize().width();
+    const QRectF sheet(QPointF(0, 0), page->size);
+    for (const testing::PrintedWord& w : printed) {
+      // The text's height is the shorter side of its box, whichever way it reads.
+      const double height = std::min(w.box.width(), w.box.height());
+      QVERIFY2(height > 0.5 * expected && height < 2.0 * expected,
+               qPrintable(QStringLiteral("%1: %2 pt high, about %3 expected").arg(w.text).arg(height).arg(expected)));
+      QVERIFY2(sheet.contains(w.box), qPrintable(w.text + QStringLiteral(" off the page")));
     }
   }
 

@@ -7,6 +7,7 @@
 #include "tirvec_dialog.h"
 #include "radio_choice_dialog.h"
 #include "tree_symbol_dialog.h"
+#include "window_placement_checks.h"
 
 using namespace kv::frontend;
 
@@ -34,6 +35,14 @@ class PondreviWindowTest : public QObject {
   void cleanup() {
     const QString left = t.finish();
     QVERIFY2(left.isEmpty(), qPrintable(left));
+  }
+
+  // On a 1600 x 1000 screen at scale 2 the window opens inside the available area, title bar
+  // and menu bar on the screen.
+  void firstWindowFitsASmallScreen() {
+    t.start();
+    const QString fault = testing::placedInside(*t.window, testing::kSmallScreenArea);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
   }
 
   void helpOpensAtPondreviPage() {

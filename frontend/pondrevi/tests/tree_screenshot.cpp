@@ -1,6 +1,7 @@
 // Pondrevi's tree chart window after real engine runs on the example data, saved as pictures:
 // dendrograms with horizontal and vertical labels, a rooted additive tree, a spanning tree and an
-// unrooted tree. Run under xvfb-run with KV_BIN_DIR and KV_SOURCE_DIR set.
+// unrooted tree; some also printed to PDF and the page rendered back (with pdftoppm), to look at
+// what a printed tree is. Run under xvfb-run with KV_BIN_DIR and KV_SOURCE_DIR set.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,7 @@
 
 #include "dialog_watchdog.h"
 #include "pondrevi_window.h"
+#include "printed_pdf.h"
 #include "radio_group_box.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
@@ -45,6 +47,7 @@ struct Run {
   int method;          // 0: neighbour joining with treeShapeItem
   int treeShapeItem;   // 0 unrooted, 2 midpoint rooting
   std::function<void(TreeChartWindow&)> after;
+  const char* print = nullptr;  // a print command whose page is saved too
 };
 
 }  // namespace
@@ -61,12 +64,12 @@ int main(int argc, char** argv) {
   const QString bin = qEnvironmentVariable("KV_BIN_DIR");
   const auto click = [](TreeChartWindow& w, const char* item) { w.item(item)->trigger(); };
   const Run runs[] = {
-      {"dendrogram", false, "GOVIR", 3, 0, nullptr},
-      {"dendrogram_vertical", false, "GOVIR", 3, 0, [&](TreeChartWindow& w) { click(w, "Vertical1"); }},
+      {"dendrogram", false, "GOVIR", 3, 0, nullptr, "Print1"},
+      {"dendrogram_vertical", false, "GOVIR", 3, 0, [&](TreeChartWindow& w) { click(w, "Vertical1"); }, "Printportrait1"},
       {"additive", true, "TIRVEC", 0, 2, nullptr},
       {"spanning", false, "TELIRAB", 31, 0, nullptr},
       {"spanning_symbols", false, "TELIRAB", 31, 0, [&](TreeChartWindow& w) { click(w, "Notused1"); }},
-      {"unrooted", true, "TIRVEC", 0, 0, [&](TreeChartWindow& w) { click(w, "Actualbranchlengths1"); }},
+      {"unrooted", true, "TIRVEC", 0, 0, [&](TreeChartWindow& w) { click(w, "Actualbranchlengths1"); }, "Print1"},
       // Windows resized after the drawing: the tree follows and fills them.
       {"dendrogram_resized", false, "GOVIR", 3, 0, [](TreeChartWindow& w) { w.resize(1250, 420); }},
       {"unrooted_resized", true, "TIRVEC", 0, 0,
@@ -121,6 +124,14 @@ int main(int argc, char** argv) {
     if (run.after) run.after(chart);
     QTest::qWait(200);
     const QImage image = chart.grab().toImage();
+    QImage page;
+    if (run.print) {
+      const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+      dialogs.expectPrint(pdf);
+      click(chart, run.print);
+      page = testing::printedImage(pdf, 60);
+      if (page.isNull()) std::fprintf(stderr, "%s: the printed page could not be rendered\n", run.picture);
+    }
     if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
       std::fprintf(stderr, "%s: %s\n", run.picture, qPrintable(dialogs.report()));
       return 1;
@@ -128,6 +139,11 @@ int main(int argc, char** argv) {
     const QString output = stem + QLatin1Char('_') + QLatin1String(run.picture) + QStringLiteral(".png");
     if (!varied(image) || !image.save(output)) return 1;
     std::printf("saved %s (%dx%d)\n", qPrintable(output), image.width(), image.height());
+    if (!page.isNull()) {
+      const QString printed = stem + QLatin1Char('_') + QLatin1String(run.picture) + QStringLiteral("_printed.png");
+      if (!page.save(printed)) return 1;
+      std::printf("saved %s (%dx%d)\n", qPrintable(printed), page.width(), page.height());
+    }
   }
   return 0;
 }

@@ -68,7 +68,7 @@ class WaitingRunner final : public ProgramRunner {
  public:
   bool runProgram(const std::string&, const std::string&) override { return false; }
   bool openDocument(const std::string&) override { return false; }
-  bool runEngine(const std::string& engineName, const std::string& directory) override {
+  bool runEngine(const std::string& engineName, const std::string& directory, const std::string&) override {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(directory));
     process.start(qEnvironmentVariable("KV_BIN_DIR") + QLatin1Char('/') + QString::fromStdString(engineName), {});

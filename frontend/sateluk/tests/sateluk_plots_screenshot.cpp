@@ -1,13 +1,18 @@
 // Sateluk's chart window with a fuzzy scattergram, a ternary plot and convex polygons drawn from
-// the fixture files of the example sites, saved as pictures: run under xvfb-run.
+// the fixture files of the example sites, saved as pictures, and the pages of two of them printed
+// landscape (a window taller than the page's shape, and the ternary plot at the window's first
+// size) rendered back from the PDF: run under xvfb-run.
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
 
 #include "dialog_watchdog.h"
+#include "printed_pdf.h"
 #include "recording_runner.h"
 #include "sateluk_window.h"
 #include "scattergram_window.h"
@@ -86,6 +91,31 @@ int main(int argc, char** argv) {
     name.replace(QStringLiteral(".png"), QLatin1String(picture.suffix) + QStringLiteral(".png"));
     if (!varied(image) || !image.save(name)) return 1;
     std::printf("saved %s (%dx%d)\n", qPrintable(name), image.width(), image.height());
+  }
+
+  const QTemporaryDir pdfs;
+  const struct {
+    const char* suffix;
+    int picture;  // index in pictures
+    QSize window;
+  } printed[] = {{"_scattergram_tall_printed", 0, {500, 800}}, {"_ternary_printed", 1, {680, 540}}};
+  for (const auto& p : printed) {
+    pictures[p.picture].draw();
+    chart.resize(p.window);
+    chart.findChild<QAction*>(QStringLiteral("Resizetofit1"))->trigger();
+    QTest::qWait(300);
+    const QString pdf = pdfs.filePath(QLatin1String(p.suffix) + QStringLiteral(".pdf"));
+    dialogs.expectPrint(pdf);
+    chart.findChild<QAction*>(QStringLiteral("Print1"))->trigger();
+    const QImage page = testing::printedImage(pdf, 60);
+    if (!dialogs.finished() || page.isNull()) {
+      std::fprintf(stderr, "%s: %s\n", p.suffix, qPrintable(dialogs.report()));
+      return 1;
+    }
+    QString name = QString::fromLocal8Bit(argv[1]);
+    name.replace(QStringLiteral(".png"), QLatin1String(p.suffix) + QStringLiteral(".png"));
+    if (!page.save(name)) return 1;
+    std::printf("saved %s (%dx%d)\n", qPrintable(name), page.width(), page.height());
   }
   return 0;
 }

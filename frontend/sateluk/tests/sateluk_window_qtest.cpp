@@ -22,6 +22,7 @@
 #include "status_panels.h"
 #include "sateluk_window.h"
 #include "window_fixture.h"
+#include "window_placement_checks.h"
 
 using namespace kv::frontend;
 
@@ -87,6 +88,14 @@ class SatelukWindowTest : public QObject, public WindowFixture<SatelukWindow> {
   }
 
   void cleanup() { finish(); }
+
+  // On a 1600 x 1000 screen at scale 2 the window opens inside the available area, title bar
+  // and menu bar on the screen.
+  void firstWindowFitsASmallScreen() {
+    openWindow();
+    const QString fault = testing::placedInside(*window_, testing::kSmallScreenArea);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  }
 
   void helpOpensAtSatelukPage() {
     writeHelpFolder(dir_->path());

@@ -13,8 +13,10 @@ class ProgramRunner {
   // Starts the program fileName (relative to directory) with no arguments and directory as its
   // working directory. False when it could not be started.
   virtual bool runProgram(const std::string& fileName, const std::string& directory) = 0;
-  // Starts a computation engine inside the console window host of the directory.
-  virtual bool runEngine(const std::string& engineName, const std::string& directory) = 0;
+  // Starts a computation engine inside the console window host of the directory; the console's
+  // Save As starts in saveFolder (the folder of the data) when it is not empty.
+  virtual bool runEngine(const std::string& engineName, const std::string& directory,
+                         const std::string& saveFolder) = 0;
   // Opens a document with the desktop's viewer. False when no viewer took it.
   virtual bool openDocument(const std::string& path) = 0;
 };

@@ -40,9 +40,14 @@ class UserDialogs {
   // input file last opened, so that results go beside their data. Empty: the dialog's own choice.
   void setSaveFolder(std::string folder) { saveFolder_ = std::move(folder); }
   const std::string& saveFolder() const { return saveFolder_; }
+  // The folder an open dialog starts in, for a program that keeps its last folder (the
+  // converter). Empty: the dialog's own choice.
+  void setOpenFolder(std::string folder) { openFolder_ = std::move(folder); }
+  const std::string& openFolder() const { return openFolder_; }
 
  private:
   std::string saveFolder_;
+  std::string openFolder_;
 };
 
 }  // namespace kv::frontend

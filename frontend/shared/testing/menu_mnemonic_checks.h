@@ -1,6 +1,7 @@
 // Checks of a main window's Alt keys: a menu bar title's letter opens its menu at the first press.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -20,6 +21,25 @@ inline bool showActive(QMainWindow& window) {
   window.show();
   QApplication::setActiveWindow(&window);
   return QTest::qWaitForWindowActive(&window);
+}
+
+// The buttons of window (not of the windows it owns) whose underlined letter is also a menu bar title's: the menu takes the key
+// (even a greyed one, which then does nothing), so the underline promises what the key does not
+// do. One line a button; empty when every letter is free.
+inline QStringList buttonLettersTakenByMenus(QMainWindow& window) {
+  QList<QKeySequence> menuKeys;
+  for (QAction* title : window.menuBar()->actions()) {
+    const QKeySequence key = QKeySequence::mnemonic(title->text());
+    if (!key.isEmpty()) menuKeys << key;
+  }
+  QStringList faults;
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    const QKeySequence key = QKeySequence::mnemonic(button->text());
+    if (button->window() == &window && !key.isEmpty() && menuKeys.contains(key)) {
+      faults << QStringLiteral("%1 (\"%2\"): %3 opens a menu").arg(button->objectName(), button->text(), key.toString());
+    }
+  }
+  return faults;
 }
 
 inline QStringList menusOpenedByTheirAltKeys(QMainWindow& window) {

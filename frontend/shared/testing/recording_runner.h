@@ -17,13 +17,15 @@ class RecordingRunner final : public ProgramRunner {
   };
   bool succeed = true;  // the answer every request gets
   std::vector<Call> calls;
+  std::vector<std::string> engineSaveFolders;  // the console's save folder of every engine run
 
   bool runProgram(const std::string& fileName, const std::string& directory) override {
     calls.push_back({"program", fileName, directory});
     return succeed;
   }
-  bool runEngine(const std::string& engineName, const std::string& directory) override {
+  bool runEngine(const std::string& engineName, const std::string& directory, const std::string& saveFolder) override {
     calls.push_back({"engine", engineName, directory});
+    engineSaveFolders.push_back(saveFolder);
     return succeed;
   }
   bool openDocument(const std::string& path) override {

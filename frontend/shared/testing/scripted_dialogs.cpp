@@ -70,6 +70,7 @@ QString ScriptedDialogs::report() const {
 }
 
 std::optional<ScriptedDialogs::Step> ScriptedDialogs::take(Kind kind, const QString& key) {
+  askedFrom_ << askingWindow();
   if (steps_.empty()) {
     surprises_ << QStringLiteral("unexpected ") + describe(kind, key) + QStringLiteral(" after the script ended");
     return std::nullopt;
@@ -88,6 +89,7 @@ std::optional<ScriptedDialogs::Step> ScriptedDialogs::take(Kind kind, const QStr
 
 std::optional<std::string> ScriptedDialogs::openFileName(const FileQuestion& question) {
   lastFilter_ = question.filter;
+  openFolders_ << QString::fromStdString(openFolder());
   const auto step = take(Kind::OpenFile, QString::fromStdString(question.title));
   if (!step || !step->textAnswer || step->textAnswer->isEmpty()) return std::nullopt;
   return step->textAnswer->toStdString();
@@ -135,6 +137,7 @@ int ScriptedDialogs::runModal(QDialog& dialog) {
 }
 
 bool ScriptedDialogs::setupPrinter(QPrinter& printer) {
+  printProposals_ << printer.outputFileName();
   const auto step = take(Kind::Printer, {});
   if (!step || !step->accept) return false;
   if (step->textAnswer && !step->textAnswer->isEmpty()) {

@@ -47,6 +47,12 @@ class ScriptedDialogs final : public WidgetDialogs {
   const std::string& lastFilter() const { return lastFilter_; }
   // The folder every save dialog would have started in (saveFolder()), in order.
   const QStringList& saveFolders() const { return saveFolders_; }
+  // The folder every open dialog would have started in (openFolder()), in order.
+  const QStringList& openFolders() const { return openFolders_; }
+  // The output file every print dialog proposed as it opened, in order.
+  const QStringList& printProposals() const { return printProposals_; }
+  // The asking window (askingWindow()) of every question, in order; null for the main window.
+  const QList<const QWidget*>& askedFrom() const { return askedFrom_; }
 
   std::optional<std::string> openFileName(const FileQuestion& question) override;
   std::optional<std::string> saveFileName(const FileQuestion& question) override;
@@ -80,6 +86,9 @@ class ScriptedDialogs final : public WidgetDialogs {
   QStringList surprises_;
   std::string lastFilter_;
   QStringList saveFolders_;
+  QStringList openFolders_;
+  QStringList printProposals_;
+  QList<const QWidget*> askedFrom_;
   QList<PromptSeen> prompts_;
   QList<std::int32_t> colourInitials_;
 };

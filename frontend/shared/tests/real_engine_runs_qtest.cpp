@@ -1,5 +1,6 @@
 // The harness of front-end runs with real engines: the program directory it prepares, the
 // engine's status through the console window host, and a run that overstays its bound.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -58,7 +59,7 @@ class RealEngineRunsTest : public QObject {
     RealEngineRuns runs({});
     if (!runs.problem().isEmpty()) QSKIP(qPrintable(runs.problem()));
     QVERIFY(writeEngine(runs.filePath(QStringLiteral("FAKE")), body));
-    QVERIFY(runs.runner().runEngine("FAKE", runs.directory().toStdString()));
+    QVERIFY(runs.runner().runEngine("FAKE", runs.directory().toStdString(), {}));
     QVERIFY(runs.runner().lastProcessId() > 0);
     const RunOutcome outcome = runs.waitForLastRun(30000);
     QVERIFY2(outcome.ended, qPrintable(outcome.description));
@@ -68,10 +69,21 @@ class RealEngineRunsTest : public QObject {
     QVERIFY(!runs.waitForLastRun(100).ended);
   }
 
+  // The folder of the data goes to the console host as its second argument, which it takes.
+  void consoleTakesTheDataFolder() {
+    RealEngineRuns runs({});
+    if (!runs.problem().isEmpty()) QSKIP(qPrintable(runs.problem()));
+    QVERIFY(writeEngine(runs.filePath(QStringLiteral("FAKE")), "touch SUCCES.KV$\nprintf ' STOP \\r\\n'\n"));
+    QVERIFY(runs.runner().runEngine("FAKE", runs.directory().toStdString(), QDir::tempPath().toStdString()));
+    const RunOutcome outcome = runs.waitForLastRun(30000);
+    QVERIFY2(outcome.ended, qPrintable(outcome.description));
+    QCOMPARE(outcome.status, 0);
+  }
+
   void failedStartLeavesNothingToWaitFor() {
     RealEngineRuns runs({});
     if (!runs.problem().isEmpty()) QSKIP(qPrintable(runs.problem()));
-    QVERIFY(!runs.runner().runEngine("MISSING", runs.directory().toStdString()));
+    QVERIFY(!runs.runner().runEngine("MISSING", runs.directory().toStdString(), {}));
     QCOMPARE(runs.runner().lastProcessId(), qint64{0});
     QVERIFY(!runs.waitForLastRun(100).ended);
   }
@@ -82,7 +94,7 @@ class RealEngineRunsTest : public QObject {
     if (!runs.problem().isEmpty()) QSKIP(qPrintable(runs.problem()));
     QVERIFY(writeEngine(runs.filePath(QStringLiteral("SLOW")),
                         "echo $$ > engine.pid\nsleep 60 &\necho $! > child.pid\nwait\n"));
-    QVERIFY(runs.runner().runEngine("SLOW", runs.directory().toStdString()));
+    QVERIFY(runs.runner().runEngine("SLOW", runs.directory().toStdString(), {}));
     const qint64 host = runs.runner().lastProcessId();
     QTRY_VERIFY_WITH_TIMEOUT(pidFrom(runs.filePath(QStringLiteral("child.pid"))) > 0, 15000);
     const qint64 engine = pidFrom(runs.filePath(QStringLiteral("engine.pid")));

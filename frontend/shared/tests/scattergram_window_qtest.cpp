@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QApplication>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QScrollArea>
 #include <QtTest>
@@ -22,6 +24,9 @@
 #include "new_axes_dialog.h"
 #include "plot_front_end.h"
 #include "plot_canvas.h"
+#include "print_job.h"
+#include "printed_pdf.h"
+#include "qt_dialogs.h"
 #include "recording_runner.h"
 #include "scattergram_window.h"
 #include "scripted_dialogs.h"
@@ -326,8 +331,41 @@ class ScattergramWindowTest : public QObject {
   }
 
   void printRectangle() {
-    QCOMPARE(chartPrintRect(50, {100, 80}, 4000, {600, 400}), QRect(50, 40, 1850, 1233));
-    QCOMPARE(chartPrintRect(100, {0, 0}, 1000, {500, 250}), QRect(0, 0, 950, 475));
+    QCOMPARE(chartPrintRect(50, {100, 80}, {4000, 3000}, {600, 400}), QRect(50, 40, 1850, 1233));
+    QCOMPARE(chartPrintRect(100, {0, 0}, {1000, 700}, {500, 250}), QRect(0, 0, 950, 475));
+  }
+
+  // A chart taller than the page's shape: the width rule would reach below the page, so the
+  // height sets the size (95% of the printable height, as 95% of the width beside) and the shape
+  // is kept. Where the width rule fits it stands, to the pixel.
+  void printRectangleFitsTallCharts_data() {
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QSize>("printable");
+    QTest::addColumn<QSize>("chart");
+    QTest::addColumn<QRect>("expected");
+    // 500x800 on a landscape page 1000x700: width 950 would give 1520 high; 665 high gives 415 wide.
+    QTest::newRow("tall chart, landscape") << 100 << QPoint(0, 0) << QSize(1000, 700) << QSize(500, 800)
+                                           << QRect(0, 0, 415, 665);
+    // With offsets 20, 30 and 50%: height (665 - 30) = 635, width 500 * 635 / 800 = 396 (+20).
+    QTest::newRow("tall chart, offsets, half") << 50 << QPoint(20, 30) << QSize(1000, 700) << QSize(500, 800)
+                                               << QRect(10, 15, 198, 317);
+    // 680x540 landscape: 950 wide would need 754 of 665 rows; 665 high gives 837 wide.
+    QTest::newRow("default chart, landscape") << 100 << QPoint(0, 0) << QSize(1000, 700) << QSize(680, 540)
+                                              << QRect(0, 0, 837, 665);
+    // The same chart in portrait fits by width.
+    QTest::newRow("default chart, portrait") << 100 << QPoint(0, 0) << QSize(700, 1000) << QSize(680, 540)
+                                             << QRect(0, 0, 665, 528);
+  }
+  void printRectangleFitsTallCharts() {
+    QFETCH(int, percent);
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, printable);
+    QFETCH(QSize, chart);
+    QFETCH(QRect, expected);
+    const QRect area = chartPrintRect(percent, offset, printable, chart);
+    QCOMPARE(area, expected);
+    QVERIFY(area.bottom() < printable.height() && area.right() < printable.width());
   }
 
   // At 50% the chart takes the upper left part of the page that the rectangle gives, and nothing
@@ -348,7 +386,7 @@ class ScattergramWindowTest : public QObject {
     item("Print1")->trigger();
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const QRect area = chartPrintRect(50, page.topLeft(), page.width(), window_->chart().chartSize());
+    const QRect area = chartPrintRect(50, page.topLeft(), page.size(), window_->chart().chartSize());
     QProcess p;
     const int dpi = 50;
     p.start(pdftoppm, {"-r", QString::number(dpi), "-png", "-singlefile", path("chart.pdf"), path("page")});
@@ -380,6 +418,46 @@ class ScattergramWindowTest : public QObject {
     }
   }
 
+  // A chart window taller than the page's shape prints whole: on the rendered page the grey panel
+  // (the whole chart) ends above the paper's edge and keeps the chart's shape. The width rule
+  // alone ran it off the bottom of a landscape page.
+  void tallChartPrintsWhole_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("500x800, landscape") << QSize(500, 800) << true;
+    QTest::newRow("680x540, landscape") << QSize(680, 540) << true;
+    QTest::newRow("500x800, portrait") << QSize(500, 800) << false;
+  }
+  void tallChartPrintsWhole() {
+    QFETCH(QSize, window);
+    QFETCH(bool, landscape);
+    QVERIFY(showFile(kObjects, false));
+    window_->resize(window);
+    item("Resizetofit1")->trigger();
+    main_->printer().setPageSize(QPageSize(QPageSize::A4));
+    dialogs_->expectPrint(path(QStringLiteral("tall.pdf")));
+    item(landscape ? "Print1" : "Printportrait1")->trigger();
+    const QImage page = testing::printedImage(path(QStringLiteral("tall.pdf")), 50);
+    if (page.isNull()) QSKIP("the printed page cannot be rendered");
+    QCOMPARE(page.width() > page.height(), landscape);
+    QRect panel;
+    for (int y = 0; y < page.height(); ++y) {
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c(page.pixel(x, y));
+        if (qAbs(c.red() - 128) < 20 && qAbs(c.green() - 128) < 20 && qAbs(c.blue() - 128) < 20) panel |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY(!panel.isEmpty());
+    const auto where = [&]() {
+      return QStringLiteral("panel %1,%2 %3x%4 on a page %5x%6")
+          .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height()).arg(page.width()).arg(page.height());
+    };
+    QVERIFY2(panel.bottom() < page.height() - 4 && panel.right() < page.width() - 4, qPrintable(where()));
+    const QSize chart = window_->chart().chartSize();
+    const double shape = double(panel.height()) / panel.width(), expected = double(chart.height()) / chart.width();
+    QVERIFY2(qAbs(shape - expected) < 0.04 * expected, qPrintable(where()));
+  }
+
   void savesBitmapAndMetafiles() {
     QVERIFY(showBiplot());
     dialogs_->expectSaveFile(QStringLiteral("Save bitmap"), path(QStringLiteral("plot")))
@@ -393,7 +471,7 @@ class ScattergramWindowTest : public QObject {
     item("Savemeta")->trigger();  // cancelled
     const QImage bitmap(path(QStringLiteral("plot.BMP")), "BMP");
     QCOMPARE(bitmap.size(), window_->chart().chartSize());
-    for (const auto& [name, emf] : {std::pair{QStringLiteral("plot.wmf"), false}, std::pair{QStringLiteral("plot.EMF"), true}}) {
+    for (const auto& [name, emf] : {std::pair{QStringLiteral("plot.wmf"), false}, std::pair{QStringLiteral("plot.emf"), true}}) {
       QFile f(path(name));
       QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
       const QByteArray bytes = f.readAll();
@@ -406,6 +484,87 @@ class ScattergramWindowTest : public QObject {
     item("Close1")->trigger();
     QVERIFY(!window_->isVisible());
     item("Savebitmap1")->trigger();
+  }
+
+  // The print and save dialogs of a chart window belong to it, so that it, not the main window,
+  // is in front when they close; the main window has its dialogs back afterwards.
+  void dialogsBelongToTheChartWindow_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("print landscape") << "Print1" << true << QString();
+    QTest::newRow("print portrait") << "Printportrait1" << true << QString();
+    QTest::newRow("save metafile") << "Savemeta" << false << "Save metafile";
+    QTest::newRow("save enhanced metafile") << "Saveenhancedmetafile1" << false << "Save enhanced metafile";
+    QTest::newRow("save bitmap") << "Savebitmap1" << false << "Save bitmap";
+  }
+  void dialogsBelongToTheChartWindow() {
+    QFETCH(QString, command);
+    QFETCH(bool, print);
+    QFETCH(QString, title);
+    QVERIFY(showFile(kObjects, false));
+    if (print) {
+      dialogs_->expectPrint(QString());
+    } else {
+      dialogs_->expectSaveFile(title, QString());
+    }
+    item(qPrintable(command))->trigger();
+    QCOMPARE(dialogs_->askedFrom(), QList<const QWidget*>({window_.get()}));
+    QCOMPARE(dialogs_->askingWindow(), nullptr);
+  }
+
+  // After the editor was printed to editor.pdf, the chart's print dialog proposes a file named
+  // after the chart window, in the same folder, not the editor's file.
+  void printProposesANameAfterTheWindow() {
+    QVERIFY(showFile(kObjects, false));
+    main_->printer().setOutputFileName(path(QStringLiteral("editor.pdf")));
+    dialogs_->expectPrint(QString());
+    item("Print1")->trigger();
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Scattergram. "));
+    QCOMPARE(dialogs_->printProposals(), QStringList{path(QStringLiteral("Scattergram.pdf"))});
+  }
+
+  void proposedPrintFiles_data() {
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("chart after editor") << "/data/editor.pdf" << "Tree diagram" << "/data/Tree diagram.pdf";
+    QTest::newRow("no earlier file") << "" << "Scattergram" << "";
+    QTest::newRow("title ending in a dot") << "/data/a.pdf" << "Scattergram. " << "/data/Scattergram.pdf";
+    QTest::newRow("name with a slash") << "/data/a.pdf" << "1/2 plots" << "/data/1_2 plots.pdf";
+    QTest::newRow("empty name") << "/data/a.pdf" << " " << "/data/print.pdf";
+  }
+  void proposedPrintFiles() {
+    QFETCH(QString, previous);
+    QFETCH(QString, name);
+    QFETCH(QString, proposed);
+    QCOMPARE(proposedPrintFile(previous, name), proposed);
+  }
+
+  // Qt's own dialogs take the asking window as their parent while a command runs, the main
+  // window otherwise.
+  void qtDialogsTakeTheAskingWindowAsParent() {
+    QtDialogs dialogs;
+    dialogs.setParent(main_.get());
+    const auto parentOfMessage = [&dialogs]() {
+      const QWidget* parent = nullptr;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&parent, &poll]() {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          parent = box->parentWidget();
+          poll.stop();
+          box->close();
+        }
+      });
+      poll.start(10);
+      dialogs.showMessage("Shown");
+      return parent;
+    };
+    {
+      const WidgetDialogs::AskedFrom askedFrom(dialogs, window_.get());
+      QCOMPARE(parentOfMessage(), window_.get());
+    }
+    QCOMPARE(parentOfMessage(), main_.get());
   }
 
   void treeOverlay_data() {

@@ -117,6 +117,26 @@ class TestSupportTest : public QObject {
     QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(), expected);
   }
 
+  // An open dialog starts in the open folder when the program keeps one; a save dialog keeps to
+  // the save folder.
+  void openDialogsStartInTheOpenFolder_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("inOpenFolder");
+    QTest::newRow("open dialog") << false << true;
+    QTest::newRow("save dialog") << true << false;
+  }
+  void openDialogsStartInTheOpenFolder() {
+    QFETCH(bool, save);
+    QFETCH(bool, inOpenFolder);
+    QTemporaryDir opened, saved;
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QtDialogs::configureFileDialog(dialog, {"Open XLS", "Any file (*.*)|*.*", ""}, save, saved.path().toStdString(),
+                                   opened.path().toStdString());
+    const QString expected = QFileInfo(inOpenFolder ? opened.path() : saved.path()).canonicalFilePath();
+    QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(), expected);
+  }
+
   void largeMatrixModel() {
     const int rows = 4000;
     const int columns = 200;

@@ -39,26 +39,28 @@ void showChartTitle(KvChart& chart, const FrontEndWindow& mainForm, bool shown) 
 
 void printChartCommand(const KvChart& chart, QPrinter& printer, int printerPercent, bool landscape,
                        WidgetDialogs& dialogs) {
+  const WidgetDialogs::AskedFrom askedFrom(dialogs, chart.window());
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printThroughDialog(
-      printer, dialogs,
+      printer, dialogs, chart.window()->windowTitle(),
       [&](QPrinter& p) {
         // The page as the dialog left it (paper, margins) gives the area.
         const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
-        return chart.print(p, chartPrintRect(printerPercent, page.topLeft(), page.width(), chart.chartSize()));
+        return chart.print(p, chartPrintRect(printerPercent, page.topLeft(), page.size(), chart.chartSize()));
       },
       kChartNotPrinted);
 }
 
 void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& dialogs) {
+  const WidgetDialogs::AskedFrom askedFrom(dialogs, chart.window());
   struct Form {
     const char* title;
     const char* filter;
     const char* name;
     const char* extension;
   };
-  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.WMF", ".WMF"},
-                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.EMF", ".EMF"},
+  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.wmf", ".wmf"},
+                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.emf", ".emf"},
                                 {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", ".BMP"}};
   const Form& form = kForms[static_cast<int>(kind)];
   const std::optional<std::string> chosen = askSaveName(dialogs, {form.title, form.filter, form.name}, form.extension);

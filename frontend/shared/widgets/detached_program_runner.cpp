@@ -38,12 +38,15 @@ bool DetachedProgramRunner::runProgram(const std::string& fileName, const std::s
   return start(program, {}, directory);
 }
 
-bool DetachedProgramRunner::runEngine(const std::string& engineName, const std::string& directory) {
+bool DetachedProgramRunner::runEngine(const std::string& engineName, const std::string& directory,
+                                      const std::string& saveFolder) {
   const QString host = executableIn(directory, kConsoleHost);
   const QString engine = executableIn(directory, engineName);
   lastProcessId_ = 0;
   if (host.isEmpty() || engine.isEmpty()) return false;
-  return start(host, {engine}, directory);
+  QStringList arguments{engine};
+  if (!saveFolder.empty()) arguments << QString::fromStdString(saveFolder);
+  return start(host, arguments, directory);
 }
 
 bool DetachedProgramRunner::openDocument(const std::string& path) {

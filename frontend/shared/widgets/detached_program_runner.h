@@ -14,7 +14,7 @@ class DetachedProgramRunner final : public ProgramRunner {
   static constexpr const char* kConsoleHost = "KVCONSOLE";
 
   bool runProgram(const std::string& fileName, const std::string& directory) override;
-  bool runEngine(const std::string& engineName, const std::string& directory) override;
+  bool runEngine(const std::string& engineName, const std::string& directory, const std::string& saveFolder) override;
   bool openDocument(const std::string& path) override;
 
   // The process id of the last program or engine host started; 0 before the first start and

@@ -338,8 +338,9 @@ bool FrontEndWindow::launchEngine(const std::string& program, const std::vector<
     dialogs_.showMessage(successMarkerKeptMessage(directory));
     return false;
   }
-  const bool started =
-      kind == ProgramKind::Outside ? RunProgram(program, directory) : runner_.runEngine(program, directory);
+  // The console's Save As starts beside the data.
+  const bool started = kind == ProgramKind::Outside ? RunProgram(program, directory)
+                                                    : runner_.runEngine(program, directory, dialogs_.saveFolder());
   if (!started) dialogs_.showMessage("Error occurred");
   return started;
 }

@@ -1,6 +1,7 @@
 // One print command's course: the print dialog, then the job, and a message when the job fails.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -13,11 +14,17 @@ class WidgetDialogs;
 inline constexpr const char* kTextNotPrinted = "The text could not be printed.";
 inline constexpr const char* kChartNotPrinted = "The chart could not be printed.";
 
-// Shows the print dialog on printer (on a machine without a printer it offers a PDF file) and,
-// once the user accepts, runs job on it. A job that cannot start or does not complete shows
-// failure. True when the job was printed; false after a cancel or a failure.
-bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const std::function<bool(QPrinter&)>& job,
-                        const std::string& failure);
+// The file a print to file proposes after an earlier one went to previous: the same folder, the
+// name after what is printed (name, with ".pdf"), so that a chart does not offer to overwrite the
+// editor's file. Nothing before the first print to a file: the dialog's own choice.
+QString proposedPrintFile(const QString& previous, const QString& name);
+
+// Shows the print dialog on printer (on a machine without a printer it offers a PDF file),
+// proposing a file named after what is printed (fileName, see proposedPrintFile), and, once the
+// user accepts, runs job on it. A job that cannot start or does not complete shows failure. True
+// when the job was printed; false after a cancel or a failure.
+bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString& fileName,
+                        const std::function<bool(QPrinter&)>& job, const std::string& failure);
 
 // After a text print (QTextDocument::print, QPlainTextEdit::print, which say nothing when their
 // painter cannot start on the printer): true when the job ran to its end, which leaves the

@@ -15,7 +15,7 @@
 namespace kv::frontend {
 
 void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save,
-                                    const std::string& saveFolder) {
+                                    const std::string& saveFolder, const std::string& openFolder) {
   dialog.setWindowTitle(QString::fromStdString(question.title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -29,12 +29,15 @@ void QtDialogs::configureFileDialog(QFileDialog& dialog, const FileQuestion& que
   if (save && !saveFolder.empty() && !name.contains(QLatin1Char('/'))) {
     dialog.setDirectory(QString::fromStdString(saveFolder));
   }
+  if (!save && !openFolder.empty() && !name.contains(QLatin1Char('/'))) {
+    dialog.setDirectory(QString::fromStdString(openFolder));
+  }
   if (!name.isEmpty()) dialog.selectFile(name);
 }
 
 std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, bool save) {
-  QFileDialog dialog(parent_);
-  configureFileDialog(dialog, question, save, saveFolder());
+  QFileDialog dialog(owner());
+  configureFileDialog(dialog, question, save, saveFolder(), openFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
@@ -44,7 +47,7 @@ std::optional<std::string> QtDialogs::saveFileName(const FileQuestion& question)
 
 void QtDialogs::showMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QString::fromStdString(text),
-                  QMessageBox::Ok, parent_);
+                  QMessageBox::Ok, owner());
   box.exec();
 }
 
@@ -52,7 +55,7 @@ Answer QtDialogs::askQuestion(const std::string& text, bool withCancel) {
   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (withCancel) buttons |= QMessageBox::Cancel;
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text), buttons,
-                  parent_);
+                  owner());
   switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -63,21 +66,21 @@ Answer QtDialogs::askQuestion(const std::string& text, bool withCancel) {
 std::optional<std::string> QtDialogs::promptValue(const std::string& caption, const std::string& label,
                                                   const std::string& initial) {
   bool ok = false;
-  const QString text = QInputDialog::getText(parent_, QString::fromStdString(caption), QString::fromStdString(label),
+  const QString text = QInputDialog::getText(owner(), QString::fromStdString(caption), QString::fromStdString(label),
                                              QLineEdit::Normal, QString::fromStdString(initial), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }
 
 std::optional<std::int32_t> QtDialogs::chooseColour(std::int32_t initial) {
-  const QColor chosen = QColorDialog::getColor(colourFromRef(initial), parent_);
+  const QColor chosen = QColorDialog::getColor(colourFromRef(initial), owner());
   if (!chosen.isValid()) return std::nullopt;
   return refFromColour(chosen);
 }
 
 std::optional<FontSetting> QtDialogs::chooseFont(const FontSetting& initial) {
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, fontFromSetting(initial), parent_);
+  const QFont font = QFontDialog::getFont(&ok, fontFromSetting(initial), owner());
   if (!ok) return std::nullopt;
   return settingFromFont(font, initial);
 }
@@ -90,6 +93,6 @@ std::unique_ptr<QPrintDialog> QtDialogs::newPrintDialog(QPrinter& printer, QWidg
   return dialog;
 }
 
-bool QtDialogs::setupPrinter(QPrinter& printer) { return newPrintDialog(printer, parent_)->exec() == QDialog::Accepted; }
+bool QtDialogs::setupPrinter(QPrinter& printer) { return newPrintDialog(printer, owner())->exec() == QDialog::Accepted; }
 
 }  // namespace kv::frontend

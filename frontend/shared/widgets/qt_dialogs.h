@@ -17,9 +17,10 @@ class QtDialogs final : public WidgetDialogs {
   // parent: the window the dialogs are centred on (may be set later).
   void setParent(QWidget* parent) { parent_ = parent; }
   // Title, mode, filters (the first selected) and preset name of a file question; a save dialog
-  // whose preset name names no folder starts in saveFolder when it is given.
+  // whose preset name names no folder starts in saveFolder when it is given, an open dialog in
+  // openFolder when that is given.
   static void configureFileDialog(QFileDialog& dialog, const FileQuestion& question, bool save,
-                                  const std::string& saveFolder = {});
+                                  const std::string& saveFolder = {}, const std::string& openFolder = {});
 
   // The print dialog every print command and "Printer set&up..." show, on printer.
   static std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter& printer, QWidget* parent);
@@ -37,6 +38,8 @@ class QtDialogs final : public WidgetDialogs {
 
  private:
   std::optional<std::string> fileName(const FileQuestion& question, bool save);
+  // The asking window when a command set one, else the main window.
+  QWidget* owner() const { return askingWindow() ? askingWindow() : parent_.data(); }
   QPointer<QWidget> parent_;
 };
 

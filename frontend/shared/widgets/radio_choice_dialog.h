@@ -20,6 +20,10 @@ class RadioChoiceDialog final : public QDialog {
   void setChoice(int index) { group_->setItemIndex(index); }
   RadioGroupBox& group() const { return *group_; }
 
+  // The width a window needs to show title whole in its title bar, beside the bar's buttons, for
+  // a window whose text is in font: the least width of these dialogs.
+  static int titleWidth(const QString& title, const QFont& font);
+
  private:
   RadioGroupBox* group_;
 };

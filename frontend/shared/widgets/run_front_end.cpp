@@ -1,9 +1,9 @@
 // The one main of every front-end: the application set up and the main window opened centred.
 #include "run_front_end.h"
 
-#include <QScreen>
-#include <QStyle>
 #include <clocale>
+
+#include "window_placement.h"
 
 namespace kv::frontend {
 
@@ -18,9 +18,7 @@ std::string prepareFrontEndApplication(const FrontEndProfile& profile) {
 }
 
 int showMainWindow(QMainWindow& window) {
-  if (const QScreen* screen = window.screen()) {
-    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
-  }
+  placeOnScreen(window);
   window.show();
   return QApplication::exec();
 }

@@ -26,6 +26,7 @@
 #include "qt_conversions.h"
 #include "tree_overlay.h"
 #include "widget_dialogs.h"
+#include "window_placement.h"
 
 namespace kv::frontend {
 
@@ -64,10 +65,16 @@ void setMarksFont(Series& s, const FontSetting& font) {
 
 }  // namespace
 
-QRect chartPrintRect(int percent, QPoint physicalOffset, int printableWidth, QSize chart) {
+QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart) {
   const std::int64_t pc = percent, offx = physicalOffset.x(), offy = physicalOffset.y();
-  const std::int64_t w = std::int64_t{printableWidth} * 95 / 100;
-  const std::int64_t h = std::int64_t{chart.height()} * (w - offx) / std::max(1, chart.width());
+  std::int64_t w = std::int64_t{printable.width()} * 95 / 100;
+  std::int64_t h = std::int64_t{chart.height()} * (w - offx) / std::max(1, chart.width());
+  // The same margin below as beside: a chart taller than the page's shape is fitted by height.
+  const std::int64_t fullHeight = std::int64_t{printable.height()} * 95 / 100 - offy;
+  if (h > fullHeight && fullHeight > 0) {
+    h = fullHeight;
+    w = offx + std::int64_t{chart.width()} * h / std::max(1, chart.height());
+  }
   const std::int64_t left = pc * offx / 100, top = pc * offy / 100;
   const std::int64_t right = pc * w / 100, bottom = (offy + h) * pc / 100;
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
@@ -453,9 +460,7 @@ bool ScattergramWindow::AdisplayClick() {
 
   if (!st.axesNotProportional) Proportional1Click();
   if (pm.rememberedWidth > 0 && pm.rememberedHeight > 0) setChartSize({pm.rememberedWidth, pm.rememberedHeight});
-  if (!isVisible()) {
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
-  }
+  if (!isVisible()) placeOnScreen(*this);
   show();
   raise();
   Resizetofit1Click();

@@ -29,8 +29,9 @@ class WidgetDialogs;
 
 // Where a chart is printed on a page, in printer pixels from the printable area's corner: the
 // printer percentage scales a rectangle 95% of the printable width wide at the physical offsets,
-// as high as the chart's shape needs.
-QRect chartPrintRect(int percent, QPoint physicalOffset, int printableWidth, QSize chart);
+// as high as the chart's shape needs. A chart whose shape would then reach below 95% of the
+// printable height is made smaller, keeping its shape, so that its bottom stays on the page.
+QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart);
 
 // The chart size after "Zoom in" (in) or "Zoom out": 15% more or less on each side, at least 1 and
 // at most kMaxChartSide pixels.

@@ -37,10 +37,15 @@ KvChart* newChart(const char* name, const QString& title, QWidget* parent) {
 
 }  // namespace
 
-QRect screePrintRect(QPoint offset, int printableWidth, QSize chart) {
+QRect screePrintRect(QPoint offset, QSize printable, QSize chart) {
   const std::int64_t left = offset.x(), top = offset.y();
-  const std::int64_t right = std::int64_t{printableWidth} * 95 / 100;
-  const std::int64_t bottom = top + (right - left) * chart.height() / std::max(1, chart.width());
+  std::int64_t right = std::int64_t{printable.width()} * 95 / 100;
+  std::int64_t bottom = top + (right - left) * chart.height() / std::max(1, chart.width());
+  const std::int64_t lowest = std::int64_t{printable.height()} * 95 / 100;
+  if (bottom > lowest && lowest > top) {
+    bottom = lowest;
+    right = left + (bottom - top) * chart.width() / std::max(1, chart.height());
+  }
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                static_cast<int>(bottom - top));
 }
@@ -188,14 +193,15 @@ void ScreeWindow::Button1Click() {
 void ScreeWindow::Button2Click() {
   KvChart* chart = shownChart();
   if (!chart) return;
+  const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
   QPrinter& printer = printer_();
   printer.setPageOrientation(QPageLayout::Portrait);
   printThroughDialog(
-      printer, dialogs_,
+      printer, dialogs_, windowTitle(),
       [&](QPrinter& p) {
         const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
         // The height follows Chart1's shape; both charts fill the same place.
-        return chart->print(p, screePrintRect(page.topLeft(), page.width(), chart1_->size()));
+        return chart->print(p, screePrintRect(page.topLeft(), page.size(), chart1_->size()));
       },
       kChartNotPrinted);
 }
@@ -203,6 +209,7 @@ void ScreeWindow::Button2Click() {
 void ScreeWindow::Button3Click() {
   KvChart* chart = shownChart();
   if (!chart) return;
+  const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
   const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", "*.wmf"}, ".wmf");
   if (!chosen) return;
   QString error;

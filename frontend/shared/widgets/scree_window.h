@@ -22,8 +22,9 @@ class PointSeries;
 class WidgetDialogs;
 
 // Where the shown chart is printed: from the physical offsets to 95% of the printable width, as
-// high as the chart's shape needs (integer arithmetic, multiplication first).
-QRect screePrintRect(QPoint physicalOffset, int printableWidth, QSize chart);
+// high as the chart's shape needs (integer arithmetic, multiplication first); a shape that would
+// reach below 95% of the printable height is made smaller, keeping its shape, to end there.
+QRect screePrintRect(QPoint physicalOffset, QSize printable, QSize chart);
 
 class ScreeWindow final : public QWidget {
   Q_OBJECT

@@ -14,6 +14,7 @@
 #include "program_files.h"
 #include "input_files.h"
 #include "print_job.h"
+#include "save_name.h"
 #include "qt_conversions.h"
 #include "widget_dialogs.h"
 
@@ -88,7 +89,9 @@ bool SummaryWindow::showFile(const std::string& title, const std::string& path) 
 }
 
 void SummaryWindow::Button1Click() {
-  const std::optional<std::string> name = dialogs_.saveFileName({kSummarySaveTitle, kSummaryFilter, ""});
+  const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
+  // A name typed without an extension is saved as a text file.
+  const std::optional<std::string> name = askSaveName(dialogs_, {kSummarySaveTitle, kSummaryFilter, ""}, ".txt");
   if (!name) return;
   QSaveFile file(QString::fromStdString(*name));
   if (!file.open(QIODevice::WriteOnly) || file.write(summaryFileBytes(text_->toPlainText())) < 0 || !file.commit()) {
@@ -101,13 +104,14 @@ void SummaryWindow::Button1Click() {
 void SummaryWindow::Button2Click() { close(); }
 
 void SummaryWindow::Button3Click() {
+  const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
   QPrinter& printer = printer_();
   printer.setDocName(title_->text());
   QTextDocument document;
   document.setDefaultFont(text_->font());
   document.setPlainText(text_->toPlainText());
   printThroughDialog(
-      printer, dialogs_, [&document](QPrinter& p) {
+      printer, dialogs_, windowTitle(), [&document](QPrinter& p) {
         document.print(&p);
         return textJobCompleted(p);
       }, kTextNotPrinted);

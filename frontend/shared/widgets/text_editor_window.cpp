@@ -1,6 +1,8 @@
 // The text editor window: one plain-text file at a time, beside the main window.
 #include "text_editor_window.h"
 
+#include <QFileInfo>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -109,8 +111,9 @@ void TextEditorWindow::Button2Click() { close(); }
 void TextEditorWindow::Button3Click() {
   QPrinter& printer = printer_();
   printer.setDocName(documentTitle_());
+  const QString file = QString::fromStdString(fileName_);
   printThroughDialog(
-      printer, dialogs_, [this](QPrinter& p) {
+      printer, dialogs_, file.isEmpty() ? windowTitle() : QFileInfo(file).completeBaseName(), [this](QPrinter& p) {
         edit_->print(&p);
         return textJobCompleted(p);
       }, kTextNotPrinted);

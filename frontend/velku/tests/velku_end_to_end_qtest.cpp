@@ -321,7 +321,7 @@ class VelkuEndToEndTest : public QObject, public EndToEndFixture<VelkuWindow> {
       if (fromFile) dialogs_->expectOpenFile(QStringLiteral("Input starting ordination"), path(QStringLiteral("start.ord")));
       analyzeToSuccess();
       checkSummary("OUTPUT OF PROGRAM QORVEL", "summary");
-      QCOMPARE(button("ScreeButton1")->text(), QStringLiteral("S&hepard diagram"));
+      QCOMPARE(button("ScreeButton1")->text(), QStringLiteral("Shepard &diagram"));
       click("ScreeButton1");
       QCOMPARE(scree().windowTitle(), QStringLiteral("Shepard diagram"));
       const QList<QByteArray> lines = read(QStringLiteral("QORVEL.BP$")).split('\n');

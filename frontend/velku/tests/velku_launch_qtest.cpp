@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "scripted_dialogs.h"
 #include "window_fixture.h"
 #include "velku_window.h"
+#include "menu_mnemonic_checks.h"
 
 using namespace kv::frontend;
 
@@ -324,8 +326,10 @@ class VelkuLaunchTest : public QObject, public WindowFixture<VelkuWindow> {
     QCOMPARE(read(QStringLiteral("QORVEL.kv$")),
              lines({line1, path("data.dat"), "objscores", start, "nothing", "nothing", "0"}));
     QCOMPARE(axes()->text(), axesAfter);
-    QCOMPARE(button("ScreeButton1")->text(), QStringLiteral("S&hepard diagram"));
+    QCOMPARE(button("ScreeButton1")->text(), QStringLiteral("Shepard &diagram"));
     QVERIFY(state().regressionLineOffered);
+    const QStringList taken = testing::buttonLettersTakenByMenus(*window_);
+    QVERIFY2(taken.isEmpty(), qPrintable(taken.join('\n')));
   }
 
   // A canonical correlation data file whose counts line holds 20 10 4 6: no question.
@@ -531,6 +535,9 @@ class VelkuLaunchTest : public QObject, public WindowFixture<VelkuWindow> {
     saveBoxes(true, false, true);
     dialogs_->expectSaveFile(kObjectTitle, path("sites.ord")).expectSaveFile(kMatrixTitle, path("sites.dis"));
     analyze();
+    // The console's Save As is to start beside the data.
+    QVERIFY(!runner_->engineSaveFolders.empty());
+    QCOMPARE(QString::fromStdString(runner_->engineSaveFolders.back()), QFileInfo(dir_->path()).absoluteFilePath());
     QProcess run;
     run.setWorkingDirectory(dir_->path());
     run.start(engine, {});
@@ -609,6 +616,27 @@ const std::vector<VelkuLaunchTest::Scenario>& VelkuLaunchTest::scenarios() {
        [](T& t) {
          t.axes()->setText(QStringLiteral("abc"));
          t.dialogs_->expectMessage(QStringLiteral("\"abc\" is not a valid whole number."));
+       }},
+      // Zero or fewer axes, which every engine refuses, are refused before the names too.
+      {"no axes, before the names",
+       [](T& t) {
+         t.openTenByThree();
+         t.saveBoxes(true, false, true);
+       },
+       [](T& t) { t.dialogs_->expectSaveFile(kObjectTitle, t.path("o.ord")).expectSaveFile(kMatrixTitle, t.path("m.dis")); },
+       [](T& t) {
+         t.axes()->setText(QStringLiteral("0"));
+         t.dialogs_->expectMessage(QStringLiteral("The no. of axes must be at least 1."));
+       }},
+      {"negative axes",
+       [](T& t) {
+         t.openTenByThree();
+         t.saveBoxes(false, false, false);
+       },
+       [](T&) {},
+       [](T& t) {
+         t.axes()->setText(QStringLiteral("-2"));
+         t.dialogs_->expectMessage(QStringLiteral("The no. of axes must be at least 1."));
        }},
       {"starting ordination not chosen",
        [](T& t) {

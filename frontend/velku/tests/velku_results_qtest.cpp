@@ -339,11 +339,16 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     scree().findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     QVERIFY(read(QStringLiteral("scree.pdf")).startsWith("%PDF"));
     QCOMPARE(window_->printer().pageLayout().orientation(), QPageLayout::Portrait);
+    // Every dialog belonged to the scree window, which stays in front when they close.
+    for (const QWidget* asking : dialogs_->askedFrom()) QCOMPARE(asking, static_cast<const QWidget*>(&scree()));
   }
 
   void screePrintRectangle() {
     // 95% of a 4800-pixel width from the offsets, the height in Chart1's shape.
-    QCOMPARE(screePrintRect({100, 120}, 4800, {455, 300}), QRect(QPoint(100, 120), QSize(4460, 2940)));
+    QCOMPARE(screePrintRect({100, 120}, {4800, 6400}, {455, 300}), QRect(QPoint(100, 120), QSize(4460, 2940)));
+    // On a page too low for that height: the bottom at 95% of the printable height (2850), the
+    // width in the chart's shape, 2730 * 455 / 300 = 4140.
+    QCOMPARE(screePrintRect({100, 120}, {4800, 3000}, {455, 300}), QRect(QPoint(100, 120), QSize(4140, 2730)));
   }
 
   // The scree and Shepard diagrams of what the real engines write, run as the README runs them.

@@ -22,6 +22,7 @@
 #include "status_panels.h"
 #include "velku_window.h"
 #include "window_fixture.h"
+#include "window_placement_checks.h"
 
 using namespace kv::frontend;
 
@@ -109,10 +110,21 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
 
   void cleanup() { finish(); }
 
-  // "S&cree plot" and "&Scattergram for objects" underline the letters of "&Coefficient" and
-  // "&Standardization": Alt and the letter opens the menu at once, not the button's focus.
+  // On a 1600 x 1000 screen at scale 2 the window opens inside the available area, title bar
+  // and menu bar on the screen.
+  void firstWindowFitsASmallScreen() {
+    openWindow();
+    const QString fault = testing::placedInside(*window_, testing::kSmallScreenArea);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  }
+
+  // Alt and a menu bar title's letter opens the menu at once, not a button's focus; no button
+  // underlines a letter a title uses ("&Coefficient", "&Standardization"), which would promise a
+  // key that opens a menu instead, or nothing while that menu is greyed.
   void menuBarLettersOpenTheirMenus() {
     openWindow();
+    const QStringList taken = testing::buttonLettersTakenByMenus(*window_);
+    QVERIFY2(taken.isEmpty(), qPrintable(taken.join('\n')));
     openData("t\n2 3\n1 2 3\n4 5 6\n");
     for (const char* name : {"GraphButton1", "ScreeButton1", "SummaryButton1"}) button(name)->setEnabled(true);
     // A button whose letter no menu uses keeps it: Alt+Y presses "Summar&y" (there is no run yet).

@@ -1,0 +1,32 @@
+// The small option dialogs are wide enough for their whole title beside the title bar's buttons,
+// however narrow their radio buttons are.
+#include <QtTest>
+
+#include "radio_choice_dialog.h"
+
+using namespace kv::frontend;
+
+class RadioChoiceDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void titleIsNotCut_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("PCA biplot options")
+        << "PCA biplot options" << QStringList{"Mixed (Rohlf) biplot", "Euclidean biplot", "Mahalanobis biplot"};
+    QTest::newRow("short items") << "A rather long title for two short choices" << QStringList{"a", "b"};
+  }
+  void titleIsNotCut() {
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    RadioChoiceDialog dialog("TOptions", title, QString(), items, 0);
+    dialog.adjustSize();
+    // Measured in the dialog's own font, so that the check holds in any installed face.
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    QVERIFY(dialog.width() >= QFontMetrics(bold).horizontalAdvance(title) + 4 * QFontMetrics(bold).height());
+  }
+};
+
+QTEST_MAIN(RadioChoiceDialogTest)
+#include "radio_choice_dialog_qtest.moc"
