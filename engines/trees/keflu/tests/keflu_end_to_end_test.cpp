@@ -299,7 +299,7 @@ TEST_P(KefluStop, EndsWithAMessageAndNoMarker) {
     EXPECT_EQ(readFile(dir / keflutest::kParameterFile), l.text());
   } else {
     EXPECT_TRUE(has(report(), "     ABNORMAL TERMINATION"));
-    EXPECT_FALSE(contains(report(), "TOO MANY TIED OBJECTS"));
+    EXPECT_EQ(report().back(), console[console.size() - 3]);  // the window's reason ends the report
   }
 }
 
