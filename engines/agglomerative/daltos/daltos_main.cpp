@@ -167,6 +167,7 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   declareClusteringFiles(frame, kDescription, run);
   const PreviewedCounts counts = previewClusteringInput(frame, run);
   if (counts.known) requireClusteringMemory(frame, run, counts, agglomerationBytes(counts.columns));
+  if (counts.known && run.labelsFlag != 0) previewLabelFile(run.files.labels, counts.columns);
 
   // The input is opened, its title read and the data transposed while the parameter file is
   // still intact; the header goes to the window before the report starts.
@@ -256,6 +257,7 @@ void runConsensus(EngineFrame& frame, const DaltosRun& d) {
 
   writeHeader(frame.console(), d, d.title);
   std::vector<float> values = readPartitionSet(frame, d);
+  if (run.labelsFlag != 0) previewLabelFile(run.files.labels, d.objects);
   frame.startReport();
   writeBanner(frame.report());
   writeHeader(frame.report(), d, d.title);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <csignal>
@@ -108,6 +109,16 @@ bool namedByParameters(const fs::path& parameters, const fs::path& file) {
   return named;
 }
 
+// One record a text line of `message`, stray bytes and control characters shown escaped.
+void showMessage(RecordSink& out, std::string_view message) {
+  while (!message.empty()) {
+    const std::size_t cut = message.find('\n');
+    out.writeRecord(displayText(message.substr(0, cut)));
+    if (cut == std::string_view::npos) break;
+    message.remove_prefix(cut + 1);
+  }
+}
+
 }  // namespace
 
 EngineFrame::EngineFrame(std::string parameterFileName, int parameterChannel, RecordSink* consoleSink)
@@ -172,7 +183,16 @@ std::string EngineFrame::readFileName() { return fileNameFromRecord(parameters()
 
 void EngineFrame::declareInput(std::string_view role, std::string_view name) { runFiles_.addInput(role, name); }
 
-void EngineFrame::declareOutput(std::string_view role, std::string_view name) { runFiles_.addOutput(role, name); }
+void EngineFrame::declareOutput(std::string_view role, std::string_view name) {
+  runFiles_.addOutput(role, name);
+  noteIfNew(resolveFileName(name));
+}
+
+void EngineFrame::noteIfNew(const fs::path& path) {
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return;
+  if (std::find(newFiles_.begin(), newFiles_.end(), path) == newFiles_.end()) newFiles_.push_back(path);
+}
 
 void EngineFrame::requireMemory(std::uint64_t bytes, std::string_view what) {
   const std::optional<std::uint64_t> available = availableMemory();
@@ -235,6 +255,7 @@ Channel& EngineFrame::open(int number, std::string_view name) {
   Channel& c = channels_[number];
   // Two files on one number: the first would be closed behind its user's back.
   assert(!c.isOpen() || c.name() == name);
+  noteIfNew(resolveFileName(name));
   c.open(name);
   return c;
 }
@@ -325,18 +346,27 @@ void EngineFrame::stop(std::string_view message) {
   if (!message.empty()) console_->writeRecord(message);
 }
 
-namespace {
-
-void showMessage(RecordSink& console, std::string_view message) {
-  while (!message.empty()) {
-    const std::size_t cut = message.find('\n');
-    console.writeRecord(displayText(message.substr(0, cut)));
-    if (cut == std::string_view::npos) break;
-    message.remove_prefix(cut + 1);
+void EngineFrame::reportStopReason(std::string_view reason) {
+  if (!reportStarted_ || reason.empty()) return;
+  Channel& p = channel(parameterChannel_);
+  try {
+    // An empty report keeps the parameter file (stop): the reason alone must not replace it.
+    if (!p.isOpen() || p.sizeInBytes() == 0) return;
+    p.writeRecord("");
+    showMessage(p, reason);
+  } catch (const EngineError&) {
+    // The stop step finds the channel's fault again and keeps the parameter file.
   }
 }
 
-}  // namespace
+void EngineFrame::removeEmptyNewFiles() {
+  for (const fs::path& path : newFiles_) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::regular) continue;
+    if (fs::file_size(path, ec) != 0 || ec) continue;
+    fs::remove(path, ec);
+  }
+}
 
 int runEngine(std::string parameterFileName, const std::function<void(EngineFrame&)>& body) {
   return runEngine(std::move(parameterFileName), kParameterChannel, body);
@@ -369,6 +399,7 @@ int runEngine(std::string parameterFileName, int parameterChannel,
     // The failure at hand is the one to tell.
   }
   showMessage(frame.console(), failure);
+  frame.reportStopReason(failure);
   try {
     frame.stop(" ");
   } catch (const EngineError& e) {
@@ -382,6 +413,7 @@ int runEngine(std::string parameterFileName, int parameterChannel,
     } catch (const EngineError&) {
     }
   }
+  frame.removeEmptyNewFiles();
   return 1;
 }
 

@@ -72,8 +72,10 @@ namespace kv {
 //    file of the suite or another result, and a run the memory cannot hold does not start;
 //  - the report is written to a temporary file beside the parameter file ("<parameter
 //    file>.report-<process id>") and renamed over it when the run ends (normally, or by a stop
-//    that could still complete the report); a report that holds nothing never replaces it, nor does
-//    a killed run's, and the next run removes the temporary files such runs left;
+//    that could still complete the report, which then ends with the stop's message); a report
+//    that holds nothing never replaces it, nor does a killed run's, and the next run removes the
+//    temporary files such runs left;
+//  - a stopped run removes the results and work files it created and left empty;
 //  - openParameters stops a run whose report could not replace the parameter file, before the
 //    run writes anything.
 // An engine that declares nothing runs as before, without those checks.
@@ -101,6 +103,8 @@ class EngineFrame {
   // file, and the memory its largest arrays need: each is checked at once and throws EngineError
   // (see RunFiles). The parameter file itself is declared by openParameters.
   void declareInput(std::string_view role, std::string_view name);
+  // A result that does not exist yet is noted: a run that fails removes it again when it is left
+  // empty (removeEmptyNewFiles).
   void declareOutput(std::string_view role, std::string_view name);
   // Stops the run ("not enough memory for <what>: 50.4 GB needed, 21.3 GB available") when
   // `bytes` exceeds the memory available (availableMemory). Call it before the arrays are
@@ -125,7 +129,7 @@ class EngineFrame {
 
   // The channel table (numbers from channel_map.h). channel(n) exists even when closed. open()
   // reopens a channel's own file from its start; opening a number that is still open for another
-  // file is a programming fault, asserted.
+  // file is a programming fault, asserted. A file open() creates is noted, as a declared result is.
   Channel& channel(int number) { return channels_[number]; }
   Channel& open(int number, std::string_view name);
   void close(int number, CloseMode mode = CloseMode::Keep);
@@ -147,6 +151,16 @@ class EngineFrame {
   // engine does not.
   void stop(std::string_view message = " ");
 
+  // The end of a run that failed, before the stop step: the reason ends a report that holds
+  // something (an empty line, then each line of `reason` as the window shows it), so that a report
+  // put in the parameter file's place says why the run ended there. A report that holds nothing,
+  // or a parameter channel that cannot take more, is left as it is. runEngine calls it.
+  void reportStopReason(std::string_view reason);
+  // After the stop step of a run that failed: each file the run created (a declared result that
+  // did not exist when it was declared, a file open() created) that is now an empty file is
+  // removed, so that a stop leaves no empty file of its own behind. runEngine calls it.
+  void removeEmptyNewFiles();
+
   // The temporary report file's name for a parameter file at `target` and a process id.
   static std::filesystem::path reportFilePath(const std::filesystem::path& target, long processId);
 
@@ -158,6 +172,9 @@ class EngineFrame {
   void placeReport();
   // Removes the temporary report of a run that could not complete it; the parameter file stays.
   void discardReport();
+  // Notes `path` as a file of the run when nothing is there yet (a link, even dangling, is the
+  // user's).
+  void noteIfNew(const std::filesystem::path& path);
   // Writes the kept data warnings at the end of the report (once); nothing when there are none.
   void reportDataWarnings();
 
@@ -174,6 +191,8 @@ class EngineFrame {
   };
 
   RunFiles runFiles_;
+  // Declared results that did not exist when declared, and files open() created, by their path.
+  std::vector<std::filesystem::path> newFiles_;
   // The file the report replaces (the parameter file, links followed) and the report being built.
   std::filesystem::path reportTarget_;
   std::filesystem::path reportFile_;
@@ -194,9 +213,11 @@ class EngineFrame {
 // runs `body` in a fresh frame with standard output as the console.
 //  - normal return: the stop step, exit status 0 (the body created the marker, or chose not to);
 //  - EngineError: its message (one console line per text line; none when empty: an engine that
-//    has written its own stop message to the console throws EngineError("") to end the run)
-//    then the stop step; no marker; exit status 1. A marker the body wrote before the fault, or an
-//    earlier run left, is removed (removeMarkers), since the run did not end normally;
+//    has written its own stop message to the console throws EngineError("") to end the run), the
+//    same lines at the end of a started report (reportStopReason), then the stop step, then
+//    the empty files it created removed (removeEmptyNewFiles); no marker; exit status 1. A
+//    marker the body wrote before the fault, or an earlier run left, is removed (removeMarkers),
+//    since the run did not end normally;
 //  - out of memory and other exceptions: the same, with a message saying so.
 // Messages show control characters and stray bytes escaped (displayText).
 int runEngine(std::string parameterFileName, const std::function<void(EngineFrame&)>& body);

@@ -257,13 +257,37 @@ const ReportEnd kReportEnds[] = {
        throw kv::EngineError("NEWDATA.kv$, record 3: cannot write: No space left on device");
      },
      1, {"3 2 21", "DATA.DAT"}},
-    {"StopAfterTheHeadLeavesTheHead",
+    // A report that replaces the parameter file says why the run ended there, as the window does.
+    {"StopAfterTheHeadEndsTheReportWithTheReason",
      [](kv::EngineFrame& f) {
        f.startReport();
        f.report().writeRecord(" HEAD");
        throw kv::EngineError("data.dat, record 4: end of file");
      },
-     1, {" HEAD"}},
+     1, {" HEAD", "", "data.dat, record 4: end of file"}},
+    {"ReasonOfManyLinesEndsTheReportLineByLine",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       f.both().writeRecord(" HEAD");
+       throw kv::EngineError("first line\nsecond line with a \x01 byte");
+     },
+     1, {" HEAD", "", "first line", "second line with a \\x01 byte"}},
+    {"FailureAfterTheMarkerEndsThePlacedReport",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       f.report().writeRecord(" HEAD");
+       f.writeSuccessMarker();
+       throw kv::EngineError("LAST.DAT: cannot write");
+     },
+     1, {" HEAD", "", "LAST.DAT: cannot write"}},
+    // An engine that wrote its own stop block adds nothing.
+    {"EmptyReasonAddsNothing",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       f.both().writeRecord(" ANALYSIS TERMINATED");
+       throw kv::EngineError("");
+     },
+     1, {" ANALYSIS TERMINATED"}},
     // Warnings given before the report and during it close the report of a normal end.
     {"DataWarningsCloseTheReport",
      [](kv::EngineFrame& f) {
@@ -320,12 +344,75 @@ TEST_P(ReportEndTest, LeavesTheParameterFileOrAReportThatHoldsSomething) {
   }
   // Every warning is shown in the window when it is given.
   for (const std::string& line : c.parameterFile) {
-    if (line.starts_with(" WARNING")) EXPECT_NE(std::count(console.records.begin(), console.records.end(), line), 0);
+    if (line.starts_with(" WARNING")) {
+      EXPECT_NE(std::count(console.records.begin(), console.records.end(), line), 0);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ReportEndTest, ::testing::ValuesIn(kReportEnds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stopped run takes away the results and work files it created and left empty, and nothing
+// else: not a result it wrote, not a file that was there before (even empty), not a result it
+// never created.
+TEST(EngineFrameResults, AStopRemovesTheEmptyResultsItCreated) {
+  kvtest::ScratchDir dir("kv-new-results");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  writeFile(dir / "FRAMETST.KV$", kInProcessParameters);
+  writeFile(dir / "old.res", "");
+  kv::StringSink console;
+  const int status = kv::runEngine(
+      "FRAMETST.KV$", kv::kParameterChannel,
+      [](kv::EngineFrame& f) {
+        f.openParameters();
+        for (const char* name : {"empty.res", "written.res", "old.res", "never.res"}) f.declareOutput("result", name);
+        f.startReport();
+        f.report().writeRecord(" HEAD");
+        f.open(4, "empty.res");
+        f.open(5, "written.res").writeRecord(" 1 2");
+        f.open(7, "old.res");
+        f.open(3, "SCRATCH.TM$");  // a work file, never declared
+        throw kv::EngineError("data.dat, record 4: end of file");
+      },
+      &console);
+  const bool emptyGone = !fs::exists("empty.res") && !fs::exists("SCRATCH.TM$");
+  const bool writtenKept = fs::exists("written.res");
+  const bool oldKept = fs::exists("old.res");
+  const bool neverAbsent = !fs::exists("never.res");
+  fs::current_path(previous);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(emptyGone);
+  EXPECT_TRUE(writtenKept);
+  EXPECT_TRUE(oldKept);
+  EXPECT_TRUE(neverAbsent);
+}
+
+// A run that ends normally keeps every result, empty or not.
+TEST(EngineFrameResults, ANormalEndKeepsAnEmptyResult) {
+  kvtest::ScratchDir dir("kv-new-results");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  writeFile(dir / "FRAMETST.KV$", kInProcessParameters);
+  kv::StringSink console;
+  const int status = kv::runEngine(
+      "FRAMETST.KV$", kv::kParameterChannel,
+      [](kv::EngineFrame& f) {
+        f.openParameters();
+        f.declareOutput("result", "empty.res");
+        f.startReport();
+        f.report().writeRecord(" HEAD");
+        f.open(4, "empty.res");
+        f.close(4);
+        f.writeSuccessMarker();
+      },
+      &console);
+  const bool kept = fs::exists("empty.res");
+  fs::current_path(previous);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(kept);
+}
 
 // Two files on one channel number would close the first behind its user's back.
 TEST(EngineFrameDeathTest, OpeningANumberStillOpenForAnotherFileIsAProgrammingFault) {

@@ -177,6 +177,7 @@ void run(EngineFrame& f) {
                                                    q.transpose == 1, q.code == kCodeSemimatrixRead);
   if (counts.known) {
     if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
+    if (q.labelsFlag != 0) previewLabelFile(q.labelFile, counts.columns);
     f.requireMemory(memoryNeed(q, counts), "the principal coordinates of " + std::to_string(counts.columns) + " objects");
   }
   f.startReport();

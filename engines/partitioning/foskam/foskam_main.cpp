@@ -314,6 +314,7 @@ void run(EngineFrame& f) {
       if (const std::string fault = clusterCountFault(q.clusters, counts.columns, "number of clusters"); !fault.empty()) {
         parameterFault(f.parameters(), q.countsRecord, fault);
       }
+      if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
       f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.columns) + " objects into " +
                                                  std::to_string(q.clusters) + " clusters");
     }

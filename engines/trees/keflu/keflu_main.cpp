@@ -125,6 +125,7 @@ void run(EngineFrame& frame) {
   const PreviewedCounts counts = previewDataCounts(frame.dataWarnings(), r.data, frame.parameters().name(), r.p,
                                                    r.n, r.transpose == 1, false, requireTwoObjects);
   if (counts.known) {
+    if (r.labelsFlag != 0) previewLabelFile(r.labels, counts.columns);
     frame.requireMemory(memoryNeed(counts, r.transpose == 1),
                         "the classification of " + std::to_string(counts.columns) + " objects");
   }

@@ -201,6 +201,7 @@ void run(EngineFrame& f) {
   if (q.savesRanks()) f.declareOutput("ranked matrix file", q.rankFile);
   const PreviewedCounts counts = previewInput(f, q);
   if (counts.known) {
+    if (q.labels != 0) previewLabelFile(q.labelFile, counts.columns);
     f.requireMemory(memoryNeed(q, counts), "the ordinal clustering of " + std::to_string(counts.columns) + " objects");
   }
   f.startReport();

@@ -94,6 +94,7 @@ void run(EngineFrame& f) {
   f.declareOutput("tree file", q.treeFile);
   if (writesWithinTreeDistances(settings)) f.declareOutput("within-tree distance file", q.distanceFile);
   previewSemimatrix(f, q);
+  if (q.labelsFlag != 0 && q.treeFormat != 0) previewLabelFile(q.labelFile, q.n);
   f.requireMemory(addBytes(arrayBytes(std::uint64_t(packedLength(q.n)), sizeof(float)),
                            neighbourJoiningRunBytes(q.n, q.treeFormat)),
                   "the neighbour joining of " + std::to_string(q.n) + " objects");

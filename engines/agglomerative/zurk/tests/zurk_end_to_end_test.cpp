@@ -312,10 +312,10 @@ TEST_P(ZurkStop, EndsWithAMessageAndNoMarker) {
   if (c.parametersKept) {
     EXPECT_EQ(readFile(dir / zurktest::kParameterFile), l.text());
   } else {
-    // The abnormal-termination lines are in the report too.
+    // The abnormal-termination lines are in the report too, which ends with the window's reason.
     EXPECT_TRUE(has(report(), " INPUT OPTIONS"));
     EXPECT_TRUE(has(report(), "     ABNORMAL TERMINATION"));
-    EXPECT_FALSE(contains(report(), "TOO MANY TIED OBJECTS"));
+    EXPECT_EQ(report().back(), console[console.size() - 3]);
   }
 }
 

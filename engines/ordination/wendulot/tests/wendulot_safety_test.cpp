@@ -263,7 +263,7 @@ const Fault kFaults[] = {
      },
      {}, {.message = "WENDULOT.KV$: the file is written in UTF-16; save it as plain text (UTF-8) and run again"}},
     {"Utf16LabelFile", {.r = {.labels = 2}, .labels = "sites.lab"}, {{"sites.lab", utf16le(kLabels)}}, noSetup, {},
-     {.message = "sites.lab: the file is written in UTF-16", .parametersKept = false}},
+     {.message = "sites.lab: the file is written in UTF-16"}},
     {"ControlBytesInAValue", {},
      {{"data.dat", "Five objects\r\n 3 5\r\n 1 2 4 7 3\r\n 0 1.5 1\x01\x1b[2J 5 2\r\n 2 2 0.5 1 6\r\n"}}, noSetup, {},
      {.message = "data.dat, record 4: expected a number, found '1\\x01\\x1B[2J'", .parametersKept = false}},

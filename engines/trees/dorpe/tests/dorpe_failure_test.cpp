@@ -147,9 +147,11 @@ TEST(DorpeDivisionLimit, TheHundredAndFirstDivisionStopsTheRun) {
   EXPECT_FALSE(fs::exists(dir.path() / "SUCCES.KV$"));
   EXPECT_FALSE(fs::exists(dir.path() / "tree.den"));
   EXPECT_FALSE(fs::exists(dir.path() / "many.seq"));
+  // The engine's block, then the window's reason.
   const std::vector<std::string> limit = {
       "", "", "", "     THE NUMBER OF DIVISIONS EXCEEDED 100",
-      "     CHANGE THE DIMENSIONS OF ARRAY MABS OR ASSIGN GREATER ", "     VALUE TO PARAMETER K AND RESTART", ""};
+      "     CHANGE THE DIMENSIONS OF ARRAY MABS OR ASSIGN GREATER ", "     VALUE TO PARAMETER K AND RESTART", "",
+      "", "TOO MANY DIVISIONS ATTEMPTED"};
   const std::vector<std::string> report = kvtest::lines(kvtest::readFile(dir / "dorpe.KV$"));
   ASSERT_GE(report.size(), limit.size());
   EXPECT_EQ(std::vector<std::string>(report.end() - static_cast<std::ptrdiff_t>(limit.size()), report.end()), limit);

@@ -304,7 +304,7 @@ TEST_P(KefluStop, EndsWithAMessageAndNoMarker) {
     EXPECT_EQ(readFile(dir / keflutest::kParameterFile), l.text());
   } else if (std::find(c.window.begin(), c.window.end(), "     ABNORMAL TERMINATION") != c.window.end()) {
     EXPECT_TRUE(has(report(), "     ABNORMAL TERMINATION"));
-    EXPECT_FALSE(contains(report(), "TOO MANY TIED OBJECTS"));
+    EXPECT_EQ(report().back(), console[console.size() - 3]);  // the window's reason ends the report
   }
 }
 
