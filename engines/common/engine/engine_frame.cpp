@@ -300,11 +300,12 @@ void EngineFrame::writeSuccessMarker() {
 
 void EngineFrame::removeMarkers() {
   // Before the report the parameter file is the user's, and may name a file called like the
-  // marker that the engine had not yet declared.
+  // marker as an input that the engine had not yet declared (a result of that name is refused,
+  // and the file is the marker).
   const fs::path parameters = reportTarget_.empty() ? resolveFileName(parameterFileName_) : reportTarget_;
   const bool userFiles = !reportStarted_ && !marked_;
   deleteMarkers([&](const fs::path& file, const struct stat&) {
-    return !userFiles || !namedByParameters(parameters, file);
+    return !userFiles || runFiles_.namedAsOutput(file.string()) || !namedByParameters(parameters, file);
   });
 }
 

@@ -141,7 +141,8 @@ class EngineFrame {
   void writeSuccessMarker();
   bool marked() const { return marked_; }
   // Deletes what is left of the success marker when a run fails: any file of that name, except one
-  // a record of the parameter file names before the report has started (an input, not a marker).
+  // a record of the parameter file names before the report has started, other than as a result
+  // (an input, not a marker).
   void removeMarkers();
 
   // The stop step: every channel closed, files kept; the report put in the parameter file's place

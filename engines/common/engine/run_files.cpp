@@ -266,6 +266,7 @@ void RunFiles::addInput(std::string_view role, std::string_view name) {
 void RunFiles::addOutput(std::string_view role, std::string_view name) {
   checkName(role, name);
   Entry entry{std::string(role), std::string(name), identifyFile(name), true};
+  outputsNamed_.push_back(entry.identity);
   if (const Entry* other = clash(entry.identity); other != nullptr) {
     throw EngineError(named(role, name) + " is the same file as the " + named(other->role, other->name) +
                       ": give the " + std::string(role) + " another name");
@@ -307,6 +308,14 @@ void RunFiles::addOutput(std::string_view role, std::string_view name) {
     }
   }
   entries_.push_back(std::move(entry));
+}
+
+bool RunFiles::namedAsOutput(std::string_view name) const {
+  const FileIdentity identity = identifyFile(name);
+  for (const FileIdentity& output : outputsNamed_) {
+    if (sameFile(output, identity)) return true;
+  }
+  return false;
 }
 
 }  // namespace kv

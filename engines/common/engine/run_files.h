@@ -69,6 +69,9 @@ class RunFiles {
   // the file system takes, in a folder that exists and may be written, not a symbolic link to
   // nowhere).
   void addOutput(std::string_view role, std::string_view name);
+  // True when an output declared so far, refused or not, is the file `name` reaches: a file the
+  // run was to write, not one it reads.
+  bool namedAsOutput(std::string_view name) const;
 
  private:
   struct Entry {
@@ -81,6 +84,7 @@ class RunFiles {
   // The first declared file that `identity` reaches, or nullptr.
   const Entry* clash(const FileIdentity& identity) const;
   std::vector<Entry> entries_;
+  std::vector<FileIdentity> outputsNamed_;
   std::string parameterFile_;
 };
 
