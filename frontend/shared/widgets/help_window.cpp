@@ -27,8 +27,9 @@ namespace {
 
 // The start page, then the front-ends and the converter in the order a user meets them, lead the
 // contents.
-const QStringList kLeadingPages = {QString::fromLatin1(kHelpStartPage), QStringLiteral("velku.md"), QStringLiteral("pondrevi.md"),
-                                   QStringLiteral("sateluk.md"), QStringLiteral("mirbos.md")};
+const QStringList kLeadingPages = {QString::fromLatin1(kHelpStartPage), QStringLiteral("velku.md"),
+                                   QStringLiteral("pondrevi.md"), QStringLiteral("sateluk.md"),
+                                   QStringLiteral("mirbos.md")};
 
 constexpr int kPathRole = Qt::UserRole;
 
