@@ -175,7 +175,8 @@ void run(EngineFrame& f) {
   writeEigenvalueBlocks(f.both(), a);
   writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), a.percentages);
   f.close(kResultFileChannel);
-  writeAxisNotes(f.console(), a.axes);
+  // Notes on axes go to the window; an axis that stops the run puts them in the report too.
+  writeAxisNotes(a.axes.badDispersion != 0 ? f.both() : f.console(), a.axes);
   if (a.axes.badDispersion != 0) throw EngineError("");  // the window says which axis
   if (a.axes.kept == 0) stopWith(f, noAxisStop());
   // Columns beyond the kept axes would hold nothing defined: at most `kept` are written.

@@ -57,7 +57,7 @@ std::vector<std::string> noAxisStop();
 // the left set first.
 using YubeLabels = std::span<const std::string>;
 void writeEigenvalueBlocks(RecordSink& out, const CanonicalCorrespondence& a);
-// The window notes on the axes, up to a dispersion that is not positive (the run then ends).
+// The notes on the axes, up to a dispersion that is not positive (the run then ends).
 void writeAxisNotes(RecordSink& console, const CanonicalAxes& axes);
 void writeVariableBlocks(RecordSink& out, RecordSink& console, const CanonicalCorrespondence& a, std::int32_t left,
                          std::int32_t right, std::int32_t written, YubeLabels labels);

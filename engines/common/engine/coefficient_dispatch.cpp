@@ -157,7 +157,9 @@ Array mixedDataDissimilarities(EngineFrame& frame, Channel& data, const Coeffici
 template <class Array>
 Array generalizedDistances(EngineFrame& frame, Channel& data, const CoefficientRequest& request) {
   Channel& scratch = frame.open(kGeneralizedDistanceChannel, kGeneralizedDistanceFile);
-  ComputeGeneralizedDistance(frame.console(), data, scratch, request.nrow, request.ncol);
+  // A singular covariance matrix stops the run: once the report has begun, it says so as well.
+  ComputeGeneralizedDistance(frame.reportStarted() ? frame.both() : frame.console(), data, scratch, request.nrow,
+                             request.ncol);
   Array d = semimatrixLengthOf<Array>(request.ncol);
   scratch.readReals(d);
   frame.close(kGeneralizedDistanceChannel, CloseMode::Delete);

@@ -169,7 +169,7 @@ void run(EngineFrame& f) {
   while (clustering.unclustered() > 0) {
     const std::int32_t m = clustering.chooseSeed(UniformRandom(seed));
     if (large && clustering.clusters() >= kLargeClusterLimit) {
-      writeTooManyClusters(f.console(), kLargeClusterLimit);
+      writeTooManyClusters(both, kLargeClusterLimit);  // the report ends with why it stopped
       throw EngineError("");
     }
     writeSeedLine(both, clustering.clusters() + 1, m);

@@ -36,9 +36,9 @@ void writeInclusionLine(RecordSink& out, std::int32_t object, float dissimilarit
   writeFormatted(out, kInclusionLayout, {object, dissimilarity});
 }
 
-void writeTooManyClusters(RecordSink& window, std::int32_t limit) {
-  window.writeRecord(" THE NUMBER OF CLUSTERS EXCEEDS " + std::to_string(limit));
-  window.writeRecord(" INCREASE THE RADIUS AND RESTART");
+void writeTooManyClusters(RecordSink& out, std::int32_t limit) {
+  out.writeRecord(" THE NUMBER OF CLUSTERS EXCEEDS " + std::to_string(limit));
+  out.writeRecord(" INCREASE THE RADIUS AND RESTART");
 }
 
 }  // namespace kv

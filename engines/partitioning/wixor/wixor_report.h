@@ -27,7 +27,7 @@ void writeSeedLine(RecordSink& out, std::int32_t cluster, std::int32_t object);
 // With the detailed output: an object that joined the last seed, and its dissimilarity.
 void writeInclusionLine(RecordSink& out, std::int32_t object, float dissimilarity);
 
-// The stop of a large data set whose clusters would exceed `limit` (window only).
-void writeTooManyClusters(RecordSink& window, std::int32_t limit);
+// The stop of a large data set whose clusters would exceed `limit` (window and report).
+void writeTooManyClusters(RecordSink& out, std::int32_t limit);
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 // and the reference distances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -95,6 +96,12 @@ TEST_P(GovirUnits, DistancesAreThoseOfRWhateverTheUnits) {
     EXPECT_FALSE(exists("SUCCES.KV$"));
     EXPECT_TRUE(has(console, c.message)) << result.output;
     EXPECT_FALSE(exists("Dendrogram.den"));
+    // The report that replaced the parameter file ends with the same reason.
+    const std::vector<std::string> report = this->report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_NE(std::find(report.end() - std::min<std::ptrdiff_t>(4, std::ssize(report)), report.end(), c.message),
+              report.end())
+        << "the report does not end with the reason";
     return;
   }
   ASSERT_NO_FATAL_FAILURE(expectSuccess());

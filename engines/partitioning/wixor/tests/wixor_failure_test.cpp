@@ -108,13 +108,15 @@ TEST(WixorLargeData, MoreThan32700ClustersStop) {
   EXPECT_EQ(console[console.size() - 4], " THE NUMBER OF CLUSTERS EXCEEDS 32700");
   EXPECT_EQ(console[console.size() - 3], " INCREASE THE RADIUS AND RESTART");
   EXPECT_EQ(console[console.size() - 2], " STOP ");
-  // The report holds the seeds up to the limit, and not the stop lines (window only).
+  // The report holds the seeds up to the limit, then ends with the reason the window gave.
   const std::vector<std::string> report = kvtest::lines(kvtest::readFile(dir / "WIXOR.kv$"));
   const auto seeds = std::count_if(report.begin(), report.end(),
                                    [](const std::string& l) { return l.find(". SEED OBJECT IS") != std::string::npos; });
   EXPECT_EQ(seeds, 32700);
-  EXPECT_EQ(report.back().find("32700. SEED OBJECT IS"), 5u);
-  EXPECT_EQ(std::count(report.begin(), report.end(), " INCREASE THE RADIUS AND RESTART"), 0);
+  ASSERT_GE(report.size(), 3u);
+  EXPECT_EQ(report[report.size() - 3].find("32700. SEED OBJECT IS"), 5u);
+  EXPECT_EQ(report[report.size() - 2], " THE NUMBER OF CLUSTERS EXCEEDS 32700");
+  EXPECT_EQ(report.back(), " INCREASE THE RADIUS AND RESTART");
 }
 
 }  // namespace
