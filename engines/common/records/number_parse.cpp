@@ -24,8 +24,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Checks the Fortran real syntax of an unsigned token and rewrites it into the form from_chars
-// takes (exponent letter 'e'). Returns false when the token is not a real.
+// Checks the real syntax of an unsigned token (digits with at most one point and at least one
+// digit, then optionally an exponent: 'e', 'E', 'd' or 'D' with an optional sign, or a bare sign,
+// followed by at least one digit) and rewrites it into the form from_chars takes (exponent letter
+// 'e'). Returns false when the token is not a real.
 bool normalizeUnsignedReal(std::string_view t, std::string& out) {
   std::size_t i = 0;
   std::size_t mantissaDigits = 0;

@@ -1,4 +1,4 @@
-// UniformRandom: the documented seed-1 sequence, wrap-around arithmetic, the fixed point 0, starting seeds.
+// UniformRandom: the seed-1 sequence worked by hand, wrap-around arithmetic, the fixed point 0, starting seeds.
 #include "uniform_random.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 namespace kv::frontend {
 
-// A cursor over the whole text of a file. Numbers are read as Pascal-style free-format reads do:
-// blanks, tabs and line ends before a number are skipped and the number is the run of characters
-// up to the next blank or line end. A line read takes the rest of the current line and moves to
+// A cursor over the whole text of a file. Blanks, tabs and line ends before a number are skipped
+// and the number is the run of characters up to the next blank, tab or line end; the whole run
+// must be a number. A line read takes the rest of the current line and moves to
 // the next one.
 class FreeFormatText {
  public:

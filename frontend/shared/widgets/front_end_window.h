@@ -43,8 +43,8 @@ class StatusPanels;
 class SymbolDefinitionDialog;
 class TextEditorWindow;
 
-// Handlers keep the names of the commands they serve (Open1Click, ...) and every menu item,
-// tool button and control carries its command's name as object name, so tests find them.
+// Every menu item, tool button and control carries its command's name as object name, and its
+// handler is that name followed by Click (Open1 -> Open1Click), so tests find both by one name.
 // A front-end derives from this window, adds its own menus and side panel through the protected
 // helpers, then calls FormCreate.
 class FrontEndWindow : public QMainWindow {

@@ -92,7 +92,7 @@ const DriverCase kDriverCases[] = {
 
 class AgglomerationDriverTest : public ::testing::TestWithParam<DriverCase> {};
 
-TEST_P(AgglomerationDriverTest, FusesReportsAndEndsAsSpecified) {
+TEST_P(AgglomerationDriverTest, GivesTheExpectedFusionsLevelsReportAndStatus) {
   const DriverCase& c = GetParam();
   for (const bool fast : {true, false}) {
     SCOPED_TRACE(fast ? "fast closest pairs" : "full scan");
