@@ -25,7 +25,6 @@ struct OrdinationLaunch : LaunchInput {
   std::string title;
   std::int32_t transposition = 0;  // 1 when the objects are the rows of the data file
   std::int32_t objectScoreFlag = 0;
-  std::int32_t variableScoreFlag = 0;  // kept for the result commands; no engine reads it
   std::int32_t matrixFlag = 0;
   std::string objectScoreFile = "objscores";
   std::string variableScoreFile = "varscores";

@@ -101,7 +101,6 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   if (saveFiles_->tickedAndEnabled("VariableBox1")) {
     const auto name = dialogs().saveFileName({"Output file for variable coordinates", kScoreFilter, "Varscores.ord"});
     if (!name) return std::nullopt;
-    l.variableScoreFlag = 2;
     l.variableScoreFile = *name;
   }
   // A tick left from a method that offered the box still asks: the engines that cannot save a

@@ -31,8 +31,7 @@ FrontEndProfile velkuProfile() {
   p.settingsFileName = "Velku.Ini";
   p.helpPage = "velku.md";
   p.settingsLayout = kVelkuLayout;
-  // Velku spells the eigenvalue file its own way; the lookup finds the engines' EIGENV.KV$.
-  p.temporaryFiles = {"Eigenv.kv$", kShepardFileName};
+  p.temporaryFiles = {kEigenvalueFileName, kShepardFileName};
   p.detailedOutputOption = true;
   p.matrixStatusPanelWidths = {430, 1240};
   p.coefficientOnlyPanelWidths = {430, 2240, 0};

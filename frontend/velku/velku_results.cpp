@@ -11,6 +11,7 @@
 #include "scree_window.h"
 #include "summary_window.h"
 #include "velku_window.h"
+#include "work_files.h"
 
 namespace kv::frontend {
 
@@ -76,7 +77,7 @@ void VelkuWindow::connectPlotCommands() {
 }
 
 bool VelkuWindow::lastRunSucceeded(const char* button) {
-  if (fileExists(state().inProgramDirectory("SUCCES.KV$"))) {
+  if (fileExists(state().inProgramDirectory(kSuccessMarker))) {
     resultButton(button)->setEnabled(true);
     resultButton("SummaryButton1")->setEnabled(true);
     return true;
@@ -116,7 +117,7 @@ void VelkuWindow::ScreeButton1Click() {
   const GraphicsSettings& g = st.graphics;
   const QColor objectColour = colourFromRef(g.font(FontRole::ObjectSymbol).colour);
   if (method() == OrdinationMethod::NonmetricScaling) {
-    const char* name = "QORVEL.BP$";
+    const char* name = kShepardFileName;
     const std::optional<std::string> text = readPlotFile(st.programDirectory, name);
     if (!text) {
       dialogs().showMessage(cannotOpenMessage(st.inProgramDirectory(name)));
@@ -130,7 +131,7 @@ void VelkuWindow::ScreeButton1Click() {
     scree_->showShepard(st.title, lists, objectColour, colourFromRef(g.font(FontRole::VariableSymbol).colour));
     return;
   }
-  const char* name = "Eigenv.kv$";
+  const char* name = kEigenvalueFileName;
   const std::optional<std::string> text = readPlotFile(st.programDirectory, name);
   if (!text) {
     dialogs().showMessage(cannotOpenMessage(st.inProgramDirectory(name)));

@@ -11,7 +11,7 @@ std::string withTrailingSeparator(std::string folder);
 
 // The file to read for path, found by the suite's one letter-case lookup (lookUpFile): the name
 // as written when it exists, else the one file in the same folder whose name differs only in
-// letter case (the engines write "EIGENV.KV$", the front-end reads "Eigenv.kv$"), else the name as
+// letter case (a name asked for as "Eigenv.kv$" finds "EIGENV.KV$"), else the name as
 // written. Two or more such files make the name ambiguous: none of them is taken, and the name
 // as written (which does not exist) comes back, so that the command fails as for a missing file.
 std::string resolveFileName(const std::string& path);

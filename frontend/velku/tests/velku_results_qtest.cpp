@@ -239,8 +239,9 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
     lastRun(0);
+    // Written in another letter case, the file is still found; a message names it as asked for.
     if (!file.isEmpty()) write(QStringLiteral("Eigenv.kv$"), file);
-    dialogs_->expectMessage(message.contains(QLatin1String("%1")) ? message.arg(path(QStringLiteral("Eigenv.kv$")))
+    dialogs_->expectMessage(message.contains(QLatin1String("%1")) ? message.arg(path(QStringLiteral("EIGENV.KV$")))
                                                                     : message);
     window_->ScreeButton1Click();
     QVERIFY(!scree().isVisible());

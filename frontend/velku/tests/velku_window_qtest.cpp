@@ -212,7 +212,6 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
   void exitDeletesWorkFiles() {
     QFETCH(bool, deleteTemporary);
     QFETCH(bool, saveSettings);
-    // The engines write capitals; the front-end names the file "Eigenv.kv$".
     for (const char* name : {"SUCCES.KV$", "WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
     openWindow();
     window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
