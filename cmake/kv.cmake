@@ -171,20 +171,16 @@ endfunction()
 # current folder. KERNELS, the engine's computations, become the library <name>_kernels on kvnumeric
 # alone, so they cannot reach the record layer. Its other routines (SOURCES, by default every *.cpp
 # but the program's) become the library <name>_core on kvcommon and the kernels; the program NAME in
-# the program directory is built from main.cpp or, where there is none, from <name>_main.cpp, which
-# then holds main() and is left out of the core; tests/*_test.cpp become
-# the folder's test binary on the core (and TEST_LIBS), built after the program, which the tests
-# find through the macro KV_<NAME>_PROGRAM; bench/*_bench.cpp become benchmarks. (PROGRAM_TESTS,
-# which named the tests that run the program, is still accepted and no longer needed.)
+# the program directory is built from <name>_main.cpp, which holds main() and is left out of the
+# core; tests/*_test.cpp become the folder's test binary on the core (and TEST_LIBS), built after
+# the program, which the tests find through the macro KV_<NAME>_PROGRAM; bench/*_bench.cpp become
+# benchmarks.
 function(kv_add_engine name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;KERNELS;PROGRAM_TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;KERNELS;TEST_LIBS" ${ARGN})
   string(TOLOWER ${name} lower)
   set(core ${lower}_core)
   set(sources ${ARG_SOURCES})
-  set(program ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-  if(NOT EXISTS ${program})
-    set(program ${CMAKE_CURRENT_SOURCE_DIR}/${lower}_main.cpp)
-  endif()
+  set(program ${CMAKE_CURRENT_SOURCE_DIR}/${lower}_main.cpp)
   if(NOT sources)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()

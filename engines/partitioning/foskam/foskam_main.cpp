@@ -390,12 +390,10 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-// Runs FOSKAM in the working directory from its parameter file and returns the exit status: 0
-// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
-int FoskamMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace
 
 }  // namespace kv
 
-int main() { return kv::FoskamMain(); }
+// Runs FOSKAM in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

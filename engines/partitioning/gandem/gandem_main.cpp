@@ -145,12 +145,10 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-// Runs GANDEM in the working directory from its parameter file and returns the exit status: 0
-// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
-int GandemMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
-
 }  // namespace
 
 }  // namespace kv
 
-int main() { return kv::GandemMain(); }
+// Runs GANDEM in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
+int main() { return kv::runEngine(kv::kParameterFile, kv::kAlternateParameterChannel, kv::run); }

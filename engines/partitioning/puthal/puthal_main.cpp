@@ -258,12 +258,10 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-// Runs PUTHAL in the working directory from its parameter file and returns the exit status: 0
-// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
-int PuthalMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace
 
 }  // namespace kv
 
-int main() { return kv::PuthalMain(); }
+// Runs PUTHAL in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -197,12 +197,10 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-// Runs QYX in the working directory from its parameter file and returns the exit status: 0
-// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
-int QyxMain() { return runEngine(kParameterFile, run); }
-
 }  // namespace
 
 }  // namespace kv
 
-int main() { return kv::QyxMain(); }
+// Runs QYX in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
+int main() { return kv::runEngine(kv::kParameterFile, kv::run); }

@@ -194,12 +194,10 @@ void run(EngineFrame& f) {
   f.writeSuccessMarker();
 }
 
-// Runs WIXOR in the working directory from its parameter file and returns the exit status: 0
-// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
-int WixorMain() { return runEngine(kParameterFile, kAlternateParameterChannel, run); }
-
 }  // namespace
 
 }  // namespace kv
 
-int main() { return kv::WixorMain(); }
+// Runs WIXOR in the working directory from its parameter file and returns the exit status: 0
+// when the run ended normally and created SUCCES.KV$, non-zero otherwise.
+int main() { return kv::runEngine(kv::kParameterFile, kv::kAlternateParameterChannel, kv::run); }
