@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "byte_counts.h"
 #include "channel.h"
 #include "code_tables.h"
 #include "data_files.h"
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
-#include "memory_need.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
 

@@ -2,23 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
-namespace kv {
+#include "byte_counts.h"  // the byte counts a run's need is worked in
 
-// Byte counts from counts read from files: products and sums saturate at the largest value
-// instead of wrapping round to a small one.
-inline constexpr std::uint64_t kUnboundedBytes = std::numeric_limits<std::uint64_t>::max();
-inline std::uint64_t arrayBytes(std::uint64_t count, std::uint64_t elementSize) {
-  std::uint64_t bytes = 0;
-  return __builtin_mul_overflow(count, elementSize, &bytes) ? kUnboundedBytes : bytes;
-}
-inline std::uint64_t addBytes(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t bytes = 0;
-  return __builtin_add_overflow(a, b, &bytes) ? kUnboundedBytes : bytes;
-}
+namespace kv {
 
 // The memory this process can still obtain: the least of what the system has available (its
 // available memory and free swap, from /proc/meminfo) and what the address-space and data-size

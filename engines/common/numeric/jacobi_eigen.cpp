@@ -20,6 +20,7 @@
 #include <immintrin.h>
 #endif
 
+#include "byte_counts.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -900,7 +901,7 @@ std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
       static_cast<double>(Workspace::rowBuffersFloats(order)) * sizeof(float) +
       static_cast<double>(Workspace::rotationBytes(order)) +
       nn * (sizeof(std::size_t) + sizeof(float));
-  return bytes >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
+  return saturatedBytes(bytes);
 }
 
 namespace detail {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "byte_counts.h"
 #include "packed_triangle.h"
 #include "partition_ratio_criterion.h"
 
@@ -28,7 +29,7 @@ float toSingle(double x) {
 std::uint64_t RatioRelocation::workBytes(std::int32_t objects, std::int32_t clusters) {
   // In floating point: counts read from a file may give more bytes than 64 bits hold.
   const double bytes = static_cast<double>(objects) * clusters * sizeof(double);
-  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+  return saturatedBytes(bytes);
 }
 
 RatioRelocation::RatioRelocation(std::span<const float> packed, std::int32_t objects, std::int32_t clusters,

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "byte_counts.h"
+
 namespace kv {
 namespace {
 
@@ -133,7 +135,7 @@ std::uint64_t MultiplePartitions::workBytes(std::int32_t objects, std::int32_t v
   const double centroids = p * clusters * (sizeof(float) + sizeof(double));
   const double perObject = (n + 16) * 5 * sizeof(std::int32_t);
   const double bytes = padded + centroids + perObject;
-  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+  return saturatedBytes(bytes);
 }
 
 MultiplePartitions::MultiplePartitions(std::span<const float> values, std::int32_t variables, std::int32_t objects)

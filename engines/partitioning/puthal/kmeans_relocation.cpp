@@ -9,6 +9,7 @@
 
 #include <immintrin.h>
 
+#include "byte_counts.h"
 #include "relocation_bounds.h"
 
 namespace kv {
@@ -393,7 +394,7 @@ std::uint64_t KMeansRelocation::workBytes(std::int32_t objects, std::int32_t var
   const double perObject =
       n * (10.0 * sizeof(double) + 5.0 * sizeof(std::int32_t) + 4.0 * sizeof(BarredObjects::Entry));
   const double bytes = values + byCluster + pairs + lists + perObject;
-  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+  return saturatedBytes(bytes);
 }
 
 void KMeansRelocation::updateCentroid(std::int32_t cluster) {

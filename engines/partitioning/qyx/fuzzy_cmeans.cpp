@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <limits>
 
+#include "byte_counts.h"
 #include "matrix_view.h"
 
 namespace kv {
@@ -26,7 +26,7 @@ std::vector<float> seedCentroids(std::span<const float> values, std::int32_t var
 std::uint64_t FuzzyCMeans::workBytes(std::int32_t objects, std::int32_t clusters) {
   // In floating point: counts read from a file may give more bytes than 64 bits hold.
   const double bytes = static_cast<double>(objects) * clusters * 4 * sizeof(float);
-  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+  return saturatedBytes(bytes);
 }
 
 FuzzyCMeans::FuzzyCMeans(std::span<const float> values, std::int32_t variables, std::int32_t objects,

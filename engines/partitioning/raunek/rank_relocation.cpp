@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <limits>
 
+#include "byte_counts.h"
 #include "packed_triangle.h"
 #include "uniform_random.h"
 
@@ -46,7 +46,7 @@ std::string startFault(std::span<const std::int32_t> membership, std::int32_t k)
 std::uint64_t RankRelocation::workBytes(std::int32_t n, std::int32_t k) {
   // In floating point: counts read from a file may give more bytes than 64 bits hold.
   const double bytes = static_cast<double>(n) * k * sizeof(double);
-  return bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+  return saturatedBytes(bytes);
 }
 
 RankRelocation::RankRelocation(std::span<const float> ranks, std::int32_t n, std::int32_t k,

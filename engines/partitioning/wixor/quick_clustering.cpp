@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "memory_need.h"
+#include "byte_counts.h"
 #include "seed_dissimilarity.h"
 #include "wixor_coefficients.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "byte_counts.h"
 #include "matrix_view.h"
-#include "memory_need.h"
 #include "packed_triangle.h"
 
 namespace kv {

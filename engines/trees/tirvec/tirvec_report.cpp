@@ -1,9 +1,12 @@
-// TIRVEC's report blocks and the records of its result files.
+// TIRVEC's report blocks and the records of its result files, and a joining's result written out.
 #include "tirvec_report.h"
 
+#include <string>
 #include <vector>
 
+#include "additive_tree.h"
 #include "data_files.h"
+#include "engine_error.h"
 #include "format.h"
 #include "text_fields.h"
 
@@ -128,6 +131,56 @@ void writeRootedTreeFile(RecordSink& file, std::string_view title, const MergeMa
 void writeWithinTreeDistanceFile(RecordSink& file, std::string_view title, std::int32_t n,
                                  std::span<const float> d) {
   writeSemimatrixFile(file, "Within tree distances from ", title, n, d, "(5f12.4)");
+}
+
+void writeJoiningReport(RecordSink& both, const TirvecSettings& s, const NeighbourJoiningResult& r) {
+  const JoinedTree& tree = r.joined.tree;
+  if (r.stop == JoiningStop::NoPairJoined) {
+    writeJoinTable(both, tree, r.joined.failedJoin - 1);
+    throw EngineError("join " + std::to_string(r.joined.failedJoin) +
+                      ": no pair of nodes has a criterion below 3.0E23 (dissimilarities too large or "
+                      "too negative to be joined)");
+  }
+  writeJoinTable(both, tree, s.n - 2);
+  writeLastEdge(both, tree);
+  writeTotalLength(both, tree);
+  switch (r.stop) {
+    case JoiningStop::NoLayout:
+      throw EngineError("internal fault: the joining gave no tree of " + std::to_string(tree.nodeCount()) +
+                        " nodes to lay out (edge " + std::to_string(r.laid.edge) + ")");
+    case JoiningStop::NoMidpoint:
+      throw EngineError("no two objects lie at a positive distance in the tree: it has no midpoint to be rooted at");
+    case JoiningStop::NoOutgroupDistance:
+      throw EngineError("outgroup object " + std::to_string(s.outgroup) +
+                        ": no object lies at a positive distance from it in the tree, so no level "
+                        "can be measured from it");
+    default:
+      break;
+  }
+  if (s.treeFormat == 0) {
+    writeLongestPath(both, r.path, r.laid.pathEdges);
+    writeNodeCoordinates(both, r.column, r.row, r.x, r.y);
+    return;
+  }
+  if (s.treeFormat == 1) writeLargestDistance(both, r.largest);
+  if (r.stop == JoiningStop::NoFusion) {
+    throw EngineError("the rooted tree cannot be built: after " + std::to_string(r.fused.fusions) +
+                      " fusions a pass over the " + std::to_string(s.n - r.fused.fusions) +
+                      " clusters left fused none (negative branch lengths put the root on no single edge)");
+  }
+}
+
+void writeJoiningTreeFile(RecordSink& file, const TirvecSettings& s, const NeighbourJoiningResult& r) {
+  if (s.treeFormat == 0) {
+    writeUnrootedTreeFile(file, s.title, r.joined.tree, r.column, r.row, r.x, r.y);
+  } else {
+    writeRootedTreeFile(file, s.title, r.merge, r.leafLevels);
+  }
+}
+
+void printJoiningDiagram(RecordSink& console, const TirvecSettings& s, NeighbourJoiningResult& r,
+                         std::span<const std::string> labels) {
+  if (s.treeFormat != 0) PrintAdditiveTree(r.merge, r.leafLevels, 1, labels, s.branchOrder, console);
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 // TIRVEC's report blocks and result files: head, join table, last edge and total, longest path and
-// coordinates, largest within-tree distance, the unrooted and rooted tree files.
+// coordinates, largest within-tree distance, the unrooted and rooted tree files; and a joining's
+// result written out through them, with the additive tree diagram.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "merge_matrix.h"
 #include "neighbour_joining.h"
 #include "record_sink.h"
+#include "tirvec_run.h"
 #include "tree_layout.h"
 #include "tree_rooting.h"
 
@@ -60,5 +62,19 @@ void writeRootedTreeFile(RecordSink& file, std::string_view title, const MergeMa
 // The within-tree distance semimatrix, rows in "(5f12.4)".
 void writeWithinTreeDistanceFile(RecordSink& file, std::string_view title, std::int32_t n,
                                  std::span<const float> d);
+
+// The report blocks after the head, to the window and the report. A joining that stopped ends
+// with EngineError, after the lines written up to that step: no pair to join, no positive
+// within-tree distance for a midpoint, no object at a positive distance from the outgroup, or a
+// fusion pass that fuses nothing.
+void writeJoiningReport(RecordSink& both, const TirvecSettings& settings, const NeighbourJoiningResult& result);
+
+// The tree file of a joining that did not stop: the unrooted or the rooted tree.
+void writeJoiningTreeFile(RecordSink& file, const TirvecSettings& settings, const NeighbourJoiningResult& result);
+
+// The additive tree diagram of a rooted tree to the window, once its files are written (the
+// branch order may swap the fusions); nothing for the unrooted format.
+void printJoiningDiagram(RecordSink& console, const TirvecSettings& settings, NeighbourJoiningResult& result,
+                         std::span<const std::string> labels);
 
 }  // namespace kv

@@ -1,15 +1,11 @@
-// The steps of a TIRVEC run between the report head and the success marker: the joining and its
-// tree as a result, then its report blocks, tree file and diagram.
+// The computation of a TIRVEC run between the report head and the success marker: the joining and
+// its tree as a result, and the memory they hold.
 #include "tirvec_run.h"
 
 #include <algorithm>
-#include <string>
 
-#include "additive_tree.h"
-#include "engine_error.h"
-#include "memory_need.h"
+#include "byte_counts.h"
 #include "packed_triangle.h"
-#include "tirvec_report.h"
 
 namespace kv {
 
@@ -90,56 +86,6 @@ NeighbourJoiningResult joinNeighbours(const TirvecSettings& s, std::vector<float
     rootTree(s, r, d, kernels);
   }
   return r;
-}
-
-void writeJoiningReport(RecordSink& both, const TirvecSettings& s, const NeighbourJoiningResult& r) {
-  const JoinedTree& tree = r.joined.tree;
-  if (r.stop == JoiningStop::NoPairJoined) {
-    writeJoinTable(both, tree, r.joined.failedJoin - 1);
-    throw EngineError("join " + std::to_string(r.joined.failedJoin) +
-                      ": no pair of nodes has a criterion below 3.0E23 (dissimilarities too large or "
-                      "too negative to be joined)");
-  }
-  writeJoinTable(both, tree, s.n - 2);
-  writeLastEdge(both, tree);
-  writeTotalLength(both, tree);
-  switch (r.stop) {
-    case JoiningStop::NoLayout:
-      throw EngineError("internal fault: the joining gave no tree of " + std::to_string(tree.nodeCount()) +
-                        " nodes to lay out (edge " + std::to_string(r.laid.edge) + ")");
-    case JoiningStop::NoMidpoint:
-      throw EngineError("no two objects lie at a positive distance in the tree: it has no midpoint to be rooted at");
-    case JoiningStop::NoOutgroupDistance:
-      throw EngineError("outgroup object " + std::to_string(s.outgroup) +
-                        ": no object lies at a positive distance from it in the tree, so no level "
-                        "can be measured from it");
-    default:
-      break;
-  }
-  if (s.treeFormat == 0) {
-    writeLongestPath(both, r.path, r.laid.pathEdges);
-    writeNodeCoordinates(both, r.column, r.row, r.x, r.y);
-    return;
-  }
-  if (s.treeFormat == 1) writeLargestDistance(both, r.largest);
-  if (r.stop == JoiningStop::NoFusion) {
-    throw EngineError("the rooted tree cannot be built: after " + std::to_string(r.fused.fusions) +
-                      " fusions a pass over the " + std::to_string(s.n - r.fused.fusions) +
-                      " clusters left fused none (negative branch lengths put the root on no single edge)");
-  }
-}
-
-void writeJoiningTreeFile(RecordSink& file, const TirvecSettings& s, const NeighbourJoiningResult& r) {
-  if (s.treeFormat == 0) {
-    writeUnrootedTreeFile(file, s.title, r.joined.tree, r.column, r.row, r.x, r.y);
-  } else {
-    writeRootedTreeFile(file, s.title, r.merge, r.leafLevels);
-  }
-}
-
-void printJoiningDiagram(RecordSink& console, const TirvecSettings& s, NeighbourJoiningResult& r,
-                         std::span<const std::string> labels) {
-  if (s.treeFormat != 0) PrintAdditiveTree(r.merge, r.leafLevels, 1, labels, s.branchOrder, console);
 }
 
 std::uint64_t neighbourJoiningRunBytes(std::int32_t n, std::int32_t treeFormat) {

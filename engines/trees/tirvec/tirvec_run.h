@@ -1,6 +1,6 @@
-// One TIRVEC run after its report head: joining, then the unrooted layout or the rooted tree, as a
-// result; then its report blocks and tree file. The kernels are passed in so that tests can run
-// the direct forms through the same steps.
+// The computation of one TIRVEC run: the joining, then the unrooted layout or the rooted tree, as a
+// result that tirvec_report.h writes out. The kernels are passed in so that tests can run the
+// direct forms through the same steps.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 #include "merge_matrix.h"
 #include "neighbour_joining.h"
-#include "record_sink.h"
 #include "tree_layout.h"
 #include "tree_rooting.h"
 
@@ -71,20 +70,6 @@ bool writesWithinTreeDistances(const TirvecSettings& settings);
 // distances of the rooted tree.
 NeighbourJoiningResult joinNeighbours(const TirvecSettings& settings, std::vector<float>& d,
                                       const TirvecKernels& kernels = kTirvecKernels);
-
-// The report blocks after the head, to the window and the report. A joining that stopped ends
-// with EngineError, after the lines written up to that step: no pair to join, no positive
-// within-tree distance for a midpoint, no object at a positive distance from the outgroup, or a
-// fusion pass that fuses nothing.
-void writeJoiningReport(RecordSink& both, const TirvecSettings& settings, const NeighbourJoiningResult& result);
-
-// The tree file of a joining that did not stop: the unrooted or the rooted tree.
-void writeJoiningTreeFile(RecordSink& file, const TirvecSettings& settings, const NeighbourJoiningResult& result);
-
-// The additive tree diagram of a rooted tree to the window, once its files are written (the
-// branch order may swap the fusions); nothing for the unrooted format.
-void printJoiningDiagram(RecordSink& console, const TirvecSettings& settings, NeighbourJoiningResult& result,
-                         std::span<const std::string> labels);
 
 // The memory the run holds beside the semimatrix of n objects at its largest, for a tree format.
 std::uint64_t neighbourJoiningRunBytes(std::int32_t n, std::int32_t treeFormat);
