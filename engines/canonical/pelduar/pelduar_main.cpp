@@ -140,13 +140,7 @@ void run(EngineFrame& f) {
   f.declareOutput("object score file", q.objectScoreFile);
   f.declareOutput("variable score file", q.variableScoreFile);
   if (saveMatrix) f.declareOutput("matrix file", q.matrixFile);
-  {
-    DataFilePreview preview(q.dataFile);
-    const std::string warning = countsWarning(q.dataFile, preview.counts(), std::vector<std::int32_t>{q.n, q.nv()},
-                                              kParameterFile, false);
-    if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-    preview.checkHolds(std::int64_t{q.n} * q.nv(), "data values");
-  }
+  previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.n, q.nv(), false);
   f.requireMemory(memoryNeed(q), "the canonical correlation analysis of " + std::to_string(q.nv()) +
                                      " variables on " + std::to_string(q.n) + " observations");
   f.startReport();

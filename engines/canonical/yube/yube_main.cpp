@@ -109,13 +109,7 @@ void run(EngineFrame& f) {
   if (q.objectLabelsFlag != 0) f.declareInput("object label file", q.objectLabelFile);
   f.declareOutput("object score file", q.objectScoreFile);
   f.declareOutput("variable score file", q.variableScoreFile);
-  {
-    DataFilePreview preview(q.dataFile);
-    const std::string warning =
-        countsWarning(q.dataFile, preview.counts(), std::vector<std::int32_t>{n, nv}, kParameterFile, false);
-    if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-    preview.checkHolds(std::int64_t{n} * nv, "data values");
-  }
+  previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, n, nv, false);
   f.requireMemory(memoryNeed(q), "the canonical correspondence analysis of " + std::to_string(nl) + " + " +
                                      std::to_string(nr) + " variables on " + std::to_string(n) + " objects");
 

@@ -140,10 +140,10 @@ std::string countsWarning(std::string_view dataName, std::span<const std::int32_
          counts(parameterCounts) + "; THOSE OF " + (fileCountsUsed ? data : parameters) + " ARE USED";
 }
 
-PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile, std::string_view parameterFileName,
-                                  std::int32_t rows, std::int32_t columns, bool transposed, bool semimatrix,
-                                  void (*checkObjects)(std::int32_t)) {
-  DataFilePreview preview(dataFile);
+PreviewedCounts previewDataCounts(RecordSink& console, DataFilePreview& preview, std::string_view dataFile,
+                                  std::string_view parameterFileName, std::int32_t rows, std::int32_t columns,
+                                  bool transposed, bool semimatrix,
+                                  const std::function<void(const PreviewedCounts&)>& checkCounts) {
   const std::vector<std::int32_t>& inFile = preview.counts();
   const std::vector<std::int32_t> fromParameters =
       semimatrix ? std::vector<std::int32_t>{columns} : std::vector<std::int32_t>{rows, columns};
@@ -154,13 +154,23 @@ PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile
     if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {rows, columns, false};
     c = {inFile[1], inFile[0], true};
   }
-  if (checkObjects != nullptr) checkObjects(c.columns);
+  if (checkCounts) checkCounts(c);
   if (semimatrix) {
     preview.checkHolds(packedLength(c.columns), "semimatrix values");
   } else {
     preview.checkHolds(std::int64_t{c.rows} * c.columns, "data values");
   }
   return c;
+}
+
+PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile, std::string_view parameterFileName,
+                                  std::int32_t rows, std::int32_t columns, bool transposed, bool semimatrix,
+                                  void (*checkObjects)(std::int32_t)) {
+  DataFilePreview preview(dataFile);
+  std::function<void(const PreviewedCounts&)> checkCounts;
+  if (checkObjects != nullptr) checkCounts = [checkObjects](const PreviewedCounts& c) { checkObjects(c.columns); };
+  return previewDataCounts(console, preview, dataFile, parameterFileName, rows, columns, transposed, semimatrix,
+                           checkCounts);
 }
 
 void warnRowEnds(RecordSink& console, const Channel& data) {

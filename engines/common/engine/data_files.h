@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,8 +82,16 @@ struct PreviewedCounts {
 // The data file looked at before the report starts: its counts record against the parameter
 // file's `rows` and `columns` (the order `columns` alone for a semimatrix), a console warning when
 // they disagree, and whether it can hold the values the run will read, so that counts no file of
-// its size can fill stop the run before they size any array. `checkObjects`, when given, judges
-// the object count the run will use before the file is measured.
+// its size can fill stop the run before they size any array. `checkCounts`, when given, judges the
+// counts the run will use before the file is measured; it is not called when they are not known.
+// `preview` is the caller's, open on `dataFile`, for what else an engine measures of that file.
+PreviewedCounts previewDataCounts(RecordSink& console, DataFilePreview& preview, std::string_view dataFile,
+                                  std::string_view parameterFileName, std::int32_t rows, std::int32_t columns,
+                                  bool transposed, bool semimatrix,
+                                  const std::function<void(const PreviewedCounts&)>& checkCounts = {});
+
+// The same on a preview of its own; `checkObjects`, when given, judges the object count the run
+// will use.
 PreviewedCounts previewDataCounts(RecordSink& console, std::string_view dataFile, std::string_view parameterFileName,
                                   std::int32_t rows, std::int32_t columns, bool transposed, bool semimatrix = false,
                                   void (*checkObjects)(std::int32_t) = nullptr);

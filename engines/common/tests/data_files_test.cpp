@@ -233,6 +233,72 @@ TEST_P(CountsLine, EmptyIsNamed) {
 INSTANTIATE_TEST_SUITE_P(Cases, CountsLine, ::testing::ValuesIn(kCountsLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The counts a run will use, judged from the counts record before the report starts: the
+// parameter file's unless the file is transposed, the engine's own check given them before the
+// file is measured, and the file measured against them.
+struct PreviewCase {
+  const char* name;
+  std::string data;
+  std::int32_t rows, columns;  // the parameter file's
+  bool transposed, semimatrix;
+  bool refuse;                        // the engine's check stops the run
+  kv::PreviewedCounts expected;       // when the preview ends without an error
+  std::vector<std::string> checked;   // what the check was given, "rows x columns"
+  std::string warning;                // the console's one record, or none
+  std::string error;                  // the stop, or none
+};
+
+const std::string kTwoByThree = "T\n 2 3\n1 2 3\n4 5 6\n";
+
+const PreviewCase kPreviewCases[] = {
+    {"AgreeingCounts", kTwoByThree, 2, 3, false, false, false, {2, 3, true}, {"2 x 3"}, "", ""},
+    {"DisagreeingCountsKeepTheParameterFiles", kTwoByThree, 2, 2, false, false, false, {2, 2, true}, {"2 x 2"},
+     " WARNING: COUNTS LINE OF 'in.dat' (2 ROWS, 3 COLUMNS) DISAGREES WITH P.KV$ (2 ROWS, 2 COLUMNS); THOSE OF P.KV$ "
+     "ARE USED",
+     ""},
+    {"TransposedTakesTheFileCountsSwapped", kTwoByThree, 9, 9, true, false, false, {3, 2, true}, {"3 x 2"},
+     " WARNING: COUNTS LINE OF 'in.dat' (2 ROWS, 3 COLUMNS) DISAGREES WITH P.KV$ (9 ROWS, 9 COLUMNS); THOSE OF "
+     "'in.dat' ARE USED",
+     ""},
+    // The transposition refuses such a record with its own message; nothing is judged before it.
+    {"TransposedWithoutPositiveCountsIsNotKnown", "T\n 0 3\n", 0, 3, true, false, true, {0, 3, false}, {}, "", ""},
+    {"SemimatrixComparesTheOrderAlone", "T\n 3\n0\n1 0\n2 3 0\n", 7, 3, false, true, false, {7, 3, true},
+     {"7 x 3"}, "", ""},
+    {"FileTooSmallForTheCounts", "T\n 2 3\n1 2\n", 2, 3, false, false, false, {}, {"2 x 3"}, "",
+     "in.dat, record 3: end of file: 6 data values expected, the 4 bytes left cannot hold them"},
+    {"CheckComesBeforeTheFileIsMeasured", "T\n 2 3\n1 2\n", 2, 3, false, false, true, {}, {"2 x 3"}, "",
+     "refused"},
+};
+
+class Preview : public DataFilesTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(Preview, JudgesTheCountsTheRunWillUse) {
+  const PreviewCase& c = GetParam();
+  writeFile("in.dat", c.data);
+  kv::StringSink console;
+  std::vector<std::string> checked;
+  const auto check = [&](const kv::PreviewedCounts& counts) {
+    checked.push_back(std::to_string(counts.rows) + " x " + std::to_string(counts.columns));
+    if (c.refuse) throw kv::EngineError("refused");
+  };
+  kv::PreviewedCounts counts;
+  const std::string error = kvtest::errorOf<kv::EngineError>([&] {
+    kv::DataFilePreview preview("in.dat");
+    counts = kv::previewDataCounts(console, preview, "in.dat", "P.KV$", c.rows, c.columns, c.transposed,
+                                   c.semimatrix, check);
+  });
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(checked, c.checked);
+  EXPECT_EQ(console.records, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+  if (!c.error.empty()) return;
+  EXPECT_EQ(counts.rows, c.expected.rows);
+  EXPECT_EQ(counts.columns, c.expected.columns);
+  EXPECT_EQ(counts.known, c.expected.known);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Preview, ::testing::ValuesIn(kPreviewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Semimatrix rows that do not end at a line end count as the data rows that do not: a row one
 // value short, made up by one at the end of the file, shifts every value after it.
 struct SemimatrixRowsCase {

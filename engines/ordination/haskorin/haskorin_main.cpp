@@ -9,7 +9,7 @@
 #include "channel.h"
 #include "channel_map.h"
 #include "code_tables.h"
-#include "correspondence_scores.h"
+#include "correspondence_stages.h"
 #include "data_files.h"
 #include "eigenanalysis.h"
 #include "eigenvalue_file.h"
@@ -178,11 +178,13 @@ void run(EngineFrame& f) {
   // file, swapped. The counts the report shows, like those the run uses, must be what a file of its
   // size can hold.
   const bool transposed = q.transpose != 1;
-  const PreviewedCounts counts =
-      previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol, transposed);
-  if (transposed) {
-    DataFilePreview(q.dataFile).checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
-  }
+  const PreviewedCounts counts = [&] {
+    DataFilePreview preview(q.dataFile);  // closed before the run opens the file
+    const PreviewedCounts c =
+        previewDataCounts(f.dataWarnings(), preview, q.dataFile, kParameterFile, q.nrow, q.ncol, transposed, false);
+    if (transposed) preview.checkHolds(std::int64_t{q.nrow} * q.ncol, "data values by the counts of HASKORIN.KV$");
+    return c;
+  }();
   if (counts.known) {
     const std::string analysis = correspondence ? "the correspondence analysis of " : "the principal components of ";
     f.requireMemory(memoryNeed(q, counts), analysis + std::to_string(counts.columns) + " variables on " +
@@ -223,14 +225,15 @@ void run(EngineFrame& f) {
   data.close();  // kept: a transposed copy stays in the program directory
 
   PrincipalComponentsStages components;
+  CorrespondenceStages correspondences;
   if (correspondence) {
-    CorrespondenceScores(run, 1);
+    correspondences.matrixStage(run);
   } else {
     components.matrixStage(run);
   }
   eigenanalysisStage(run);
   if (correspondence) {
-    CorrespondenceScores(run, 2);
+    correspondences.scoreStage(run);
     f.console().writeRecord("");
     f.console().writeRecord("  JOB TERMINATED");
   } else {

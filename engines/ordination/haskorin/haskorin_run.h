@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "channel.h"
-#include "correspondence_analysis.h"
 #include "engine_frame.h"
 #include "principal_components.h"
 
@@ -39,8 +38,7 @@ struct HaskorinParameters {
 
 // What the stages find when they start. After the data pass: the counts, title and labels, the
 // sums, and the objects' records in the scratch file, rewound. After the eigen-analysis and its
-// report: the eigen-analysis with the components kept (and, for correspondence analysis, the
-// table's margins).
+// report: the eigen-analysis with the components kept.
 struct HaskorinRun {
   EngineFrame& frame;
   HaskorinParameters parameters;
@@ -53,7 +51,6 @@ struct HaskorinRun {
   DataPassSums sums;
   std::vector<float> matrix;                      // the packed matrix the eigen-analysis takes
   ComponentsEigen eigen;
-  CorrespondenceTable table;                      // correspondence analysis: the margins
 
   HaskorinRun(EngineFrame& f, HaskorinParameters q) : frame(f), parameters(std::move(q)), sums(0, false) {}
   // Reads the next object's values from the scratch file.

@@ -66,15 +66,15 @@ Parameters readParameters(EngineFrame& f) {
 
 // The counts a data file's counts record gives (objects are its records, or its columns when it
 // is transposed), checked positive and against what the file can hold before anything is sized:
-// the objects as the columns, their values as the rows.
-PreviewedCounts previewData(const Parameters& q) {
-  DataFilePreview preview(q.dataFile);
-  const std::vector<std::int32_t>& c = preview.counts();
-  if (c.size() < 2 || c[0] < 1 || c[1] < 1) {
+// the objects as the columns, their values as the rows. The parameter file's counts are only
+// shown, so they are compared as a transposed file's are: a warning when they disagree.
+PreviewedCounts previewData(EngineFrame& f, const Parameters& q) {
+  // Records as objects is, for the shared preview, a transposed file: its counts swapped.
+  const PreviewedCounts c = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.rows, q.columns, true);
+  if (!c.known) {
     throw EngineError(q.dataFile + ", record 2: the counts of rows and columns must be two positive integers");
   }
-  preview.checkHolds(std::int64_t{c[0]} * c[1], "data values");
-  return q.transpose == 1 ? PreviewedCounts{c[0], c[1]} : PreviewedCounts{c[1], c[0]};
+  return q.transpose == 1 ? PreviewedCounts{c.columns, c.rows} : c;
 }
 
 // The largest arrays alive at once: the transposition's copy of the data and its output record,
@@ -139,7 +139,7 @@ void run(EngineFrame& f) {
   f.declareOutput("partition file", q.partitionFile);
   f.declareOutput("selected-object data file", q.selectedDataFile);
   f.declareOutput("selected-object label file", q.selectedLabelFile);
-  const PreviewedCounts counts = previewData(q);
+  const PreviewedCounts counts = previewData(f, q);
   f.requireMemory(memoryNeed(counts, q.transpose == 1),
                   "the quick clustering of " + std::to_string(counts.columns) + " objects of " +
                       std::to_string(counts.rows) + " values");

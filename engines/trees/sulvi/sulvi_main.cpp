@@ -2,7 +2,6 @@
 // dissimilarities and ranks, dendrogram and sequence files.
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +9,6 @@
 
 #include "channel.h"
 #include "clustering_frame.h"
-#include "code_tables.h"
 #include "coefficient_routines.h"
 #include "data_files.h"
 #include "dendrogram_file.h"
@@ -23,6 +21,7 @@
 #include "parameter_checks.h"
 #include "print_dendrogram.h"
 #include "rank_dissimilarities.h"
+#include "sulvi_report.h"
 #include "work_files.h"
 
 namespace kv {
@@ -30,27 +29,6 @@ namespace kv {
 namespace {
 
 constexpr const char* kParameterFile = kSulviParameterFile;
-
-constexpr std::array<std::string_view, 4> kBanner = {
-    "***                                       ***", "*** KAL-VOR PROGRAM SULVI  - ver. Apr 00  ***",
-    "***    ORDINAL HIERARCHICAL CLUSTERING    ***", "***                                       ***"};
-
-constexpr std::string_view kHeaderLayout =
-    "(/a60/  /' INPUT OPTIONS'//' NUMBER OF VARIABLES (ROWS) =        ',I7/"
-    "' NUMBER OF OBJECTS (COLS) =          ',I7/' INPUT OPTION =                      ',A30/"
-    "' COEFFICIENT =                       ',A30/' SEQUENCE OF OBJECTS IN DENDROGRAM = ',A30/"
-    "' SAVE DISSIM. MATRIX =               ',A30/' SAVE RANKS MATRIX =                 ',A30/"
-    "' LABELS FOR OBJECTS =                ',A30/)";
-constexpr std::string_view kCycleHeadLayout =
-    "(/'   CYCLE       CLUSTERS      SIZES    CRITERION           NO. OF TIED PAIRS'/)";
-constexpr std::string_view kFusionLayout = "(i8,4i7,f10.7,I13)";
-// Two objects: the criterion of their fusion has a zero denominator and its fields stay blank.
-constexpr std::string_view kUndefinedFusionLayout = "(i8,4i7)";
-
-enum InputOption : std::int32_t { kRawData = 0, kDissimilarities = 1, kRanks = 2 };
-
-constexpr std::array<std::string_view, 3> kInputNames = {"RAW DATA", "DISTANCES", "RANKS"};
-constexpr std::array<std::string_view, 3> kSaveNames = {"NO SAVE", "DISTANCES SAVED", "RANKS SAVED"};
 
 struct Parameters {
   std::int64_t countsRecord = 1;
@@ -67,9 +45,9 @@ struct Parameters {
   std::int32_t saveRanks = 0;
   std::string inputFile, dendrogramFile, sequenceFile, labelFile, dissimilarityFile, rankFile;
 
-  bool savesDissimilarities() const { return input == kRawData && saveDissimilarities == 1; }
+  bool savesDissimilarities() const { return input == kSulviRawData && saveDissimilarities == 1; }
   // A file of ranks is not ranked again, so there are no ranks of ours to save.
-  bool savesRanks() const { return input != kRanks && saveRanks == 1; }
+  bool savesRanks() const { return input != kSulviRanks && saveRanks == 1; }
 };
 
 // Every value that indexes a name table or chooses a path, before the report starts. The counts
@@ -79,7 +57,7 @@ void checkParameters(const Channel& p, const Parameters& q) {
   const std::int64_t r1 = q.countsRecord;
   const std::int64_t r2 = q.optionsRecord;
   requireParameterIn(p, r2, "input option", q.input, 0, 2);
-  if (q.input == kRawData) {
+  if (q.input == kSulviRawData) {
     requireParameterIn(p, r2, "ordinal coefficient", q.coefficient, 0, 2);
     requireParameterIn(p, r1, "transposition flag", q.transpose, 0, 1);
     // The ordinal coefficients compare the order of pairs of variables.
@@ -100,7 +78,7 @@ Parameters readParameters(EngineFrame& f) {
   p.readList({&q.input, &q.coefficient, &q.saveDissimilarities, &q.sequenceOption, &q.labels, &q.branchOrder,
               &q.saveRanks});
   q.optionsRecord = p.recordsDone();
-  if (q.input > kRawData) q.transpose = 0;
+  if (q.input > kSulviRawData) q.transpose = 0;
   checkParameters(p, q);
   if (q.saveRanks == 0) q.saveRanks = -1;
   q.inputFile = f.readFileName();
@@ -118,29 +96,18 @@ Parameters readParameters(EngineFrame& f) {
 // will read.
 PreviewedCounts previewInput(EngineFrame& f, const Parameters& q) {
   DataFilePreview preview(q.inputFile);
-  const std::vector<std::int32_t>& inFile = preview.counts();
-  const bool raw = q.input == kRawData;
-  const std::vector<std::int32_t> fromParameters =
-      raw ? std::vector<std::int32_t>{q.variables, q.objects} : std::vector<std::int32_t>{q.objects};
-  const std::string warning = countsWarning(q.inputFile, inFile, fromParameters, kParameterFile, q.transpose == 1);
-  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-  PreviewedCounts c{q.variables, q.objects, true};
-  if (q.transpose == 1) {
-    if (inFile.size() < 2 || inFile[0] < 1 || inFile[1] < 1) return {q.variables, q.objects, false};
-    c = {inFile[1], inFile[0], true};
+  // Without a transposition the parameter checks have judged these counts already.
+  const auto checkTransposed = [&q](const PreviewedCounts& c) {
+    if (q.transpose != 1) return;
     requireTwoObjects(c.columns);
     if (c.rows < 2) {
-      throw EngineError("data file '" + q.inputFile + "': its " + std::to_string(inFile[1]) +
+      throw EngineError("data file '" + q.inputFile + "': its " + std::to_string(c.rows) +
                         " columns become the variables of the transposed data, and the ordinal "
                         "coefficients need at least two variables");
     }
-  }
-  if (raw) {
-    preview.checkHolds(std::int64_t{c.rows} * c.columns, "data values");
-  } else {
-    preview.checkHolds(packedLength(c.columns), "semimatrix values");
-  }
-  return c;
+  };
+  return previewDataCounts(f.dataWarnings(), preview, q.inputFile, kParameterFile, q.variables, q.objects,
+                           q.transpose == 1, q.input != kSulviRawData, checkTransposed);
 }
 
 // The largest arrays alive at once: the semimatrix throughout, beside the data matrix (raw data)
@@ -152,38 +119,13 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto pairs = static_cast<std::uint64_t>(packedLength(c.columns));
   const std::uint64_t semimatrix = arrayBytes(pairs, sizeof(float));
   const std::uint64_t data =
-      q.input == kRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
+      q.input == kSulviRawData ? arrayBytes(arrayBytes(static_cast<std::uint64_t>(c.rows), n), sizeof(float)) : 0;
   const std::uint64_t transposition = q.transpose == 1 ? arrayBytes(data, 2) : 0;
-  const std::uint64_t ranking = q.input != kRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
+  const std::uint64_t ranking =
+      q.input != kSulviRanks ? arrayBytes(pairs, sizeof(float) + sizeof(std::int64_t) + 4) : 0;
   const std::uint64_t agglomeration = arrayBytes(pairs, sizeof(double));
   const std::uint64_t perObject = arrayBytes(n, 16 * sizeof(std::int32_t) + sizeof(MergeRow) + 2 * 90 + 40);
   return addBytes(addBytes(semimatrix, perObject), std::max({data, transposition, ranking, agglomeration}));
-}
-
-// A name of the tables above as a field of 30 characters (A30 would right-align a shorter one).
-std::string nameField(std::string_view name) {
-  std::string field(name);
-  field.resize(kCodeNameWidth, ' ');
-  return field;
-}
-
-void writeHeader(RecordSink& out, const Parameters& q, std::string_view title) {
-  const std::string input = nameField(kInputNames[static_cast<std::size_t>(q.input)]);
-  const std::string coefficient = nameField(q.input == kRawData ? ordinalCoefficientName(q.coefficient) : "");
-  const std::string dissimilarities = nameField(kSaveNames[static_cast<std::size_t>(q.saveDissimilarities)]);
-  const std::string ranks = nameField(kSaveNames[static_cast<std::size_t>(q.saveRanks + 1)]);
-  writeFormatted(out, kHeaderLayout,
-                 {title, q.variables, q.objects, std::string_view(input), std::string_view(coefficient),
-                  matrixOptionName(q.sequenceOption), std::string_view(dissimilarities), std::string_view(ranks),
-                  labelsFlagName(q.labels)});
-}
-
-void writeFusion(RecordSink& out, std::int32_t t, const OrdinalFusion& f) {
-  if (f.defined) {
-    writeFormatted(out, kFusionLayout, {t, f.first, f.second, f.firstSize, f.secondSize, f.criterion, f.ties});
-  } else {
-    writeFormatted(out, kUndefinedFusionLayout, {t, f.first, f.second, f.firstSize, f.secondSize});
-  }
 }
 
 // Order of a run: read and check the parameters, declare the files and the memory, start the
@@ -193,7 +135,7 @@ void writeFusion(RecordSink& out, std::int32_t t, const OrdinalFusion& f) {
 // NEWDATA.kv$ stays in the directory.
 void run(EngineFrame& f) {
   const Parameters q = readParameters(f);
-  f.declareInput(q.input == kRawData ? "data file" : "semimatrix file", q.inputFile);
+  f.declareInput(q.input == kSulviRawData ? "data file" : "semimatrix file", q.inputFile);
   if (q.labels != 0) f.declareInput("label file", q.labelFile);
   f.declareOutput("dendrogram file", q.dendrogramFile);
   if (q.sequenceOption == 2) f.declareOutput("sequence file", q.sequenceFile);
@@ -206,23 +148,27 @@ void run(EngineFrame& f) {
   }
   f.startReport();
 
-  for (RecordSink* out : {&f.console(), &f.report()}) {
-    for (const std::string_view line : kBanner) writeListDirected(*out, {line});
-    out->writeRecord("");
-    out->writeRecord("");
-  }
+  for (RecordSink* out : {&f.console(), &f.report()}) writeSulviBanner(*out);
   Channel& data = f.channel(kDataChannel);
   data.open(q.inputFile);
   const std::string title = readTitle(data);
   data.rewind();
-  writeHeader(f.both(), q, title);
+  writeSulviHead(f.both(), {.title = title,
+                            .variables = q.variables,
+                            .objects = q.objects,
+                            .input = q.input,
+                            .coefficient = q.coefficient,
+                            .sequenceOption = q.sequenceOption,
+                            .saveDissimilarities = q.saveDissimilarities,
+                            .saveRanks = q.saveRanks,
+                            .labels = q.labels});
 
   std::int32_t p = q.variables;
   std::int32_t n = q.objects;
   if (q.transpose == 1) TransposeDataFile(data, f.console(), kWarningRowsClassified, p, n);
   skipTitleAndCounts(data);
   std::vector<float> d;
-  if (q.input == kRawData) {
+  if (q.input == kSulviRawData) {
     const DataMatrix x = readDataMatrix(data, p, n);
     requireNumbers(x, q.inputFile);
     d.assign(static_cast<std::size_t>(packedLength(n)), 0.0f);
@@ -242,7 +188,7 @@ void run(EngineFrame& f) {
   // A constant object has no ordinal coefficient with any other, and two such objects would
   // make every later criterion undefined.
   requireFiniteValues(d, n);
-  if (q.input != kRanks) {
+  if (q.input != kSulviRanks) {
     writeListDirected(f.console(), {std::string_view("ranking distances underway ")});
     writeListDirected(f.console(), {});
     RankDissimilarities(n, d);
@@ -252,7 +198,7 @@ void run(EngineFrame& f) {
     f.close(kMatrixFileChannel);
   }
 
-  writeFormatted(f.both(), kCycleHeadLayout, {});
+  writeCycleHeading(f.both());
   MergeMatrix merge(n);
   std::int32_t t = 0;
   agglomerateOrdinal(d, n, OrdinalSearch::Incremental, [&](const OrdinalFusion& fusion) {

@@ -62,17 +62,6 @@ TirvecSettings settingsOf(const Parameters& q) {
   return settings;
 }
 
-// The semimatrix file looked at before the report starts: a counts record that disagrees with n
-// is only a warning (n comes from the parameter file), but a file too small for n(n+1)/2 values
-// stops the run before they size anything.
-void previewSemimatrix(EngineFrame& f, const Parameters& q) {
-  DataFilePreview preview(q.semimatrixFile);
-  const std::vector<std::int32_t> fromParameters{q.n};
-  const std::string warning = countsWarning(q.semimatrixFile, preview.counts(), fromParameters, kParameterFile, false);
-  if (!warning.empty()) f.dataWarnings().writeRecord(warning);
-  preview.checkHolds(packedLength(q.n), "semimatrix values");
-}
-
 // A tree needs a finite dissimilarity for every pair: the criterion of a NaN is never chosen and
 // an infinity makes every length undefined.
 void requireFiniteValues(std::span<const float> d, std::int32_t n) {
@@ -93,7 +82,9 @@ void run(EngineFrame& f) {
   if (q.labelsFlag != 0) f.declareInput("label file", q.labelFile);
   f.declareOutput("tree file", q.treeFile);
   if (writesWithinTreeDistances(settings)) f.declareOutput("within-tree distance file", q.distanceFile);
-  previewSemimatrix(f, q);
+  // A counts record that disagrees with n is only a warning (n comes from the parameter file), but
+  // a file too small for n(n+1)/2 values stops the run before they size anything.
+  previewDataCounts(f.dataWarnings(), q.semimatrixFile, kParameterFile, 0, q.n, false, true);
   if (q.labelsFlag != 0 && q.treeFormat != 0) previewLabelFile(q.labelFile, q.n);
   f.requireMemory(addBytes(arrayBytes(std::uint64_t(packedLength(q.n)), sizeof(float)),
                            neighbourJoiningRunBytes(q.n, q.treeFormat)),

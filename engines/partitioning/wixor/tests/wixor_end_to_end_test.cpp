@@ -252,6 +252,35 @@ TEST(WixorRun, ColumnsAsObjectsTransposed) {
   EXPECT_EQ(tail, kDetailLines);
 }
 
+// The parameter file's counts are only shown: counts that disagree with the counts line are
+// named at once on the console and again at the end of the report, and the run is that of the
+// file's own counts, with or without a transposition.
+TEST(WixorRun, DisagreeingParameterCountsAreWarnedAndNotUsed) {
+  struct Orientation {
+    std::int32_t transpose;
+    const char* data;
+    std::int32_t rows, cols;  // the parameter file's, against the counts line's
+    const char* counts;
+  };
+  for (const Orientation& c : {Orientation{0, kSites, 7, 2, "(7 ROWS, 2 COLUMNS)"},
+                               Orientation{1, kSitesAsColumns, 2, 9, "(2 ROWS, 9 COLUMNS)"}}) {
+    SCOPED_TRACE(c.transpose);
+    Launch l;
+    l.transpose = c.transpose;
+    l.rows = c.rows;
+    l.cols = c.cols;
+    const Outcome o = runWith(l, {{"sites.dat", c.data}});
+    ASSERT_EQ(o.status, 0) << ::testing::PrintToString(o.console);
+    const std::string fileCounts = c.transpose == 0 ? "(6 ROWS, 2 COLUMNS)" : "(2 ROWS, 6 COLUMNS)";
+    const std::string warning = " WARNING: COUNTS LINE OF 'sites.dat' " + fileCounts + " DISAGREES WITH wixor.KV$ " +
+                                c.counts + "; THOSE OF 'sites.dat' ARE USED";
+    EXPECT_NE(std::find(o.console.begin(), o.console.end(), warning), o.console.end());
+    ASSERT_FALSE(o.report.empty());
+    EXPECT_EQ(o.report.back(), warning);
+    EXPECT_EQ(o.partition, " 6\r\n       2       2       2       1       1       3\r\n");
+  }
+}
+
 struct Case {
   const char* name;
   std::int32_t code;

@@ -1,6 +1,6 @@
 // The correspondence analysis stages of a HASKORIN run: the table's check, the matrix, the
 // coordinates with their report blocks, score files and scattergrams.
-#include "correspondence_scores.h"
+#include "correspondence_stages.h"
 
 #include <span>
 #include <utility>
@@ -16,12 +16,10 @@
 
 namespace kv {
 
-namespace {
-
-void matrixStage(HaskorinRun& run) {
+void CorrespondenceStages::matrixStage(HaskorinRun& run) {
   EngineFrame& f = run.frame;
-  run.table = correspondenceTable(std::move(run.sums));
-  CorrespondenceMatrix m = correspondenceMatrix(run.table, [&run](std::span<float> x) { run.readObject(x); });
+  table_ = correspondenceTable(std::move(run.sums));
+  CorrespondenceMatrix m = correspondenceMatrix(table_, [&run](std::span<float> x) { run.readObject(x); });
   const TableFault& fault = m.fault;
   if (fault.any()) {
     // A bad value may be what made a total 0: it is named alone.
@@ -35,6 +33,8 @@ void matrixStage(HaskorinRun& run) {
   run.records->rewind();
   run.matrix = std::move(m.packed);
 }
+
+namespace {
 
 // The coordinates of the objects or of the variables: heading, score file, one block of lines, and
 // the scattergram of the first two axes.
@@ -79,10 +79,12 @@ void writeBlock(HaskorinRun& run, const CoordinateBlock& b) {
   }
 }
 
-void scoreStage(HaskorinRun& run) {
+}  // namespace
+
+void CorrespondenceStages::scoreStage(HaskorinRun& run) {
   const HaskorinParameters& q = run.parameters;
   const auto scaling = static_cast<CorrespondenceScaling>(q.scaling);
-  const CorrespondenceTable& t = run.table;
+  const CorrespondenceTable& t = table_;
   const std::int32_t r = run.eigen.axes;
   const ObjectRecords next = [&run](std::span<float> x) { run.readObject(x); };
 
@@ -107,16 +109,6 @@ void scoreStage(HaskorinRun& run) {
   } else {
     writeBlock(run, variableBlock);
     writeBlock(run, objectBlock);
-  }
-}
-
-}  // namespace
-
-void CorrespondenceScores(HaskorinRun& run, std::int32_t mode) {
-  if (mode < 2) {
-    matrixStage(run);
-  } else {
-    scoreStage(run);
   }
 }
 
