@@ -13,7 +13,6 @@
 #include "format.h"
 #include "memory_need.h"
 #include "packed_triangle.h"
-#include "parameter_checks.h"
 
 namespace kv {
 namespace {

@@ -1,7 +1,6 @@
 // QORVEL: non-metric multidimensional scaling from a data matrix or a semimatrix, report and result files.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -16,7 +15,6 @@
 #include "engine_frame.h"
 #include "packed_triangle.h"
 #include "pair_lists.h"
-#include "parameter_checks.h"
 #include "printer_scatter_plot.h"
 #include "qorvel_report.h"
 #include "resemblance.h"

@@ -1,7 +1,6 @@
 // WENDULOT: principal coordinates analysis from a data matrix or a semimatrix, report and result files.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
