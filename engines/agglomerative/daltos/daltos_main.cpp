@@ -10,7 +10,6 @@
 
 #include "clustering_frame.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "coefficient_dispatch.h"
 #include "daltos_report.h"
 #include "data_files.h"
@@ -153,8 +152,7 @@ DaltosRun readClusteringParameters(EngineFrame& frame) {
   p.readList({&run.code, &run.nrow, &run.ncol, &run.sequenceOption, &run.standardization, &run.saveOption, &d.ties,
               &run.labelsFlag, &run.constant, &run.transpose, &run.branchOrder});
   run.countsRecord = run.codeRecord = run.optionsRecord = p.recordsDone();
-  run.mixed = adjustCoefficientCode(p, run.code, run.transpose);
-  run.mixedRecord = p.recordsDone();
+  readCoefficientParameters(p, run);
   run.files = readClusteringFileNames(frame);
   checkClusteringRun(p, run);
   requireParameterIn(p, run.optionsRecord, "tie code", d.ties, 0, 1);

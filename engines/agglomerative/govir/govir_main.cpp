@@ -11,7 +11,6 @@
 #include "agglomeration_report.h"
 #include "clustering_frame.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "cophenetic_correlation.h"
 #include "engine_frame.h"
 #include "format.h"
@@ -50,8 +49,7 @@ class Govir : public ClusteringEngine {
     p.readList({&run.code, &run.sequenceOption, &run.standardization, &run.saveOption, &ties_, &run.labelsFlag,
                 &run.branchOrder, &run.constant, &beta_});
     run.codeRecord = run.optionsRecord = p.recordsDone();
-    run.mixed = adjustCoefficientCode(p, run.code, run.transpose);
-    run.mixedRecord = p.recordsDone();
+    readCoefficientParameters(p, run);
     code_ = run.code;
 
     requireParameterIn(p, strategyRecord, "sorting strategy", strategy_, 1, 8);

@@ -12,7 +12,6 @@
 #include "agglomeration_report.h"
 #include "clustering_frame.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "engine_frame.h"
 #include "format.h"
 #include "memory_need.h"
@@ -50,8 +49,7 @@ class Zurk : public ClusteringEngine {
     p.readList({&run.code, &run.sequenceOption, &run.standardization, &run.saveOption, &ties_, &run.labelsFlag,
                 &algorithm_, &run.branchOrder, &run.constant, &lambda_});
     run.codeRecord = run.optionsRecord = p.recordsDone();
-    run.mixed = adjustCoefficientCode(p, run.code, run.transpose);
-    run.mixedRecord = p.recordsDone();
+    readCoefficientParameters(p, run);
     code_ = run.code;
 
     requireParameterIn(p, strategyRecord, "sorting strategy", strategy_, 1, 8);

@@ -2,6 +2,7 @@
 #include "code_tables.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "engine_error.h"
@@ -77,18 +78,45 @@ std::string_view field(const std::array<char, M>& text, std::size_t entry) {
   return {text.data() + entry * kCodeNameWidth, kCodeNameWidth};
 }
 
-[[noreturn]] void undefinedCode(const char* what, std::int32_t code, const char* defined) {
+[[noreturn]] void undefinedCode(const char* what, std::int32_t code, std::string_view defined) {
   throw EngineError(std::string(what) + " " + std::to_string(code) + " is not defined (defined: " +
-                    defined + ")");
+                    std::string(defined) + ")");
+}
+
+// The catalogue's codes as runs of consecutive codes, "0 to 15, 18 to 25, 31 to 46"; a run of two
+// reads "A and B", a single code stands alone.
+std::string definedCoefficientCodes() {
+  const std::span<const Coefficient> all = coefficients();
+  std::string text;
+  for (std::size_t first = 0; first < all.size();) {
+    std::size_t last = first;
+    while (last + 1 < all.size() && all[last + 1].code == all[last].code + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(all[first].code);
+    if (last > first) text += (last == first + 1 ? " and " : " to ") + std::to_string(all[last].code);
+    first = last + 1;
+  }
+  return text;
+}
+
+void requireDefinedCoefficient(std::int32_t code) {
+  if (!isDefinedCoefficientCode(code)) undefinedCode("coefficient code", code, definedCoefficientCodes());
+}
+
+void requireStartingPartition(std::int32_t start) {
+  if (start < kStartFromPartition || start > kStartLast) undefinedCode("starting partition", start, "0 to 4");
 }
 
 }  // namespace
 
 std::string_view coefficientName(std::int32_t code) {
-  if (!isDefinedCoefficientCode(code)) {
-    undefinedCode("coefficient code", code, "0 to 15, 18 to 25, 31 to 46");
-  }
+  requireDefinedCoefficient(code);
   return field(kCoefficientText, static_cast<std::size_t>(code));
+}
+
+std::string_view coefficientBareName(std::int32_t code) {
+  requireDefinedCoefficient(code);
+  return findCoefficient(code)->name;
 }
 
 std::string_view standardizationName(std::int32_t code) {
@@ -117,8 +145,13 @@ std::string_view labelsFlagName(std::int32_t flag) {
 }
 
 std::string_view startingPartitionName(std::int32_t start) {
-  if (start < kStartFromPartition || start > kStartLast) undefinedCode("starting partition", start, "0 to 4");
+  requireStartingPartition(start);
   return field(kStartText, static_cast<std::size_t>(start));
+}
+
+std::string_view startingPartitionBareName(std::int32_t start) {
+  requireStartingPartition(start);
+  return kStartNames[static_cast<std::size_t>(start)];
 }
 
 }  // namespace kv

@@ -7,30 +7,24 @@
 #include "byte_counts.h"
 #include "channel.h"
 #include "code_tables.h"
+#include "coefficient_parameters.h"
 #include "data_files.h"
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
 #include "packed_triangle.h"
-#include "parameter_checks.h"
 
 namespace kv {
 namespace {
 
 std::string codeText(std::int32_t code) { return "coefficient code " + std::to_string(code); }
 
-std::string nameOf(std::int32_t code) {
-  const std::string_view name = coefficientName(code);
-  return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
-}
-
 // Every check that needs no file: the run stops here, before anything is read or written.
 void checkRequest(const CoefficientRequest& r) {
   coefficientName(r.code);  // throws for a code without a coefficient
   const CoefficientFamily family = findCoefficient(r.code)->family;
   if (family == CoefficientFamily::Ordinal && !r.offersOrdinal) {
-    throw EngineError(codeText(r.code) + " (" + nameOf(r.code) +
-                      ") is not offered by this program");
+    throw EngineError(coefficientNotOffered(r.code, "this program"));
   }
   if (r.ncol < 1) {
     throw EngineError("number of objects " + std::to_string(r.ncol) + " must be at least 1");
@@ -130,17 +124,6 @@ std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32
   }
   if (transpose) bytes = std::max(bytes, arrayBytes(values, 2 * sizeof(float)));
   return bytes;
-}
-
-void requireMixedCharactersFit(const Channel& parameters, std::int64_t record, const MixedDataParameters& m,
-                               std::int32_t variables) {
-  const std::int64_t kinded =
-      std::int64_t{m.binaryCount} + m.multistateCount + m.ordinalInterchangeCount + m.ordinalRankDifferenceCount;
-  if (kinded > variables) {
-    parameterFault(parameters, record,
-                   "the " + std::to_string(kinded) + " binary, multistate and ordinal characters exceed the " +
-                       std::to_string(variables) + " variables of the data");
-  }
 }
 
 template <class Array>

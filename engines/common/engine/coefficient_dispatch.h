@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "channel_map.h"
-#include "coefficient_code.h"
 #include "coefficient_routines.h"
 #include "large_array.h"
+#include "mixed_data_parameters.h"
 #include "resemblance.h"
 
 namespace kv {
@@ -54,13 +54,6 @@ Array obtainDissimilarities(EngineFrame& frame, Channel& data, const Coefficient
 // inverse. Counts from files saturate rather than wrap (byte_counts.h). Precondition: a defined
 // code.
 std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32_t nrow, std::int32_t n);
-
-// The binary, multistate and ordinal characters of the mixed-data record (codes 41 and 42) must
-// not outnumber the `variables` of the data; otherwise a parameter fault at `record`, e.g.
-// "WENDULOT.KV$, record 3: the 4 binary, multistate and ordinal characters exceed the 3 variables
-// of the data".
-void requireMixedCharactersFit(const Channel& parameters, std::int64_t record, const MixedDataParameters& m,
-                               std::int32_t variables);
 
 // The entry points of the coefficients computed by other routines (codes 41 to 46).
 template <class Array = std::vector<float>>

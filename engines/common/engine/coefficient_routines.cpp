@@ -25,11 +25,6 @@ std::string ieeeText(float v) {
   return v > 0.0f ? "Infinity" : "-Infinity";
 }
 
-std::string trimmed(std::string_view name) {
-  const auto end = name.find_last_not_of(' ');
-  return std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 // The distances that divide by nothing that can be zero: an infinite value of theirs is a
 // distance too large for single precision, whatever the units (the data are scaled first).
 bool withoutDivision(std::int32_t code) {
@@ -40,7 +35,7 @@ bool withoutDivision(std::int32_t code) {
 
 std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined) {
   if (undefined.count == 0) return {};
-  std::string name = isDefinedCoefficientCode(code) ? trimmed(coefficientName(code))
+  std::string name = isDefinedCoefficientCode(code) ? std::string(coefficientBareName(code))
                                                     : "COEFFICIENT " + std::to_string(code);
   const std::string_view why = std::isinf(undefined.firstValue) && withoutDivision(code)
                                    ? " UNDEFINED (BEYOND SINGLE PRECISION) FOR "

@@ -7,7 +7,8 @@
 #include <span>
 #include <string>
 
-#include "coefficient_code.h"
+#include "coefficient_catalogue.h"
+#include "mixed_data_parameters.h"
 #include "mixed_data_resemblance.h"
 #include "ordinal_coefficients.h"
 #include "record_sink.h"

@@ -55,6 +55,7 @@ const NameCase kNames[] = {
     {"MatrixSavedTwo", matrixOptionName, 2, "SAVED"},
     {"LabelsNotUsed", labelsFlagName, 0, "NOT USED"},
     {"LabelsUsed", labelsFlagName, 1, "USED"},
+    {"StartRandomSeeds", startingPartitionName, 3, "FROM RANDOM SEEDS"},
 };
 INSTANTIATE_TEST_SUITE_P(Entries, NameTable, ::testing::ValuesIn(kNames),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -91,6 +92,37 @@ const NameCase kUndefined[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Codes, UndefinedCode, ::testing::ValuesIn(kUndefined),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The defined codes in the message are the catalogue's, as runs of consecutive codes.
+TEST(CoefficientCodes, UndefinedCodeMessageListsTheDefinedRanges) {
+  for (auto lookup : {coefficientName, coefficientBareName}) {
+    try {
+      lookup(16);
+      FAIL() << "no error for code 16";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), "coefficient code 16 is not defined (defined: 0 to 15, 18 to 25, 31 to 46)");
+    }
+  }
+}
+
+// The bare names are the padded fields without their padding, for messages.
+TEST(CodeNames, BareNamesAreTheFieldsWithoutPadding) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.label);
+    if (c.lookup == coefficientName) {
+      EXPECT_EQ(std::string(coefficientBareName(c.code)), c.name);
+    } else if (c.lookup == startingPartitionName) {
+      EXPECT_EQ(std::string(startingPartitionBareName(c.code)), c.name);
+    }
+  }
+}
+
+TEST(CodeNames, StartingPartitionBareNamesAndUndefinedStart) {
+  EXPECT_EQ(startingPartitionBareName(0), "FROM AN INPUT PARTITION");
+  EXPECT_EQ(startingPartitionBareName(4), "FARTHEST POINTS AS SEEDS");
+  EXPECT_THROW(startingPartitionBareName(5), EngineError);
+  EXPECT_THROW(startingPartitionBareName(-1), EngineError);
+}
 
 TEST(CoefficientCodes, DefinedExactlyWhereTheTableHasAName) {
   for (std::int32_t code = -2; code <= 60; ++code) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "coefficient_code.h"
+#include "coefficient_parameters.h"
 #include "data_files.h"
 #include "engine_frame.h"
 #include "text_fields.h"
@@ -36,9 +36,13 @@ int main() {
   return kv::runEngine("FRAMETST.KV$", [](kv::EngineFrame& f) {
     f.banner({"***  KAL-VOR PROGRAM FRAMETST - test frame  ***", "***        SUMS OF COLUMNS            ***"});
     kv::Channel& p = f.openParameters();
-    std::int32_t nrow = 0, ncol = 0, code = 0, transpose = 0, labelsFlag = 0;
-    p.readList({&nrow, &ncol, &code, &transpose, &labelsFlag});
-    const auto mixed = kv::adjustCoefficientCode(p, code, transpose);
+    std::int32_t nrow = 0, ncol = 0, labelsFlag = 0;
+    kv::CoefficientParameters c;
+    p.readList({&nrow, &ncol, &c.code, &c.transpose, &labelsFlag});
+    kv::readCoefficientParameters(p, c);
+    const std::int32_t code = c.code;
+    const std::int32_t transpose = c.transpose;
+    const auto& mixed = c.mixed;
     const std::string dataName = f.readFileName();
     const std::string labelName = f.readFileName();
     const std::string resultName = f.readFileName();

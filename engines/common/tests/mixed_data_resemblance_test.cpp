@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "channel.h"
-#include "coefficient_code.h"
+#include "mixed_data_parameters.h"
 #include "coefficient_routines.h"
 #include "data_files.h"
 #include "engine_error.h"

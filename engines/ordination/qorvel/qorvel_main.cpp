@@ -1,7 +1,6 @@
 // QORVEL: non-metric multidimensional scaling from a data matrix or a semimatrix, report and result files.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,14 +8,13 @@
 
 #include "channel.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "coefficient_dispatch.h"
+#include "coefficient_parameters.h"
 #include "configuration.h"
 #include "data_files.h"
 #include "engine_frame.h"
 #include "packed_triangle.h"
 #include "pair_lists.h"
-#include "parameter_checks.h"
 #include "printer_scatter_plot.h"
 #include "qorvel_report.h"
 #include "resemblance.h"
@@ -45,22 +43,16 @@ static_assert(kMaxScalingObjects == 65536);
 inline constexpr std::int32_t kMinScalingObjects = 3;
 inline constexpr std::int32_t kMinScalingDimensions = 2;
 
-struct Parameters {
+struct Parameters : CoefficientParameters {
   std::int32_t n = 0;  // objects (columns of the data file), as the parameter file gives them
   std::int32_t p = 0;  // variables (rows)
-  std::int32_t code = 0;
-  std::int32_t standardization = 0;
   std::int32_t matrixOption = 0;
   std::int32_t labelsFlag = 0;
   std::int32_t dimensions = 0;  // starting dimensionality
   std::int32_t initialFlag = 0;
-  float constant = 0.0f;
-  std::int32_t transpose = 0;
   float seedValue = 0.0f;
-  std::optional<MixedDataParameters> mixed;
   std::string dataFile, scoreFile, initialFile, matrixFile, labelFile;
   std::int64_t countsRecord = 0;  // record 1
-  std::int64_t mixedRecord = 0;   // the mixed-data record (codes 41 and 42)
 };
 
 void checkObjectCount(std::int32_t n) {
@@ -77,12 +69,8 @@ void checkObjectCount(std::int32_t n) {
 // The values of record 1 (and of the mixed-data record) that the name tables below do not already
 // refuse; the counts only where they size the run (a transposition takes them from the data file).
 void checkParameters(const Channel& c, const Parameters& q) {
-  const std::int64_t r = q.countsRecord;
-  requireParameterIn(c, r, "transposition flag", q.transpose, 0, 1);
-  if (q.code != kCodeSemimatrixRead && q.transpose == 0) {
-    requireParameterAtLeast(c, r, "number of variables (rows)", q.p, 1);
-  }
-  if (q.mixed) requireMixedDataParameters(c, q.mixedRecord, *q.mixed);
+  requireCoefficientCounts(c, q.countsRecord, q, q.p);
+  requireMixedRecord(c, q);
 }
 
 Parameters readParameters(EngineFrame& f) {
@@ -91,8 +79,7 @@ Parameters readParameters(EngineFrame& f) {
   c.readList({&q.n, &q.p, &q.code, &q.standardization, &q.matrixOption, &q.labelsFlag, &q.dimensions,
               &q.initialFlag, &q.constant, &q.transpose, &q.seedValue});
   q.countsRecord = c.recordsDone();
-  q.mixedRecord = q.countsRecord + 1;
-  q.mixed = adjustCoefficientCode(c, q.code, q.transpose);
+  readCoefficientParameters(c, q);
   // Checked before the names are read, so that the parameter file keeps its parameters.
   if (q.dimensions > kMaxScalingDimensions) throw EngineError("TOO MANY (more than 5) DIMENSIONS REQUESTED");
   if (q.dimensions < kMinScalingDimensions) throw EngineError("TOO FEW DIMENSIONS REQUESTED");
@@ -150,14 +137,9 @@ QorvelReportFiles reportFiles(const Parameters& q) {
   return files;
 }
 
+// The ordinal coefficients (44 to 46) are this engine's own.
 CoefficientRequest coefficientRequest(const Parameters& q, std::int32_t p, std::int32_t n) {
-  CoefficientRequest request;
-  request.code = q.code;
-  request.standardization = q.standardization;
-  request.constant = q.constant;
-  request.nrow = p;
-  request.ncol = n;
-  request.mixed = q.mixed;
+  CoefficientRequest request = q.request(p, n);
   request.offersOrdinal = true;
   return request;
 }
@@ -221,7 +203,7 @@ void run(EngineFrame& f) {
   const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.p, q.n,
                                                    q.transpose == 1, q.code == kCodeSemimatrixRead, checkObjectCount);
   if (counts.known) {
-    if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
+    requireMixedCharactersFit(f.parameters(), q, counts.rows);
     if (q.labelsFlag != 0) previewLabelFile(q.labelFile, counts.columns);
     f.requireMemory(memoryNeed(q, counts), "the non-metric scaling of " + std::to_string(counts.columns) + " objects");
   }

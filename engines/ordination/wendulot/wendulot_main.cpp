@@ -1,7 +1,6 @@
 // WENDULOT: principal coordinates analysis from a data matrix or a semimatrix, report and result files.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,8 +8,8 @@
 
 #include "channel.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "coefficient_dispatch.h"
+#include "coefficient_parameters.h"
 #include "data_files.h"
 #include "eigenanalysis.h"
 #include "eigenvalue_file.h"
@@ -31,22 +30,16 @@ namespace {
 
 constexpr const char* kParameterFile = kWendulotParameterFile;
 
-struct Parameters {
-  std::int32_t code = 0;
+struct Parameters : CoefficientParameters {
   std::int32_t nrow = 0;
   std::int32_t ncol = 0;
-  std::int32_t transpose = 0;
-  std::int32_t standardization = 0;
   std::int32_t matrixOption = 0;
   std::int32_t labelsFlag = 0;
   std::int32_t axesRequested = 0;
-  float constant = 0.0f;
   std::int32_t coordinatesFlag = 0;
   std::int32_t printout = 0;
-  std::optional<MixedDataParameters> mixed;
   std::string dataFile, scoreFile, labelFile, matrixFile;
   std::int64_t countsRecord = 0;  // where record 2 begins
-  std::int64_t mixedRecord = 0;   // the mixed-data record (codes 41 and 42)
 };
 
 // The codes this engine computes: a semimatrix read (0), coefficients 1 to 40 and the mixed-data
@@ -62,22 +55,15 @@ bool handledCode(std::int32_t code) {
 // the run (a transposition takes its counts from the data file).
 void checkParameters(const Channel& p, const Parameters& q) {
   const std::int64_t r = q.countsRecord;
-  if (q.code == kCodeSemimatrixRead) {
-    requireParameterAtLeast(p, r, "number of objects (columns)", q.ncol, 1);
-  } else {
-    requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
-    if (q.transpose == 0) {
-      requireParameterAtLeast(p, r, "number of variables (rows)", q.nrow, 1);
-      requireParameterAtLeast(p, r, "number of objects (columns)", q.ncol, 1);
-    }
-  }
+  requireCoefficientCounts(p, r, q, q.nrow);
+  if (q.transpose == 0) requireParameterAtLeast(p, r, "number of objects (columns)", q.ncol, 1);
   requireParameterIn(p, r, "standardization code", q.standardization, 0, 6);
   requireParameterIn(p, r, "matrix option", q.matrixOption, 0, 2);
   requireParameterIn(p, r, "labels flag", q.labelsFlag, 0, 2);
   requireParameterAtLeast(p, r, "number of axes requested", q.axesRequested, 1);
   requireParameterIn(p, r, "coordinates flag", q.coordinatesFlag, 0, 2);
   requireParameterIn(p, r, "printout flag", q.printout, 0, 2);
-  if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
+  requireMixedRecord(p, q);
 }
 
 Parameters readParameters(EngineFrame& f) {
@@ -88,17 +74,8 @@ Parameters readParameters(EngineFrame& f) {
   q.countsRecord = codeRecord + 1;
   p.readList({&q.nrow, &q.ncol, &q.transpose, &q.standardization, &q.matrixOption, &q.labelsFlag,
               &q.axesRequested, &q.constant, &q.coordinatesFlag, &q.printout});
-  q.mixedRecord = p.recordsDone() + 1;
-  q.mixed = adjustCoefficientCode(p, q.code, q.transpose);
-  if (!handledCode(q.code)) {
-    std::string what = "coefficient code " + std::to_string(q.code);
-    if (isDefinedCoefficientCode(q.code)) {
-      std::string name(coefficientName(q.code));
-      name.erase(name.find_last_not_of(' ') + 1);
-      what += " (" + name + ")";
-    }
-    parameterFault(p, codeRecord, what + " is not offered by principal coordinates analysis");
-  }
+  readCoefficientParameters(p, q);
+  if (!handledCode(q.code)) parameterFault(p, codeRecord, coefficientNotOffered(q.code, "principal coordinates analysis"));
   checkParameters(p, q);
   q.dataFile = f.readFileName();
   q.scoreFile = f.readFileName();
@@ -144,17 +121,6 @@ WendulotReportFiles reportFiles(const Parameters& q) {
   return files;
 }
 
-CoefficientRequest coefficientRequest(const Parameters& q, std::int32_t nrow, std::int32_t ncol) {
-  CoefficientRequest request;
-  request.code = q.code;
-  request.standardization = q.standardization;
-  request.constant = q.constant;
-  request.nrow = nrow;
-  request.ncol = ncol;
-  request.mixed = q.mixed;
-  return request;
-}
-
 // The order every engine follows: read and check the parameters, write the report head, compute
 // with pure calls, write the report blocks and result files, create the marker last.
 //
@@ -176,7 +142,7 @@ void run(EngineFrame& f) {
   const PreviewedCounts counts = previewDataCounts(f.dataWarnings(), q.dataFile, kParameterFile, q.nrow, q.ncol,
                                                    q.transpose == 1, q.code == kCodeSemimatrixRead);
   if (counts.known) {
-    if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
+    requireMixedCharactersFit(f.parameters(), q, counts.rows);
     if (q.labelsFlag != 0) previewLabelFile(q.labelFile, counts.columns);
     f.requireMemory(memoryNeed(q, counts), "the principal coordinates of " + std::to_string(counts.columns) + " objects");
   }
@@ -193,7 +159,7 @@ void run(EngineFrame& f) {
   writeWendulotHead(f.both(), head, reportFiles(q));
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
-  std::vector<float> d = obtainDissimilarities(f, data, coefficientRequest(q, nrow, n));
+  std::vector<float> d = obtainDissimilarities(f, data, q.request(nrow, n));
   if (q.code != kCodeSemimatrixRead && q.matrixOption != 0) {
     writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", head.title, n, d);
     f.close(kMatrixFileChannel);

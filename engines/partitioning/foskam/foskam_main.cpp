@@ -11,6 +11,7 @@
 #include "channel.h"
 #include "code_tables.h"
 #include "coefficient_dispatch.h"
+#include "coefficient_parameters.h"
 #include "consensus_semimatrix.h"
 #include "data_files.h"
 #include "engine_frame.h"
@@ -42,41 +43,27 @@ enum Task : std::int32_t { Distances = 0, MembershipVectors = 1, ObjectSequences
 // The disagreement counts are single-precision values: exact up to 2^24 partitions.
 constexpr std::int32_t kMostPartitions = 1 << 24;
 
-struct Parameters {
+// The coefficient parameters are task 0's.
+struct Parameters : CoefficientParameters {
   std::int32_t task = 0;
   std::int32_t detail = 0;
   std::int32_t rows = 0;
   std::int32_t objects = 0;
-  std::int32_t code = 0;
   std::int32_t clusters = 0;
   std::int32_t start = 0;
   std::int32_t searches = 0;
-  std::int32_t standardization = 0;
   std::int32_t matrixOption = 0;
   std::int32_t labelsFlag = 0;
-  float constant = 0.0f;
-  std::int32_t transpose = 0;
   float random = 0.0f;
   std::int32_t partitions = 0;  // consensus tasks
-  std::optional<MixedDataParameters> mixed;
   std::int64_t countsRecord = 2;
-  std::int64_t mixedRecord = 0;
   std::string dataFile, labelFile, startFile, matrixFile, partitionFile;
 };
 
 void checkDistanceTask(const Channel& p, const Parameters& q) {
   const std::int64_t r = q.countsRecord;
-  const std::string code = "coefficient code " + std::to_string(q.code);
-  if (!isDefinedCoefficientCode(q.code)) parameterFault(p, r, code + " is not defined");
-  if (findCoefficient(q.code)->family == CoefficientFamily::Ordinal) {
-    std::string name(coefficientName(q.code));
-    name.erase(name.find_last_not_of(' ') + 1);
-    parameterFault(p, r, code + " (" + name + ") is not offered by FOSKAM");
-  }
-  if (q.code != kCodeSemimatrixRead) {
-    requireParameterIn(p, r, "transposition flag", q.transpose, 0, 1);
-    if (q.transpose == 0) requireParameterAtLeast(p, r, "number of variables (rows)", q.rows, 1);
-  }
+  requireNonOrdinalCoefficient(p, r, q.code, "FOSKAM");
+  requireCoefficientCounts(p, r, q, q.rows);
   if (q.transpose == 0) requireParameterAtLeast(p, r, "number of objects (columns)", q.objects, 1);
   requireParameterAtLeast(p, r, "number of clusters", q.clusters, 1);
   requireParameterIn(p, r, "initial partition", q.start, kStartFromPartition, kStartFarthestPoints);
@@ -85,7 +72,7 @@ void checkDistanceTask(const Channel& p, const Parameters& q) {
   if (q.start == kStartFarthestPoints && q.clusters < 2) {
     parameterFault(p, r, "farthest points as seeds need at least 2 clusters, found " + std::to_string(q.clusters));
   }
-  if (q.mixed) requireMixedDataParameters(p, q.mixedRecord, *q.mixed);
+  requireMixedRecord(p, q);
 }
 
 void checkConsensusTask(const Channel& p, const Parameters& q) {
@@ -98,11 +85,10 @@ void checkConsensusTask(const Channel& p, const Parameters& q) {
   requireParameterIn(p, r, "number of partitions", q.partitions, 1, kMostPartitions);
   requireParameterIn(p, r, "initial partition", q.start, kStartFromPartition, kStartFarthestPoints);
   if (q.start != kStartFromPartition && q.start != kStartRandom) {
-    std::string name(startingPartitionName(q.start));
-    name.erase(name.find_last_not_of(' ') + 1);
     parameterFault(p, r,
                    "a consensus starts from an input partition (0) or at random (1); initial partition " +
-                       std::to_string(q.start) + " (" + name + ") is not offered there");
+                       std::to_string(q.start) + " (" + std::string(startingPartitionBareName(q.start)) +
+                       ") is not offered there");
   }
 }
 
@@ -115,8 +101,7 @@ Parameters readParameters(EngineFrame& f) {
     p.readList({&q.rows, &q.objects, &q.code, &q.clusters, &q.start, &q.searches, &q.standardization,
                 &q.matrixOption, &q.labelsFlag, &q.constant, &q.transpose, &q.random});
     q.countsRecord = p.recordsDone();
-    q.mixed = adjustCoefficientCode(p, q.code, q.transpose);
-    if (q.mixed) q.mixedRecord = p.recordsDone();
+    readCoefficientParameters(p, q);
     checkDistanceTask(p, q);
     q.dataFile = f.readFileName();
     q.labelFile = f.readFileName();
@@ -314,7 +299,7 @@ void run(EngineFrame& f) {
       if (const std::string fault = clusterCountFault(q.clusters, counts.columns, "number of clusters"); !fault.empty()) {
         parameterFault(f.parameters(), q.countsRecord, fault);
       }
-      if (q.mixed) requireMixedCharactersFit(f.parameters(), q.mixedRecord, *q.mixed, counts.rows);
+      requireMixedCharactersFit(f.parameters(), q, counts.rows);
       f.requireMemory(memoryNeed(q, counts), "the partition of " + std::to_string(counts.columns) + " objects into " +
                                                  std::to_string(q.clusters) + " clusters");
     }
@@ -357,14 +342,7 @@ void run(EngineFrame& f) {
     if (searches >= 2) writeSearchHeading(f.both(), s);
     if (d.empty()) {
       // The first search obtains the dissimilarities; later searches use them from memory.
-      CoefficientRequest request;
-      request.code = q.code;
-      request.standardization = q.standardization;
-      request.constant = q.constant;
-      request.nrow = rows;
-      request.ncol = n;
-      request.mixed = q.mixed;
-      d = obtainDissimilarities(f, data, request);
+      d = obtainDissimilarities(f, data, q.request(rows, n));
       if (data.isOpen()) closeDataFile(data);
     }
     if (s == 1) {

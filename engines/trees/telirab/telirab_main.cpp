@@ -9,7 +9,6 @@
 
 #include "clustering_frame.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "coefficient_dispatch.h"
 #include "data_files.h"
 #include "engine_frame.h"
@@ -65,8 +64,7 @@ ClusteringRun readTelirabParameters(Channel& p) {
   run.codeRecord = p.recordsDone();
   p.readList({&run.standardization, &run.saveOption, &run.labelsFlag, &run.constant});
   run.optionsRecord = p.recordsDone();
-  run.mixed = adjustCoefficientCode(p, run.code, run.transpose);
-  run.mixedRecord = p.recordsDone();
+  readCoefficientParameters(p, run);
   if (readsTree(run)) run.transpose = 0;
   return run;
 }

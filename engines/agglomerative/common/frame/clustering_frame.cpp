@@ -28,27 +28,6 @@ std::string valueText(float v) {
   return listDirectedRecord({v}).substr(1);
 }
 
-namespace {
-
-CoefficientRequest coefficientRequest(const ClusteringRun& run, std::int32_t nrow, std::int32_t n) {
-  CoefficientRequest request;
-  request.code = run.code;
-  request.standardization = run.standardization;
-  request.constant = run.constant;
-  request.nrow = nrow;
-  request.ncol = n;
-  request.mixed = run.mixed;
-  return request;
-}
-
-std::string trimmedName(std::int32_t code) {
-  std::string name(coefficientName(code));
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
-}
-
-}  // namespace
-
 ClusteringFileNames ClusteringEngine::readFileNames(EngineFrame& frame) { return readClusteringFileNames(frame); }
 
 ClusteringFileNames readClusteringFileNames(EngineFrame& frame) {
@@ -62,22 +41,14 @@ ClusteringFileNames readClusteringFileNames(EngineFrame& frame) {
 }
 
 void checkClusteringRun(const Channel& p, const ClusteringRun& run) {
-  const std::string code = "coefficient code " + std::to_string(run.code);
-  if (!isDefinedCoefficientCode(run.code)) parameterFault(p, run.codeRecord, code + " is not defined");
-  if (findCoefficient(run.code)->family == CoefficientFamily::Ordinal) {
-    parameterFault(p, run.codeRecord,
-                   code + " (" + trimmedName(run.code) + ") is not offered by the classification programs");
-  }
-  if (run.code != kCodeSemimatrixRead) {
-    requireParameterIn(p, run.countsRecord, "transposition flag", run.transpose, 0, 1);
-    if (run.transpose == 0) requireParameterAtLeast(p, run.countsRecord, "number of variables (rows)", run.nrow, 1);
-  }
+  requireNonOrdinalCoefficient(p, run.codeRecord, run.code, "the classification programs");
+  requireCoefficientCounts(p, run.countsRecord, run, run.nrow);
   const std::int64_t r = run.optionsRecord;
   requireParameterIn(p, r, "sequence option", run.sequenceOption, 0, 2);
   requireParameterIn(p, r, "standardization code", run.standardization, 0, 6);
   requireParameterIn(p, r, "save option", run.saveOption, 0, 2);
   requireParameterIn(p, r, "labels flag", run.labelsFlag, 0, 2);
-  if (run.mixed) requireMixedDataParameters(p, run.mixedRecord, *run.mixed);
+  requireMixedRecord(p, run);
 }
 
 void declareClusteringFiles(EngineFrame& frame, const ClusteringEngineDescription& description,
@@ -96,7 +67,7 @@ PreviewedCounts previewClusteringInput(EngineFrame& frame, const ClusteringRun& 
 
 void requireClusteringMemory(EngineFrame& frame, const ClusteringRun& run, const PreviewedCounts& counts,
                              std::uint64_t engineBytes) {
-  if (run.mixed) requireMixedCharactersFit(frame.parameters(), run.mixedRecord, *run.mixed, counts.rows);
+  requireMixedCharactersFit(frame.parameters(), run, counts.rows);
   frame.requireMemory(clusteringMemoryNeed(run, counts, engineBytes),
                       "the classification of " + std::to_string(counts.columns) + " objects");
 }
@@ -189,7 +160,7 @@ bool savesSemimatrix(const ClusteringEngineDescription& description, const Clust
 
 LargeFloatArray clusteringSemimatrix(EngineFrame& frame, Channel& data, const ClusteringRun& run,
                                      std::int32_t nrow, std::int32_t n, std::string_view title, bool save) {
-  LargeFloatArray d = obtainDissimilarities<LargeFloatArray>(frame, data, coefficientRequest(run, nrow, n));
+  LargeFloatArray d = obtainDissimilarities<LargeFloatArray>(frame, data, run.request(nrow, n));
   if (run.code == kCodeSemimatrixRead) closeDataFile(data);
   if (save) {
     writeSemimatrixFile(frame.open(kMatrixFileChannel, run.files.semimatrix), " Matrix from ", title, n, d);

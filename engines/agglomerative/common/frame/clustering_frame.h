@@ -4,17 +4,16 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "channel.h"
+#include "coefficient_parameters.h"
 #include "data_files.h"
 #include "large_array.h"
 #include "merge_matrix.h"
-#include "mixed_data_parameters.h"
 #include "record_sink.h"
 
 namespace kv {
@@ -56,15 +55,11 @@ struct ClusteringFileNames {
   std::string semimatrix;  // the saved semimatrix
 };
 
-// The parameters the frame itself uses, as the engine read them.
-struct ClusteringRun {
+// The parameters the frame itself uses, as the engine read them: the coefficient parameters
+// (readCoefficientParameters) and the frame's options.
+struct ClusteringRun : CoefficientParameters {
   std::int32_t nrow = 0;       // NROW and NCOL of the parameter file (the report shows these)
   std::int32_t ncol = 0;
-  std::int32_t transpose = 0;  // 1: the rows of the data file are the objects
-  std::int32_t code = 0;       // coefficient code after adjustCoefficientCode (50 read as 43)
-  std::int32_t standardization = 0;
-  float constant = 0.0f;
-  std::optional<MixedDataParameters> mixed;
   std::int32_t sequenceOption = 0;
   std::int32_t saveOption = 0;
   std::int32_t labelsFlag = 0;
@@ -74,14 +69,13 @@ struct ClusteringRun {
   std::int64_t countsRecord = 0;   // NROW, NCOL and the transposition flag
   std::int64_t codeRecord = 0;     // the coefficient code
   std::int64_t optionsRecord = 0;  // sequence and save options, standardization, labels flag
-  std::int64_t mixedRecord = 0;    // the mixed-data record (codes 41 and 42)
 };
 
 // An engine's steps inside the frame.
 class ClusteringEngine {
  public:
   virtual ~ClusteringEngine() = default;
-  // Reads the parameter records before the file names (adjustCoefficientCode right after the
+  // Reads the parameter records before the file names (readCoefficientParameters right after the
   // record with the code), notes the records in the run, and checks the engine's own parameters
   // (parameter_checks.h); the frame checks those of ClusteringRun. Both happen while the
   // parameter file is intact.

@@ -13,7 +13,6 @@
 #include "agglomeration_report.h"
 #include "clustering_frame.h"
 #include "code_tables.h"
-#include "coefficient_code.h"
 #include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
@@ -41,8 +40,7 @@ class DistanceTestEngine : public kv::ClusteringEngine {
     p.readList({&run.code, &run.sequenceOption, &run.standardization, &run.saveOption, &ties_,
                 &run.labelsFlag, &run.branchOrder, &run.constant, &beta_});
     run.codeRecord = run.optionsRecord = p.recordsDone();
-    run.mixed = kv::adjustCoefficientCode(p, run.code, run.transpose);
-    run.mixedRecord = p.recordsDone();
+    kv::readCoefficientParameters(p, run);
     kv::requireParameterIn(p, strategyRecord, "strategy", strategy_, 1, 8);
     kv::requireParameterIn(p, run.optionsRecord, "tie treatment code", ties_, 0, 2);
     return run;
