@@ -190,7 +190,7 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   LargeFloatArray values =
       clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(kDescription, run));
   // A value that is no number would make T, and with it every criterion, no number.
-  requireFiniteValues(values, n);
+  requireFiniteDissimilarities(values, n, kCannotBeClassified);
   agglomerateAndFinish(frame, d, values, n, title, labels);
 }
 
