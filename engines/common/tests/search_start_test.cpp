@@ -64,25 +64,40 @@ const StartCase kStarts[] = {
     {"FarthestPoints", kv::kStartFarthestPoints, "farthest nearest ", {5, 1}, {5, 5, 5, 5, 5}},
 };
 
+// A parameter file whose second record holds the random real, for the fault to name.
+struct ParameterFile {
+  ParameterFile() {
+    kvtest::writeFile(name, "0\r\n10 2 3 1073741.824\r\n");
+    channel.open(name);
+  }
+  kvtest::ScratchDir dir;
+  std::string name = dir / "RUN.KV$";
+  kv::Channel channel;
+};
+
+kv::SearchStartSettings settingsOf(std::int32_t start, std::int32_t objects, std::int32_t clusters) {
+  kv::SearchStartSettings settings;
+  settings.start = start;
+  settings.objects = objects;
+  settings.clusters = clusters;
+  return settings;
+}
+
 class SearchStartTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(SearchStartTest, TheStartCallsOnlyItsRules) {
   const StartCase& c = GetParam();
-  kvtest::ScratchDir dir;
-  kvtest::writeFile(dir / "RUN.KV$", "5 2\r\n");
-  kv::Channel parameters(dir / "RUN.KV$");
-  kv::SearchStartSettings settings;
-  settings.start = c.start;
-  settings.objects = 5;
-  settings.clusters = 2;
+  ParameterFile parameters;
   const kv::StartingInput input{{1, 2, 1, 2, 2}, {4, 3}};
   RecordingRules recording;
   std::int32_t seed = 12345;
-  const kv::SearchStart start = kv::startSearch(parameters, settings, input, seed, recording.rules());
+  const kv::SearchStart start = kv::startSearch(parameters.channel, settingsOf(c.start, 5, 2), input, seed, recording.rules());
   EXPECT_EQ(recording.calls, c.calls);
   EXPECT_EQ(start.seeds, c.seeds);
   EXPECT_EQ(start.membership, c.membership);
-  if (!c.seeds.empty()) EXPECT_EQ(recording.seedsGiven, c.seeds);
+  if (!c.seeds.empty()) {
+    EXPECT_EQ(recording.seedsGiven, c.seeds);
+  }
   // Only the random draws advance the generator, and they draw from the engine's state.
   if (c.start == kv::kStartRandom) {
     EXPECT_EQ(recording.seedGiven, 12345);
@@ -97,16 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Starts, SearchStartTest, ::testing::ValuesIn(kStarts),
 
 // Random seeds are distinct objects; the nearest-seed rule grows the partition from them.
 TEST(SearchStart, RandomSeedsAreDistinctObjects) {
-  kvtest::ScratchDir dir;
-  kvtest::writeFile(dir / "RUN.KV$", "5 2\r\n");
-  kv::Channel parameters(dir / "RUN.KV$");
-  kv::SearchStartSettings settings;
-  settings.start = kv::kStartFromRandomSeeds;
-  settings.objects = 5;
-  settings.clusters = 5;
+  ParameterFile parameters;
   RecordingRules recording;
   std::int32_t seed = 1;
-  const kv::SearchStart start = kv::startSearch(parameters, settings, {}, seed, recording.rules());
+  const kv::SearchStart start =
+      kv::startSearch(parameters.channel, settingsOf(kv::kStartFromRandomSeeds, 5, 5), {}, seed, recording.rules());
   EXPECT_EQ(recording.calls, "nearest ");
   Clusters sorted = start.seeds;
   std::sort(sorted.begin(), sorted.end());
@@ -117,20 +127,15 @@ TEST(SearchStart, RandomSeedsAreDistinctObjects) {
 // The seed 2^30 is a fixed point of the generator: the draws never reach a second seed object, and
 // the run stops as a fault of the random real, naming the record that holds it.
 TEST(SearchStart, RandomSeedsThatNeverCompleteAreAFaultOfTheRandomReal) {
-  kvtest::ScratchDir dir;
-  kvtest::writeFile(dir / "RUN.KV$", "0\r\n10 2 3 1073741.824\r\n");
-  kv::Channel parameters(dir / "RUN.KV$");
-  kv::SearchStartSettings settings;
-  settings.start = kv::kStartFromRandomSeeds;
-  settings.objects = 10;
-  settings.clusters = 2;
+  ParameterFile parameters;
+  kv::SearchStartSettings settings = settingsOf(kv::kStartFromRandomSeeds, 10, 2);
   settings.random = 1073741.824f;
   settings.randomRecord = 2;
   RecordingRules recording;
   std::int32_t seed = 1 << 30;
   EXPECT_EQ(kvtest::errorOf<kv::EngineError>(
-                [&] { kv::startSearch(parameters, settings, {}, seed, recording.rules()); }),
-            dir / "RUN.KV$" + ", record 2: the random numbers of the random real 1073741.875000 do not reach 2 "
+                [&] { kv::startSearch(parameters.channel, settings, {}, seed, recording.rules()); }),
+            parameters.name + ", record 2: the random numbers of the random real 1073741.875000 do not reach 2 "
                               "distinct seed objects; a random real between 0 and 1 does");
   EXPECT_EQ(recording.calls, "");
 }

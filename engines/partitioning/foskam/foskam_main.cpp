@@ -172,21 +172,8 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   return addBytes(packed, std::max(input, relocation));
 }
 
-// The starts of the searches: a random partition takes cluster k for a draw beyond it, and seeds
-// grow their clusters by the least dissimilarity on the semimatrix. The random real is in the
-// counts record of the distance task; the consensus tasks start only from a partition or at random.
-SearchStartSettings startSettings(const Parameters& q, std::int32_t n) {
-  SearchStartSettings s;
-  s.start = q.start;
-  s.objects = n;
-  s.clusters = q.clusters;
-  s.startFile = q.startFile;
-  s.objectSequences = q.task == ObjectSequences;
-  s.random = q.random;
-  s.randomRecord = q.countsRecord;
-  return s;
-}
-
+// The rules of the starts: a random partition takes cluster k for a draw beyond it, and seeds grow
+// their clusters by the least dissimilarity on the semimatrix.
 SearchStartRules startRules(std::span<const float> d, std::int32_t n, std::int32_t clusters) {
   SearchStartRules rules;
   rules.randomPartition = [n, clusters](std::int32_t& seed) { return randomClusterPartition(n, clusters, seed); };
@@ -299,7 +286,11 @@ void run(EngineFrame& f) {
   head.variables = q.task == Distances ? rows : 0;
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
-  const SearchStartSettings starts = startSettings(q, n);
+  // The random real is in the counts record of the distance task; the consensus tasks start only
+  // from a partition or at random.
+  const SearchStartSettings starts{.start = q.start, .objects = n, .clusters = q.clusters, .startFile = q.startFile,
+                                   .objectSequences = q.task == ObjectSequences, .random = q.random,
+                                   .randomRecord = q.countsRecord};
   const StartingInput input = readStartingInput(f, starts);
   const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
 

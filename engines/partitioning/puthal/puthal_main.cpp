@@ -116,20 +116,8 @@ std::vector<std::string> readObjectLabels(Channel& in, const std::string& name, 
   return labels;
 }
 
-// The starts of the searches: a random partition redraws a cluster number beyond k, and seeds
-// grow their clusters by squared Euclidean distance on the data.
-SearchStartSettings startSettings(const Parameters& q, std::int32_t n) {
-  SearchStartSettings s;
-  s.start = q.start;
-  s.objects = n;
-  s.clusters = q.clusters;
-  s.startFile = q.startFile;
-  s.objectSequences = q.inputKind == ObjectSequences;
-  s.random = q.random;
-  s.randomRecord = 1;
-  return s;
-}
-
+// The rules of the starts: a random partition redraws a cluster number beyond k, and seeds grow
+// their clusters by squared Euclidean distance on the data.
 SearchStartRules startRules(const DataMatrix& x, std::int32_t clusters) {
   const std::int32_t p = x.rows;
   const std::int32_t n = x.cols;
@@ -194,7 +182,9 @@ void run(EngineFrame& f) {
   checkFinite(x, q.dataFile);
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);
-  const SearchStartSettings starts = startSettings(q, n);
+  const SearchStartSettings starts{.start = q.start, .objects = n, .clusters = q.clusters, .startFile = q.startFile,
+                                   .objectSequences = q.inputKind == ObjectSequences, .random = q.random,
+                                   .randomRecord = 1};
   const StartingInput input = readStartingInput(f, starts);
   const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
 
