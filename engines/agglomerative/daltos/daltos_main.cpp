@@ -20,7 +20,7 @@
 #include "memory_need.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
-#include "partition_files.h"
+#include "partition_records.h"
 #include "partition_set.h"
 #include "text_fields.h"
 #include "work_files.h"
@@ -188,7 +188,7 @@ void runClustering(EngineFrame& frame, const DaltosRun& d) {
   LargeFloatArray values =
       clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(kDescription, run));
   // A value that is no number would make T, and with it every criterion, no number.
-  requireFiniteValues(values, n);
+  requireFiniteDissimilarities(values, n, kCannotBeClassified);
   agglomerateAndFinish(frame, d, values, n, title, labels);
 }
 
@@ -232,17 +232,10 @@ std::vector<float> readPartitionSet(EngineFrame& frame, const DaltosRun& d) {
                                        static_cast<std::uint64_t>(in.sizeInBytes()));
   frame.requireMemory(bytes, "the consensus of " + std::to_string(d.partitions) + " partitions of " +
                                  std::to_string(d.objects) + " objects");
-  std::string text;
-  while (!in.atEnd()) {
-    text += in.readRecord();
-    text += '\n';
-  }
+  std::vector<float> values = readOnChannel(
+      in, [&](std::string_view text) { return readConsensusSemimatrix(text, d.form, d.objects, d.partitions); });
   frame.close(kDataChannel);
-  try {
-    return readConsensusSemimatrix(text, d.form, d.objects, d.partitions);
-  } catch (const PartitionFileError& e) {
-    throw EngineError(name + ", record " + std::to_string(e.line()) + ": " + e.reason());
-  }
+  return values;
 }
 
 void runConsensus(EngineFrame& frame, const DaltosRun& d) {

@@ -16,8 +16,8 @@ void writeClusterNumbers(RecordSink& out, std::string_view layout, std::span<con
   writeFormatted(out, layout, items);
 }
 
-// The records from the one about to be read to the end of the file, as one text, and the number of
-// records before them: line L of the text is record base + L of the file.
+}  // namespace
+
 std::pair<std::string, std::int64_t> remainingText(Channel& in) {
   const std::int64_t base = in.recordsDone();
   std::string text;
@@ -27,18 +27,6 @@ std::pair<std::string, std::int64_t> remainingText(Channel& in) {
   }
   return {std::move(text), base};
 }
-
-template <typename Parse>
-auto readOnChannel(Channel& in, Parse&& parse) {
-  const auto [text, base] = remainingText(in);
-  try {
-    return parse(std::string_view(text));
-  } catch (const PartitionFileError& e) {
-    throw EngineError(in.name() + ", record " + std::to_string(base + e.line()) + ": " + e.reason());
-  }
-}
-
-}  // namespace
 
 void writePartitionFile(RecordSink& out, PartitionFileStyle style, std::string_view title,
                         std::span<const std::int32_t> clusters) {

@@ -6,9 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "channel.h"
+#include "engine_error.h"
 #include "partition_files.h"
 #include "record_sink.h"
 
@@ -45,6 +47,22 @@ void writeSelectedObjectData(RecordSink& out, std::string_view title, std::int32
 // list-directed, then each seed's object number in "(I8)", so that each label is the eight-column
 // field holding it.
 void writeSelectedObjectLabels(RecordSink& out, std::string_view title, std::span<const std::int32_t> seedObjects);
+
+// The records from the one about to be read to the end of the file open on `in`, as one text, and
+// the number of records before them: line L of the text is record base + L of the file.
+std::pair<std::string, std::int64_t> remainingText(Channel& in);
+
+// parse(text) on remainingText(in): a PartitionFileError of line L becomes an EngineError naming
+// the file and record base + L, "parts.txt, record 4: <reason>".
+template <typename Parse>
+auto readOnChannel(Channel& in, Parse&& parse) {
+  const auto [text, base] = remainingText(in);
+  try {
+    return parse(std::string_view(text));
+  } catch (const PartitionFileError& e) {
+    throw EngineError(in.name() + ", record " + std::to_string(base + e.line()) + ": " + e.reason());
+  }
+}
 
 // The shared readers on a file open on `in`, from the record about to be read to the end of the
 // file. A fault is an EngineError naming the file and its record: "start.par, record 3: cluster

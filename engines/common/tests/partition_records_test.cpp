@@ -149,4 +149,19 @@ TEST(ChannelReaders, FaultNamesFileAndRecord) {
             dir / "missing.par" + ", record 1: end of file after 0 of 1 values: the number of objects missing");
 }
 
+// An engine's own parser on a channel gets the rest of the file as one text, and its fault of a
+// line names the file and the record that line is.
+TEST(ChannelReaders, OwnParserFaultNamesFileAndRecord) {
+  kvtest::ScratchDir dir;
+  kvtest::writeFile(dir / "parts.txt", "Title\r\n3 2\r\n1 2 x\r\n");
+  kv::Channel in(dir / "parts.txt");
+  in.skipRecord();
+  const auto parse = [](std::string_view text) -> int {
+    EXPECT_EQ(text, "3 2\n1 2 x\n");
+    throw kv::PartitionFileError(2, "item 3 is no number");
+  };
+  EXPECT_EQ(kvtest::errorOf<kv::EngineError>([&] { kv::readOnChannel(in, parse); }),
+            dir / "parts.txt" + ", record 3: item 3 is no number");
+}
+
 }  // namespace

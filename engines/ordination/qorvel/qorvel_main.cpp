@@ -13,11 +13,11 @@
 #include "configuration.h"
 #include "data_files.h"
 #include "engine_frame.h"
+#include "finite_dissimilarities.h"
 #include "packed_triangle.h"
 #include "pair_lists.h"
 #include "printer_scatter_plot.h"
 #include "qorvel_report.h"
-#include "resemblance.h"
 #include "scaling_descent.h"
 #include "score_file.h"
 #include "shepard_diagram.h"
@@ -176,20 +176,6 @@ void writeScores(EngineFrame& f, const Parameters& q, const std::string& title, 
 
 // The order every engine follows: read and check the parameters, write the report head, compute
 // with pure calls, write the report blocks and result files, create the marker last.
-// A pair whose dissimilarity is no finite number (a coefficient undefined for it, a value of the
-// data or the semimatrix that is none) has no rank among the others: a stress and scores computed
-// over it would mean nothing, so the run stops naming the first such pair.
-void requireDefinedDissimilarities(std::span<const float> d, std::int32_t n) {
-  const UndefinedPairs undefined = findUndefinedPairs(d, n);
-  if (undefined.count == 0) return;
-  const float v = undefined.firstValue;
-  const std::string value = v != v ? "NaN" : (v > 0.0f ? "Infinity" : "-Infinity");
-  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
-                    std::to_string(undefined.second) + " is " + value + " (" + std::to_string(undefined.count) +
-                    (undefined.count == 1 ? " pair" : " pairs") +
-                    " without a finite value): the objects cannot be ordinated");
-}
-
 void run(EngineFrame& f) {
   f.banner({"***   KAL-VOR PROGRAM QORVEL - ver. Oct 2000   ***", "***    NONMETRIC MULTIDIMENSIONAL SCALING      ***"});
   const Parameters q = readParameters(f);
@@ -224,7 +210,10 @@ void run(EngineFrame& f) {
 
   std::vector<float> packed = obtainDissimilarities(f, data, coefficientRequest(q, p, n));
   closeDataFile(data);  // a semimatrix and the ordinal coefficients leave it open
-  requireDefinedDissimilarities(packed, n);
+  // A pair whose dissimilarity is no finite number (a coefficient undefined for it, a value of the
+  // data or the semimatrix that is none) has no rank among the others: a stress and scores
+  // computed over it would mean nothing.
+  requireFiniteDissimilarities(packed, n, "the objects cannot be ordinated");
   if (q.code != kCodeSemimatrixRead && q.matrixOption == 2) {
     writeSemimatrixFile(f.open(kMatrixFileChannel, q.matrixFile), " Matrix from ", head.title, n, packed);
     f.close(kMatrixFileChannel);

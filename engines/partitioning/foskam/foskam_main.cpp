@@ -2,10 +2,12 @@
 // dissimilarities read or computed (task 0), or on the disagreement counts of a set of partitions
 // (tasks 1 and 2); repeated random searches, the report and the partition file of the best one.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "channel.h"
@@ -16,6 +18,7 @@
 #include "data_files.h"
 #include "engine_frame.h"
 #include "farthest_point_seeds.h"
+#include "finite_dissimilarities.h"
 #include "foskam_report.h"
 #include "foskam_starts.h"
 #include "format.h"
@@ -24,9 +27,8 @@
 #include "parameter_checks.h"
 #include "partition_listing.h"
 #include "partition_records.h"
-#include "random_seeds.h"
 #include "ratio_relocation.h"
-#include "resemblance.h"
+#include "search_start.h"
 #include "starting_partition_codes.h"
 #include "text_fields.h"
 #include "uniform_random.h"
@@ -39,6 +41,10 @@ namespace {
 constexpr const char* kParameterFile = kFoskamParameterFile;
 
 enum Task : std::int32_t { Distances = 0, MembershipVectors = 1, ObjectSequences = 2 };
+
+// What the stop for dissimilarities that are not finite numbers says follows: a dissimilarity
+// that is none leaves every ratio undefined.
+constexpr std::string_view kCannotBePartitioned = "the objects cannot be partitioned";
 
 // The disagreement counts are single-precision values: exact up to 2^24 partitions.
 constexpr std::int32_t kMostPartitions = 1 << 24;
@@ -151,39 +157,14 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   return addBytes(packed, std::max(input, relocation));
 }
 
-// A dissimilarity that is not a finite number leaves every ratio undefined.
-void requireFinite(std::span<const float> d, std::int32_t n) {
-  const UndefinedPairs undefined = findUndefinedPairs(d, n);
-  if (undefined.count == 0) return;
-  const std::string value = std::isnan(undefined.firstValue) ? "NaN"
-                            : undefined.firstValue > 0      ? "Infinity"
-                                                            : "-Infinity";
-  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
-                    std::to_string(undefined.second) + " is " + value + " (" + std::to_string(undefined.count) +
-                    (undefined.count == 1 ? " pair" : " pairs") +
-                    " without a finite value): the objects cannot be partitioned");
-}
-
-// What the input files give before the report starts: the starting partition of a start from a
-// file, the seeds of a start from input seeds.
-struct StartingInput {
-  std::vector<std::int32_t> membership;
-  std::vector<std::int32_t> seeds;
-};
-
-StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
-  StartingInput in;
-  if (q.start != kStartFromPartition && q.start != kStartFromSeeds) return in;
-  Channel& file = f.open(kStartingPartitionChannel, q.startFile);
-  if (q.start == kStartFromSeeds) {
-    in.seeds = readSeedFile(file, n, q.clusters).seeds;
-  } else if (q.task == ObjectSequences) {
-    in.membership = readObjectSequence(file, n, q.clusters);
-  } else {
-    in.membership = readMembershipArray(file, n, q.clusters).clusters;
-  }
-  f.close(kStartingPartitionChannel);
-  return in;
+// The rules of the starts: a random partition takes cluster k for a draw beyond it, and seeds grow
+// their clusters by the least dissimilarity on the semimatrix.
+SearchStartRules startRules(std::span<const float> d, std::int32_t n, std::int32_t clusters) {
+  SearchStartRules rules;
+  rules.randomPartition = [n, clusters](std::int32_t& seed) { return randomClusterPartition(n, clusters, seed); };
+  rules.farthestPoints = [d, n](std::span<std::int32_t> seeds) { farthestPointSeedsFromSemimatrix(d, n, seeds); };
+  rules.nearestSeed = [d, n](std::span<const std::int32_t> seeds) { return nearestSeedPartition(d, n, seeds); };
+  return rules;
 }
 
 // The consensus tasks' input: the file's first line is the title and then the first line of the
@@ -204,51 +185,12 @@ ConsensusInput readConsensusInput(EngineFrame& f, const Parameters& q) {
   ConsensusInput input;
   input.title = readTitle(in);
   in.rewind();
-  std::string text;
-  while (!in.atEnd()) {
-    text += in.readRecord();
-    text += '\n';
-  }
+  const PartitionForm form = q.task == ObjectSequences ? PartitionForm::ObjectSequences : PartitionForm::MembershipVectors;
+  input.disagreements = readOnChannel(in, [&](std::string_view text) {
+    return readDisagreementSemimatrix(text, form, q.objects, q.clusters, q.partitions);
+  });
   f.close(kDataChannel);
-  try {
-    input.disagreements =
-        readDisagreementSemimatrix(text, q.task == ObjectSequences ? PartitionForm::ObjectSequences
-                                                                   : PartitionForm::MembershipVectors,
-                                   q.objects, q.clusters, q.partitions);
-  } catch (const PartitionFileError& e) {
-    throw EngineError(q.dataFile + ", record " + std::to_string(e.line()) + ": " + e.reason());
-  }
   return input;
-}
-
-// A search's starting partition: as read, drawn at random, or the objects nearest each of the
-// seeds read, drawn or chosen far apart.
-FoskamSearch startSearch(const Parameters& q, std::span<const float> d, std::int32_t n, const StartingInput& input,
-                         std::int32_t& seed) {
-  FoskamSearch search;
-  switch (q.start) {
-    case kStartFromPartition: search.membership = input.membership; break;
-    case kStartRandom: search.membership = randomClusterPartition(n, q.clusters, seed); break;
-    case kStartFromSeeds: search.seeds = input.seeds; break;
-    case kStartFromRandomSeeds: {
-      // A generator caught in a short cycle (a hand-written random real whose seed is a high
-      // power of two) would draw the same objects for ever.
-      std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
-      if (!drawn) {
-        throw EngineError(std::string(kParameterFile) + ": the random numbers of the random real " +
-                          std::to_string(q.random) + " do not reach " + std::to_string(q.clusters) +
-                          " distinct seed objects; a random real between 0 and 1 does");
-      }
-      search.seeds = std::move(*drawn);
-      break;
-    }
-    case kStartFarthestPoints:
-      search.seeds.resize(static_cast<std::size_t>(q.clusters));
-      farthestPointSeedsFromSemimatrix(d, n, search.seeds);
-      break;
-  }
-  if (!search.seeds.empty()) search.membership = nearestSeedPartition(d, n, search.seeds);
-  return search;
 }
 
 // The best result of the run: the first search whatever its ratio (a start value of 1000 would
@@ -318,7 +260,7 @@ void run(EngineFrame& f) {
       d = readSemimatrix(data, n);
       warnRowEnds(f.dataWarnings(), data);
       closeDataFile(data);
-      requireFinite(d, n);
+      requireFiniteDissimilarities(d, n, kCannotBePartitioned);
     }
   } else {
     ConsensusInput input = readConsensusInput(f, q);
@@ -329,7 +271,12 @@ void run(EngineFrame& f) {
   head.variables = q.task == Distances ? rows : 0;
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, n);
-  const StartingInput input = readStartingInput(f, q, n);
+  // The random real is in the counts record of the distance task; the consensus tasks start only
+  // from a partition or at random.
+  const SearchStartSettings starts{.start = q.start, .objects = n, .clusters = q.clusters, .startFile = q.startFile,
+                                   .objectSequences = q.task == ObjectSequences, .random = q.random,
+                                   .randomRecord = q.countsRecord};
+  const StartingInput input = readStartingInput(f, starts);
   const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
 
   f.startReport();
@@ -350,10 +297,13 @@ void run(EngineFrame& f) {
         writeSemimatrixFile(f.open(kMatrixFileChannel, q.matrixFile), " Matrix from ", head.title, n, d);
         f.close(kMatrixFileChannel);
       }
-      requireFinite(d, n);
+      requireFiniteDissimilarities(d, n, kCannotBePartitioned);
     }
 
-    FoskamSearch search = startSearch(q, d, n, input, seed);
+    SearchStart start = startSearch(f.parameters(), starts, input, seed, startRules(d, n, q.clusters));
+    FoskamSearch search;
+    search.seeds = std::move(start.seeds);
+    search.membership = std::move(start.membership);
     search.relocation = relocateByRatio(d, n, q.clusters, search.membership, q.detail == 1);
     writeFoskamSearch(f.report(), f.console(), f.both(), search, q.clusters, q.detail == 1, shownLabels);
     const auto ratio = static_cast<float>(search.relocation.ratio);

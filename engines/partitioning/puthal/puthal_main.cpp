@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "channel.h"
@@ -18,6 +19,7 @@
 #include "partition_listing.h"
 #include "partition_records.h"
 #include "puthal_report.h"
+#include "search_start.h"
 #include "starting_partition.h"
 #include "starting_partition_codes.h"
 #include "uniform_random.h"
@@ -114,58 +116,18 @@ std::vector<std::string> readObjectLabels(Channel& in, const std::string& name, 
   return labels;
 }
 
-// What the input files give: the starting partition of a start from a file, the seeds of a start
-// from input seeds.
-struct StartingInput {
-  std::vector<std::int32_t> membership;
-  std::vector<std::int32_t> seeds;
-};
-
-StartingInput readStartingInput(EngineFrame& f, const Parameters& q, std::int32_t n) {
-  StartingInput in;
-  if (q.start != kStartFromPartition && q.start != kStartFromSeeds) return in;
-  Channel& file = f.open(kStartingPartitionChannel, q.startFile);
-  if (q.start == kStartFromSeeds) {
-    in.seeds = readSeedFile(file, n, q.clusters).seeds;
-  } else if (q.inputKind == MembershipArray) {
-    in.membership = readMembershipArray(file, n, q.clusters).clusters;
-  } else {
-    in.membership = readObjectSequence(file, n, q.clusters);
-  }
-  f.close(kStartingPartitionChannel);
-  return in;
-}
-
-// A search's starting partition: as read, drawn at random, or the objects nearest each of the
-// seeds read, drawn or chosen far apart.
-PuthalSearch startSearch(EngineFrame& f, const Parameters& q, const DataMatrix& x, const StartingInput& input,
-                         std::int32_t& seed) {
+// The rules of the starts: a random partition redraws a cluster number beyond k, and seeds grow
+// their clusters by squared Euclidean distance on the data.
+SearchStartRules startRules(const DataMatrix& x, std::int32_t clusters) {
   const std::int32_t p = x.rows;
   const std::int32_t n = x.cols;
-  PuthalSearch search;
-  switch (q.start) {
-    case kStartFromPartition: search.membership = input.membership; break;
-    case kStartRandom: search.membership = randomPartition(n, q.clusters, seed); break;
-    case kStartFromSeeds: search.seeds = input.seeds; break;
-    case kStartFromRandomSeeds: {
-      // A generator caught in a short cycle (a hand-written random real whose seed is a high
-      // power of two) would draw the same objects for ever.
-      std::optional<std::vector<std::int32_t>> drawn = randomSeeds(n, q.clusters, seed, 1000 * std::int64_t{n} + 1000);
-      if (!drawn) {
-        parameterFault(f.parameters(), 1,
-                       "the random numbers of the random real " + std::to_string(q.random) + " do not reach " +
-                           std::to_string(q.clusters) + " distinct seed objects; a random real between 0 and 1 does");
-      }
-      search.seeds = std::move(*drawn);
-      break;
-    }
-    case kStartFarthestPoints:
-      search.seeds.resize(static_cast<std::size_t>(q.clusters));
-      farthestPointSeeds(x.values, p, n, search.seeds);
-      break;
-  }
-  if (!search.seeds.empty()) search.membership = nearestSeedPartition(x.values, p, n, search.seeds);
-  return search;
+  SearchStartRules rules;
+  rules.randomPartition = [n, clusters](std::int32_t& seed) { return randomPartition(n, clusters, seed); };
+  rules.farthestPoints = [&x, p, n](std::span<std::int32_t> seeds) { farthestPointSeeds(x.values, p, n, seeds); };
+  rules.nearestSeed = [&x, p, n](std::span<const std::int32_t> seeds) {
+    return nearestSeedPartition(x.values, p, n, seeds);
+  };
+  return rules;
 }
 
 // The best result of the run: the lowest final sum of squares, the first of equal ones. The first
@@ -220,7 +182,10 @@ void run(EngineFrame& f) {
   checkFinite(x, q.dataFile);
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);
-  const StartingInput input = readStartingInput(f, q, n);
+  const SearchStartSettings starts{.start = q.start, .objects = n, .clusters = q.clusters, .startFile = q.startFile,
+                                   .objectSequences = q.inputKind == ObjectSequences, .random = q.random,
+                                   .randomRecord = 1};
+  const StartingInput input = readStartingInput(f, starts);
   const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
 
   f.startReport();
@@ -238,9 +203,13 @@ void run(EngineFrame& f) {
   const bool randomStart = q.start == kStartRandom || q.start == kStartFromRandomSeeds;
   const std::int32_t runs = randomStart ? std::max(q.searches, 1) : 1;
   Best best;
+  const SearchStartRules rules = startRules(x, q.clusters);
   for (std::int32_t r = 1; r <= runs; ++r) {
     if (randomStart) writeRunHeading(f.both(), r);
-    PuthalSearch search = startSearch(f, q, x, input, seed);
+    SearchStart start = startSearch(f.parameters(), starts, input, seed, rules);
+    PuthalSearch search;
+    search.seeds = std::move(start.seeds);
+    search.membership = std::move(start.membership);
     search.relocation = relocateToEnd(x.values, p, n, q.clusters, search.membership, q.detail == 1);
     writePuthalSearch(f.report(), f.console(), f.both(), search, q.clusters, q.detail == 1, shownLabels);
     const RelocationResult& result = search.relocation;

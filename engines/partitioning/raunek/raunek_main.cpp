@@ -11,6 +11,7 @@
 #include "coefficient_routines.h"
 #include "data_files.h"
 #include "engine_frame.h"
+#include "finite_dissimilarities.h"
 #include "format.h"
 #include "memory_need.h"
 #include "ordinal_coefficients.h"
@@ -21,7 +22,6 @@
 #include "rank_dissimilarities.h"
 #include "rank_relocation.h"
 #include "raunek_report.h"
-#include "resemblance.h"
 #include "uniform_random.h"
 #include "work_files.h"
 
@@ -126,19 +126,6 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   return addBytes(addBytes(semimatrix, perObject), std::max({data, transposition, ranking, relocation}));
 }
 
-// A pair without a finite dissimilarity has no rank: an object whose values are all equal has no
-// Goodman-Kruskal or Kendall coefficient with any other.
-void requireFinitePairs(std::span<const float> d, std::int32_t n, std::string_view dataFile) {
-  const UndefinedPairs undefined = findUndefinedPairs(d, n);
-  if (undefined.count == 0) return;
-  throw EngineError(std::string(dataFile) + ": the dissimilarity of objects " + std::to_string(undefined.first) +
-                    " and " + std::to_string(undefined.second) + " is " +
-                    (undefined.firstValue != undefined.firstValue ? std::string("not a number")
-                                                                  : std::string("not finite")) +
-                    " (" + std::to_string(undefined.count) +
-                    " pairs in all); an object whose values are all equal has no ordinal coefficient");
-}
-
 // The order of a run: read and check the parameters, declare the files and the memory, read every
 // input (the report untouched until then), the report head, the dissimilarities computed and
 // ranked, the searches, the partition file of the best, the marker last.
@@ -216,7 +203,9 @@ void run(EngineFrame& f) {
     ComputeOrdinalCoefficients(f.console(), x.values, p, n, static_cast<OrdinalKind>(q.coefficient), d);
     x = {};
   }
-  requireFinitePairs(d, n, q.dataFile);
+  // A pair without a finite dissimilarity has no rank: an object whose values are all equal has no
+  // Goodman-Kruskal or Kendall coefficient with any other.
+  requireFiniteDissimilarities(d, n, "an object whose values are all equal has no ordinal coefficient");
   if (q.input != kRaunekRanks) {
     f.console().writeRecord("");
     writeListDirected(f.console(), {std::string_view(" ranking underway")});

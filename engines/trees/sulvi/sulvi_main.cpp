@@ -187,7 +187,7 @@ void run(EngineFrame& f) {
   }
   // A constant object has no ordinal coefficient with any other, and two such objects would
   // make every later criterion undefined.
-  requireFiniteValues(d, n);
+  requireFiniteDissimilarities(d, n, kCannotBeClassified);
   if (q.input != kSulviRanks) {
     writeListDirected(f.console(), {std::string_view("ranking distances underway ")});
     writeListDirected(f.console(), {});

@@ -158,7 +158,7 @@ void run(EngineFrame& frame) {
     closeDataFile(data);
   } else {
     LargeFloatArray d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
-    requireFiniteValues(d, n);
+    requireFiniteDissimilarities(d, n, kCannotBeClassified);
     tree = BuildSpanningTree(d, n);
     LargeFloatArray().swap(d);
     // Any labels flag labels the steps, as it labels the coordinates.

@@ -8,10 +8,9 @@
 #include "channel.h"
 #include "data_files.h"
 #include "engine_frame.h"
-#include "format.h"
+#include "finite_dissimilarities.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
-#include "resemblance.h"
 #include "tirvec_report.h"
 #include "tirvec_run.h"
 
@@ -62,17 +61,6 @@ TirvecSettings settingsOf(const Parameters& q) {
   return settings;
 }
 
-// A tree needs a finite dissimilarity for every pair: the criterion of a NaN is never chosen and
-// an infinity makes every length undefined.
-void requireFiniteValues(std::span<const float> d, std::int32_t n) {
-  const UndefinedPairs undefined = findUndefinedPairs(d, n);
-  if (undefined.count == 0) return;
-  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
-                    std::to_string(undefined.second) + " is " + listDirectedRecord({undefined.firstValue}).substr(1) + " (" +
-                    std::to_string(undefined.count) + (undefined.count == 1 ? " pair" : " pairs") +
-                    " without a finite value): no tree can be built");
-}
-
 // Read and check the parameters, declare the files and the memory, then the report head, the
 // semimatrix, the joining, its report blocks, tree files and diagram, and the marker last.
 void run(EngineFrame& f) {
@@ -108,7 +96,9 @@ void run(EngineFrame& f) {
   writeTirvecHead(f.both(), head);
   std::vector<float> d = readSemimatrix(data, q.n);
   warnRowEnds(f.dataWarnings(), data);
-  requireFiniteValues(d, q.n);
+  // A tree needs a finite dissimilarity for every pair: the criterion of a NaN is never chosen and
+  // an infinity makes every length undefined.
+  requireFiniteDissimilarities(d, q.n, "no tree can be built");
   // The unrooted layout lists node numbers only: its label file is never read.
   std::vector<std::string> labels;
   if (q.labelsFlag != 0 && q.treeFormat != 0) labels = readLabelFile(f.channel(kLabelChannel), q.labelFile, q.n);

@@ -2,9 +2,7 @@
 #include "clustering_frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,12 +19,6 @@
 #include "resemblance.h"
 
 namespace kv {
-
-std::string valueText(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  return listDirectedRecord({v}).substr(1);
-}
 
 ClusteringFileNames ClusteringEngine::readFileNames(EngineFrame& frame) { return readClusteringFileNames(frame); }
 
@@ -99,51 +91,6 @@ void requireTwoObjects(std::int32_t n) {
     throw EngineError("number of objects " + std::to_string(n) +
                       ": a classification needs at least two objects");
   }
-}
-
-namespace {
-
-// Whether every value of the packed triangle, the diagonal included, is a finite number: a float
-// is not when its exponent bits are all set. Two floats a 64-bit word, four words a step, no branch
-// per value. A diagonal that is no number sends the check to the search of the pairs.
-bool allValuesFinite(std::span<const float> semimatrix) {
-  constexpr std::uint64_t kExponents = 0x7f8000007f800000u;
-  constexpr std::uint64_t kCarry = 0x0080000000800000u;  // carries into bit 31 or 63 when all set
-  std::uint64_t undefined[4] = {0, 0, 0, 0};
-  const std::size_t words = semimatrix.size() / 2;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(semimatrix.data());
-  std::size_t w = 0;
-  for (; w + 4 <= words; w += 4) {
-    for (std::size_t l = 0; l < 4; ++l) {
-      std::uint64_t bits;
-      std::memcpy(&bits, bytes + (w + l) * 8, sizeof bits);
-      undefined[l] |= (bits & kExponents) + kCarry;
-    }
-  }
-  for (; w < words; ++w) {
-    std::uint64_t bits;
-    std::memcpy(&bits, bytes + w * 8, sizeof bits);
-    undefined[0] |= (bits & kExponents) + kCarry;
-  }
-  if (semimatrix.size() % 2 != 0) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &semimatrix.back(), sizeof bits);
-    undefined[0] |= ((bits & 0x7f800000u) + 0x00800000u) & 0x80000000u;
-  }
-  return ((undefined[0] | undefined[1] | undefined[2] | undefined[3]) & 0x8000000080000000u) == 0;
-}
-
-}  // namespace
-
-void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n) {
-  if (allValuesFinite(semimatrix.first(static_cast<std::size_t>(packedLength(n))))) return;
-  const UndefinedPairs undefined = findUndefinedPairs(semimatrix, n);
-  if (undefined.count == 0) return;
-  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
-                    std::to_string(undefined.second) + " is " + valueText(undefined.firstValue) +
-                    " (" + std::to_string(undefined.count) +
-                    (undefined.count == 1 ? " pair" : " pairs") +
-                    " without a finite value): the objects cannot be classified");
 }
 
 bool savesSemimatrix(const ClusteringEngineDescription& description, const ClusteringRun& run) {
@@ -220,7 +167,7 @@ void runClusteringFrame(EngineFrame& frame, const ClusteringEngineDescription& d
 
   LargeFloatArray d = clusteringSemimatrix(frame, data, run, nrow, n, title, savesSemimatrix(description, run));
   engine.prepare(d, n);
-  requireFiniteValues(d, n);
+  requireFiniteDissimilarities(d, n, kCannotBeClassified);
 
   MergeMatrix merge = engine.cluster(frame, d, n);
   WriteDendrogramFile(merge, title, frame.open(kResultFileChannel, run.files.dendrogram));

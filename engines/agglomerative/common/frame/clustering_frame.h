@@ -12,6 +12,7 @@
 #include "channel.h"
 #include "coefficient_parameters.h"
 #include "data_files.h"
+#include "finite_dissimilarities.h"
 #include "large_array.h"
 #include "merge_matrix.h"
 #include "record_sink.h"
@@ -136,10 +137,9 @@ void writeClusteringFileLines(RecordSink& out, const ClusteringEngineDescription
                               const ClusteringRun& run);
 // Stops when fewer than two objects are to be classified.
 void requireTwoObjects(std::int32_t n);
-// A real as the stop messages show it: list-directed, or "NaN", "Infinity", "-Infinity".
-std::string valueText(float v);
-// Stops, naming the first pair, when a pair value is not a finite number.
-void requireFiniteValues(std::span<const float> semimatrix, std::int32_t n);
+// What the stop for pair values that are not finite numbers (requireFiniteDissimilarities) says
+// follows for a classification.
+inline constexpr std::string_view kCannotBeClassified = "the objects cannot be classified";
 // Whether the description's save rule writes the semimatrix file.
 bool savesSemimatrix(const ClusteringEngineDescription& description, const ClusteringRun& run);
 // The semimatrix of n objects: read from the open data file (which is then closed) or computed

@@ -70,6 +70,15 @@ const Failure kFailures[] = {
      "", "", "five.dat", true},
     {"NotFiniteDissimilarity", task0(REC("    0", "2", "    4", "  0", "  0"), "nan.dis"), "nan.dis",
      "NaN\r\n 5\r\n0\r\n1 0\r\n4 NaN 0\r\n5 4 2 0\r\n9 8 6 5 0\r\n", "objects 2 and 3 is NaN", true},
+    // The random real 1073741.824 starts the generator at its fixed point 2^30: every draw is object
+    // 3, and the searches stop once the report has started.
+    {"RandomSeedsNeverDistinct",
+     " 0    0\r\n" REC("    0", "2", "    3", "  0", "  0") " 1.07374182400E+0006\r\nfive.dis\r\nnothing\r\nnothing\r\n"
+     "nothing\r\nout.par\r\n",
+     "", "",
+     "FOSKAM.KV$, record 2: the random numbers of the random real 1073741.875000 do not reach 2 distinct seed "
+     "objects; a random real between 0 and 1 does",
+     false},
     {"ConsensusSeedKind", consensus(" 1 0\r\n 5 2 2 4 1 0"), "parts.txt", "1 1 2 2 2\r\n1 2 2 1 1\r\n",
      "(FARTHEST POINTS AS SEEDS) is not offered", true},
     {"ConsensusMoreClustersThanObjects", consensus(" 1 0\r\n 5 6 2 1 1 0"), "parts.txt", "1 1 2 2 2\r\n1 2 2 1 1\r\n",

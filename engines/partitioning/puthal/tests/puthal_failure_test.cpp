@@ -56,6 +56,15 @@ const Failure kFailures[] = {
     {"NotFiniteValue", launch("         2         5    2    4 1          1  0  0  0", "nothing", "nothing", "nan.dat"),
      "nan.dat", "Five\r\n 2 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 NaN 5.0 2.0\r\n",
      "nan.dat: the value of variable 2 for object 3 is not a finite number", true},
+    // The random real 1073741.824 starts the generator at its fixed point 2^30: every draw is object
+    // 3, and the searches stop once the report has started.
+    {"RandomSeedsNeverDistinct",
+     "         2         5    2    3 1          1  0  0  0 1.07374182400E+0006\r\ndata.dat\r\nnothing\r\nnothing\r\n"
+     "out.par\r\n0\r\n",
+     "", "",
+     "puthal.KV$, record 1: the random numbers of the random real 1073741.875000 do not reach 2 distinct seed "
+     "objects; a random real between 0 and 1 does",
+     false},
     {"DataShorterThanCounts", launch("         3         5    2    4 1          1  0  0  0"), "", "", "data.dat", true},
     {"LabelFileTooShort", launch("         2         5    2    4 1          1  2  0  0", "short.lab"), "short.lab",
      "5\r\nA\r\nB\r\n", "short.lab", true},

@@ -225,7 +225,9 @@ const Failure kFailures[] = {
     // Object 5 holds one value throughout: no Goodman-Kruskal coefficient with any other.
     {"ConstantObjectRawData",
      with({}, [](Launch& l) { l.data = "raw.dat"; l.input = 0; l.rows = 3; l.objects = 5; }), "",
-     "the dissimilarity of objects 1 and 5 is not a number", false},
+     "the dissimilarity of objects 1 and 5 is NaN (4 pairs without a finite value): an object whose values are all "
+     "equal has no ordinal coefficient",
+     false},
 };
 
 class RaunekFailure : public ::testing::TestWithParam<Failure> {};

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "clustering_frame.h"
 #include "engine_error.h"
+#include "finite_dissimilarities.h"
 #include "packed_triangle.h"
 
 namespace kv {
@@ -26,18 +26,18 @@ const FiniteCase kFiniteCases[] = {
     {"LargestFiniteValues", {{1, 2}, {4, 5}}, std::numeric_limits<float>::max(), ""},
     {"PlusInfinityLast", {{4, 5}}, kInf,
      "the dissimilarity of objects 4 and 5 is Infinity (1 pair without a finite value): the objects cannot be "
-     "classified"},
+     "compared"},
     {"MinusInfinity", {{2, 3}}, -kInf,
      "the dissimilarity of objects 2 and 3 is -Infinity (1 pair without a finite value): the objects cannot be "
-     "classified"},
+     "compared"},
     {"NaNTwiceFirstInMemoryOrder", {{3, 4}, {1, 5}}, std::numeric_limits<float>::quiet_NaN(),
      "the dissimilarity of objects 3 and 4 is NaN (2 pairs without a finite value): the objects cannot be "
-     "classified"},
+     "compared"},
 };
 
-class FiniteValuesTest : public ::testing::TestWithParam<FiniteCase> {};
+class FiniteDissimilaritiesTest : public ::testing::TestWithParam<FiniteCase> {};
 
-TEST_P(FiniteValuesTest, StopsOnlyForPairValuesThatAreNoNumbers) {
+TEST_P(FiniteDissimilaritiesTest, StopsOnlyForPairValuesThatAreNoNumbers) {
   const FiniteCase& c = GetParam();
   constexpr std::int32_t n = 5;
   std::vector<float> d(static_cast<std::size_t>(packedLength(n)), 1.5f);
@@ -48,18 +48,18 @@ TEST_P(FiniteValuesTest, StopsOnlyForPairValuesThatAreNoNumbers) {
   }
   for (const auto& [i, j] : c.at) d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)] = c.value;
   if (std::string(c.message).empty()) {
-    EXPECT_NO_THROW(requireFiniteValues(d, n));
+    EXPECT_NO_THROW(requireFiniteDissimilarities(d, n, "the objects cannot be compared"));
     return;
   }
   try {
-    requireFiniteValues(d, n);
+    requireFiniteDissimilarities(d, n, "the objects cannot be compared");
     FAIL() << "no stop";
   } catch (const EngineError& e) {
     EXPECT_EQ(std::string(e.what()), c.message);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FiniteValuesTest, ::testing::ValuesIn(kFiniteCases),
+INSTANTIATE_TEST_SUITE_P(Values, FiniteDissimilaritiesTest, ::testing::ValuesIn(kFiniteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
