@@ -153,14 +153,14 @@ std::optional<HierarchicalLaunch> PondreviWindow::askLaunch() {
 void PondreviWindow::startLaunch(const HierarchicalLaunch& l) {
   const std::string parameterFile = state().inProgramDirectory(hierarchicalParameterFileName(l.method));
   const bool started = launchEngine(hierarchicalEngine(l.method), {{parameterFile, hierarchicalParameterFile(l)}}, [&] {
-    setResultButtons(false);
+    setResultButtonsEnabled(false);
     hier_.treeFile = l.treeFile;
     hier_.additiveTree = l.method == kNeighbourJoining;
     hier_.sequenceFile = l.sequenceFile;
     hier_.rankedMatrixFile = l.rankedMatrixFile;
     hier_.inputType = l.inputType;
   });
-  if (started) setResultButtons(true);
+  if (started) setResultButtonsEnabled(true);
 }
 
 }  // namespace kv::frontend

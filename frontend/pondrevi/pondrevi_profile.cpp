@@ -58,6 +58,7 @@ FrontEndProfile pondreviProfile() {
       "KAL-VOR data or dis. files (*.dat,*.dta,*.dis)|*.DAT;*.DTA;*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
   p.semimatrixSaveFilter = "KAL-VOR dis. files (*.dis)|*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
   p.partitionFromDendrogramCaption = "Partition &from dendrogram...";
+  p.abortedRunMessage = "Sorry. Program was aborted";
   return p;
 }
 

@@ -16,7 +16,6 @@ namespace kv::frontend {
 
 namespace {
 
-constexpr const char* kAbortedRun = "Sorry. Program was aborted";
 const char* const kLabelFilter = "KAL-VOR label files (*.lab)|*.LAB|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
 
 }  // namespace
@@ -35,8 +34,8 @@ void PondreviWindow::createTreeWindows() {
   };
   treeChart_ = new TreeChartWindow(*this, *renderer_, dialogs(), this);
   summaryWindow_ = new SummaryWindow(dialogs(), [this]() -> QPrinter& { return printer(); }, this);
-  connect(drawTree_, &QPushButton::clicked, this, &PondreviWindow::GraphButton1Click);
-  connect(summary_, &QPushButton::clicked, this, &PondreviWindow::SummaryButton1Click);
+  connect(resultButton("GraphButton1"), &QPushButton::clicked, this, &PondreviWindow::GraphButton1Click);
+  connect(resultButton("SummaryButton1"), &QPushButton::clicked, this, &PondreviWindow::SummaryButton1Click);
   const struct {
     const char* name;
     void (PondreviWindow::*slot)();
@@ -73,13 +72,6 @@ TreeSource PondreviWindow::treeSource() const {
   return source;
 }
 
-bool PondreviWindow::lastRunSucceeded() {
-  const bool succeeded = fileExists(state().inProgramDirectory(kSuccessMarker));
-  setResultButtons(succeeded);
-  if (!succeeded) dialogs().showMessage(kAbortedRun);
-  return succeeded;
-}
-
 bool PondreviWindow::showDendrogram() {
   treeChart_->undoZoom();
   return renderer_->ShowTree(TreeType::Dendrogram, treeSource(), treeSettings());
@@ -92,7 +84,7 @@ bool PondreviWindow::showTree(bool unrooted) {
 }
 
 void PondreviWindow::GraphButton1Click() {
-  if (!lastRunSucceeded()) return;
+  if (!lastRunSucceeded({"GraphButton1", "SummaryButton1"})) return;
   const std::int32_t method = state().methodCode;
   bool shown = false;
   if (method == kNeighbourJoining && hier_.treeShape == kUnrootedTree) {
@@ -107,7 +99,7 @@ void PondreviWindow::GraphButton1Click() {
 }
 
 void PondreviWindow::SummaryButton1Click() {
-  if (!lastRunSucceeded()) return;
+  if (!lastRunSucceeded({"GraphButton1", "SummaryButton1"})) return;
   summaryWindow_->showFile(state().title, state().lastParameterFile);
 }
 

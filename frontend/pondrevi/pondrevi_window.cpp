@@ -91,88 +91,62 @@ void PondreviWindow::createMethodMenu() {
 }
 
 void PondreviWindow::createGraphicsMenu() {
-  QMenu* menu = menuBar()->addMenu(tr("&Graphics"));
-  menu->setObjectName(QStringLiteral("Graphics1"));
-  // Each tree from a file is a menu item and a tool button, usable while no input is open.
-  const struct {
-    const char* item;
-    const char* caption;
-    const char* button;
-    const char* hint;
-    QIcon icon;
-  } plots[] = {
-      {"Drawdendrogram1", "Draw &dendrogram...", "DendrogramButton1", "Draw dendrogram from file",
-       toolIcon(ToolIcon::Dendrogram)},
-      {"Drawminsptree1", "Draw &min. spanning tree...", "MinSpeedButton1", "Draw minimum spanning tree from file",
-       toolIcon(ToolIcon::SpanningTree)},
-      {"Drawadditivetree1", "Draw rooted &additive tree...", "AdditiveTreeButton1",
-       "Draw rooted additive tree from file", additiveTreeIcon()},
-      {"Drawunrootedtree1", "Draw &unrooted tree...", "UnrootedTreeButton1", "Draw unrooted tree from file",
-       unrootedTreeIcon()},
-  };
-  for (const auto& p : plots) {
-    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), p.icon);
-  }
-  // The tool bar shows the dendrogram and the additive tree before the two unrooted drawings.
-  for (const char* name : {"DendrogramButton1", "AdditiveTreeButton1", "MinSpeedButton1", "UnrootedTreeButton1"}) {
-    toolBar()->addAction(findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
-  }
-  menu->addSeparator();
-
-  const struct {
-    const char* name;
-    const char* caption;
-    void (PondreviWindow::*slot)();
-    const char* hint;
-  } settings[] = {
-      {"Captionfont1", "Title &font...", &PondreviWindow::Captionfont1Click, nullptr},
-      {"Labelfont1", "&Label font...", &PondreviWindow::Labelfont1Click, nullptr},
-      {"Axiscaptionfont1", "Axis &caption font...", &PondreviWindow::Axiscaptionfont1Click, nullptr},
-      {"Symbolfont1", "&Symbol definition...", &PondreviWindow::Symbolfont1Click, "In unlabeled minimum spanning tree only"},
-      {"Backgroundcolor1", "Bac&kground color...", &PondreviWindow::Backgroundcolor1Click, nullptr},
-      {"Axiscolor2", "A&xis color...", &PondreviWindow::Axiscolor2Click, nullptr},
-      {"Treecolor1", "&Tree color...", &PondreviWindow::Treecolor1Click, nullptr},
-      {"Linewidth1", "Line &width, printer scaling...", &PondreviWindow::Linewidth1Click, nullptr},
-  };
-  for (const auto& s : settings) {
-    QAction* action = newAction(s.name, tr(s.caption), s.hint ? tr(s.hint) : QString());
-    connect(action, &QAction::triggered, this, s.slot);
-    menu->addAction(action);
-  }
-  menu->addSeparator();
-
-  // Three groups of exclusive choices, each a submenu.
+  // Exclusive choices of a tree setting, each a submenu. A tree on screen follows each choice at
+  // once, as it does its own window's items of the same names; otherwise the choice waits for the
+  // next drawing.
   struct Choice {
     const char* name;
     const char* caption;
-    std::function<void()> handler;
+    std::function<void()> choose;
   };
-  const auto addChoices = [this, menu](const char* name, const char* caption, const std::vector<Choice>& choices) {
-    QMenu* sub = menu->addMenu(tr(caption));
-    sub->setObjectName(QString::fromLatin1(name));
-    auto* exclusive = new QActionGroup(sub);
-    for (const Choice& c : choices) {
-      QAction* a = newAction(c.name, tr(c.caption));
-      a->setCheckable(true);
-      exclusive->addAction(a);
-      sub->addAction(a);
-      connect(a, &QAction::triggered, this, c.handler);
-    }
+  const auto choices = [this](const char* name, const char* caption, std::vector<Choice> items) {
+    return GraphicsMenuRow{.name = name, .caption = caption, .submenu = [this, items](QMenu& sub) {
+                             auto* exclusive = new QActionGroup(&sub);
+                             for (const Choice& c : items) {
+                               QAction* a = newAction(c.name, tr(c.caption));
+                               a->setCheckable(true);
+                               exclusive->addAction(a);
+                               sub.addAction(a);
+                               connect(a, &QAction::triggered, this, [this, choose = c.choose] { treeChoice(choose); });
+                             }
+                           }};
   };
-  // A tree on screen follows each choice at once, as it does its own window's items of the same
-  // names; otherwise the choice waits for the next drawing.
-  addChoices("Dendrogramshape1", "D&endrogram shape",
-             {{"Largegroupsleft1", "&Large groups left", [this] { treeChoice([this] { DendrogramShapeClick(1); }); }},
-              {"Largegroupsright1", "Large groups &right", [this] { treeChoice([this] { DendrogramShapeClick(2); }); }},
-              {"Smallestidleft1", "&Smallest id. # left", [this] { treeChoice([this] { DendrogramShapeClick(0); }); }}});
-  addChoices("Labels1", "La&bels",
-             {{"Horizontal1", "&Horizontal", [this] { treeChoice([this] { LabelDirectionClick(1); }); }},
-              {"Vertical1", "&Vertical", [this] { treeChoice([this] { LabelDirectionClick(0); }); }},
-              {"Notused1", "&Not used", [this] { treeChoice([this] { LabelDirectionClick(2); }); }}});
-  addChoices("Unrootedtreeshape1", "Unr&ooted tree shape",
-             {{"Topologyshown1", "&Topology shown", [this] { treeChoice([this] { Topologyshown1Click(); }); }},
-              {"Actualbranchlengths1", "&Actual branch lengths",
-               [this] { treeChoice([this] { Actualbranchlengths1Click(); }); }}});
+  // Each tree from a file is a menu item and a tool button, usable while no input is open.
+  const GraphicsMenuRow rows[] = {
+      {.name = "Drawdendrogram1", .caption = "Draw &dendrogram...", .hint = "Draw dendrogram from file",
+       .button = "DendrogramButton1", .icon = toolIcon(ToolIcon::Dendrogram)},
+      {.name = "Drawminsptree1", .caption = "Draw &min. spanning tree...",
+       .hint = "Draw minimum spanning tree from file", .button = "MinSpeedButton1",
+       .icon = toolIcon(ToolIcon::SpanningTree)},
+      {.name = "Drawadditivetree1", .caption = "Draw rooted &additive tree...",
+       .hint = "Draw rooted additive tree from file", .button = "AdditiveTreeButton1", .icon = additiveTreeIcon()},
+      {.name = "Drawunrootedtree1", .caption = "Draw &unrooted tree...", .hint = "Draw unrooted tree from file",
+       .button = "UnrootedTreeButton1", .icon = unrootedTreeIcon()},
+      {},
+      {.name = "Captionfont1", .caption = "Title &font..."},
+      {.name = "Labelfont1", .caption = "&Label font..."},
+      {.name = "Axiscaptionfont1", .caption = "Axis &caption font..."},
+      {.name = "Symbolfont1"},
+      {.name = "Backgroundcolor1"},
+      {.name = "Axiscolor2"},
+      {.name = "Treecolor1"},
+      {.name = "Linewidth1"},
+      {},
+      choices("Dendrogramshape1", "D&endrogram shape",
+              {{"Largegroupsleft1", "&Large groups left", [this] { DendrogramShapeClick(1); }},
+               {"Largegroupsright1", "Large groups &right", [this] { DendrogramShapeClick(2); }},
+               {"Smallestidleft1", "&Smallest id. # left", [this] { DendrogramShapeClick(0); }}}),
+      choices("Labels1", "La&bels",
+              {{"Horizontal1", "&Horizontal", [this] { LabelDirectionClick(1); }},
+               {"Vertical1", "&Vertical", [this] { LabelDirectionClick(0); }},
+               {"Notused1", "&Not used", [this] { LabelDirectionClick(2); }}}),
+      choices("Unrootedtreeshape1", "Unr&ooted tree shape",
+              {{"Topologyshown1", "&Topology shown", [this] { Topologyshown1Click(); }},
+               {"Actualbranchlengths1", "&Actual branch lengths", [this] { Actualbranchlengths1Click(); }}}),
+  };
+  // The tool bar shows the dendrogram and the additive tree before the two unrooted drawings.
+  FrontEndWindow::createGraphicsMenu(
+      rows, {"DendrogramButton1", "AdditiveTreeButton1", "MinSpeedButton1", "UnrootedTreeButton1"});
   DendrogramShapeClick(0);
   LabelDirectionClick(1);
   Topologyshown1Click();
@@ -202,14 +176,8 @@ QWidget* PondreviWindow::createSidePanel() {
 
   analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &PondreviWindow::GoButton1Click);
-  drawTree_ = new QPushButton(tr("&Draw tree"), panel);
-  drawTree_->setObjectName(QStringLiteral("GraphButton1"));
-  summary_ = new QPushButton(tr("Summar&y"), panel);
-  summary_->setObjectName(QStringLiteral("SummaryButton1"));
-  for (QPushButton* b : {drawTree_, summary_}) {
-    b->setEnabled(false);
-    layout->addWidget(b);
-  }
+  const ResultButtonRow results[] = {{"GraphButton1", "&Draw tree"}, {"SummaryButton1", "Summar&y"}};
+  addResultButtons(panel, layout, results);
   layout->addStretch();
   panel->setMinimumWidth(210);
   return panel;
@@ -250,11 +218,6 @@ void PondreviWindow::checkMethod(std::int32_t code) {
 void PondreviWindow::showTies(int item) {
   ties_->setItemIndex(item);
   hier_.ties = item;
-}
-
-void PondreviWindow::setResultButtons(bool enabled) {
-  drawTree_->setEnabled(enabled);
-  summary_->setEnabled(enabled);
 }
 
 void PondreviWindow::UncheckMethodItems() {
@@ -337,7 +300,7 @@ void PondreviWindow::TiesClick() {
 }
 
 void PondreviWindow::TreeShapeClick(int item) {
-  setResultButtons(false);
+  setResultButtonsEnabled(false);
   hier_.treeShape = TirvecDialog::treeShapeCode(item);
   saveFiles_->setBoxEnabled("WithintreeD", hier_.treeShape != kUnrootedTree);
 }
@@ -372,11 +335,6 @@ void PondreviWindow::Symbolfont1Click() {
     return;
   }
   hier_.symbolSizeText = treeSymbol_->store();
-}
-
-void PondreviWindow::Treecolor1Click() {
-  std::int32_t& stored = state().graphics.colour(ColourRole::Tree);
-  if (const auto chosen = dialogs().chooseColour(stored)) stored = *chosen;
 }
 
 void PondreviWindow::treeChoice(const std::function<void()>& choose) {
@@ -447,7 +405,5 @@ void PondreviWindow::inputClosed() {
 void PondreviWindow::coefficientResetAfterSemimatrix() {
   if (state().methodCode == kOrdinalClustering) switchToGroupAverage();
 }
-
-void PondreviWindow::resultsInvalidated() { setResultButtons(false); }
 
 }  // namespace kv::frontend

@@ -65,7 +65,6 @@ class PondreviWindow final : public FrontEndWindow {
   void UpdateSaveFileBoxes() override;
   void SaveFiles1Click() override;
   void Symbolfont1Click() override;
-  void Treecolor1Click();
   // "Resolution of ties" and "Classification of".
   void TiesClick();
   // "&Analyze": every question and check first, then the file, the marker and the start.
@@ -101,7 +100,6 @@ class PondreviWindow final : public FrontEndWindow {
   void inputOpened(InputKind kind) override;
   void inputClosed() override;
   void coefficientResetAfterSemimatrix() override;
-  void resultsInvalidated() override;
 
  private:
   void createMethodMenu();
@@ -113,13 +111,11 @@ class PondreviWindow final : public FrontEndWindow {
   // The program's own switch of method (no dialog, no prompt), as when opened data cannot serve one.
   void switchToGroupAverage();
   void showTies(int item);
-  void setResultButtons(bool enabled);
   void TreeShapeClick(int item);
   void OutgroupChange(const QString& text);
 
   // The tree windows and commands (pondrevi_trees.cpp).
   void createTreeWindows();
-  bool lastRunSucceeded();
   TreeSource treeSource() const;
   // Asks for the tree file (and labels) of a draw-from-file command; false when cancelled.
   bool askTreeFile(const FileQuestion& question);
@@ -138,8 +134,6 @@ class PondreviWindow final : public FrontEndWindow {
   QLabel* minClusterLabel_ = nullptr;
   QLineEdit* minClusterSize_ = nullptr;
   QPushButton* analyze_ = nullptr;
-  QPushButton* drawTree_ = nullptr;
-  QPushButton* summary_ = nullptr;
   SaveFilesDialog* saveFiles_ = nullptr;
   TirvecDialog* tirvec_ = nullptr;
   RadioChoiceDialog* inputType_ = nullptr;

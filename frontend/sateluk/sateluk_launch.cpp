@@ -230,7 +230,7 @@ void SatelukWindow::startLaunch(const PartitioningLaunchPlan& plan) {
   const std::string engine = partitioningEngine(l.method);
   const std::string parameterFile = state().inProgramDirectory(partitioningParameterFileName(l.method));
   const bool started = launchEngine(engine, {{parameterFile, partitioningParameterFile(l)}}, [&] {
-    resultsInvalidated();
+    setResultButtonsEnabled(false);
     sateluk_.promptValue = plan.promptValue;
     sateluk_.clusters = l.clusters;
     sateluk_.searches = l.searches;

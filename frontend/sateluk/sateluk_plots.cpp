@@ -24,7 +24,6 @@ namespace kv::frontend {
 
 namespace {
 
-constexpr const char* kAbortedRun = "Sorry. Program was aborted or no output.";
 constexpr const char* kNotThreeDimensions = "No. of dimensions is not 3";
 constexpr const char* kClassificationFilter =
     "KAL-VOR fuzzy cl./ord. files (*.ord)|*.ORD|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
@@ -170,22 +169,12 @@ void SatelukWindow::showPlot(bool newAxes) {
 }
 
 void SatelukWindow::SummaryButton1Click() {
-  if (!fileExists(state().inProgramDirectory(kSuccessMarker))) {
-    dialogs().showMessage(kAbortedRun);
-    resultButton("SummaryButton1")->setEnabled(false);
-    return;
-  }
-  resultButton("SummaryButton1")->setEnabled(true);
+  if (!lastRunSucceeded({"SummaryButton1"})) return;
   summary_->showFile(state().title, state().lastParameterFile);
 }
 
 void SatelukWindow::GraphButton1Click() {
-  if (!fileExists(state().inProgramDirectory(kSuccessMarker))) {
-    dialogs().showMessage(kAbortedRun);
-    for (const char* name : {"SummaryButton1", "GraphButton1", "TerButton1"}) resultButton(name)->setEnabled(false);
-    return;
-  }
-  resultButton("SummaryButton1")->setEnabled(true);
+  if (!lastRunSucceeded({"SummaryButton1"}, {"GraphButton1", "TerButton1"})) return;
   if (state().methodCode == kFuzzyClustering) {
     resultButton("GraphButton1")->setEnabled(true);
     resultButton("TerButton1")->setEnabled(sateluk_.clusters == 3);

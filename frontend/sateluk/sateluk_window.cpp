@@ -91,48 +91,35 @@ void SatelukWindow::createMethodMenu() {
 }
 
 void SatelukWindow::createGraphicsMenu() {
-  QMenu* menu = menuBar()->addMenu(tr("&Graphics"));
-  menu->setObjectName(QStringLiteral("Graphics1"));
-  // Plots from files, usable while no input is open; each has a tool button.
-  const struct {
-    const char* item;
-    const char* caption;
-    const char* button;
-    const char* hint;
-    std::optional<ToolIcon> icon;  // none: the ternary plot's own
-  } plots[] = {
-      {"Drawminsptree1", "Draw f&uzzy cl. as scattergram...", "MinSpeedButton1", "Draw fuzzy cl. as scattergram",
-       ToolIcon::Scatter},
-      {"Convexpolygons1", "Superimpose convex &polygons...", "Polygon", "Superimpose convex polygons",
-       ToolIcon::Polygons},
-      {"Triangle1", "Draw t&ernary plot...", "TriangSpeed2", "Draw ternary plot", std::nullopt},
+  // Plots from files, usable while no input is open; each has a tool button. Then the shared
+  // settings commands in Sateluk's form: no variable label font, the symbol definition after the
+  // object label font, the arrow colour serving as the triangle colour.
+  const GraphicsMenuRow rows[] = {
+      {.name = "Drawminsptree1", .caption = "Draw f&uzzy cl. as scattergram...",
+       .hint = "Draw fuzzy cl. as scattergram", .button = "MinSpeedButton1", .icon = toolIcon(ToolIcon::Scatter)},
+      {.name = "Convexpolygons1", .caption = "Superimpose convex &polygons...", .hint = "Superimpose convex polygons",
+       .button = "Polygon", .icon = toolIcon(ToolIcon::Polygons)},
+      {.name = "Triangle1", .caption = "Draw t&ernary plot...", .hint = "Draw ternary plot", .button = "TriangSpeed2",
+       .icon = ternaryIcon()},
+      {},
+      {.name = "Captionfont1"},
+      {.name = "Labelfont1"},
+      {.name = "Symbolfont1", .hint = ""},
+      {.name = "Axiscaptionfont1"},
+      {.name = "Backgroundcolor1"},
+      {.name = "Axiscolor2"},
+      {.name = "Arrowcolor1", .caption = "Tri&angle color..."},
+      {.name = "Linewidth1"},
+      {.name = "Labelingobjects1", .caption = "Labeling &objects",
+       .submenu = [this](QMenu& m) { fillLabellingMenu(m); }},
+      scalingAxesRow(),
   };
-  for (const auto& p : plots) {
-    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), p.icon ? toolIcon(*p.icon) : ternaryIcon());
-  }
-  for (const char* name : {"MinSpeedButton1", "TriangSpeed2", "Polygon"}) {
-    toolBar()->addAction(findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
-  }
-  menu->addSeparator();
+  FrontEndWindow::createGraphicsMenu(rows, {"MinSpeedButton1", "TriangSpeed2", "Polygon"});
+}
 
-  // The shared settings commands in Sateluk's form: no variable label font, the arrow colour
-  // serving as the triangle colour, the symbol definition after the object label font.
-  addGraphicsSettingsCommands(menu);
-  const auto item = [this](const char* name) {
-    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-  };
-  menu->removeAction(item("Variablelabelfont1"));
-  item("Arrowcolor1")->setText(tr("Tri&angle color..."));
-  QAction* symbols = item("Symbolfont1");
-  symbols->setToolTip(QString());
-  symbols->setStatusTip(QString());
-  menu->removeAction(symbols);
-  menu->insertAction(item("Axiscaptionfont1"), symbols);
-
-  auto* labelling = new QMenu(tr("Labeling &objects"), menu);
-  labelling->setObjectName(QStringLiteral("Labelingobjects1"));
-  labelling->menuAction()->setObjectName(QStringLiteral("Labelingobjects1"));
-  auto* exclusive = new QActionGroup(labelling);
+void SatelukWindow::fillLabellingMenu(QMenu& labelling) {
+  labelling.menuAction()->setObjectName(QStringLiteral("Labelingobjects1"));
+  auto* exclusive = new QActionGroup(&labelling);
   const struct {
     const char* name;
     const char* caption;
@@ -143,12 +130,10 @@ void SatelukWindow::createGraphicsMenu() {
     a->setCheckable(true);
     a->setChecked(m.mode == state().objectLabelling);
     exclusive->addAction(a);
-    labelling->addAction(a);
+    labelling.addAction(a);
     const std::int32_t mode = m.mode;
     connect(a, &QAction::triggered, this, [this, mode] { setObjectLabelling(mode); });
   }
-  QMenu* scaling = findChild<QMenu*>(QStringLiteral("Scalingaxes1"));
-  menu->insertMenu(scaling->menuAction(), labelling);
 }
 
 void SatelukWindow::createDialogs() {
@@ -181,32 +166,13 @@ QWidget* SatelukWindow::createSidePanel() {
 
   analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &SatelukWindow::GoButton1Click);
-  const struct {
-    const char* name;
-    const char* caption;
-    const char* hint;
-  } results[] = {{"GraphButton1", "&Draw fuzzy cl. as scattergram", nullptr},
-                 {"TerButton1", "Draw t&ernary plot", "Drawn for 3 clusters only"},
-                 {"SummaryButton1", "Summar&y", nullptr}};
-  for (const auto& r : results) {
-    auto* button = new QPushButton(tr(r.caption), panel);
-    button->setObjectName(QString::fromLatin1(r.name));
-    if (r.hint) button->setToolTip(tr(r.hint));
-    button->setEnabled(false);
-    layout->addWidget(button);
-    resultButtons_ << button;
-  }
+  const ResultButtonRow results[] = {{"GraphButton1", "&Draw fuzzy cl. as scattergram"},
+                                      {"TerButton1", "Draw t&ernary plot", "Drawn for 3 clusters only"},
+                                      {"SummaryButton1", "Summar&y"}};
+  addResultButtons(panel, layout, results);
   layout->addStretch();
   panel->setMinimumWidth(230);
   return panel;
-}
-
-QPushButton* SatelukWindow::resultButton(const char* name) const {
-  for (QPushButton* b : resultButtons_) {
-    if (b->objectName() == QLatin1String(name)) return b;
-  }
-  Q_ASSERT_X(false, "SatelukWindow::resultButton", name);
-  return nullptr;
 }
 
 void SatelukWindow::checkMethod(std::int32_t code) {
@@ -313,10 +279,6 @@ void SatelukWindow::coefficientResetAfterSemimatrix() {
   setStatusText(0, tr("Global optimization"));
   state().methodCode = kGlobalOptimization;
   checkMethod(kGlobalOptimization);
-}
-
-void SatelukWindow::resultsInvalidated() {
-  for (QPushButton* b : std::as_const(resultButtons_)) b->setEnabled(false);
 }
 
 }  // namespace kv::frontend

@@ -100,7 +100,6 @@ class SatelukWindow final : public FrontEndWindow {
   void inputOpened(InputKind kind) override;
   void inputClosed() override;
   void coefficientResetAfterSemimatrix() override;
-  void resultsInvalidated() override;
 
  private:
   void createMethodMenu();
@@ -108,7 +107,6 @@ class SatelukWindow final : public FrontEndWindow {
   void createDialogs();
   QWidget* createSidePanel();
   void checkMethod(std::int32_t code);
-  QPushButton* resultButton(const char* name) const;
 
   // The launch's two steps (sateluk_launch.cpp).
   std::optional<PartitioningLaunchPlan> askLaunch();
@@ -126,6 +124,8 @@ class SatelukWindow final : public FrontEndWindow {
   void connectPlotCommands();
   void arrangeChartMenu();
   void checkLabellingItems();
+  // The items of "Labeling &objects", checked as the main form's mode is.
+  void fillLabellingMenu(QMenu& labelling);
   void setObjectLabelling(std::int32_t mode);
   void setPlottedAxes12();
   // "Text label" offered when the plot has a label file; otherwise the plot is numbered.
@@ -140,7 +140,6 @@ class SatelukWindow final : public FrontEndWindow {
   QMenu* methodMenu_ = nullptr;
   QList<QAction*> methodItems_;  // indexed by method code - 1
   QPushButton* analyze_ = nullptr;
-  QList<QPushButton*> resultButtons_;
   QLabel* clustersCaption_ = nullptr;
   QLineEdit* clustersEdit_ = nullptr;
   InitializationDialog* initialization_ = nullptr;

@@ -40,14 +40,6 @@ std::string dataFileText(const std::string& path) {
 
 }  // namespace
 
-QPushButton* VelkuWindow::resultButton(const char* name) const {
-  for (QPushButton* b : resultButtons_) {
-    if (b->objectName() == QLatin1String(name)) return b;
-  }
-  Q_ASSERT_X(false, "VelkuWindow::resultButton", name);
-  return nullptr;
-}
-
 void VelkuWindow::SaveFiles1Click() { dialogs().runModal(*saveFiles_); }
 
 void VelkuWindow::UpdateSaveFileBoxes() {

@@ -206,32 +206,23 @@ void VelkuWindow::RotaPlotClick() {
   if (!RunProgram(kKivetProgram, st.programDirectory)) dialogs().showMessage("Error occurred");
 }
 
-void VelkuWindow::createLabellingMenus(QMenu* graphics) {
+void VelkuWindow::fillLabellingMenu(QMenu& submenu, bool objects) {
   const struct {
-    const char* menuName;
-    const char* caption;
     const char* items[3];
     void (VelkuWindow::*handlers[3])();
-  } menus[] = {{"Labelingobjects1",
-                "Labeling &objects",
-                {"Horizontal1", "Vertical1", "Notused1"},
+  } menus[] = {{{"Horizontal1", "Vertical1", "Notused1"},
                 {&VelkuWindow::Horizontal1Click, &VelkuWindow::Vertical1Click, &VelkuWindow::Notused1Click}},
-               {"Labelingvariables1",
-                "&Labeling variables",
-                {"Number1", "Textlabel1", "Symbol1"},
+               {{"Number1", "Textlabel1", "Symbol1"},
                 {&VelkuWindow::Number1Click, &VelkuWindow::Textlabel1Click, &VelkuWindow::Symbol1Click}}};
   const char* const captions[] = {"&Number", "&Text label", "&Symbol"};
-  for (const auto& m : menus) {
-    QMenu* submenu = graphics->addMenu(tr(m.caption));
-    submenu->setObjectName(QString::fromLatin1(m.menuName));
-    auto* group = new QActionGroup(submenu);
-    for (int k = 0; k < 3; ++k) {
-      QAction* item = newAction(m.items[k], tr(captions[k]));
-      item->setCheckable(true);
-      group->addAction(item);
-      submenu->addAction(item);
-      connect(item, &QAction::triggered, this, m.handlers[k]);
-    }
+  const auto& m = menus[objects ? 0 : 1];
+  auto* group = new QActionGroup(&submenu);
+  for (int k = 0; k < 3; ++k) {
+    QAction* item = newAction(m.items[k], tr(captions[k]));
+    item->setCheckable(true);
+    group->addAction(item);
+    submenu.addAction(item);
+    connect(item, &QAction::triggered, this, m.handlers[k]);
   }
 }
 

@@ -1,4 +1,4 @@
-// Velku's result commands: the success check, the summary, the scree and Shepard diagrams and the
+// Velku's result commands: the summary, the scree and Shepard diagrams and the
 // scattergrams of the last run, and the plot windows they fill.
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,12 +14,6 @@
 #include "work_files.h"
 
 namespace kv::frontend {
-
-namespace {
-
-constexpr const char* kAbortedRun = "Sorry. Program was aborted or no output.";
-
-}  // namespace
 
 void VelkuWindow::createPlotWindows() {
   canvas_ = std::make_unique<PlotCanvas>(state(), dialogs());
@@ -76,18 +70,6 @@ void VelkuWindow::connectPlotCommands() {
   }
 }
 
-bool VelkuWindow::lastRunSucceeded(const char* button) {
-  if (fileExists(state().inProgramDirectory(kSuccessMarker))) {
-    resultButton(button)->setEnabled(true);
-    resultButton("SummaryButton1")->setEnabled(true);
-    return true;
-  }
-  dialogs().showMessage(kAbortedRun);
-  resultButton("SummaryButton1")->setEnabled(false);
-  resultButton(button)->setEnabled(false);
-  return false;
-}
-
 void VelkuWindow::ResetPlotFlags() {
   PlotRequest& rq = state().plot;
   rq.objectPlot = rq.variablePlot = rq.biplot = rq.twoSetFile = false;
@@ -107,12 +89,12 @@ void VelkuWindow::showBiplot() {
 }
 
 void VelkuWindow::SummaryButton1Click() {
-  if (!lastRunSucceeded("SummaryButton1")) return;
+  if (!lastRunSucceeded({"SummaryButton1"})) return;
   summary_->showFile(state().title, state().lastParameterFile);
 }
 
 void VelkuWindow::ScreeButton1Click() {
-  if (!lastRunSucceeded("ScreeButton1")) return;
+  if (!lastRunSucceeded({"SummaryButton1", "ScreeButton1"})) return;
   MainFormState& st = state();
   const GraphicsSettings& g = st.graphics;
   const QColor objectColour = colourFromRef(g.font(FontRole::ObjectSymbol).colour);
@@ -146,7 +128,7 @@ void VelkuWindow::ScreeButton1Click() {
 }
 
 void VelkuWindow::GraphButton1Click() {
-  if (!lastRunSucceeded("GraphButton1")) return;
+  if (!lastRunSucceeded({"SummaryButton1", "GraphButton1"})) return;
   ResetPlotFlags();
   MainFormState& st = state();
   st.plot.objectPlot = true;
@@ -159,7 +141,7 @@ void VelkuWindow::GraphButton1Click() {
 }
 
 void VelkuWindow::Varscatter1Click() {
-  if (!lastRunSucceeded("Varscatter1")) return;
+  if (!lastRunSucceeded({"SummaryButton1", "Varscatter1"})) return;
   ResetPlotFlags();
   MainFormState& st = state();
   st.plot.variablePlot = true;
@@ -171,7 +153,7 @@ void VelkuWindow::Varscatter1Click() {
 }
 
 void VelkuWindow::BiplotScatter1Click() {
-  if (!lastRunSucceeded("BiplotScatter1")) return;
+  if (!lastRunSucceeded({"SummaryButton1", "BiplotScatter1"})) return;
   ResetPlotFlags();
   MainFormState& st = state();
   st.plot.biplot = true;

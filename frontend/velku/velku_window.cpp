@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "plot_canvas.h"
 #include "radio_choice_dialog.h"
@@ -182,47 +184,44 @@ void VelkuWindow::MethodItemClick(OrdinationMethod method) {
 }
 
 void VelkuWindow::createGraphicsMenu() {
-  QMenu* menu = menuBar()->addMenu(tr("&Graphics"));
-  menu->setObjectName(QStringLiteral("Graphics1"));
   // Each plot from a file is a menu item and a tool button, usable while no input is open.
-  const struct {
-    const char* item;
-    const char* caption;
-    const char* button;
-    const char* hint;
-    ToolIcon icon;
-  } plots[] = {
-      {"Drawminsptree1", "Draw si&mple scattergram...", "MinSpeedButton1", "Draw scattergram from file", ToolIcon::Scatter},
-      {"Drawbiplot1", "Draw &biplot...", "BiplotSpeedButton1", "Draw biplot with arrows, from file", ToolIcon::Biplot},
-      {"Drawfortwo", "Draw scatt&er for two sets of var...", "SpeedButton2", "Draw diagram for two sets of var.",
-       ToolIcon::TwoSets},
-      {"Drawjointplot1", "Draw &joint plot...", "JointSpeedButton1", "Draw joint plot from file", ToolIcon::JointPlot},
-      {"Drawtriplot1", "Dr&aw triplot...", "TriplotSpeedButton1", "Draw triplot from files", ToolIcon::Triplot},
-      {"DRAWPelduarObj", "Draw scatter for PE&LDUAR objects...", "CanobjSpeedButton3",
-       "Draw PELDUAR scatter for objects", ToolIcon::CanonicalObjects},
-      {"DrawBISTELO1", "&Draw scatter for BISTELO objects...", "SpeedButton3", "Draw BISTELO scattergram for objects",
-       ToolIcon::GroupScatter},
-      {"DrawBISTELObiplot1", "Draw BISTELO b&iplot...", "BISTELObiplotspeed", "Draw  BISTELO biplot from files",
-       ToolIcon::GroupBiplot},
-      {"Convexpolygons1", "Superimpose convex pol&ygons...", "Polygon", "Superimpose convex polygons", ToolIcon::Polygons},
-      {"Minimumspanningtree1", "Superimpose minim&um spanning tree...", "MintreeSup", "Superimpose minimum spanning tree",
-       ToolIcon::SpanningTree},
-      {"Rotatingplot1", "Rotating &plot...", "RotaPlot", "Display rotating plot", ToolIcon::RotatingPlot},
+  const auto plot = [](const char* item, const char* caption, const char* button, const char* hint, ToolIcon icon) {
+    return GraphicsMenuRow{.name = item, .caption = caption, .hint = hint, .button = button, .icon = toolIcon(icon)};
   };
-  for (const auto& p : plots) {
-    if (std::string_view(p.item) == "Convexpolygons1") menu->addSeparator();
-    addPlotFromFileItems(menu, p.item, tr(p.caption), p.button, tr(p.hint), toolIcon(p.icon));
-  }
-  menu->addSeparator();
-  createLabellingMenus(menu);
+  const auto labelling = [this](const char* name, const char* caption, bool objects) {
+    return GraphicsMenuRow{.name = name, .caption = caption,
+                           .submenu = [this, objects](QMenu& m) { fillLabellingMenu(m, objects); }};
+  };
+  std::vector<GraphicsMenuRow> rows = {
+      plot("Drawminsptree1", "Draw si&mple scattergram...", "MinSpeedButton1", "Draw scattergram from file",
+           ToolIcon::Scatter),
+      plot("Drawbiplot1", "Draw &biplot...", "BiplotSpeedButton1", "Draw biplot with arrows, from file", ToolIcon::Biplot),
+      plot("Drawfortwo", "Draw scatt&er for two sets of var...", "SpeedButton2", "Draw diagram for two sets of var.",
+           ToolIcon::TwoSets),
+      plot("Drawjointplot1", "Draw &joint plot...", "JointSpeedButton1", "Draw joint plot from file", ToolIcon::JointPlot),
+      plot("Drawtriplot1", "Dr&aw triplot...", "TriplotSpeedButton1", "Draw triplot from files", ToolIcon::Triplot),
+      plot("DRAWPelduarObj", "Draw scatter for PE&LDUAR objects...", "CanobjSpeedButton3",
+           "Draw PELDUAR scatter for objects", ToolIcon::CanonicalObjects),
+      plot("DrawBISTELO1", "&Draw scatter for BISTELO objects...", "SpeedButton3", "Draw BISTELO scattergram for objects",
+           ToolIcon::GroupScatter),
+      plot("DrawBISTELObiplot1", "Draw BISTELO b&iplot...", "BISTELObiplotspeed", "Draw  BISTELO biplot from files",
+           ToolIcon::GroupBiplot),
+      {},
+      plot("Convexpolygons1", "Superimpose convex pol&ygons...", "Polygon", "Superimpose convex polygons",
+           ToolIcon::Polygons),
+      plot("Minimumspanningtree1", "Superimpose minim&um spanning tree...", "MintreeSup",
+           "Superimpose minimum spanning tree", ToolIcon::SpanningTree),
+      plot("Rotatingplot1", "Rotating &plot...", "RotaPlot", "Display rotating plot", ToolIcon::RotatingPlot),
+      {},
+      labelling("Labelingobjects1", "Labeling &objects", true),
+      labelling("Labelingvariables1", "&Labeling variables", false),
+      {},
+  };
+  for (GraphicsMenuRow& row : graphicsSettingsRows()) rows.push_back(std::move(row));
   // The tool bar puts the joint plot and the triplot before the two-set diagram.
-  menu->addSeparator();
-  addGraphicsSettingsCommands(menu);
-  for (const char* name : {"MinSpeedButton1", "BiplotSpeedButton1", "JointSpeedButton1", "TriplotSpeedButton1",
-                           "SpeedButton2", "CanobjSpeedButton3", "SpeedButton3", "BISTELObiplotspeed", "Polygon",
-                           "MintreeSup", "RotaPlot"}) {
-    toolBar()->addAction(findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
-  }
+  FrontEndWindow::createGraphicsMenu(rows, {"MinSpeedButton1", "BiplotSpeedButton1", "JointSpeedButton1",
+                                            "TriplotSpeedButton1", "SpeedButton2", "CanobjSpeedButton3", "SpeedButton3",
+                                            "BISTELObiplotspeed", "Polygon", "MintreeSup", "RotaPlot"});
 }
 
 QWidget* VelkuWindow::createSidePanel() {
@@ -239,21 +238,12 @@ QWidget* VelkuWindow::createSidePanel() {
 
   analyze_ = addAnalyzeButton(panel, layout);
   connect(analyze_, &QPushButton::clicked, this, &VelkuWindow::GoButton1Click);
-  const struct {
-    const char* name;
-    const char* caption;
-  } results[] = {{"GraphButton1", "Scattergram for &objects"},
-                 {"Varscatter1", "Scattergram for &variables"},
-                 {"BiplotScatter1", "&Biplot"},
-                 {"SummaryButton1", "Summar&y"},
-                 {"ScreeButton1", "Scree &plot"}};
-  for (const auto& r : results) {
-    auto* button = new QPushButton(tr(r.caption), panel);
-    button->setObjectName(QString::fromLatin1(r.name));
-    button->setEnabled(false);
-    layout->addWidget(button);
-    resultButtons_ << button;
-  }
+  const ResultButtonRow results[] = {{"GraphButton1", "Scattergram for &objects"},
+                                      {"Varscatter1", "Scattergram for &variables"},
+                                      {"BiplotScatter1", "&Biplot"},
+                                      {"SummaryButton1", "Summar&y"},
+                                      {"ScreeButton1", "Scree &plot"}};
+  addResultButtons(panel, layout, results);
   layout->addStretch();
   panel->setMinimumWidth(210);
   return panel;
@@ -294,10 +284,6 @@ void VelkuWindow::coefficientResetAfterSemimatrix() {
   // As when principal coordinates are chosen: it cannot take the generalized distance, which
   // non-metric scaling may have left enabled.
   coefficientItem(kCodeFrontEndGeneralizedDistance)->setEnabled(false);
-}
-
-void VelkuWindow::resultsInvalidated() {
-  for (QPushButton* b : std::as_const(resultButtons_)) b->setEnabled(false);
 }
 
 }  // namespace kv::frontend

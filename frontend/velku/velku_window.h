@@ -98,7 +98,6 @@ class VelkuWindow final : public FrontEndWindow {
   void inputOpened(InputKind kind) override;
   void inputClosed() override;
   void coefficientResetAfterSemimatrix() override;
-  void resultsInvalidated() override;
 
  private:
   void createMethodMenus();
@@ -118,15 +117,13 @@ class VelkuWindow final : public FrontEndWindow {
   std::optional<std::int32_t> readAxes();
   void startLaunch(const OrdinationLaunchPlan& plan);
   void showLaunchedMethod(const OrdinationLaunchPlan& plan);
-  QPushButton* resultButton(const char* name) const;
 
   void createPlotWindows();
   void connectPlotCommands();
-  void createLabellingMenus(QMenu* graphics);
+  // The items of "Labeling &objects" (objects) or "&Labeling variables".
+  void fillLabellingMenu(QMenu& submenu, bool objects);
   // The check marks of both labelling submenus from the main form's modes.
   void checkLabellingItems();
-  // The success check of a result command: true when the last run left its marker.
-  bool lastRunSucceeded(const char* button);
   // Shows the plot the canvas read, when it could be read.
   void showScattergram();
   void showBiplot();
@@ -142,7 +139,6 @@ class VelkuWindow final : public FrontEndWindow {
   QList<QAction*> methodParentItems_;
   QList<QAction*> dataOnlyMethods_;   // the methods that cannot take a semimatrix, and their submenus
   QPushButton* analyze_ = nullptr;
-  QList<QPushButton*> resultButtons_;
   RadioChoiceDialog* pcaOptions_ = nullptr;
   RadioChoiceDialog* yubeOptions_ = nullptr;
   RadioChoiceDialog* initialCoordinates_ = nullptr;

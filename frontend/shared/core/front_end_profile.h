@@ -37,6 +37,8 @@ struct FrontEndProfile {
       "KAL-VOR dis. mtx files (*.dis)|*.DIS|Text file (*.txt)|*.TXT|Any file (*.*)|*.*";
   // The caption of the Utilities item that cuts a dendrogram (PardendClick).
   std::string partitionFromDendrogramCaption = "Partition &from a dendrogram";
+  // What a result command says when the last run left no success marker.
+  std::string abortedRunMessage = "Sorry. Program was aborted or no output.";
 };
 
 }  // namespace kv::frontend

@@ -2,8 +2,6 @@
 // tests and pictures.
 #pragma once
 
-#include <QMenuBar>
-
 #include "front_end_window.h"
 
 namespace kv::frontend {
@@ -12,7 +10,7 @@ class PlotFrontEnd final : public FrontEndWindow {
  public:
   PlotFrontEnd(const std::string& dir, WidgetDialogs& dialogs, ProgramRunner& runner)
       : FrontEndWindow(profile(), dir, dialogs, runner) {
-    addGraphicsSettingsCommands(menuBar()->addMenu(QStringLiteral("&Graphics")));
+    createGraphicsMenu(graphicsSettingsRows(), {});
     FormCreate();
   }
 

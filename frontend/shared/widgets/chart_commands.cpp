@@ -11,7 +11,6 @@
 #include "print_job.h"
 #include "qt_conversions.h"
 #include "save_name.h"
-#include "scattergram_window.h"
 #include "widget_dialogs.h"
 
 namespace kv::frontend {

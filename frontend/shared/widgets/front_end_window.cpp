@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -261,6 +262,42 @@ void FrontEndWindow::setSidePanel(QWidget* panel) {
   auto* body = centre_->findChild<QHBoxLayout*>(QStringLiteral("BodyLayout"));
   panel->setParent(centre_);
   body->insertWidget(0, panel, 0, Qt::AlignTop);
+}
+
+void FrontEndWindow::addResultButtons(QWidget* panel, QVBoxLayout* layout, std::span<const ResultButtonRow> rows) {
+  for (const ResultButtonRow& r : rows) {
+    auto* button = new QPushButton(tr(r.caption), panel);
+    button->setObjectName(QString::fromLatin1(r.name));
+    if (r.hint) button->setToolTip(tr(r.hint));
+    button->setEnabled(false);
+    layout->addWidget(button);
+    resultButtons_ << button;
+  }
+}
+
+QPushButton* FrontEndWindow::resultButton(const char* name) const {
+  for (QPushButton* b : resultButtons_) {
+    if (b->objectName() == QLatin1String(name)) return b;
+  }
+  Q_ASSERT_X(false, "FrontEndWindow::resultButton", name);
+  return nullptr;
+}
+
+void FrontEndWindow::setResultButtonsEnabled(bool enabled) {
+  for (QPushButton* b : std::as_const(resultButtons_)) b->setEnabled(enabled);
+}
+
+bool FrontEndWindow::lastRunSucceeded(std::initializer_list<const char*> buttons,
+                                      std::initializer_list<const char*> alsoDisabled) {
+  if (fileExists(state_.inProgramDirectory(kSuccessMarker))) {
+    for (const char* name : buttons) resultButton(name)->setEnabled(true);
+    return true;
+  }
+  dialogs_.showMessage(profile_.abortedRunMessage);
+  for (const auto& names : {buttons, alsoDisabled}) {
+    for (const char* name : names) resultButton(name)->setEnabled(false);
+  }
+  return false;
 }
 
 void FrontEndWindow::addPlotFromFileCommand(QAction* command) { plotFromFile_ << command; }

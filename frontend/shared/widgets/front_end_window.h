@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "front_end_profile.h"
 #include "launch_files.h"
@@ -19,7 +21,6 @@
 #include "widget_dialogs.h"
 
 class QAction;
-class QIcon;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -127,6 +128,7 @@ class FrontEndWindow : public QMainWindow {
   void Backgroundcolor1Click();
   void Axiscolor2Click();
   void Arrowcolor1Click();
+  void Treecolor1Click();
   virtual void Linewidth1Click();
   void Topologyshown1Click();
   void Actualbranchlengths1Click();
@@ -210,9 +212,47 @@ class FrontEndWindow : public QMainWindow {
                            int width, const char* captionName = nullptr);
   // "&Analyze" of the side panel: bold, off until an analysis can start, set apart by spacings.
   QPushButton* addAnalyzeButton(QWidget* panel, QVBoxLayout* layout);
+  // A button of the side panel that shows a result of the last run: its object name, caption
+  // and hint.
+  struct ResultButtonRow {
+    const char* name;
+    const char* caption;
+    const char* hint = nullptr;
+  };
+  // The result buttons below "&Analyze", in the order of rows, each off until a run starts.
+  void addResultButtons(QWidget* panel, QVBoxLayout* layout, std::span<const ResultButtonRow> rows);
+  QPushButton* resultButton(const char* name) const;
+  void setResultButtonsEnabled(bool enabled);
+  // Whether the last run succeeded: its success marker stands in the program directory. A result
+  // command that reads the last run's files asks this first. After a success the result buttons named
+  // in buttons are enabled; otherwise the profile's aborted-run message is shown and the buttons
+  // of both lists are disabled.
+  bool lastRunSucceeded(std::initializer_list<const char*> buttons,
+                        std::initializer_list<const char*> alsoDisabled = {});
 
-  // The graphics settings commands, added to the front-end's Graphics menu.
-  void addGraphicsSettingsCommands(QMenu* menu);
+  // One row of a Graphics menu, in the order the menu shows them. Without a name, a separator.
+  // With a button, a plot from a file: the item, and the tool button of that name with the icon
+  // and the hint as its caption, both usable only while no input is open (the front-end connects
+  // them). With a submenu, a submenu of the name and caption that the front-end fills. Otherwise
+  // one of the shared graphics settings commands, by name: caption and hint, when given, replace
+  // the command's own ("" for no hint).
+  struct GraphicsMenuRow {
+    const char* name = nullptr;
+    const char* caption = nullptr;
+    const char* hint = nullptr;
+    const char* button = nullptr;
+    QIcon icon;
+    std::function<void(QMenu&)> submenu;
+  };
+  // "&Graphics" from the front-end's rows; the tool buttons of its plots join the tool bar in the
+  // order named.
+  QMenu* createGraphicsMenu(std::span<const GraphicsMenuRow> rows, std::initializer_list<const char*> toolBarOrder);
+  // The row of "Scalin&g axes": "&Not proportional" and "&Proportional", as the chart windows'.
+  GraphicsMenuRow scalingAxesRow();
+  // The settings rows in their usual order: the title, object label, variable label and axis
+  // caption fonts, the symbol definition, the background, axis and arrow colours, the line width,
+  // then "Scalin&g axes".
+  std::vector<GraphicsMenuRow> graphicsSettingsRows();
   MixedDataDialog& mixedDataDialog() const { return *mixedDialog_; }
   SymbolDefinitionDialog& symbolDialog() const { return *symbolDialog_; }
   PrinterScalingDialog& printerScalingDialog() const { return *printerScaling_; }
@@ -232,8 +272,6 @@ class FrontEndWindow : public QMainWindow {
   // Raw data opened after a semimatrix: the coefficient is back at Euclidean distance (35) with
   // its items checked, and the front-end resets its method and status texts to their start choice.
   virtual void coefficientResetAfterSemimatrix() {}
-  // Result buttons of the last analysis no longer apply (the last parameter file is deleted).
-  virtual void resultsInvalidated() {}
 
   // The title as the front-end reads it again from the data file, shown in the title edit.
   void setTitle(const std::string& title);
@@ -283,6 +321,7 @@ class FrontEndWindow : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   StatusPanels* statusPanels_ = nullptr;
   QList<QAction*> plotFromFile_;
+  QList<QPushButton*> resultButtons_;
   QList<QAction*> dataUtilities_;
   std::unique_ptr<QPrinter> printer_;
   QMenu* coefficientMenu_ = nullptr;

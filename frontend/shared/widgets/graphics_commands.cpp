@@ -1,7 +1,10 @@
-// The main form's graphics settings commands: fonts, colours, symbols, printer scaling, axes.
+// The main form's graphics settings commands (fonts, colours, symbols, printer scaling, axes) and
+// the Graphics menu built from a front-end's rows.
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <string_view>
 
 #include "front_end_window.h"
@@ -11,43 +14,88 @@
 
 namespace kv::frontend {
 
-void FrontEndWindow::addGraphicsSettingsCommands(QMenu* menu) {
-  const struct {
-    const char* name;
-    const char* caption;
-    void (FrontEndWindow::*slot)();
-  } commands[] = {
-      {"Captionfont1", "&Title font...", &FrontEndWindow::Captionfont1Click},
-      {"Labelfont1", "Object label &font...", &FrontEndWindow::Labelfont1Click},
-      {"Variablelabelfont1", "&Variable label font...", &FrontEndWindow::Variablelabelfont1Click},
-      {"Axiscaptionfont1", "Axis &caption font", &FrontEndWindow::Axiscaptionfont1Click},
-      {"Symbolfont1", "&Symbol definition...", &FrontEndWindow::Symbolfont1Click},
-      {"Backgroundcolor1", "Bac&kground color...", &FrontEndWindow::Backgroundcolor1Click},
-      {"Axiscolor2", "A&xis color...", &FrontEndWindow::Axiscolor2Click},
-      {"Arrowcolor1", "A&rrow color...", &FrontEndWindow::Arrowcolor1Click},
-      {"Linewidth1", "Line &width, printer scaling...", &FrontEndWindow::Linewidth1Click},
-  };
-  for (const auto& c : commands) {
-    const bool symbols = std::string_view(c.name) == "Symbolfont1";
-    QAction* action = newAction(c.name, tr(c.caption), symbols ? tr("In unlabeled minimum spanning tree only") : QString());
-    connect(action, &QAction::triggered, this, c.slot);
-    menu->addAction(action);
-  }
+namespace {
 
-  QMenu* scaling = menu->addMenu(tr("Scalin&g axes"));
-  scaling->setObjectName(QStringLiteral("Scalingaxes1"));
-  auto* exclusive = new QActionGroup(scaling);
-  QAction* notProportional = newAction("Topologyshown1", tr("&Not proportional"));
-  QAction* proportional = newAction("Actualbranchlengths1", tr("&Proportional"));
-  for (QAction* a : {notProportional, proportional}) {
-    a->setCheckable(true);
-    exclusive->addAction(a);
-    scaling->addAction(a);
+// The settings commands a Graphics menu lists by name, with their own captions and hints.
+struct SettingsCommand {
+  const char* name;
+  const char* caption;
+  void (FrontEndWindow::*slot)();
+  const char* hint;
+};
+const SettingsCommand kSettingsCommands[] = {
+    {"Captionfont1", "&Title font...", &FrontEndWindow::Captionfont1Click, nullptr},
+    {"Labelfont1", "Object label &font...", &FrontEndWindow::Labelfont1Click, nullptr},
+    {"Variablelabelfont1", "&Variable label font...", &FrontEndWindow::Variablelabelfont1Click, nullptr},
+    {"Axiscaptionfont1", "Axis &caption font", &FrontEndWindow::Axiscaptionfont1Click, nullptr},
+    {"Symbolfont1", "&Symbol definition...", &FrontEndWindow::Symbolfont1Click, "In unlabeled minimum spanning tree only"},
+    {"Backgroundcolor1", "Bac&kground color...", &FrontEndWindow::Backgroundcolor1Click, nullptr},
+    {"Axiscolor2", "A&xis color...", &FrontEndWindow::Axiscolor2Click, nullptr},
+    {"Arrowcolor1", "A&rrow color...", &FrontEndWindow::Arrowcolor1Click, nullptr},
+    {"Treecolor1", "&Tree color...", &FrontEndWindow::Treecolor1Click, nullptr},
+    {"Linewidth1", "Line &width, printer scaling...", &FrontEndWindow::Linewidth1Click, nullptr},
+};
+
+const SettingsCommand& settingsCommand(const char* name) {
+  for (const SettingsCommand& c : kSettingsCommands) {
+    if (std::string_view(c.name) == name) return c;
   }
-  proportional->setChecked(!state_.axesNotProportional);
-  notProportional->setChecked(state_.axesNotProportional);
-  connect(notProportional, &QAction::triggered, this, &FrontEndWindow::Topologyshown1Click);
-  connect(proportional, &QAction::triggered, this, &FrontEndWindow::Actualbranchlengths1Click);
+  Q_ASSERT_X(false, "settingsCommand", name);
+  return kSettingsCommands[0];
+}
+
+}  // namespace
+
+QMenu* FrontEndWindow::createGraphicsMenu(std::span<const GraphicsMenuRow> rows,
+                                          std::initializer_list<const char*> toolBarOrder) {
+  QMenu* menu = menuBar()->addMenu(tr("&Graphics"));
+  menu->setObjectName(QStringLiteral("Graphics1"));
+  for (const GraphicsMenuRow& row : rows) {
+    if (!row.name) {
+      menu->addSeparator();
+    } else if (row.button) {
+      addPlotFromFileItems(menu, row.name, tr(row.caption), row.button, tr(row.hint), row.icon);
+    } else if (row.submenu) {
+      QMenu* submenu = menu->addMenu(tr(row.caption));
+      submenu->setObjectName(QString::fromLatin1(row.name));
+      row.submenu(*submenu);
+    } else {
+      const SettingsCommand& c = settingsCommand(row.name);
+      const char* hint = row.hint ? row.hint : c.hint;
+      QAction* action = newAction(c.name, tr(row.caption ? row.caption : c.caption), hint ? tr(hint) : QString());
+      connect(action, &QAction::triggered, this, c.slot);
+      menu->addAction(action);
+    }
+  }
+  for (const char* name : toolBarOrder) toolBar_->addAction(findAction(name));
+  return menu;
+}
+
+std::vector<FrontEndWindow::GraphicsMenuRow> FrontEndWindow::graphicsSettingsRows() {
+  std::vector<GraphicsMenuRow> rows;
+  for (const char* name : {"Captionfont1", "Labelfont1", "Variablelabelfont1", "Axiscaptionfont1", "Symbolfont1",
+                           "Backgroundcolor1", "Axiscolor2", "Arrowcolor1", "Linewidth1"}) {
+    rows.push_back({.name = name});
+  }
+  rows.push_back(scalingAxesRow());
+  return rows;
+}
+
+FrontEndWindow::GraphicsMenuRow FrontEndWindow::scalingAxesRow() {
+  return {.name = "Scalingaxes1", .caption = "Scalin&g axes", .submenu = [this](QMenu& scaling) {
+            auto* exclusive = new QActionGroup(&scaling);
+            QAction* notProportional = newAction("Topologyshown1", tr("&Not proportional"));
+            QAction* proportional = newAction("Actualbranchlengths1", tr("&Proportional"));
+            for (QAction* a : {notProportional, proportional}) {
+              a->setCheckable(true);
+              exclusive->addAction(a);
+              scaling.addAction(a);
+            }
+            proportional->setChecked(!state_.axesNotProportional);
+            notProportional->setChecked(state_.axesNotProportional);
+            connect(notProportional, &QAction::triggered, this, &FrontEndWindow::Topologyshown1Click);
+            connect(proportional, &QAction::triggered, this, &FrontEndWindow::Actualbranchlengths1Click);
+          }};
 }
 
 void FrontEndWindow::chooseFont(FontRole role) {
@@ -67,6 +115,7 @@ void FrontEndWindow::Axiscaptionfont1Click() { chooseFont(FontRole::AxisCaption)
 void FrontEndWindow::Backgroundcolor1Click() { chooseColour(ColourRole::Background); }
 void FrontEndWindow::Axiscolor2Click() { chooseColour(ColourRole::Axes); }
 void FrontEndWindow::Arrowcolor1Click() { chooseColour(ColourRole::Arrows); }
+void FrontEndWindow::Treecolor1Click() { chooseColour(ColourRole::Tree); }
 
 void FrontEndWindow::Symbolfont1Click() {
   // The right-set column serves the triplots only.

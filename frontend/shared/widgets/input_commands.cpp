@@ -28,7 +28,7 @@ void FrontEndWindow::deleteLastParameterFile() {
 }
 
 void FrontEndWindow::invalidateResults() {
-  resultsInvalidated();
+  setResultButtonsEnabled(false);
   deleteLastParameterFile();
 }
 
@@ -152,7 +152,7 @@ void FrontEndWindow::closeInput(InputKind kind) {
   state_.jointPlot = false;
   state_.triplot = false;
   inputClosed();
-  resultsInvalidated();
+  setResultButtonsEnabled(false);
   deleteLastParameterFile();
   gridModel_->clear();
   grid_->setVisible(false);
@@ -168,7 +168,7 @@ void FrontEndWindow::CloseButton1Click() {
   if (findAction("CloseDatafile1")->isEnabled()) CloseDatafile1Click();
   if (findAction("CloseDisMatrixfile1")->isEnabled()) CloseDisMatrixfile1Click();
   findAction("CloseButton1")->setEnabled(false);
-  resultsInvalidated();
+  setResultButtonsEnabled(false);
   deleteLastParameterFile();
 }
 

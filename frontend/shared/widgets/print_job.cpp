@@ -1,9 +1,12 @@
-// One print command's course: the print dialog, then the job, and a message when the job fails.
+// One print command's course: the print dialog, then the job, and a message when the job fails;
+// and where a chart is placed on the printed page.
 #include "print_job.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <algorithm>
+#include <cstdint>
 
 #include "widget_dialogs.h"
 
@@ -31,5 +34,21 @@ bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString
 }
 
 bool textJobCompleted(const QPrinter& printer) { return printer.printerState() == QPrinter::Idle; }
+
+QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart) {
+  const std::int64_t pc = percent, offx = physicalOffset.x(), offy = physicalOffset.y();
+  std::int64_t w = std::int64_t{printable.width()} * 95 / 100;
+  std::int64_t h = std::int64_t{chart.height()} * (w - offx) / std::max(1, chart.width());
+  // The same margin below as beside: a chart taller than the page's shape is fitted by height.
+  const std::int64_t fullHeight = std::int64_t{printable.height()} * 95 / 100 - offy;
+  if (h > fullHeight && fullHeight > 0) {
+    h = fullHeight;
+    w = offx + std::int64_t{chart.width()} * h / std::max(1, chart.height());
+  }
+  const std::int64_t left = pc * offx / 100, top = pc * offy / 100;
+  const std::int64_t right = pc * w / 100, bottom = (offy + h) * pc / 100;
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(bottom - top));
+}
 
 }  // namespace kv::frontend

@@ -1,6 +1,10 @@
-// One print command's course: the print dialog, then the job, and a message when the job fails.
+// One print command's course: the print dialog, then the job, and a message when the job fails;
+// and where a chart is placed on the printed page.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <string>
@@ -30,5 +34,11 @@ bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString
 // painter cannot start on the printer): true when the job ran to its end, which leaves the
 // printer idle; one that could not start leaves it active or in error.
 bool textJobCompleted(const QPrinter& printer);
+
+// Where a chart is printed on a page, in printer pixels from the printable area's corner: the
+// printer percentage scales a rectangle 95% of the printable width wide at the physical offsets,
+// as high as the chart's shape needs. A chart whose shape would then reach below 95% of the
+// printable height is made smaller, keeping its shape, so that its bottom stays on the page.
+QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart);
 
 }  // namespace kv::frontend

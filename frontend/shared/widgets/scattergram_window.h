@@ -27,12 +27,6 @@ class KvChart;
 class NewAxesDialog;
 class WidgetDialogs;
 
-// Where a chart is printed on a page, in printer pixels from the printable area's corner: the
-// printer percentage scales a rectangle 95% of the printable width wide at the physical offsets,
-// as high as the chart's shape needs. A chart whose shape would then reach below 95% of the
-// printable height is made smaller, keeping its shape, so that its bottom stays on the page.
-QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart);
-
 // The chart size after "Zoom in" (in) or "Zoom out": 15% more or less on each side, at least 1 and
 // at most kMaxChartSide pixels.
 inline constexpr int kMaxChartSide = 8192;
