@@ -6,6 +6,7 @@
 #include "code_tables.h"
 #include "engine_error.h"
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 
@@ -20,13 +21,6 @@ constexpr std::string_view kHeaderLayout =
 
 constexpr std::array<std::string_view, 3> kInputNames = {"RAW DATA", "DISTANCES", "RANKS"};
 constexpr std::array<std::string_view, 3> kStartNames = {"RANDOM", "GROUP MEMB. ARRAY", "OBJ.SEQUENCES"};
-
-// A name as an A30 field shows a 30-character variable: left-aligned, blank-padded.
-std::string nameField(std::string_view name) {
-  std::string field(name);
-  field.resize(kCodeNameWidth, ' ');
-  return field;
-}
 
 std::string_view tableName(std::span<const std::string_view> names, std::int32_t code, std::string_view what) {
   if (code < 0 || code >= static_cast<std::int32_t>(names.size())) {
@@ -56,10 +50,10 @@ void writeRaunekBanner(RecordSink& window) {
 }
 
 void writeRaunekHead(RecordSink& both, RecordSink& report, const RaunekHead& h) {
-  const std::string input = nameField(raunekInputName(h.input));
-  const std::string coefficient = nameField(ordinalCoefficientName(h.coefficient));
-  const std::string start = nameField(raunekStartName(h.start));
-  const std::string labels = nameField(labelsFlagName(h.labelsFlag));
+  const std::string input = fixedText(raunekInputName(h.input), kCodeNameWidth);
+  const std::string coefficient = fixedText(ordinalCoefficientName(h.coefficient), kCodeNameWidth);
+  const std::string start = fixedText(raunekStartName(h.start), kCodeNameWidth);
+  const std::string labels = fixedText(labelsFlagName(h.labelsFlag), kCodeNameWidth);
   writeFormatted(both, kHeaderLayout,
                  {std::string_view(h.title), h.variables, h.objects, std::string_view(input),
                   std::string_view(coefficient), h.clusters, std::string_view(start), std::string_view(labels),

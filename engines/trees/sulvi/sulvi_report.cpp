@@ -7,6 +7,7 @@
 
 #include "code_tables.h"
 #include "format.h"
+#include "text_fields.h"
 
 namespace kv {
 
@@ -31,13 +32,6 @@ constexpr std::string_view kUndefinedFusionLayout = "(i8,4i7)";
 constexpr std::array<std::string_view, 3> kInputNames = {"RAW DATA", "DISTANCES", "RANKS"};
 constexpr std::array<std::string_view, 3> kSaveNames = {"NO SAVE", "DISTANCES SAVED", "RANKS SAVED"};
 
-// A name of the tables above as a field of 30 characters (A30 would right-align a shorter one).
-std::string nameField(std::string_view name) {
-  std::string field(name);
-  field.resize(kCodeNameWidth, ' ');
-  return field;
-}
-
 }  // namespace
 
 void writeSulviBanner(RecordSink& out) {
@@ -47,11 +41,12 @@ void writeSulviBanner(RecordSink& out) {
 }
 
 void writeSulviHead(RecordSink& out, const SulviReportHead& head) {
-  const std::string input = nameField(kInputNames[static_cast<std::size_t>(head.input)]);
+  const std::string input = fixedText(kInputNames[static_cast<std::size_t>(head.input)], kCodeNameWidth);
   const std::string coefficient =
-      nameField(head.input == kSulviRawData ? ordinalCoefficientName(head.coefficient) : "");
-  const std::string dissimilarities = nameField(kSaveNames[static_cast<std::size_t>(head.saveDissimilarities)]);
-  const std::string ranks = nameField(kSaveNames[static_cast<std::size_t>(head.saveRanks + 1)]);
+      fixedText(head.input == kSulviRawData ? ordinalCoefficientName(head.coefficient) : "", kCodeNameWidth);
+  const std::string dissimilarities =
+      fixedText(kSaveNames[static_cast<std::size_t>(head.saveDissimilarities)], kCodeNameWidth);
+  const std::string ranks = fixedText(kSaveNames[static_cast<std::size_t>(head.saveRanks + 1)], kCodeNameWidth);
   writeFormatted(out, kHeaderLayout,
                  {std::string_view(head.title), head.variables, head.objects, std::string_view(input),
                   std::string_view(coefficient), matrixOptionName(head.sequenceOption),
