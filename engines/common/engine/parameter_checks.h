@@ -22,7 +22,7 @@ void requireParameterIn(const Channel& parameters, std::int64_t record, std::str
 void requireParameterAtLeast(const Channel& parameters, std::int64_t record, std::string_view parameter,
                              std::int64_t value, std::int64_t least);
 
-// The mixed-data record of coefficients 41 and 42 (read by adjustCoefficientCode): the counts of
+// The mixed-data record of coefficients 41 and 42 (read by readCoefficientParameters): the counts of
 // each kind of character at least 0, the double-zero flag 0 to 2.
 void requireMixedDataParameters(const Channel& parameters, std::int64_t record, const MixedDataParameters& m);
 
