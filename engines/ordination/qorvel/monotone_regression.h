@@ -21,7 +21,17 @@ enum class RegressionStatus { Ok, Inconsistent };
 // below 1 or a block that leaves the lists (a broken tie-run vector) ends the fit: Inconsistent
 // comes back (the run then ends) and `fitted` is unspecified.
 //
-// runs, work.blockLengths, work.blockSums and fitted are as long as distances.
+// With a guide in `work`, the fit first tries the guide's blocks (those of the last fit carried
+// to its end): a stretch of them that pools into one block whatever surrounds it is taken as one
+// block in two passes over it, where the stack would take it tie run by tie run, and the rest
+// goes to the stack as before. The fit is the same; a stretch adds its distances in another
+// order than the stack, and a block whose float could then differ is fitted again by the stack
+// alone, so the floats are the stack's too (apart from block means equal to the last bits of a
+// double, which pool or not by their rounding). Each fit carried to its end leaves its blocks in
+// the guide. The guide belongs to the tie runs it was made with.
+//
+// runs, work.blockLengths, work.blockSums and fitted are as long as distances, and so is the
+// guide's vector.
 [[nodiscard]] RegressionStatus MonotoneRegression(std::span<const std::int32_t> runs,
                                                  std::span<const float> distances, std::span<float> fitted,
                                                  RegressionWork work);

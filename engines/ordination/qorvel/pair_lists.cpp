@@ -33,10 +33,13 @@ PairStore::PairStore(std::int32_t n, std::span<const float> packed) {
   distances.resize(size);
   fitted.resize(size);
   spareFitted.resize(size);
+  guideLengths.resize(size);
+  guide.blockLengths = guideLengths;
+  guide.finalRunStart = LastRunStart(dissimilarities);
 }
 
 PairLists PairStore::lists() {
-  return PairLists{first, second, runs, distances, fitted, spareFitted, RegressionWork{blockLengths, blockSums}};
+  return PairLists{first, second, runs, distances, fitted, spareFitted, RegressionWork{blockLengths, blockSums, &guide}};
 }
 
 }  // namespace kv

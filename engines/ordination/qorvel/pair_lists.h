@@ -13,12 +13,24 @@ namespace kv {
 // The most pairs the lists hold: tie runs and block lengths are 32-bit counts (65,536 objects).
 inline constexpr std::int64_t kMaxScalingPairs = std::numeric_limits<std::int32_t>::max();
 
+// The blocks of the last fit carried to its end, which the next fit of the same pairs tries
+// first: the trials of a descent differ little, and a stretch of pairs that still pools into one
+// block is then taken as one block, where the stack would take it pair by pair.
+struct RegressionGuide {
+  std::span<std::int32_t> blockLengths;  // as long as the lists; its first `blocks` entries hold the blocks
+  std::int64_t blocks = 0;               // 0: no fit yet
+  std::int64_t finalRunStart = 0;        // the first position of the tie run that ends the lists
+};
+
 // Work space of MonotoneRegression, one entry per pair. Block sums stay in double and block
 // lengths (which are also the block counts) are integers: a float count stops at 2^24 and a float
 // sum of a large block drops whole terms.
+// guide: none (nullptr), or the guide of these pairs' tie runs, which each fit carried to its end
+// replaces.
 struct RegressionWork {
   std::span<std::int32_t> blockLengths;
   std::span<double> blockSums;
+  RegressionGuide* guide = nullptr;
 };
 
 // Views of the caller's pair vectors in the fixed (sorted) order. Separate arrays, so that each
@@ -39,11 +51,15 @@ struct PairLists {
 
 // Owns the pair vectors of n objects: the pairs (i, j), i < j, with their dissimilarities taken
 // from the packed semimatrix (lower triangle with the diagonal, row by row), sorted once by
-// increasing dissimilarity with ShellSortWithIndices and marked with their tie runs.
+// increasing dissimilarity with ShellSortWithIndices and marked with their tie runs; its lists
+// share one guide, so that each fit starts from the blocks of the last.
 class PairStore {
  public:
   // Requires n >= 0, n(n-1)/2 <= kMaxScalingPairs and n(n+1)/2 packed values.
   PairStore(std::int32_t n, std::span<const float> packed);
+  // The guide holds a view of the store's own vector.
+  PairStore(const PairStore&) = delete;
+  PairStore& operator=(const PairStore&) = delete;
 
   std::int64_t size() const { return static_cast<std::int64_t>(dissimilarities.size()); }
   PairLists lists();
@@ -61,6 +77,8 @@ class PairStore {
   Pairs<float> distances;
   Pairs<float> fitted;
   Pairs<float> spareFitted;
+  Pairs<std::int32_t> guideLengths;
+  RegressionGuide guide;
 };
 
 }  // namespace kv

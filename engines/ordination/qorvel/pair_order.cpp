@@ -112,4 +112,12 @@ void CountTieBlocks(std::span<const float> values, std::span<std::int32_t> runs)
   }
 }
 
+std::int64_t LastRunStart(std::span<const float> values) {
+  auto start = static_cast<std::int64_t>(values.size());
+  if (start == 0) return 0;
+  --start;
+  while (start > 0 && values[static_cast<std::size_t>(start - 1)] == values[static_cast<std::size_t>(start)]) --start;
+  return start;
+}
+
 }  // namespace kv

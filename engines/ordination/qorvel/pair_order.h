@@ -28,4 +28,7 @@ void ShellSortWithIndices(std::int32_t companions, std::int32_t direction, std::
 // after it inside a run that reaches the end keep 1. runs must be as long as values.
 void CountTieBlocks(std::span<const float> values, std::span<std::int32_t> runs);
 
+// The first position of the run of equal values that ends a sorted vector (0 when empty).
+std::int64_t LastRunStart(std::span<const float> values);
+
 }  // namespace kv

@@ -95,14 +95,14 @@ Parameters readParameters(EngineFrame& f) {
 }
 
 // The largest arrays alive at once: the packed semimatrix of the `c.columns` objects with what its
-// producer holds (coefficientWorkBytes) while it is computed, or with the pair lists (eight 4-byte
+// producer holds (coefficientWorkBytes) while it is computed, or with the pair lists (nine 4-byte
 // entries and one 8-byte entry per pair) once they are built; beside them the configuration, its
 // gradient and its saved copy.
 std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   const auto n = static_cast<std::uint64_t>(c.columns);
   const std::uint64_t packed = arrayBytes(static_cast<std::uint64_t>(packedLength(c.columns)), sizeof(float));
   const std::uint64_t pairs = n > 1 ? n * (n - 1) / 2 : 0;  // n is at most 65,536 here
-  const std::uint64_t lists = arrayBytes(pairs, 8 * sizeof(std::int32_t) + sizeof(double));
+  const std::uint64_t lists = arrayBytes(pairs, 9 * sizeof(std::int32_t) + sizeof(double));
   const std::uint64_t input = coefficientWorkBytes(q.code, q.transpose == 1, c.rows, c.columns);
   const std::uint64_t configuration =
       arrayBytes(arrayBytes(n, static_cast<std::uint64_t>(q.dimensions)), 3 * sizeof(float));

@@ -1,7 +1,9 @@
 // One trial of the stress descent (distances, monotone regression, stress, gradient) at 2,000 and
-// 5,000 objects in two dimensions, and each step alone, beside the plain scalar forms.
+// 5,000 objects in two dimensions, and each step alone, beside the plain scalar forms; the
+// regression also from the guide of a fit of a nearby configuration, as in a descent.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -75,6 +77,7 @@ Problem& problem(std::int32_t n, bool rounded = true) {
 
 void trial(Problem& p, bool vectorised) {
   kv::PairLists pairs = p.store->lists();
+  pairs.work.guide = nullptr;  // the stack alone: a guide would hold this very fit
   if (vectorised) {
     kv::ComputeConfigDistances(p.n, kDims, p.configuration, pairs.first, pairs.second, pairs.distances);
   } else {
@@ -123,9 +126,36 @@ void BM_Distances(benchmark::State& state) {
 void BM_Regression(benchmark::State& state) {
   Problem& p = problem(static_cast<std::int32_t>(state.range(0)), state.range(2) != 0);
   kv::PairLists pairs = p.store->lists();
+  pairs.work.guide = nullptr;
   kv::ComputeConfigDistances(p.n, kDims, state.range(1) != 0 ? p.fitting : p.configuration, pairs.first,
                              pairs.second, pairs.distances);
   for (auto _ : state) {
+    if (kv::MonotoneRegression(pairs) != kv::RegressionStatus::Ok) std::abort();
+    benchmark::DoNotOptimize(pairs.fitted.data());
+  }
+  state.SetItemsProcessed(state.iterations() * p.store->size());
+}
+// The regression of the configuration that follows the dissimilarities, guided by the fit of that
+// configuration moved a little (each coordinate by up to 1% of the largest), on tied or untied
+// dissimilarities (arg 1).
+void BM_GuidedRegression(benchmark::State& state) {
+  Problem& p = problem(static_cast<std::int32_t>(state.range(0)), state.range(1) != 0);
+  kv::PairLists pairs = p.store->lists();
+  std::vector<float> moved = p.fitting;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> u(-0.01f, 0.01f);
+  float largest = 0.0f;
+  for (const float c : moved) largest = std::max(largest, std::fabs(c));
+  for (float& c : moved) c += largest * u(gen);
+  kv::ComputeConfigDistances(p.n, kDims, moved, pairs.first, pairs.second, pairs.distances);
+  p.store->guide.blocks = 0;
+  if (kv::MonotoneRegression(pairs) != kv::RegressionStatus::Ok) std::abort();
+  const std::vector<std::int32_t> guide(p.store->guideLengths.begin(),
+                                        p.store->guideLengths.begin() + p.store->guide.blocks);
+  kv::ComputeConfigDistances(p.n, kDims, p.fitting, pairs.first, pairs.second, pairs.distances);
+  for (auto _ : state) {
+    std::copy(guide.begin(), guide.end(), p.store->guideLengths.begin());
+    p.store->guide.blocks = static_cast<std::int64_t>(guide.size());
     if (kv::MonotoneRegression(pairs) != kv::RegressionStatus::Ok) std::abort();
     benchmark::DoNotOptimize(pairs.fitted.data());
   }
@@ -166,5 +196,6 @@ BENCHMARK(BM_Trial)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialScalar)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Distances)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Regression)->ArgsProduct({{2000, 5000}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuidedRegression)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gradient)->ArgsProduct({{2000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // tied block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "kruskal_stress.h"
 #include "monotone_regression.h"
+#include "pair_lists.h"
 #include "pair_order.h"
 #include "qorvel_report.h"
 #include "record_sink.h"
@@ -179,6 +181,36 @@ TEST(MonotoneRegression, BrokenTieRunsStopWithTheInternalMessage) {
 
 // Four million tied pairs near 100: a float running sum (spacing 32 near 4e8) or a float count
 // would give a mean far from the true one.
+// A guide whose one stretch pools whole, where the stretch's own order of addition rounds its
+// sum to another float than the stack's left-to-right order: 8, 2^-21 and six times 2^-51. The
+// stack adds 8 + 2^-21 exactly and loses each 2^-51 (below half a unit of the last place), so
+// the mean is exactly halfway between 1 and the next float and rounds to 1; the stretch keeps
+// pairs of them, and its mean rounds up. The fit must be the stack's, bounded or not.
+TEST(MonotoneRegression, GuidedStretchKeepsTheStacksRounding) {
+  std::vector<float> distances{8.0f, std::ldexp(1.0f, -21)};
+  distances.resize(8, std::ldexp(1.0f, -51));
+  const std::size_t m = distances.size();
+  std::vector<std::int32_t> runs(m, 1), lengths(m), guideLengths(m);
+  std::vector<double> sums(m);
+  RegressionGuide guide{guideLengths, 0, static_cast<std::int64_t>(m) - 1};
+  const RegressionWork work{lengths, sums, &guide};
+  std::vector<float> fitted(m), spare;
+  std::vector<std::int32_t> none;
+  const PairLists pairs{none, none, runs, distances, fitted, spare, work};
+  for (const bool bounded : {false, true}) {
+    guideLengths[0] = static_cast<std::int32_t>(m);
+    guide.blocks = 1;
+    std::fill(fitted.begin(), fitted.end(), 0.0f);
+    if (bounded) {
+      ASSERT_EQ(MonotoneRegressionWithin(pairs, 100.0), BoundedRegression::Fitted);
+    } else {
+      ASSERT_EQ(MonotoneRegression(pairs), RegressionStatus::Ok);
+    }
+    EXPECT_EQ(fitted, std::vector<float>(m, 1.0f)) << (bounded ? "bounded" : "unbounded");
+    EXPECT_EQ(guide.blocks, 1);
+  }
+}
+
 TEST(MonotoneRegression, LargeTiedBlockGetsTheMeanOfItsDistances) {
   const std::size_t m = 4'000'000;
   std::vector<float> dissimilarities(m, 0.5f);

@@ -218,6 +218,74 @@ TEST_P(Differential, RegressionWithinALimitEndsEarlyOnlyAboveIt) {
   }
 }
 
+// A fit that starts from a guide (the blocks of an earlier fit of the same tie runs) against the
+// plain stack: the guide of a fit of the same distances, of distances moved by a tenth, and of a
+// partition of the tie runs drawn at random, whose stretches mostly do not pool whole. Each gives
+// the plain stack's floats: a stretch taken whole adds its distances in another order than the
+// stack, but a block whose float could then differ is fitted again by the stack alone. The
+// bounded fit with the same guide ends early only above its limit and otherwise gives the same
+// fit.
+TEST_P(Differential, GuidedRegressionGivesThePlainStacksFit) {
+  const Inputs& in = GetParam();
+  auto [runs, distances] = fittingOf(in);
+  const std::size_t m = distances.size();
+  std::vector<float> plainFitted(m);
+  ASSERT_TRUE(plainRegression(runs, distances, plainFitted));
+  std::vector<float> sortedDissimilarities = dissimilaritiesOf(in);
+  ShellSortWithIndices(0, 1, sortedDissimilarities, {}, {});
+
+  std::vector<std::int32_t> lengths(m), guideLengths(m);
+  std::vector<double> sums(m);
+  RegressionGuide guide{guideLengths, 0, LastRunStart(sortedDissimilarities)};
+  const RegressionWork work{lengths, sums, &guide};
+
+  std::mt19937 gen(in.seed + 2000);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<float> moved = distances;
+  for (float& d : moved) d *= 0.9f + 0.2f * unit(gen);
+  std::vector<float> fitted(m);
+  const auto guideFrom = [&](const std::string& source) -> bool {
+    if (source == "same") return MonotoneRegression(runs, distances, fitted, work) == RegressionStatus::Ok;
+    if (source == "moved") return MonotoneRegression(runs, moved, fitted, work) == RegressionStatus::Ok;
+    guide.blocks = 0;  // runs cut at random: each tie run start ends a block with odds 1 in 40
+    std::int64_t start = 0;
+    for (std::int64_t s = 0; s < static_cast<std::int64_t>(m); s += runs[static_cast<std::size_t>(s)]) {
+      if (s > start && unit(gen) < 0.025f) {
+        guideLengths[static_cast<std::size_t>(guide.blocks++)] = static_cast<std::int32_t>(s - start);
+        start = s;
+      }
+    }
+    if (m > 0) guideLengths[static_cast<std::size_t>(guide.blocks++)] = static_cast<std::int32_t>(m - start);
+    return true;
+  };
+  for (const std::string source : {"same", "moved", "random"}) {
+    ASSERT_TRUE(guideFrom(source)) << source;
+    std::vector<std::int32_t> guideBlocks(guideLengths.begin(), guideLengths.begin() + guide.blocks);
+    ASSERT_EQ(MonotoneRegression(runs, distances, fitted, work), RegressionStatus::Ok) << source;
+    EXPECT_TRUE(kvtest::sameFloats(fitted, plainFitted)) << source << " guide";
+
+    double misfit = 0.0;
+    for (std::size_t k = 0; k < m; ++k) {
+      const double r = static_cast<double>(distances[k]) - static_cast<double>(fitted[k]);
+      misfit += r * r;
+    }
+    std::vector<float> bounded(m), spare;
+    std::vector<std::int32_t> none;
+    for (const double factor : {0.6, 0.999, 1.05}) {
+      std::copy(guideBlocks.begin(), guideBlocks.end(), guideLengths.begin());
+      guide.blocks = static_cast<std::int64_t>(guideBlocks.size());
+      const PairLists pairs{none, none, runs, distances, bounded, spare, work};
+      const BoundedRegression r = MonotoneRegressionWithin(pairs, factor * misfit);
+      ASSERT_NE(r, BoundedRegression::Inconsistent);
+      if (r == BoundedRegression::Exceeded) {
+        EXPECT_LT(factor, 1.0) << source;
+      } else {
+        EXPECT_TRUE(kvtest::sameFloats(bounded, fitted)) << source << " guide, limit " << factor << " x the misfit";
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, Differential, ::testing::ValuesIn(kInputs),
                          [](const auto& info) { return info.param.name; });
 

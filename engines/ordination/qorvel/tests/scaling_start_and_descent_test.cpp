@@ -169,10 +169,8 @@ TEST(Descent, ListsHoldTheFinalConfigurationAfterAStepEnd) {
   }
 }
 
-// The descent with the spare fitted-value vector, where a pass after a step takes the fit the
-// step search kept, against the descent without it, where every pass fits its configuration
-// afresh: the same lines, steps, end, configuration and lists, float for float.
-struct KeptFitCase {
+// Descents on the distances of hidden points of the plane, with noise.
+struct DescentCase {
   std::string name;
   std::int32_t n;
   std::int32_t d;
@@ -181,7 +179,57 @@ struct KeptFitCase {
   unsigned seed;
 };
 
-const KeptFitCase kKeptFitCases[] = {
+// The dissimilarities of a case (packed) and its random start (normalised).
+struct DescentProblem {
+  std::vector<float> packed;
+  std::vector<float> start;
+};
+
+DescentProblem problemOf(const DescentCase& c) {
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  DescentProblem p;
+  p.packed = hiddenPlane(c.n, c.rounding, gen, [&](float distance) { return distance + c.noise * u(gen); }).packed;
+  p.start.resize(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.d));
+  for (float& x : p.start) x = u(gen);
+  EXPECT_EQ(NormalizeConfiguration(c.n, c.d, p.start), NormalizeStatus::Ok);
+  return p;
+}
+
+struct CaseRun {
+  DescentResult result;
+  std::vector<float> x;
+  StringSink window;
+};
+
+// The descent from the case's start on the store's lists, with or without their guide and spare
+// fitted-value vector.
+CaseRun descendOnce(const DescentCase& c, const DescentProblem& p, PairStore& store, bool guided, bool spare) {
+  CaseRun run;
+  run.x = p.start;
+  std::vector<float> gradient(p.start.size()), saved(p.start.size());
+  PairLists lists = store.lists();
+  if (!guided) lists.work.guide = nullptr;
+  if (!spare) lists.spareFitted = {};
+  run.result = descend(c.n, c.d, run.x, DescentWork{gradient, saved}, lists, descentProgress(run.window));
+  return run;
+}
+
+void expectSameDescent(const CaseRun& a, const CaseRun& b, const PairStore& aStore, const PairStore& bStore) {
+  EXPECT_EQ(a.result.end, b.result.end);
+  EXPECT_EQ(a.result.steps, b.result.steps);
+  EXPECT_TRUE(kvtest::sameFloats(std::span(&a.result.stress, 1), std::span(&b.result.stress, 1)));
+  EXPECT_TRUE(kvtest::sameFloats(a.x, b.x));
+  EXPECT_EQ(a.window.records, b.window.records);
+  EXPECT_TRUE(kvtest::sameFloats(aStore.distances, bStore.distances));
+  EXPECT_TRUE(kvtest::sameFloats(aStore.fitted, bStore.fitted));
+}
+
+// The descent with the spare fitted-value vector, where a pass after a step takes the fit the
+// step search kept, against the descent without it, where every pass fits its configuration
+// afresh: the same lines, steps, end, configuration and lists, float for float (both by the stack
+// alone; the guide is compared below).
+const DescentCase kKeptFitCases[] = {
     {"PlaneUntied", 30, 2, 0.0f, 0.05f, 21},
     {"PlaneTied", 30, 2, 0.1f, 0.05f, 22},
     {"NoisyTiedThreeDimensions", 25, 3, 0.05f, 0.3f, 23},
@@ -189,48 +237,47 @@ const KeptFitCase kKeptFitCases[] = {
     {"LargerNoisy", 60, 2, 0.01f, 0.5f, 25},
 };
 
-class KeptFit : public ::testing::TestWithParam<KeptFitCase> {};
+class KeptFit : public ::testing::TestWithParam<DescentCase> {};
 
 TEST_P(KeptFit, DescentEqualsTheOneThatRefitsEveryPass) {
-  const KeptFitCase& c = GetParam();
-  std::mt19937 gen(c.seed);
-  std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  const std::vector<float> packed =
-      hiddenPlane(c.n, c.rounding, gen, [&](float distance) { return distance + c.noise * u(gen); }).packed;
-  std::vector<float> start(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.d));
-  for (float& x : start) x = u(gen);
-  ASSERT_EQ(NormalizeConfiguration(c.n, c.d, start), NormalizeStatus::Ok);
-
-  struct Run {
-    DescentResult result;
-    std::vector<float> x;
-    StringSink window;
-  };
-  const auto descendOnce = [&](PairStore& store, bool spare) {
-    Run run;
-    run.x = start;
-    std::vector<float> gradient(start.size()), saved(start.size());
-    PairLists lists = store.lists();
-    if (!spare) lists.spareFitted = {};
-    run.result = descend(c.n, c.d, run.x, DescentWork{gradient, saved}, lists, descentProgress(run.window));
-    return run;
-  };
-  PairStore kept(c.n, packed), refitted(c.n, packed);
-  const Run a = descendOnce(kept, true);
-  const Run b = descendOnce(refitted, false);
+  const DescentCase& c = GetParam();
+  const DescentProblem p = problemOf(c);
+  PairStore kept(c.n, p.packed), refitted(c.n, p.packed);
+  const CaseRun a = descendOnce(c, p, kept, false, true);
+  const CaseRun b = descendOnce(c, p, refitted, false, false);
   ASSERT_GE(a.result.steps, 2);
-  EXPECT_EQ(a.result.end, b.result.end);
-  EXPECT_EQ(a.result.steps, b.result.steps);
-  EXPECT_TRUE(kvtest::sameFloats(std::span(&a.result.stress, 1), std::span(&b.result.stress, 1)));
-  EXPECT_TRUE(kvtest::sameFloats(a.x, b.x));
-  EXPECT_EQ(a.window.records, b.window.records);
-  EXPECT_TRUE(kvtest::sameFloats(kept.distances, refitted.distances));
-  EXPECT_TRUE(kvtest::sameFloats(kept.fitted, refitted.fitted));
+  expectSameDescent(a, b, kept, refitted);
   // The spare vector was in use (a search of one trial never reaches it).
   EXPECT_TRUE(std::any_of(kept.spareFitted.begin(), kept.spareFitted.end(), [](float f) { return f != 0.0f; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, KeptFit, ::testing::ValuesIn(kKeptFitCases),
+                         [](const auto& info) { return info.param.name; });
+
+// The descent whose fits start from the blocks of the fit before (the lists' guide) against the
+// descent that fits every trial by the stack alone: the same lines, end, steps, stress,
+// configuration and lists, float for float.
+const DescentCase kGuidedCases[] = {
+    {"PlaneUntied", 300, 2, 0.0f, 0.1f, 31},
+    {"PlaneTied", 300, 2, 0.05f, 0.1f, 32},
+    {"NoisyThreeDimensions", 200, 3, 0.0f, 0.6f, 33},
+    {"CoarseTiesTwoDimensions", 250, 2, 0.5f, 0.3f, 34},
+};
+
+class GuidedDescent : public ::testing::TestWithParam<DescentCase> {};
+
+TEST_P(GuidedDescent, EqualsTheDescentByTheStackAlone) {
+  const DescentCase& c = GetParam();
+  const DescentProblem p = problemOf(c);
+  PairStore guidedStore(c.n, p.packed), plainStore(c.n, p.packed);
+  const CaseRun guided = descendOnce(c, p, guidedStore, true, true);
+  const CaseRun plain = descendOnce(c, p, plainStore, false, true);
+  EXPECT_GT(guidedStore.guide.blocks, 0);
+  ASSERT_GE(plain.result.steps, 5);
+  expectSameDescent(guided, plain, guidedStore, plainStore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, GuidedDescent, ::testing::ValuesIn(kGuidedCases),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -377,6 +377,7 @@ TEST(StepSearch, InconsistentRegressionEndsTheSearch) {
                  p.store->fitted, g);
   const std::vector<float> entry = p.x;
   p.store->runs[0] = 0;
+  p.store->guide.blocks = 0;  // the guide of the runs before
   const StepSearchResult r = StepSearch(p.n, p.d, p.x, g, gradientNorm(p.n, p.d, g), parts.stress,
                                         kStepTrialLimit, saved, p.store->lists());
   EXPECT_EQ(r.status, StepSearchStatus::Inconsistent);
