@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstdint>
 
+#include "report_printing.h"
 #include "widget_dialogs.h"
 
 namespace kv::frontend {
@@ -34,6 +36,13 @@ bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString
 }
 
 bool textJobCompleted(const QPrinter& printer) { return printer.printerState() == QPrinter::Idle; }
+
+bool printTextLines(const QString& text, const QFont& font, QPrinter& printer) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  printableReport(lines.split(QLatin1Char('\n')), font, printer)->print(&printer);
+  return textJobCompleted(printer);
+}
 
 QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart) {
   const std::int64_t pc = percent, offx = physicalOffset.x(), offy = physicalOffset.y();

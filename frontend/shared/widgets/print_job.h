@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class QFont;
 class QPrinter;
 
 namespace kv::frontend {
@@ -29,6 +30,11 @@ QString proposedPrintFile(const QString& previous, const QString& name);
 // when the job was printed; false after a cancel or a failure.
 bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString& fileName,
                         const std::function<bool(QPrinter&)>& job, const std::string& failure);
+
+// A text window's text printed on printer as the console prints its lines (printableReport): at
+// the pane's own point size, 10 pt for a pane sized in pixels, smaller only as far as the widest
+// line needs to fit the page, over as many pages as it takes. True when the job completed.
+bool printTextLines(const QString& text, const QFont& font, QPrinter& printer);
 
 // After a text print (QTextDocument::print, QPlainTextEdit::print, which say nothing when their
 // painter cannot start on the printer): true when the job ran to its end, which leaves the
