@@ -210,7 +210,7 @@ void ScreeWindow::Button3Click() {
   KvChart* chart = shownChart();
   if (!chart) return;
   const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
-  const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", "*.wmf"}, ".wmf");
+  const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", (fileStemAfter(windowTitle()) + QStringLiteral(".wmf")).toStdString()}, ".wmf");
   if (!chosen) return;
   QString error;
   if (!saveChartMetafile(*chart, QString::fromStdString(*chosen), MetafileKind::Windows, &error)) {
