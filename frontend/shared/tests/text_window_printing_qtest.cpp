@@ -81,6 +81,10 @@ class TextWindowPrintingTest : public QObject {
     // The front-ends' printer: laid out at 1,200 dpi, where a pane's 11 pixels were 0.7 pt.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // Narrow paper margins: the text keeps 10 mm, the program's printer keeps its 5 mm for the
+    // charts printed after it.
+    const QMarginsF margins(5, 5, 5, 5);
+    printer.setPageMargins(margins, QPageLayout::Millimeter);
     ScriptedDialogs dialogs;
     const QString pdf = path(window + QStringLiteral(".pdf"));
     QFile::remove(pdf);
@@ -98,6 +102,7 @@ class TextWindowPrintingTest : public QObject {
     }
     shown->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter), margins);
 
     const std::optional<int> printedPages = testing::printedPageCount(pdf);
     QVERIFY2(printedPages, "the printout cannot be read back");

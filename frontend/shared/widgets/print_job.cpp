@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QTextDocument>
 #include <algorithm>
@@ -47,8 +49,13 @@ bool textJobCompleted(const QPrinter& printer) { return printer.printerState() =
 bool printTextLines(const QString& text, const QFont& font, QPrinter& printer) {
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The layout widens narrow paper margins for the text; the program's one printer keeps the
+  // margins the print dialog left for the charts printed after it.
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
   printableReport(lines.split(QLatin1Char('\n')), font, printer)->print(&printer);
-  return textJobCompleted(printer);
+  const bool completed = textJobCompleted(printer);
+  printer.setPageMargins(margins, QPageLayout::Millimeter);
+  return completed;
 }
 
 QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart) {
