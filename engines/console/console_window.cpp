@@ -224,10 +224,14 @@ void removeUnfinishedReports(const QString& directory, qint64 pid) {
   }
 }
 
+QString ConsoleWindow::outputFolder() const {
+  const bool besideData = !saveFolder_.isEmpty() && QFileInfo(saveFolder_).isDir();
+  return besideData ? saveFolder_ : workingDirectory_;
+}
+
 QString ConsoleWindow::suggestedSavePath() const {
   if (!savedFile_.isEmpty()) return savedFile_;
-  const bool besideData = !saveFolder_.isEmpty() && QFileInfo(saveFolder_).isDir();
-  return QDir(besideData ? saveFolder_ : workingDirectory_).filePath(engineName_ + QStringLiteral(".txt"));
+  return QDir(outputFolder()).filePath(engineName_ + QStringLiteral(".txt"));
 }
 
 bool ConsoleWindow::saveTo(const QString& path) {
@@ -260,14 +264,29 @@ bool ConsoleWindow::save() {
 }
 
 bool ConsoleWindow::saveAs() {
-  const QString path = dialogs_.saveFileName(this, tr("Save As"), suggestedSavePath());
+  QString path = dialogs_.saveFileName(this, tr("Save As"), suggestedSavePath());
   if (path.isEmpty()) return false;
+  // A name typed without an extension is a text file. The dialog asked about replacing the name
+  // as typed, so replacing the longer name is asked here.
+  if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).fileName().endsWith(QLatin1Char('.'))) {
+    path += QStringLiteral(".txt");
+    if (QFileInfo::exists(path) &&
+        dialogs_.ask(this, engineName_,
+                     tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path))) !=
+            ConsoleDialogs::Answer::Yes) {
+      return false;
+    }
+  }
   return saveTo(path);
 }
 
 void ConsoleWindow::print() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(engineName_);
+  // A printer that prints on paper keeps it; one that writes a PDF file (no printer installed)
+  // writes it beside the data, as Save As does, not in the home folder.
+  if (printer.outputFormat() == QPrinter::PdfFormat)
+    printer.setOutputFileName(QDir(outputFolder()).filePath(engineName_ + QStringLiteral(".pdf")));
   if (!dialogs_.setUpPrinter(this, printer)) return;
   showWaitingLines();
   printableReport(lines(), pane_->font(), printer)->print(&printer);

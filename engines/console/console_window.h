@@ -89,6 +89,8 @@ class ConsoleWindow : public QMainWindow {
   void stopEngine();
   // The question of closing: it says when closing stops the engine.
   QString closeQuestion() const;
+  // The folder of the data when the front-end named one that is there, else the working directory.
+  QString outputFolder() const;
   QString suggestedSavePath() const;
 
   QString engineProgram_;

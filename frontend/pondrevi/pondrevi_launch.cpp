@@ -9,6 +9,7 @@
 #include "pondrevi_window.h"
 #include "radio_choice_dialog.h"
 #include "save_files_dialog.h"
+#include "save_name.h"
 #include "value_prompts.h"
 #include "work_files.h"
 
@@ -93,7 +94,8 @@ std::optional<HierarchicalLaunch> PondreviWindow::askLaunch() {
     }
   }
 
-  const auto ask = [this](const FileQuestion& question) { return dialogs().saveFileName(question); };
+  // A name typed without an extension gets the preset name's (".den", ".dis", ...).
+  const auto ask = [this](const FileQuestion& question) { return askResultFileName(dialogs(), question); };
   if (saveFiles_->tickedAndEnabled("TreeBox1")) {
     const auto name = ask(treeQuestion(l.method, l.treeShape));
     if (!name) return std::nullopt;

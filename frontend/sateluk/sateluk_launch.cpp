@@ -11,6 +11,7 @@
 #include "radio_group_box.h"
 #include "sateluk_window.h"
 #include "save_files_dialog.h"
+#include "save_name.h"
 #include "starting_partition_codes.h"
 #include "value_prompts.h"
 #include "work_files.h"
@@ -88,13 +89,13 @@ std::optional<PartitioningLaunchPlan> SatelukWindow::askLaunch() {
 
   if (saveFiles_->tickedAndEnabled("ObjectBox1")) {
     const bool fuzzy = method == kFuzzyClustering;
-    const auto name = dialogs().saveFileName({"Output file for classification", fuzzy ? kFuzzyFilter : kPartitionFilter,
+    const auto name = askResultFileName(dialogs(), {"Output file for classification", fuzzy ? kFuzzyFilter : kPartitionFilter,
                                               fuzzy ? "FuzPart.ord" : "partition.par"});
     if (!name) return std::nullopt;
     l.classificationFile = *name;
   }
   if (l.coefficientCode > kCodeSemimatrixRead && saveFiles_->ticked("DissBox1") && method == kGlobalOptimization) {
-    const auto name = dialogs().saveFileName({"Output file for semimatrix", kSemimatrixFilter, "Semimatrix.dis"});
+    const auto name = askResultFileName(dialogs(), {"Output file for semimatrix", kSemimatrixFilter, "Semimatrix.dis"});
     if (!name) return std::nullopt;
     l.matrixSaveFlag = 2;
     l.savedMatrixFile = *name;
@@ -121,11 +122,11 @@ std::optional<PartitioningLaunchPlan> SatelukWindow::askLaunch() {
     }
     case kQuickClustering: {
       const auto reduced =
-          dialogs().saveFileName({"Output file for reduced data ", kDataFilter, "SelectedObjects.dat"});
+          askResultFileName(dialogs(), {"Output file for reduced data ", kDataFilter, "SelectedObjects.dat"});
       if (!reduced) return std::nullopt;
       l.reducedDataFile = *reduced;
       const auto seedLabels =
-          dialogs().saveFileName({"Output file for selected object no.s as labels", kLabelFilter, "ClSelObjects.lab"});
+          askResultFileName(dialogs(), {"Output file for selected object no.s as labels", kLabelFilter, "ClSelObjects.lab"});
       if (!seedLabels) return std::nullopt;
       l.seedLabelFile = *seedLabels;
       const auto radius = askValue(plan, "Enter cluster radius", l.radius);

@@ -7,6 +7,7 @@
 #include "launch_files.h"
 #include "radio_choice_dialog.h"
 #include "save_files_dialog.h"
+#include "save_name.h"
 #include "scree_window.h"
 #include "selection_menus.h"
 #include "value_prompts.h"
@@ -85,20 +86,20 @@ std::optional<OrdinationLaunchPlan> VelkuWindow::askLaunch() {
   }
 
   if (saveFiles_->tickedAndEnabled("ObjectBox1")) {
-    const auto name = dialogs().saveFileName({"Output file for object coordinates", kScoreFilter, "Objscores.ord"});
+    const auto name = askResultFileName(dialogs(), {"Output file for object coordinates", kScoreFilter, "Objscores.ord"});
     if (!name) return std::nullopt;
     l.objectScoreFlag = 2;
     l.objectScoreFile = *name;
   }
   if (saveFiles_->tickedAndEnabled("VariableBox1")) {
-    const auto name = dialogs().saveFileName({"Output file for variable coordinates", kScoreFilter, "Varscores.ord"});
+    const auto name = askResultFileName(dialogs(), {"Output file for variable coordinates", kScoreFilter, "Varscores.ord"});
     if (!name) return std::nullopt;
     l.variableScoreFile = *name;
   }
   // A tick left from a method that offered the box still asks: the engines that cannot save a
   // matrix ignore the name.
   if (l.coefficientCode > kCodeSemimatrixRead && saveFiles_->ticked("DissBox1")) {
-    const auto name = dialogs().saveFileName({"Output file for semimatrix", kSemimatrixFilter, "Semimatrix.dis"});
+    const auto name = askResultFileName(dialogs(), {"Output file for semimatrix", kSemimatrixFilter, "Semimatrix.dis"});
     if (!name) return std::nullopt;
     l.matrixFlag = 2;
     l.matrixFile = *name;

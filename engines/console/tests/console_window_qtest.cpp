@@ -68,6 +68,8 @@ class ConsoleWindowTest : public QObject {
   void saveAsAndSave();
   void saveAsStartsBesideTheData_data();
   void saveAsStartsBesideTheData();
+  void saveAsAddsTheTextExtension_data();
+  void saveAsAddsTheTextExtension();
   void saveFailureKeepsWindow();
   void printsToPdf();
   void printedLinesKeepTheirLayout_data();
@@ -398,7 +400,8 @@ void ConsoleWindowTest::saveAsAndSave() {
 }
 
 // The front-end names the folder of the data: Save As offers the report there, not in the program
-// folder; a folder that is not there (or none) leaves the working directory.
+// folder; a folder that is not there (or none) leaves the working directory. Print proposes its
+// PDF file in the same folder (a printer that prints on paper is kept as it is).
 void ConsoleWindowTest::saveAsStartsBesideTheData_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("offered");
@@ -418,6 +421,54 @@ void ConsoleWindowTest::saveAsStartsBesideTheData() {
   dialogs_->expectSaveName(QString());
   QVERIFY(!window.saveAs());
   QCOMPARE(dialogs_->suggestedPaths(), QStringList{path(offered)});
+  dialogs_->expectPrinter(QString());
+  window.findChild<QAction*>("printAction")->trigger();
+  QCOMPARE(dialogs_->printsToFile().size(), 1);
+  const QString pdf = path(offered).replace(QStringLiteral(".txt"), QStringLiteral(".pdf"));
+  QCOMPARE(dialogs_->printProposals(), QStringList{dialogs_->printsToFile().front() ? pdf : QString()});
+}
+
+// A name typed without an extension is saved as a text file; replacing an existing file of that
+// name is asked first, as the dialog asked only about the name as typed.
+void ConsoleWindowTest::saveAsAddsTheTextExtension_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("existing");  // the file with the extension is there already
+  QTest::addColumn<int>("answer");     // to the replace question, when asked
+  QTest::addColumn<QString>("written");
+  QTest::newRow("no extension") << "notes" << false << -1 << "notes.txt";
+  QTest::newRow("own extension") << "notes.log" << false << -1 << "notes.log";
+  QTest::newRow("existing, replaced") << "notes" << true << int(Answer::Yes) << "notes.txt";
+  QTest::newRow("existing, kept") << "notes" << true << int(Answer::No) << "";
+}
+
+void ConsoleWindowTest::saveAsAddsTheTextExtension() {
+  QFETCH(QString, typed);
+  QFETCH(bool, existing);
+  QFETCH(int, answer);
+  QFETCH(QString, written);
+  writeEngine("GOVIR", "printf ' LEVEL   0.250\\r\\n'\n" + QByteArray(kStopTail));
+  ConsoleWindow& window = openWindow("GOVIR");
+  QVERIFY(runToEnd(window));
+  if (existing) {
+    QFile old(path("notes.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("kept");
+  }
+  dialogs_->expectSaveName(path(typed));
+  if (answer >= 0) {
+    dialogs_->expectQuestion(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QDir::toNativeSeparators(path("notes.txt"))),
+                             Answer(answer));
+  }
+  QCOMPARE(window.saveAs(), !written.isEmpty());
+  QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
+  QVERIFY(!QFileInfo(path("notes")).exists());
+  if (written.isEmpty()) {
+    QCOMPARE(readAll(path("notes.txt")), QByteArray("kept"));
+  } else {
+    QCOMPARE(readAll(path(written)), crlfText({" LEVEL   0.250", " STOP ", " "}));
+    QCOMPARE(window.savedFile(), path(written));
+  }
 }
 
 // A file that cannot be written is reported, nothing is lost, and the window does not close.

@@ -39,6 +39,10 @@ class ScriptedDialogs final : public ConsoleDialogs {
   QStringList captions() const { return captions_; }
   QStringList suggestedPaths() const { return suggested_; }
   QString aboutText() const { return aboutText_; }
+  // The output file every print dialog proposed as it opened, in order, and whether its printer
+  // wrote a PDF file then.
+  QStringList printProposals() const { return printProposals_; }
+  QList<bool> printsToFile() const { return printsToFile_; }
 
   Answer ask(QWidget*, const QString& caption, const QString& question) override {
     captions_ << caption;
@@ -53,6 +57,8 @@ class ScriptedDialogs final : public ConsoleDialogs {
     return played_.path;
   }
   bool setUpPrinter(QWidget*, QPrinter& printer) override {
+    printProposals_ << printer.outputFileName();
+    printsToFile_ << (printer.outputFormat() == QPrinter::PdfFormat);
     if (!next(Kind::Printer, printer.docName(), [](const Step&) { return true; })) return false;
     if (played_.path.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -96,6 +102,8 @@ class ScriptedDialogs final : public ConsoleDialogs {
   QStringList surprises_;
   QStringList captions_;
   QStringList suggested_;
+  QStringList printProposals_;
+  QList<bool> printsToFile_;
   QString aboutText_;
 };
 

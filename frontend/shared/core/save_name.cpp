@@ -6,9 +6,19 @@
 
 namespace kv::frontend {
 
+bool hasWildcard(const std::string& name) {
+  return std::filesystem::path(name).filename().string().find_first_of("*?") != std::string::npos;
+}
+
 std::optional<std::string> askSaveName(UserDialogs& dialogs, const FileQuestion& question,
                                        const std::string& extension) {
   std::optional<std::string> name = dialogs.saveFileName(question);
+  // Each refusal ends in a new question, which the user can cancel.
+  while (name && hasWildcard(*name)) {
+    dialogs.showMessage("\"" + std::filesystem::path(*name).filename().string() +
+                        "\" is not a file name: a name cannot hold * or ?.");
+    name = dialogs.saveFileName(question);
+  }
   if (!name) return std::nullopt;
   if (std::filesystem::path(*name).has_extension()) return name;
   *name += extension;
@@ -18,6 +28,10 @@ std::optional<std::string> askSaveName(UserDialogs& dialogs, const FileQuestion&
     return std::nullopt;
   }
   return name;
+}
+
+std::optional<std::string> askResultFileName(UserDialogs& dialogs, const FileQuestion& question) {
+  return askSaveName(dialogs, question, std::filesystem::path(question.defaultName).extension().string());
 }
 
 }  // namespace kv::frontend

@@ -97,6 +97,7 @@ std::optional<std::string> ScriptedDialogs::openFileName(const FileQuestion& que
 
 std::optional<std::string> ScriptedDialogs::saveFileName(const FileQuestion& question) {
   lastFilter_ = question.filter;
+  saveQuestions_.push_back(question);
   saveFolders_ << QString::fromStdString(saveFolder());
   const auto step = take(Kind::SaveFile, QString::fromStdString(question.title));
   if (!step || !step->textAnswer || step->textAnswer->isEmpty()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "widget_dialogs.h"
 
@@ -45,6 +46,8 @@ class ScriptedDialogs final : public WidgetDialogs {
   QString report() const;
   // The filter of the last file question, to check what the program offered.
   const std::string& lastFilter() const { return lastFilter_; }
+  // Every save question the program asked (title, filter, proposed name), in order.
+  const std::vector<FileQuestion>& saveQuestions() const { return saveQuestions_; }
   // The folder every save dialog would have started in (saveFolder()), in order.
   const QStringList& saveFolders() const { return saveFolders_; }
   // The folder every open dialog would have started in (openFolder()), in order.
@@ -85,6 +88,7 @@ class ScriptedDialogs final : public WidgetDialogs {
   std::deque<Step> steps_;
   QStringList surprises_;
   std::string lastFilter_;
+  std::vector<FileQuestion> saveQuestions_;
   QStringList saveFolders_;
   QStringList openFolders_;
   QStringList printProposals_;

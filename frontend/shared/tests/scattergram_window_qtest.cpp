@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -527,18 +529,83 @@ class ScattergramWindowTest : public QObject {
   void proposedPrintFiles_data() {
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dataFolder");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("chart after editor") << "/data/editor.pdf" << "Tree diagram" << "/data/Tree diagram.pdf";
-    QTest::newRow("no earlier file") << "" << "Scattergram" << "";
-    QTest::newRow("title ending in a dot") << "/data/a.pdf" << "Scattergram. " << "/data/Scattergram.pdf";
-    QTest::newRow("name with a slash") << "/data/a.pdf" << "1/2 plots" << "/data/1_2 plots.pdf";
-    QTest::newRow("empty name") << "/data/a.pdf" << " " << "/data/print.pdf";
+    QTest::newRow("chart after editor") << "/data/editor.pdf" << "Tree diagram" << "" << "/data/Tree diagram.pdf";
+    QTest::newRow("no earlier file, no data") << "" << "Scattergram" << "" << "";
+    QTest::newRow("first print, beside the data") << "" << "Scattergram" << "/data" << "/data/Scattergram.pdf";
+    QTest::newRow("earlier file before the data") << "/out/a.pdf" << "Scattergram" << "/data" << "/out/Scattergram.pdf";
+    QTest::newRow("title ending in a dot") << "/data/a.pdf" << "Scattergram. " << "" << "/data/Scattergram.pdf";
+    QTest::newRow("name with a slash") << "/data/a.pdf" << "1/2 plots" << "" << "/data/1_2 plots.pdf";
+    QTest::newRow("name with wildcards") << "/data/a.pdf" << "*.wmf?" << "" << "/data/_.wmf_.pdf";
+    QTest::newRow("empty name") << "/data/a.pdf" << " " << "" << "/data/print.pdf";
   }
   void proposedPrintFiles() {
     QFETCH(QString, previous);
     QFETCH(QString, name);
+    QFETCH(QString, dataFolder);
     QFETCH(QString, proposed);
-    QCOMPARE(proposedPrintFile(previous, name), proposed);
+    QCOMPARE(proposedPrintFile(previous, name, dataFolder), proposed);
+  }
+
+  // The first print of a session on a printer that writes a PDF file proposes the file beside the
+  // data, where Save As starts, named after the window; one that prints on paper keeps it.
+  void firstPrintProposesTheDataFolder_data() {
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("PDF file") << true << "data/Scattergram.pdf";
+    QTest::newRow("printer") << false << "";
+  }
+  void firstPrintProposesTheDataFolder() {
+    QFETCH(bool, toFile);
+    QFETCH(QString, proposed);
+    QVERIFY(showFile(kObjects, false));
+    dialogs_->setSaveFolder(path(QStringLiteral("data")).toStdString());
+    QPrinter& printer = main_->printer();
+    printer.setOutputFileName(QString());
+    if (!toFile) {
+      if (QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("no printer is installed here");
+      printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+    dialogs_->expectPrint(QString());
+    item("Print1")->trigger();
+    QCOMPARE(dialogs_->printProposals(), QStringList{proposed.isEmpty() ? QString() : path(proposed)});
+  }
+
+  // Save metafile, Save enhanced metafile and Save bitmap propose the window's name with their
+  // extension, in the data's folder; a name holding a wildcard (the pattern pressed through) is
+  // refused and asked again, and nothing is written under it.
+  void saveDialogsProposeTheWindowsName_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("metafile") << "Savemeta" << "Save metafile" << "Scattergram.wmf" << "*.wmf" << "plot.wmf";
+    QTest::newRow("enhanced metafile") << "Saveenhancedmetafile1" << "Save enhanced metafile" << "Scattergram.emf"
+                                       << "*.emf" << "plot.emf";
+    QTest::newRow("bitmap") << "Savebitmap1" << "Save bitmap" << "Scattergram.BMP" << "*.BMP" << "plot.BMP";
+    QTest::newRow("question mark") << "Savemeta" << "Save metafile" << "Scattergram.wmf" << "plot?" << "plot.wmf";
+  }
+  void saveDialogsProposeTheWindowsName() {
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, proposed);
+    QFETCH(QString, wildcard);
+    QFETCH(QString, written);
+    QVERIFY(showFile(kObjects, false));
+    const std::string folder = path(QStringLiteral("data")).toStdString();
+    dialogs_->setSaveFolder(folder);
+    dialogs_->expectSaveFile(title, path(wildcard))
+        .expectMessage(QStringLiteral("\"%1\" is not a file name: a name cannot hold * or ?.").arg(wildcard))
+        .expectSaveFile(title, path(QStringLiteral("plot")));
+    item(qPrintable(command))->trigger();
+    QVERIFY2(dialogs_->finished(), qPrintable(dialogs_->report()));
+    QCOMPARE(dialogs_->saveQuestions().size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(dialogs_->saveQuestions().front().defaultName), proposed);
+    QCOMPARE(dialogs_->saveFolders(), QStringList({QString::fromStdString(folder), QString::fromStdString(folder)}));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).filter(QStringLiteral("plot")), QStringList{written});
+    QVERIFY(!QFile::exists(path(wildcard)));
   }
 
   // Qt's own dialogs take the asking window as their parent while a command runs, the main

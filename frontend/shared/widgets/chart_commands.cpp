@@ -55,14 +55,15 @@ void saveChartCommand(const KvChart& chart, ChartSaveKind kind, WidgetDialogs& d
   struct Form {
     const char* title;
     const char* filter;
-    const char* name;
     const char* extension;
   };
-  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", "*.wmf", ".wmf"},
-                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", "*.emf", ".emf"},
-                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", "*.BMP", ".BMP"}};
+  static const Form kForms[] = {{"Save metafile", "Metafiles (*.wmf)|*.wmf", ".wmf"},
+                                {"Save enhanced metafile", "Enhanced Metafiles (*.emf)|*.emf", ".emf"},
+                                {"Save bitmap", "Bitmaps (*.BMP)|*.BMP", ".BMP"}};
   const Form& form = kForms[static_cast<int>(kind)];
-  const std::optional<std::string> chosen = askSaveName(dialogs, {form.title, form.filter, form.name}, form.extension);
+  // The proposed name is the window's, as the print dialog's; the dialog starts in the data's folder.
+  const std::string name = (fileStemAfter(chart.window()->windowTitle()) + QLatin1String(form.extension)).toStdString();
+  const std::optional<std::string> chosen = askSaveName(dialogs, {form.title, form.filter, name}, form.extension);
   if (!chosen) return;
   const QString path = QString::fromStdString(*chosen);
   QString error;

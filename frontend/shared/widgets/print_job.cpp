@@ -4,28 +4,39 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstdint>
 
+#include "report_printing.h"
 #include "widget_dialogs.h"
 
 namespace kv::frontend {
 
-QString proposedPrintFile(const QString& previous, const QString& name) {
-  if (previous.isEmpty()) return {};
-  QString base = name.trimmed();
-  // A name is one file name: no folder separators, no dots before the extension's, and something
-  // to stand on.
-  base.replace(QLatin1Char('/'), QLatin1Char('_'));
-  while (base.endsWith(QLatin1Char('.')) || base.endsWith(QLatin1Char(' '))) base.chop(1);
-  if (base.isEmpty()) base = QStringLiteral("print");
-  return QFileInfo(previous).dir().filePath(base + QStringLiteral(".pdf"));
+QString fileStemAfter(const QString& title) {
+  QString stem = title.trimmed();
+  for (const QChar c : {QLatin1Char('/'), QLatin1Char('*'), QLatin1Char('?')}) stem.replace(c, QLatin1Char('_'));
+  while (stem.endsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char(' '))) stem.chop(1);
+  if (stem.isEmpty()) stem = QStringLiteral("print");
+  return stem;
+}
+
+QString proposedPrintFile(const QString& previous, const QString& name, const QString& dataFolder) {
+  const QString folder = previous.isEmpty() ? dataFolder : QFileInfo(previous).path();
+  if (folder.isEmpty()) return {};
+  return QDir(folder).filePath(fileStemAfter(name) + QStringLiteral(".pdf"));
 }
 
 bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString& fileName,
                         const std::function<bool(QPrinter&)>& job, const std::string& failure) {
-  const QString proposed = proposedPrintFile(printer.outputFileName(), fileName);
+  // A printer that prints on paper keeps it: a file name would turn it into a PDF file. Without
+  // a printer, or after a print to a file, the printer writes a PDF file.
+  const QString dataFolder =
+      printer.outputFormat() == QPrinter::PdfFormat ? QString::fromStdString(dialogs.saveFolder()) : QString();
+  const QString proposed = proposedPrintFile(printer.outputFileName(), fileName, dataFolder);
   if (!proposed.isEmpty()) printer.setOutputFileName(proposed);
   if (!dialogs.setupPrinter(printer)) return false;
   if (job(printer)) return true;
@@ -34,6 +45,18 @@ bool printThroughDialog(QPrinter& printer, WidgetDialogs& dialogs, const QString
 }
 
 bool textJobCompleted(const QPrinter& printer) { return printer.printerState() == QPrinter::Idle; }
+
+bool printTextLines(const QString& text, const QFont& font, QPrinter& printer) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The layout widens narrow paper margins for the text; the program's one printer keeps the
+  // margins the print dialog left for the charts printed after it.
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  printableReport(lines.split(QLatin1Char('\n')), font, printer)->print(&printer);
+  const bool completed = textJobCompleted(printer);
+  printer.setPageMargins(margins, QPageLayout::Millimeter);
+  return completed;
+}
 
 QRect chartPrintRect(int percent, QPoint physicalOffset, QSize printable, QSize chart) {
   const std::int64_t pc = percent, offx = physicalOffset.x(), offy = physicalOffset.y();

@@ -210,7 +210,9 @@ void ScreeWindow::Button3Click() {
   KvChart* chart = shownChart();
   if (!chart) return;
   const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
-  const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", "*.wmf"}, ".wmf");
+  // The proposed name is the window's, as the print dialog's, not the pattern.
+  const std::string name = (fileStemAfter(windowTitle()) + QStringLiteral(".wmf")).toStdString();
+  const std::optional<std::string> chosen = askSaveName(dialogs_, {"Save metafile", "*.wmf|*.wmf", name}, ".wmf");
   if (!chosen) return;
   QString error;
   if (!saveChartMetafile(*chart, QString::fromStdString(*chosen), MetafileKind::Windows, &error)) {

@@ -7,7 +7,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "fixed_pitch_font.h"
@@ -107,14 +106,9 @@ void SummaryWindow::Button3Click() {
   const WidgetDialogs::AskedFrom askedFrom(dialogs_, this);
   QPrinter& printer = printer_();
   printer.setDocName(title_->text());
-  QTextDocument document;
-  document.setDefaultFont(text_->font());
-  document.setPlainText(text_->toPlainText());
   printThroughDialog(
-      printer, dialogs_, windowTitle(), [&document](QPrinter& p) {
-        document.print(&p);
-        return textJobCompleted(p);
-      }, kTextNotPrinted);
+      printer, dialogs_, windowTitle(), [this](QPrinter& p) { return printTextLines(text_->toPlainText(), text_->font(), p); },
+      kTextNotPrinted);
 }
 
 }  // namespace kv::frontend

@@ -114,8 +114,7 @@ void TextEditorWindow::Button3Click() {
   const QString file = QString::fromStdString(fileName_);
   printThroughDialog(
       printer, dialogs_, file.isEmpty() ? windowTitle() : QFileInfo(file).completeBaseName(), [this](QPrinter& p) {
-        edit_->print(&p);
-        return textJobCompleted(p);
+        return printTextLines(edit_->toPlainText(), edit_->font(), p);
       }, kTextNotPrinted);
 }
 

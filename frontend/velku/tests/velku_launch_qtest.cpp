@@ -284,6 +284,22 @@ class VelkuLaunchTest : public QObject, public WindowFixture<VelkuWindow> {
     QCOMPARE(state().variableLabelling, 0);
   }
 
+  // A result file's name typed without an extension gets its kind's (the preset name's); one
+  // typed with its own keeps it.
+  void resultNamesGetTheirKindsExtension() {
+    openTenByThree();
+    chooseMethod("Noncentered1");
+    objectsAsRows();
+    saveBoxes(true, true, true);
+    dialogs_->expectSaveFile(kObjectTitle, path("pca"))
+        .expectSaveFile(kVariableTitle, path("pcavar.txt"))
+        .expectSaveFile(kMatrixTitle, path("pca"));
+    analyze();
+    QCOMPARE(read(QStringLiteral("HASKORIN.kv$")),
+             lines({"        10         3  1  2    2 ", "   1  0  0  0  0  0  1", path("data.dat"), path("pca.ord"),
+                    path("pcavar.txt"), "nothing", "nothing", path("pca.dis"), "0"}));
+  }
+
   void qorvel_data() {
     QTest::addColumn<int>("coefficient");
     QTest::addColumn<int>("standardization");

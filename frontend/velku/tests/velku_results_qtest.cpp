@@ -320,6 +320,8 @@ class VelkuResultsTest : public QObject, public VelkuPlotFixture {
     dialogs_->expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("scree.wmf")));
     scree().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
     QCOMPARE(read(QStringLiteral("scree.wmf")).left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));  // placeable metafile
+    // The dialog proposes the window's name, not the pattern "*.wmf".
+    QCOMPARE(QString::fromStdString(dialogs_->saveQuestions().front().defaultName), QStringLiteral("Scree plot.wmf"));
     // A name typed without an extension gets ".wmf"; a file of that name is replaced only after
     // the question.
     dialogs_->expectSaveFile(QStringLiteral("Save metafile"), path(QStringLiteral("scree1")));

@@ -1,4 +1,4 @@
-// Laying out the console window's lines for the printer.
+// Laying out the lines of a text window (the console, a report, an edited file) for the printer.
 #pragma once
 
 #include <QFont>
