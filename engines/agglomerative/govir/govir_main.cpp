@@ -22,6 +22,7 @@
 #include "memory_need.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
+#include "power_of_two_scaling.h"
 #include "text_fields.h"
 #include "work_files.h"
 
@@ -95,6 +96,10 @@ class Govir : public ClusteringEngine {
       std::copy(d.begin(), d.end(), inputs_.begin());
     }
     if (squaresValues(strategy_, code_)) {
+      // Squares of values far from 1 leave the float range: they are formed in units near 1, and
+      // the levels, their roots, are brought back.
+      scale_ = powerOfTwoScaleExponent(d, {2, 1.0, 1});
+      scaleByPowerOfTwo(d, scale_);
       for (float& v : d) v *= v;
     }
   }
@@ -109,8 +114,12 @@ class Govir : public ClusteringEngine {
       LanceWilliamsUpdate(p, q, s, sizes, value, newSize, strategy, beta);
       return value;
     };
-    callouts.level = [strategy](float value, float) { return govirLevel(strategy, value); };
-    return agglomerateInEngine(frame, d, n, options, callouts, {kGovirDriverLayouts, kGovirTieStop});
+    const int scale = scale_;
+    callouts.level = [strategy, scale](float value, float) {
+      return levelInDataUnits(govirLevel(strategy, value), scale);
+    };
+    return agglomerateInEngine(frame, d, n, options, callouts,
+                               {kGovirDriverLayouts, kGovirTieStop, CycleHeadings::ReciprocalPasses, 2 * scale_});
   }
 
   // The correlation of the levels with the values on the levels' scale: the values before squaring,
@@ -144,6 +153,7 @@ class Govir : public ClusteringEngine {
   std::int32_t ties_ = 0;
   std::int32_t code_ = 0;
   float beta_ = 0.0f;
+  int scale_ = 0;  // the squared values are those of the data times 2^scale_
   LargeFloatArray inputs_;
 };
 
