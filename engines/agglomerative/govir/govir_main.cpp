@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ constexpr std::string_view kInputOptionsLayout =
     "' LABELS FOR OBJECTS =           ',A30/)";
 constexpr std::string_view kCopheneticLayout = "(//' COPHENETIC CORRELATION =', F10.4//)";
 constexpr std::int32_t kTieListDepth = 25;
+
+// Whether a value other than 0 has a square below the normal float range.
+bool squareBelowNormal(std::span<const float> d) {
+  const float root = std::sqrt(std::numeric_limits<float>::min());
+  return std::any_of(d.begin(), d.end(), [root](float v) { return v != 0.0f && std::fabs(v) < root; });
+}
 
 class Govir : public ClusteringEngine {
  public:
@@ -97,8 +104,10 @@ class Govir : public ClusteringEngine {
     }
     if (squaresValues(strategy_, code_)) {
       // Squares of values far from 1 leave the float range: they are formed in units near 1, and
-      // the levels, their roots, are brought back.
+      // the levels, their roots, are brought back. Small values are moved too when a square of
+      // one would fall below the normal range while the largest allows.
       scale_ = powerOfTwoScaleExponent(d, {2, 1.0, 1});
+      if (scale_ == 0 && squareBelowNormal(d)) scale_ = powerOfTwoUnitExponent(d);
       scaleByPowerOfTwo(d, scale_);
       for (float& v : d) v *= v;
     }

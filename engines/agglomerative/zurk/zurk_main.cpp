@@ -3,10 +3,10 @@
 // level.
 
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@
 #include "agglomeration_report.h"
 #include "clustering_frame.h"
 #include "code_tables.h"
+#include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
 #include "memory_need.h"
@@ -21,7 +22,6 @@
 #include "parameter_checks.h"
 #include "power_of_two_scaling.h"
 #include "squared_codes.h"
-#include "engine_error.h"
 #include "text_fields.h"
 #include "work_files.h"
 #include "zurk_criteria.h"
@@ -84,14 +84,15 @@ class Zurk : public ClusteringEngine {
 
   // The sum-of-squares and variance criteria square the values: far from 1 they are squared in units
   // near 1 (the sums of up to n of them stay floats), and the levels and changes are brought back.
-  // A run whose levels cannot be floats in the units of the data stops here, before any fusion.
+  // A run whose levels cannot be normal floats in the units of the data (squares of distances below
+  // about 1E-19 or above 1E19) stops here, before any fusion.
   void prepare(std::span<float> d, std::int32_t n) override {
     const bool squares = measuresSquares(strategy_) && isSquaredCode(code_);
     const int scale = squares ? powerOfTwoScaleExponent(d, {2, static_cast<double>(n), 1}) : 0;
     scaleByPowerOfTwo(d, scale);
     ZurkPrepareValues(d, n, strategy_, code_);
     valueExponent_ = 2 * scale;
-    if (valueExponent_ != 0) requireLevelsInRange(d, n);
+    if (squares) requireLevelsInRange(d, n);
   }
 
   MergeMatrix cluster(EngineFrame& frame, std::span<float> d, std::int32_t n) override {
@@ -117,8 +118,9 @@ class Zurk : public ClusteringEngine {
 
  private:
   // The starting values span the levels: the smallest above 0 is the lowest level a pair of objects
-  // can have, and the sum of all of them over n/2 the total sum of squares, the highest (for
-  // Euclidean distances; the driver stops at any other level out of range).
+  // can have; the highest is that of all n objects, the total sum of squares (the sum of the d^2/2
+  // over n/2) or their variance (the sum of the d^2/4 over n^2/4), for Euclidean distances. The
+  // driver stops at any other level beyond the float range.
   void requireLevelsInRange(std::span<const float> d, std::int32_t n) const {
     double smallest = 0.0;
     double sum = 0.0;
@@ -131,7 +133,7 @@ class Zurk : public ClusteringEngine {
     }
     const double unit = std::ldexp(1.0, -valueExponent_);
     const double lowest = smallest * unit;
-    const double highest = 2.0 * sum / n * unit;
+    const double highest = (strategy_ == 3 || strategy_ == 6 ? 2.0 * sum / n : 4.0 * sum / n / n) * unit;
     if (highest > std::numeric_limits<float>::max() || (lowest > 0.0 && lowest < std::numeric_limits<float>::min())) {
       char range[80];
       std::snprintf(range, sizeof range, "%.7E to %.7E", lowest, highest);
