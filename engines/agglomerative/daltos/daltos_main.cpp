@@ -2,6 +2,7 @@
 // title read and data transposed before the report starts; one header block), and the consensus
 // modes on a partition set file; both end in the global-optimization agglomeration.
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include "parameter_checks.h"
 #include "partition_records.h"
 #include "partition_set.h"
+#include "power_of_two_scaling.h"
 #include "text_fields.h"
 #include "work_files.h"
 
@@ -129,7 +131,18 @@ void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, Array& values,
   options.consensus = d.consensus;
   options.partitionCount = d.partitions;
   MergeMatrix merge;
-  const DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge);
+  // The criteria are ratios of means, the same for the values times any power of two; T, the sum
+  // of every value, must stay a float. The means the report shows are brought back.
+  const int e = d.consensus ? 0
+                            : powerOfTwoScaleExponent(values, {1, static_cast<double>(packedLength(n)), 1});
+  scaleByPowerOfTwo(values, e);
+  DaltosResult result = GlobalOptimizationAgglomeration(values, n, options, merge);
+  if (e != 0) {
+    for (DaltosStep& s : result.steps) {
+      s.withinMean = std::ldexp(s.withinMean, -e);
+      s.betweenMean = std::ldexp(s.betweenMean, -e);
+    }
+  }
   writeAgglomerationSteps(result.steps, frame.both(), frame.console(), frame.report());
   // The stop texts are among the lines already written.
   if (isStop(result.end)) throw EngineError("");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "memory_need.h"
 #include "packed_triangle.h"
 #include "parameter_checks.h"
+#include "power_of_two_scaling.h"
 #include "text_fields.h"
 #include "work_files.h"
 
@@ -37,6 +39,12 @@ constexpr std::string_view kInputOptionsLayout =
     "' LABELS FOR OBJECTS =           ',A30/)";
 constexpr std::string_view kCopheneticLayout = "(//' COPHENETIC CORRELATION =', F10.4//)";
 constexpr std::int32_t kTieListDepth = 25;
+
+// Whether a value other than 0 has a square below the normal float range.
+bool squareBelowNormal(std::span<const float> d) {
+  const float root = std::sqrt(std::numeric_limits<float>::min());
+  return std::any_of(d.begin(), d.end(), [root](float v) { return v != 0.0f && std::fabs(v) < root; });
+}
 
 class Govir : public ClusteringEngine {
  public:
@@ -95,6 +103,12 @@ class Govir : public ClusteringEngine {
       std::copy(d.begin(), d.end(), inputs_.begin());
     }
     if (squaresValues(strategy_, code_)) {
+      // Squares of values far from 1 leave the float range: they are formed in units near 1, and
+      // the levels, their roots, are brought back. Small values are moved too when a square of
+      // one would fall below the normal range while the largest allows.
+      scale_ = powerOfTwoScaleExponent(d, {2, 1.0, 1});
+      if (scale_ == 0 && squareBelowNormal(d)) scale_ = powerOfTwoUnitExponent(d);
+      scaleByPowerOfTwo(d, scale_);
       for (float& v : d) v *= v;
     }
   }
@@ -109,8 +123,12 @@ class Govir : public ClusteringEngine {
       LanceWilliamsUpdate(p, q, s, sizes, value, newSize, strategy, beta);
       return value;
     };
-    callouts.level = [strategy](float value, float) { return govirLevel(strategy, value); };
-    return agglomerateInEngine(frame, d, n, options, callouts, {kGovirDriverLayouts, kGovirTieStop});
+    const int scale = scale_;
+    callouts.level = [strategy, scale](float value, float) {
+      return levelInDataUnits(govirLevel(strategy, value), scale);
+    };
+    return agglomerateInEngine(frame, d, n, options, callouts,
+                               {kGovirDriverLayouts, kGovirTieStop, CycleHeadings::ReciprocalPasses, 2 * scale_});
   }
 
   // The correlation of the levels with the values on the levels' scale: the values before squaring,
@@ -144,6 +162,7 @@ class Govir : public ClusteringEngine {
   std::int32_t ties_ = 0;
   std::int32_t code_ = 0;
   float beta_ = 0.0f;
+  int scale_ = 0;  // the squared values are those of the data times 2^scale_
   LargeFloatArray inputs_;
 };
 

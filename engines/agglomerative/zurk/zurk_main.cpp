@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +14,14 @@
 #include "agglomeration_report.h"
 #include "clustering_frame.h"
 #include "code_tables.h"
+#include "engine_error.h"
 #include "engine_frame.h"
 #include "format.h"
 #include "memory_need.h"
+#include "packed_triangle.h"
 #include "parameter_checks.h"
+#include "power_of_two_scaling.h"
+#include "squared_codes.h"
 #include "text_fields.h"
 #include "work_files.h"
 #include "zurk_criteria.h"
@@ -76,7 +82,18 @@ class Zurk : public ClusteringEngine {
 
   std::uint64_t memoryNeed(std::int32_t n) const override { return agglomerationWorkBytes(n, kTieListDepth); }
 
-  void prepare(std::span<float> d, std::int32_t n) override { ZurkPrepareValues(d, n, strategy_, code_); }
+  // The sum-of-squares and variance criteria square the values: far from 1 they are squared in units
+  // near 1 (the sums of up to n of them stay floats), and the levels and changes are brought back.
+  // A run whose levels cannot be normal floats in the units of the data (squares of distances below
+  // about 1E-19 or above 1E19) stops here, before any fusion.
+  void prepare(std::span<float> d, std::int32_t n) override {
+    const bool squares = measuresSquares(strategy_) && isSquaredCode(code_);
+    const int scale = squares ? powerOfTwoScaleExponent(d, {2, static_cast<double>(n), 1}) : 0;
+    scaleByPowerOfTwo(d, scale);
+    ZurkPrepareValues(d, n, strategy_, code_);
+    valueExponent_ = 2 * scale;
+    if (squares) requireLevelsInRange(d, n);
+  }
 
   MergeMatrix cluster(EngineFrame& frame, std::span<float> d, std::int32_t n) override {
     AgglomerationOptions options;
@@ -92,17 +109,46 @@ class Zurk : public ClusteringEngine {
     };
     // The level of every fusion, single or the last of a tie group, is the heterogeneity of the new
     // cluster; the report shows the criterion value fused beside it as the change.
-    callouts.level = [](float, float heterogeneity) { return heterogeneity; };
+    const int exponent = valueExponent_;
+    callouts.level = [exponent](float, float heterogeneity) { return levelInDataUnits(heterogeneity, exponent); };
     const AgglomerationLayouts& layouts = measuresIncrease(strategy_) ? kZurkIncreaseLayouts : kZurkLevelLayouts;
-    return agglomerateInEngine(frame, d, n, options, callouts, {layouts, kZurkTieStop});
+    return agglomerateInEngine(frame, d, n, options, callouts,
+                               {layouts, kZurkTieStop, CycleHeadings::ReciprocalPasses, valueExponent_});
   }
 
  private:
+  // The starting values span the levels: the smallest above 0 is the lowest level a pair of objects
+  // can have; the highest is that of all n objects, the total sum of squares (the sum of the d^2/2
+  // over n/2) or their variance (the sum of the d^2/4 over n^2/4), for Euclidean distances. The
+  // driver stops at any other level beyond the float range.
+  void requireLevelsInRange(std::span<const float> d, std::int32_t n) const {
+    double smallest = 0.0;
+    double sum = 0.0;
+    for (std::int32_t j = 2; j <= n; ++j) {
+      for (std::int32_t i = 1; i < j; ++i) {
+        const double v = std::fabs(double{d[static_cast<std::size_t>(SemimatrixPosition(i, j) - 1)]});
+        sum += v;
+        if (v > 0.0 && (smallest == 0.0 || v < smallest)) smallest = v;
+      }
+    }
+    const double unit = std::ldexp(1.0, -valueExponent_);
+    const double lowest = smallest * unit;
+    const double highest = (strategy_ == 3 || strategy_ == 6 ? 2.0 * sum / n : 4.0 * sum / n / n) * unit;
+    if (highest > std::numeric_limits<float>::max() || (lowest > 0.0 && lowest < std::numeric_limits<float>::min())) {
+      char range[80];
+      std::snprintf(range, sizeof range, "%.7E to %.7E", lowest, highest);
+      throw EngineError("the levels of " + std::string(zurkStrategyName(strategy_)) + " would range from " + range +
+                        ", beyond single precision (magnitudes from 1.1754944E-38 to 3.4028235E+38): "
+                        "the objects cannot be classified in these units; rescaling the data helps");
+    }
+  }
+
   std::int32_t strategy_ = 0;
   std::int32_t ties_ = 0;
   std::int32_t algorithm_ = 0;
   std::int32_t code_ = 0;
   float lambda_ = 0.0f;
+  int valueExponent_ = 0;  // the criterion values are those of the data's units times 2^valueExponent_
 };
 
 ClusteringEngineDescription zurkDescription() {

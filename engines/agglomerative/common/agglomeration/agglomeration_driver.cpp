@@ -47,10 +47,18 @@ class Driver {
   }
 
   SweepEnd sweep(const PassSettings& settings, float& threshold);
+  SweepEnd stopNotFinite() {
+    result_.status = AgglomerationStatus::ValueNotFinite;
+    return SweepEnd::Stop;
+  }
   bool carriedSingleLinkLists();
   bool prepareFastSweep(std::int32_t tieTreatment, float& dmin);
   void singleFusion(std::int32_t p, std::int32_t q);
   void fuseGroup(std::int32_t i, const TieGroup& group);
+  bool stopsAtValue(float v) {
+    if (!std::isfinite(v)) notFinite_ = true;
+    return notFinite_;
+  }
   float fuse(std::int32_t p, std::int32_t q, float value);
   void touch(std::int32_t t) {
     if (index_) index_->noteTouched(t);
@@ -88,6 +96,7 @@ class Driver {
   std::int32_t k_ = 1;                 // the number of the next fusion
   std::int32_t pass_ = 0;
   bool fused_ = false;
+  bool notFinite_ = false;  // a fusion at a value or level that is no finite float was refused
   AgglomerationResult result_;
 };
 
@@ -159,6 +168,7 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
     }
   }
 
+  if (notFinite_) return stopNotFinite();
   if (ties != 2) {
     if (!closest) {
       if (k_ == n_) return SweepEnd::PassEnds;
@@ -166,7 +176,7 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
       const std::int32_t j = table_.entry(imin, 1);
       if (table_.count(j) <= 1) {
         singleFusion(std::min(imin, j), std::max(imin, j));
-        return SweepEnd::PassEnds;
+        return notFinite_ ? stopNotFinite() : SweepEnd::PassEnds;
       }
     }
   }
@@ -209,7 +219,10 @@ Driver::SweepEnd Driver::sweep(const PassSettings& settings, float& threshold) {
     }
   }
 
+  if (notFinite_) return stopNotFinite();
   if (fused_) return SweepEnd::PassEnds;
+  // Closest pairs at an infinite start value found nothing below it: only infinities or NaN remain.
+  if (closest && dmin == start && std::isinf(start) && threshold == kNoThreshold) return stopNotFinite();
   if (dmin == start) {
     result_.status = AgglomerationStatus::NoSuboptimalFusion;
     return SweepEnd::Stop;
@@ -303,19 +316,23 @@ void Driver::singleFusion(std::int32_t p, std::int32_t q) {
   const auto np = static_cast<std::int32_t>(sizes_[index(p)]);
   const auto nq = static_cast<std::int32_t>(sizes_[index(q)]);
   const float v = value(p, q);
+  if (stopsAtValue(v)) return;
   const float result = fuse(p, q, v);
   const float level = callouts_.level ? callouts_.level(v, result) : v;
   merge_.level(k) = level;
+  if (stopsAtValue(level)) return;
   listener_.fusion({k, p, q, np, nq, level, v});
   changed_.push_back(p);
 }
 
 void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
+  if (notFinite_) return;
   const std::int32_t first = k_;
   TieGroupFusions fusions{i, first, first, 0.0f, 0.0f};
   for (std::int32_t e = 1; e <= group.size; ++e) {
     const std::int32_t j = table_.entry(i, e);
     if (j < 1) continue;
+    if (k_ == first && stopsAtValue(value(i, j))) return;
     fusions.lastValue = value(i, j);
     fusions.lastUpdate = fuse(i, j, fusions.lastValue);
     table_.count(j) = 0;
@@ -330,6 +347,7 @@ void Driver::fuseGroup(std::int32_t i, const TieGroup& group) {
     level.change = fusions.lastValue;
   }
   for (std::int32_t f = first; f < k_; ++f) merge_.level(f) = level.level;
+  if (stopsAtValue(level.level)) return;
   const std::span<const MergeRow> rows(merge_.rows.data() + (first - 1), static_cast<std::size_t>(k_ - first));
   listener_.tieGroup({group.type, first, k_ - 1, level.level, level.change, rows});
   changed_.push_back(i);

@@ -19,7 +19,9 @@ enum class FusionMode {
 };
 
 // The value above every pair value: a cluster without a smaller value has this as its minimum.
-inline constexpr float kDriverStartValue = 2.0E30f;
+// Plus infinity, so that every finite value can be fused however large (squared distances of data
+// in units of 1E15 pass any finite sentinel below the float limit).
+inline constexpr float kDriverStartValue = std::numeric_limits<float>::infinity();
 
 // The threshold every pass starts from. Minus infinity, so that the smallest pair value is always
 // fused however negative it is (a value of -1 or less is a real value of the centroid and median
@@ -135,6 +137,9 @@ enum class AgglomerationStatus {
   NoSuboptimalFusion,   // a sweep fused nothing and no pair value is left above the threshold
   TooManyTiedNeighbours,  // a neighbour list outgrew R (NearestNeighbourTies)
   TooManyTiedInGroup,     // a tie group outgrew R (TiedPairLists)
+  // The next fusion would be at a value or level that is no finite float (an update overflowed, or
+  // only such values are left with an infinite start value); that fusion is not reported.
+  ValueNotFinite,
 };
 
 struct AgglomerationResult {

@@ -45,12 +45,12 @@ void AgglomerationReport::fusionLine(std::int32_t k, const MergeRow& row, float 
 }
 
 void AgglomerationReport::fusion(const FusionEvent& e) {
-  fusionLine(e.k, MergeRow{e.p, e.q, e.sizeP, e.sizeQ}, e.level, e.value);
+  fusionLine(e.k, MergeRow{e.p, e.q, e.sizeP, e.sizeQ}, e.level, unscaled(e.value));
 }
 
 void AgglomerationReport::tieGroup(const TieGroupEvent& e) {
   if (e.first == e.last) {
-    fusionLine(e.last, e.rows.front(), e.level, e.change);
+    fusionLine(e.last, e.rows.front(), e.level, unscaled(e.change));
     return;
   }
   writeFormatted(out_, e.type == 1 ? layouts_.typeDHeading : layouts_.typeAHeading, {});
@@ -59,14 +59,14 @@ void AgglomerationReport::tieGroup(const TieGroupEvent& e) {
     writeFormatted(out_, layouts_.fusionLine, {f, row.first, row.second, row.firstSize, row.secondSize});
   }
   std::vector<FormatItem> items;
-  appendValues(items, layouts_.groupLevelValues, e.level, e.change);
+  appendValues(items, layouts_.groupLevelValues, e.level, unscaled(e.change));
   writeFormatted(out_, layouts_.groupLevelLine, items);
 }
 
 void AgglomerationReport::tiesIgnored(std::int32_t i, std::span<const std::int32_t> partners, float dmin) {
   writeFormatted(out_, layouts_.ignoredHeading, {});
   for (const std::int32_t j : partners) writeFormatted(out_, layouts_.ignoredPair, {i, j});
-  writeFormatted(out_, layouts_.ignoredValue, {dmin});
+  writeFormatted(out_, layouts_.ignoredValue, {unscaled(dmin)});
 }
 
 void AgglomerationReport::suboptimalFusion() { writeFormatted(out_, layouts_.suboptimalFusion, {}); }
@@ -74,7 +74,7 @@ void AgglomerationReport::suboptimalFusion() { writeFormatted(out_, layouts_.sub
 MergeMatrix agglomerateInEngine(EngineFrame& frame, std::span<float> semimatrix, std::int32_t n,
                                 const AgglomerationOptions& options,
                                 const AgglomerationCallouts& callouts, const AgglomerationTexts& texts) {
-  AgglomerationReport report(frame.both(), texts.layouts, texts.cycles);
+  AgglomerationReport report(frame.both(), texts.layouts, texts.cycles, texts.valueExponent);
   report.resultsHeading();
   MergeMatrix merge(n);
   const AgglomerationResult result = agglomerate(semimatrix, n, options, callouts, report, merge);
@@ -91,6 +91,8 @@ MergeMatrix agglomerateInEngine(EngineFrame& frame, std::span<float> semimatrix,
       stopForTies(stop, texts.tieStop.tiesLayout);
     case AgglomerationStatus::TooManyTiedInGroup:
       stopForTies(stop, texts.tieStop.pairListsLayout);
+    case AgglomerationStatus::ValueNotFinite:
+      throw EngineError(std::string(kClusteringValueBeyondFloat));
   }
   throw EngineError("internal fault: unknown end of the agglomeration");
 }

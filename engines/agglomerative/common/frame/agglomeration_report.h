@@ -2,7 +2,9 @@
 // lines to the report and the window, a stop as the run's end.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -48,9 +50,11 @@ struct AgglomerationLayouts {
 // Writes each event of the driver with the layouts to `out` (the report and the window).
 class AgglomerationReport : public AgglomerationListener {
  public:
+  // Pair values (a change, dmin) are shown times 2^-valueExponent: the engine clustered its values
+  // times 2^valueExponent, and its level call-out gives the levels in the units of the data.
   AgglomerationReport(RecordSink& out, const AgglomerationLayouts& layouts,
-                      CycleHeadings cycles = CycleHeadings::ReciprocalPasses)
-      : out_(out), layouts_(layouts), cycles_(cycles) {}
+                      CycleHeadings cycles = CycleHeadings::ReciprocalPasses, int valueExponent = 0)
+      : out_(out), layouts_(layouts), cycles_(cycles), valueExponent_(valueExponent) {}
 
   void resultsHeading();
   void passStarted(std::int32_t pass, FusionMode mode) override;
@@ -61,9 +65,11 @@ class AgglomerationReport : public AgglomerationListener {
 
  private:
   void fusionLine(std::int32_t k, const MergeRow& row, float level, float change);
+  float unscaled(float v) const { return valueExponent_ == 0 ? v : std::ldexp(v, -valueExponent_); }
   RecordSink& out_;
   const AgglomerationLayouts& layouts_;
   CycleHeadings cycles_;
+  int valueExponent_;
 };
 
 // How the driver runs inside an engine.
@@ -71,11 +77,28 @@ struct AgglomerationTexts {
   const AgglomerationLayouts& layouts;
   const TieStopTexts& tieStop;
   CycleHeadings cycles = CycleHeadings::ReciprocalPasses;
+  int valueExponent = 0;  // the pair values are the data's times 2^valueExponent
 };
+
+// The stop for a fusion value or level that single precision cannot hold.
+inline constexpr std::string_view kClusteringValueBeyondFloat =
+    "a value of the clustering lies beyond single precision (magnitudes from 1.1754944E-38 to 3.4028235E+38): "
+    "the objects cannot be classified in these units; rescaling the data helps";
+
+// A level computed on values times a power of two, in the units of the data: level 2^-exponent.
+// NaN (which stops the driver before the fusion is reported) when that leaves the normal float
+// range, where it would be infinite or keep fewer digits than the report prints.
+inline float levelInDataUnits(float level, int exponent) {
+  if (exponent == 0) return level;
+  const float v = std::ldexp(level, -exponent);
+  const bool normal = std::isfinite(v) && (v == 0.0f || std::fabs(v) >= std::numeric_limits<float>::min());
+  return normal && (v != 0.0f || level == 0.0f) ? v : std::numeric_limits<float>::quiet_NaN();
+}
 
 // Writes the results heading, runs the driver with report lines to the report and the window and
 // returns the hierarchy. A stop ends the run (EngineError) after the engine's stop lines: no
-// suboptimal fusion left, or a tie list beyond R (stopForTies); the fusion lines written so far stay.
+// suboptimal fusion left, a tie list beyond R (stopForTies), or a value no float holds
+// (kClusteringValueBeyondFloat); the fusion lines written so far stay.
 MergeMatrix agglomerateInEngine(EngineFrame& frame, std::span<float> semimatrix, std::int32_t n,
                                 const AgglomerationOptions& options,
                                 const AgglomerationCallouts& callouts, const AgglomerationTexts& texts);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,18 @@ const DriverCase kDriverCases[] = {
      {{1, 2, 1, 1}, {3, 4, 1, 1}, {1, 3, 2, 2}}, {1, 1, 3.0822070f},
      {fusionLine(1, 1, 2, 1, 1, "0.100000000E+01"), fusionLine(2, 3, 4, 1, 1, "0.100000000E+01"),
       fusionLine(3, 1, 3, 2, 2, "0.308220696E+01")}},
-    {"NoValueBelowTheStartValueStops", 3, {1e38f, 1e38f, 1e38f}, 1, 0, AgglomerationStatus::NoSuboptimalFusion,
-     {}, {}, {cycle(1)}},
+    // Every finite value lies below the start value, up to the float limit (squared distances of
+    // data in units of 1E15 once stopped the run here).
+    {"ValuesNearTheFloatLimitAreFused", 3, {1e38f, 3e38f, 2e38f}, 2, 0, AgglomerationStatus::Complete,
+     {{1, 2, 1, 1}, {1, 3, 2, 1}}, {1e38f, 3e38f},
+     {cycle(1), fusionLine(1, 1, 2, 1, 1, "0.999999968E+38"), cycle(2), fusionLine(2, 1, 3, 2, 1, "0.300000001E+39")}},
+    // A value no float holds is never fused: the run stops before its line.
+    {"InfiniteValueStopsBeforeItsFusion", 3, {1, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
+     2, 0, AgglomerationStatus::ValueNotFinite, {{1, 2, 1, 1}}, {1},
+     {cycle(1), fusionLine(1, 1, 2, 1, 1, "0.100000000E+01"), cycle(2)}},
+    // Beta-flexible with beta -0.25: 0.625 (3E38 + 3E38) - 0.25E38 overflows.
+    {"UpdateBeyondTheFloatRangeStops", 3, {1e38f, 3e38f, 3e38f}, 5, 0, AgglomerationStatus::ValueNotFinite,
+     {{1, 2, 1, 1}}, {1e38f}, {fusionLine(1, 1, 2, 1, 1, "0.999999968E+38")}},
 };
 
 class AgglomerationDriverTest : public ::testing::TestWithParam<DriverCase> {};

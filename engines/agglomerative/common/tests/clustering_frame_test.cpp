@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "agglomeration_report.h"
 #include "kvtest/files.h"
 #include "kvtest/run_program.h"
 #include "kvtest/scratch_dir.h"
@@ -222,8 +223,9 @@ const StopCase kStopCases[] = {
      "the dissimilarity of objects 1 and 2 is NaN (2 pairs without a finite value): the objects cannot be classified", ""},
     {"OneObject", "One\r\n1\r\n0\r\n", 0, 1, 0, 0, "number of objects 1: a classification needs at least two objects",
      "PARAMETERS"},
-    {"NoValueLeftToFuse", "Far\r\n3\r\n0\r\n1e38 0\r\n1e38 1e38 0\r\n", 0, 3, 0, 0, "NO SUBOPTIMAL FUSIONS POSSIBLE",
-     " NO SUBOPTIMAL FUSIONS POSSIBLE"},
+    // Beta-flexible (beta -0.25) after the fusion at 1E38: 0.625 (3E38 + 3E38) - 0.25E38 overflows.
+    {"UpdateBeyondTheFloatRange", "Far\r\n3\r\n0\r\n1e38 0\r\n3e38 3e38 0\r\n", 0, 3, 0, 0,
+     std::string(kv::kClusteringValueBeyondFloat), "", [](Records& r) { r.strategy = 5; }},
     {"SequenceOptionWithoutAName", kPointsMatrix, 0, 4, 0, 5, "", "PARAMETERS"},
     {"TieTreatmentWithoutAName", kPointsMatrix, 0, 4, 3, 0,
      "CLUSTTST.KV$, record 3: tie treatment code 3 is not defined (defined: 0 to 2)", "PARAMETERS"},
