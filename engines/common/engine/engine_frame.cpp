@@ -25,46 +25,7 @@ namespace {
 
 constexpr std::string_view kReportSuffix = ".report-";
 
-// What can go before the run knows its inputs: an empty file, or a link to nothing.
-bool holdsNothing(const fs::path& file, const struct stat& info) {
-  if (S_ISLNK(info.st_mode)) {
-    struct stat target {};
-    return ::stat(file.c_str(), &target) != 0 && errno == ENOENT;
-  }
-  return S_ISREG(info.st_mode) && info.st_size == 0;
-}
-
-// True when a record of the parameter file names `file`: an input the engine had not declared yet
-// when the run stopped.
-bool namedByParameters(const fs::path& parameters, const fs::path& file) {
-  std::FILE* in = std::fopen(parameters.c_str(), "rb");
-  if (in == nullptr) return false;
-  FileIdentity target;
-  try {
-    target = identifyFile(file.string());
-  } catch (const EngineError&) {
-    std::fclose(in);
-    return true;  // keep what cannot be told apart
-  }
-  bool named = false;
-  std::string record;
-  for (int c = 0; !named && c != EOF;) {
-    c = std::fgetc(in);
-    if (c != '\n' && c != EOF) {
-      record += static_cast<char>(c);
-      continue;
-    }
-    const std::string name = fileNameFromRecord(record);
-    record.clear();
-    if (name.empty() || name.find('\0') != std::string::npos) continue;
-    try {
-      named = sameFile(identifyFile(name), target);
-    } catch (const EngineError&) {
-    }
-  }
-  std::fclose(in);
-  return named;
-}
+bool namedByParameters(const fs::path& parameters, const fs::path& file);
 
 // Removes the report files that runs killed before their end left beside `target`: names of the
 // form "<target's name>.report-<process id>" (any letter case) whose process no longer runs, and
@@ -108,6 +69,47 @@ void deleteMarkers(Accept remove) {
                         std::strerror(errno));
     }
   }
+}
+
+// What can go before the run knows its inputs: an empty file, or a link to nothing.
+bool holdsNothing(const fs::path& file, const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) {
+    struct stat target {};
+    return ::stat(file.c_str(), &target) != 0 && errno == ENOENT;
+  }
+  return S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// True when a record of the parameter file names `file`: an input the engine had not declared yet
+// when the run stopped.
+bool namedByParameters(const fs::path& parameters, const fs::path& file) {
+  std::FILE* in = std::fopen(parameters.c_str(), "rb");
+  if (in == nullptr) return false;
+  FileIdentity target;
+  try {
+    target = identifyFile(file.string());
+  } catch (const EngineError&) {
+    std::fclose(in);
+    return true;  // keep what cannot be told apart
+  }
+  bool named = false;
+  std::string record;
+  for (int c = 0; !named && c != EOF;) {
+    c = std::fgetc(in);
+    if (c != '\n' && c != EOF) {
+      record += static_cast<char>(c);
+      continue;
+    }
+    const std::string name = fileNameFromRecord(record);
+    record.clear();
+    if (name.empty() || name.find('\0') != std::string::npos) continue;
+    try {
+      named = sameFile(identifyFile(name), target);
+    } catch (const EngineError&) {
+    }
+  }
+  std::fclose(in);
+  return named;
 }
 
 // One record a text line of `message`, stray bytes and control characters shown escaped.
