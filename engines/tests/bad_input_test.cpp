@@ -1,6 +1,7 @@
 // Input files that are readable but wrong, on all twenty engines: an empty counts line stops the
-// run before anything is written, a semimatrix row that slipped is warned of, and labels that UTF-8
-// or control characters would break reach the reports whole.
+// run before anything is written, a value that is not a number is named where it stands, a
+// semimatrix row that slipped is warned of, and labels that UTF-8 or control characters would
+// break reach the reports whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,37 @@ TEST_P(EmptyCountsLine, StopsBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EmptyCountsLine, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Regression: a NaN in the data reached each engine's arithmetic and came out as undefined
+// distances, an impossible eigen-analysis, a private message or a marker. Every engine that reads
+// data rows names the value where it stands, and writes no result.
+class NotFiniteValue : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(NotFiniteValue, IsNamedWhereItStands) {
+  const Engine& engine = GetParam();
+  const std::string data = engine.data;
+  if (data == kSemimatrix) GTEST_SKIP() << engine.name << " reads a semimatrix in this table";
+  kvtest::ScratchDir dir("bad-input-not-finite");
+  // The second value of the second data row; the grouped file holds one value a line.
+  std::string message = "in.dat, record 4: the value in row 2, column 2 is NaN, not a finite number";
+  std::string bad;
+  if (data == kGrouped) {
+    bad = withRecord(data, 5, "nan");
+    message = "in.dat, records 5 to 6: the value in row 1, column 2 is NaN, not a finite number";
+  } else {
+    std::string row = kvtest::lines(data).at(3);
+    const std::size_t second = row.find_first_not_of(' ', row.find(' ', row.find_first_not_of(' ')));
+    row.replace(second, row.find(' ', second) - second, "nan");
+    bad = withRecord(data, 3, row);
+  }
+  const kvtest::RunResult r = runEngine(engine, dir.path(), {bad}, false);
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), message));
+  EXPECT_FALSE(fs::exists(dir.path() / "out.res")) << engine.name;
+  EXPECT_EQ(kvtest::readFile(dir.path() / "in.dat"), bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NotFiniteValue, ::testing::ValuesIn(kEngines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A semimatrix row one value short, made up by one value added at the end of the file, shifted

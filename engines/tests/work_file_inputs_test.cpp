@@ -212,24 +212,34 @@ TEST(WorkFileInputs, NormalRunsReplaceTheMarkerOfAnEarlierRunWhateverItHeld) {
   }
 }
 
-// A run that fails before its files are declared leaves no marker, but keeps a file of that name
-// that its parameter file names and that holds something.
-TEST(WorkFileInputs, EarlyFailureRemovesAStaleMarkerButNotANamedInput) {
+// A run that fails before its report leaves the folder as the user left it: an empty marker of an
+// earlier run goes, but a file of that name (any letter case) that holds something stays, whether
+// or not its parameter file names it. Regression: such a file was deleted unless a record named it.
+TEST(WorkFileInputs, EarlyFailureKeepsAFileNamedLikeTheMarkerThatHoldsSomething) {
+  const struct {
+    const char* file;
+    bool holdsData;
+    bool named;
+    bool kept;
+  } cases[] = {{"SUCCES.KV$", false, false, false},
+               {"SUCCES.KV$", true, false, true},
+               {"Succes.kv$", true, false, true},
+               {"SUCCES.KV$", true, true, true}};
   for (const Engine& engine : kEngines) {
-    for (bool named : {false, true}) {
+    for (const auto& c : cases) {
       kvtest::ScratchDir dir("work-file-marker");
-      kvtest::writeFile(dir.path() / "SUCCES.KV$", engine.data);
+      const std::string contents = c.holdsData ? std::string(engine.data) : std::string();
+      kvtest::writeFile(dir.path() / c.file, contents);
       // The first record cannot be read: the run stops before any file name is read.
-      std::string parameters = replaced(engine.parameters, "@DATA@", named ? "SUCCES.KV$" : "in.dat");
+      std::string parameters = replaced(engine.parameters, "@DATA@", c.named ? c.file : "in.dat");
       parameters = replaced(parameters, "@OUT@", "out.res");
       parameters = "abc" + parameters.substr(parameters.find('\n') - 1);
       kvtest::writeFile(dir.path() / engine.parameterFile, parameters);
       const kvtest::RunResult r = kvtest::runProgram(kvtest::binDir() / engine.name, dir.path());
       EXPECT_NE(r.status, 0) << engine.name << "\n" << r.output;
-      EXPECT_EQ(fs::exists(dir.path() / "SUCCES.KV$"), named) << engine.name << "\n" << r.output;
-      if (named) {
-        EXPECT_EQ(kvtest::readFile(dir.path() / "SUCCES.KV$"), engine.data) << engine.name;
-      }
+      EXPECT_EQ(fs::exists(dir.path() / c.file), c.kept) << engine.name << " " << c.file << "\n" << r.output;
+      if (c.kept) EXPECT_EQ(kvtest::readFile(dir.path() / c.file), contents) << engine.name;
+      EXPECT_EQ(kvtest::readFile(dir.path() / engine.parameterFile), parameters) << engine.name;
     }
   }
 }

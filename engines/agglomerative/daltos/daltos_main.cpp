@@ -143,9 +143,16 @@ void agglomerateAndFinish(EngineFrame& frame, const DaltosRun& d, Array& values,
       s.betweenMean = std::ldexp(s.betweenMean, -e);
     }
   }
-  writeAgglomerationSteps(result.steps, frame.both(), frame.console(), frame.report());
-  // The stop texts are among the lines already written.
-  if (isStop(result.end)) throw EngineError("");
+  std::span<const DaltosStep> steps = result.steps;
+  if (isStop(result.end)) {
+    // A stop's texts are the last entry of the account: they end the report and the run.
+    const std::size_t head = steps.empty() ? 0 : steps.size() - 1;
+    writeAgglomerationSteps(steps.first(head), frame.both(), frame.console(), frame.report());
+    frame.stopWithBlock([&frame, stop = steps.subspan(head)](RecordSink& both) {
+      writeAgglomerationSteps(stop, both, frame.console(), frame.report());
+    });
+  }
+  writeAgglomerationSteps(steps, frame.both(), frame.console(), frame.report());
   Array().swap(values);
 
   const ClusteringRun& run = d.run;

@@ -43,7 +43,7 @@ void writeStep(const DaltosStep& s, RecordSink& both, RecordSink& window, Record
       both.writeRecord(" TOO MANY TIED OBJECTS");
       break;
     case DaltosStepKind::TieTableFull:
-      window.writeRecord(" too many tied objects");
+      both.writeRecord(" too many tied objects");
       break;
     case DaltosStepKind::MultipleFusion:
       writeFormatted(both, "(14X,' MULTIPLE FUSION')", {});

@@ -62,16 +62,9 @@ GroupSscp readGroupedObjects(Channel& data, std::int32_t variables, std::span<co
   for (std::int32_t size : sizes) {
     sums.startGroup();
     for (std::int32_t o = 0; o < size; ++o) {
-      data.readReals(std::span<float>(x));
-      ++object;
       // A NaN or an infinity would reach the sums of squares and products, and the inversion
       // would call the matrix singular: the value is named where it stands instead.
-      for (std::size_t v = 0; v < x.size(); ++v) {
-        if (!std::isfinite(x[v])) {
-          failDataValue(data.name(), static_cast<std::int64_t>(v) + 1, object, x[v],
-                        "the sums of squares and products need finite values");
-        }
-      }
+      readDataRow(data, std::span<float>(x), ++object);
       sums.add(x);
     }
     sums.endGroup();

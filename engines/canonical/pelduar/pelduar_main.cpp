@@ -92,10 +92,6 @@ class KeptProgress {
   std::vector<std::pair<JacobiStep, float>> steps_;
 };
 
-[[noreturn]] void stop() {
-  throw EngineError("");  // the stop message is in the window and the report already
-}
-
 // The second pass over the data: every observation standardized (divisor N) into PELDUAR.TM$ with
 // round-trip digits, and its scores on the first two variates of each set, from the standardized
 // values as written: the file holds them to the last bit, so reading it back would give the same
@@ -113,7 +109,7 @@ VariateScores standardizedScores(EngineFrame& f, Channel& data, const Standardiz
   }
   std::vector<float> x(static_cast<std::size_t>(nv)), z(x.size());
   for (std::int32_t p = 0; p < n; ++p) {
-    readDataRow(data, x);
+    readDataRow(data, x, p + 1);
     for (std::int32_t j = 0; j < nv; ++j) {
       z[j] = static_cast<float>((x[j] - s.means[j]) / s.deviations[j]);
       items[j] = z[j];
@@ -168,7 +164,7 @@ void run(EngineFrame& f) {
   CorrelationSums sums(nv);
   std::vector<float> x(static_cast<std::size_t>(nv));
   for (std::int32_t p = 0; p < n; ++p) {
-    readDataRow(data, x);
+    readDataRow(data, x, p + 1);
     sums.add(x);
   }
   warnRowEnds(f.dataWarnings(), data);
@@ -177,8 +173,7 @@ void run(EngineFrame& f) {
   const CanonicalCorrelationAnalysis a = analyseCanonicalCorrelation(sums, nl, nr, progress.recorder());
 
   if (a.correlations.fault != CorrelationFault::None) {
-    writeCorrelationFault(f.both(), a.correlations);
-    stop();
+    f.stopWithBlock([&a](RecordSink& out) { writeCorrelationFault(out, a.correlations); });
   }
   if (saveMatrix) {
     writeCorrelationFile(f.open(kMatrixFileChannel, q.matrixFile), title, nv, a.correlations.r);
@@ -190,15 +185,13 @@ void run(EngineFrame& f) {
     throw EngineError(eigenanalysisFailure(a.solution.eigenanalysis));
   }
   if (a.solution.status != CanonicalStatus::Solved) {
-    writeSolutionFault(f.both(), a.solution.status);
-    stop();
+    f.stopWithBlock([&a](RecordSink& out) { writeSolutionFault(out, a.solution.status); });
   }
   writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), a.percentages);
   f.close(kResultFileChannel);
   writeEigenvalues(f.both(), a.solution.eigenvalues, a.roots);
   if (a.weights.status != CanonicalStatus::Solved) {
-    writeWeightsFault(f.console(), a.weights);
-    stop();
+    f.stopWithBlock([&a](RecordSink& out) { writeWeightsFault(out, a.weights); });
   }
   writeWeights(f.both(), a.weights, nl, nr, labels);
 

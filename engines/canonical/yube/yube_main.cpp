@@ -90,8 +90,9 @@ std::uint64_t memoryNeed(const YubeParameters& q) {
 
 // A stop of the analysis: its message as the report's last lines and in the window, no marker.
 [[noreturn]] void stopWith(EngineFrame& f, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) f.both().writeRecord(line);
-  throw EngineError("");  // the report's message is the stop message
+  f.stopWithBlock([&lines](RecordSink& out) {
+    for (const std::string& line : lines) out.writeRecord(line);
+  });
 }
 
 void run(EngineFrame& f) {
@@ -145,7 +146,7 @@ void run(EngineFrame& f) {
   std::vector<float> row(static_cast<std::size_t>(nv));
   const std::span<float> left = std::span<float>(row).first(static_cast<std::size_t>(nl));
   for (std::int32_t i = 0; i < n; ++i) {
-    readDataRow(data, row);  // the values of one object may run over several lines
+    readDataRow(data, row, i + 1);  // the values of one object may run over several lines
     if (!sums.addObject(left, std::span<const float>(row).subspan(static_cast<std::size_t>(nl)))) {
       const BadValue& b = sums.badValue();
       stopWith(f, badValueStop(b.object, b.variable, nl, b.value));
@@ -170,8 +171,8 @@ void run(EngineFrame& f) {
   writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), a.percentages);
   f.close(kResultFileChannel);
   // Notes on axes go to the window; an axis that stops the run puts them in the report too.
-  writeAxisNotes(a.axes.badDispersion != 0 ? f.both() : f.console(), a.axes);
-  if (a.axes.badDispersion != 0) throw EngineError("");  // the window says which axis
+  if (a.axes.badDispersion != 0) f.stopWithBlock([&a](RecordSink& out) { writeAxisNotes(out, a.axes); });
+  writeAxisNotes(f.console(), a.axes);
   if (a.axes.kept == 0) stopWith(f, noAxisStop());
   // Columns beyond the kept axes would hold nothing defined: at most `kept` are written.
   const std::int32_t written = std::min(q.axes, a.axes.kept);

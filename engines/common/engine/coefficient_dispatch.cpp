@@ -50,8 +50,8 @@ Array computed(EngineFrame& frame, Channel& data, const CoefficientRequest& r) {
   checkCountFitsFile(data, static_cast<std::int64_t>(nrow * ncol), "data values");
   std::vector<float> rows(nrow * ncol);
   for (std::size_t t = 0; t < nrow; ++t) {
-    TransformVariable(data, std::span<float>(rows).subspan(t * ncol, ncol), r.standardization,
-                      r.constant);
+    TransformVariable(data, std::span<float>(rows).subspan(t * ncol, ncol), r.standardization, r.constant,
+                      static_cast<std::int64_t>(t) + 1);
   }
   Array d = semimatrixLengthOf<Array>(r.ncol);
   UndefinedPairs undefined;

@@ -11,6 +11,7 @@
 #include "engine_error.h"
 #include "format.h"
 #include "generalized_distance.h"
+#include "reported_stop.h"
 #include "transform_variable.h"
 
 namespace kv {
@@ -50,9 +51,12 @@ void warnUndefinedPairs(RecordSink& console, std::int32_t code, const UndefinedP
   console.writeRecord(undefinedPairsWarning(code, undefined));
 }
 
-void TransformVariable(Channel& channel, std::span<float> x, std::int32_t opt, float c) {
-  channel.readReals(x);
+void TransformVariable(Channel& channel, std::span<float> x, std::int32_t opt, float c, std::int64_t rowNumber) {
+  const DataRowPlace place = readDataRow(channel, x, rowNumber);
+  if (opt == 0) return;
+  const std::vector<float> raw(x.begin(), x.end());
   TransformVariable(x, opt, c);
+  requireFiniteTransform(raw, x, place, opt);
 }
 
 void writeMixedDataTreatment(RecordSink& console, const MixedCharacterKinds& kinds, std::int32_t nrow) {
@@ -99,8 +103,7 @@ void ComputeMixedDataResemblance(RecordSink& console, std::span<float> d, Channe
 void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                          std::int32_t ncol, const std::function<void(std::span<const float>)>& emitRow) {
   if (generalizedDistance(a, nrow, ncol, emitRow) == GeneralizedDistanceStatus::Computed) return;
-  writeFormatted(console, "151(//' SINGULAR MATRIX. ANALYSIS TERMINATED')", {});
-  throw EngineError("");  // the stop message is on the console already
+  stopWithBlock(console, [](RecordSink& out) { writeFormatted(out, "151(//' SINGULAR MATRIX. ANALYSIS TERMINATED')", {}); });
 }
 
 void ComputeGeneralizedDistance(RecordSink& console, Channel& data, Channel& scratch,

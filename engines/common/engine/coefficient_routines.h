@@ -26,9 +26,11 @@ class Channel;
 std::string undefinedPairsWarning(std::int32_t code, const UndefinedPairs& undefined);
 void warnUndefinedPairs(RecordSink& console, std::int32_t code, const UndefinedPairs& undefined);
 
-// Reads one data row of x.size() values from `channel` (one free-format read, starting at the
-// next record) and transforms it (TransformVariable).
-void TransformVariable(Channel& channel, std::span<float> x, std::int32_t opt, float c);
+// Reads data row `rowNumber` (from 1) of x.size() values from `channel` (readDataRow: one
+// free-format read, starting at the next record, every value finite) and transforms it
+// (TransformVariable); a value the transformation leaves without a finite result stops the run,
+// named with its place (requireFiniteTransform).
+void TransformVariable(Channel& channel, std::span<float> x, std::int32_t opt, float c, std::int64_t rowNumber);
 
 // The window block that introduces the mixed-data computation: the number of characters of each
 // kind (the interval ones are the nrow left over) and whether double zeros count.
@@ -42,9 +44,9 @@ void ComputeMixedDataResemblance(RecordSink& console, std::span<float> d, Channe
                                  std::int32_t nrow, std::int32_t ncol);
 
 // The generalized distance on data in memory (see the kernel). A singular covariance matrix
-// writes two empty lines and " SINGULAR MATRIX. ANALYSIS TERMINATED" to `console` and throws
-// EngineError with an empty message: the message is already shown, and the run stops without a
-// success marker.
+// writes two empty lines and " SINGULAR MATRIX. ANALYSIS TERMINATED" to `console` (the report
+// and the window once the report has started) and ends the run there (stopWithBlock): no success
+// marker.
 void generalizedDistance(RecordSink& console, std::span<const float> a, std::int32_t nrow,
                          std::int32_t ncol, const std::function<void(std::span<const float>)>& emitRow);
 

@@ -10,6 +10,7 @@
 #include "display_text.h"
 #include "engine_error.h"
 #include "file_name.h"
+#include "finite_dissimilarities.h"
 #include "format.h"
 #include "number_parse.h"
 #include "packed_triangle.h"
@@ -245,10 +246,54 @@ DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols) {
   m.values.resize(static_cast<std::size_t>(count));
   std::vector<float> row(static_cast<std::size_t>(cols));
   for (std::int32_t i = 0; i < rows; ++i) {
-    data.readReals(row);
+    readDataRow(data, row, i + 1);
     for (std::int32_t j = 0; j < cols; ++j) m.at(i, j) = row[static_cast<std::size_t>(j)];
   }
   return m;
+}
+
+std::string DataRowPlace::valueText(std::int64_t column) const {
+  const std::string records = lastRecord > firstRecord
+                                  ? "records " + std::to_string(firstRecord) + " to " + std::to_string(lastRecord)
+                                  : "record " + std::to_string(lastRecord);
+  return file + ", " + records + ": the value in row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+void requireFiniteRow(std::span<const float> row, const DataRowPlace& place) {
+  for (std::size_t j = 0; j < row.size(); ++j) {
+    if (!std::isfinite(row[j])) {
+      throw EngineError(place.valueText(static_cast<std::int64_t>(j) + 1) + " is " + kv::valueText(row[j]) +
+                        ", not a finite number");
+    }
+  }
+}
+
+void requireFiniteTransform(std::span<const float> raw, std::span<const float> transformed,
+                            const DataRowPlace& place, std::int32_t standardization) {
+  for (std::size_t j = 0; j < transformed.size(); ++j) {
+    const float t = transformed[j];
+    if (std::isfinite(t)) continue;
+    const float x = raw[j];
+    std::string why;
+    if (standardization == 6 && !(x >= 0.0f && x <= 1.0f)) {
+      why = "standardization 6, the arcsin of the square root, is defined for values from 0 to 1 only";
+    } else if (standardization == 3 && !(x > -1.0f)) {
+      why = "standardization 3, the logarithm of the value plus 1, is defined for values above -1 only";
+    } else {
+      why = "standardization " + std::to_string(standardization) + " makes it " + kv::valueText(t) +
+            ", not a finite number";
+    }
+    throw EngineError(place.valueText(static_cast<std::int64_t>(j) + 1) + " is " + kv::valueText(x) + "; " + why);
+  }
+}
+
+DataRowPlace readDataRow(Channel& data, std::span<float> row, std::int64_t rowNumber) {
+  // A free-format read starts at the next record.
+  DataRowPlace place{data.name(), rowNumber, data.recordsDone() + 1, 0};
+  data.readReals(row);
+  place.lastRecord = data.recordsDone();
+  requireFiniteRow(row, place);
+  return place;
 }
 
 template <class Array>

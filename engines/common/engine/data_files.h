@@ -118,10 +118,38 @@ void requireNumbers(const DataMatrix& x, std::string_view dataFile);
 // allocation the file cannot fill. `what` names the items in the message.
 void checkCountFitsFile(Channel& data, std::int64_t values, std::string_view what);
 
-// One data row: a free-format read of row.size() values, starting at the next record.
-inline void readDataRow(Channel& data, std::span<float> row) { data.readReals(row); }
+// Where a data row stands in the file it was read from: the file as the engine names it, the
+// row's number among the data rows (from 1) and the records it took.
+struct DataRowPlace {
+  std::string file;
+  std::int64_t row = 0;
+  std::int64_t firstRecord = 0;
+  std::int64_t lastRecord = 0;
+  // "meadow.dat, record 5: the value in row 3, column 7" ("records 5 to 6" for a row over two).
+  std::string valueText(std::int64_t column) const;
+};
 
-// `rows` data rows of `cols` values each, one free-format read per row (channel past the counts).
+// The one check of the values of a data file. A value that is not a finite number ("nan", "inf"
+// or "-inf" in the file) stops the run, naming its place and itself: "meadow.dat, record 5: the
+// value in row 3, column 7 is NaN, not a finite number". No engine computes with such a value: a
+// distance, a sum of squares or a rank would be undefined, and the message would name a
+// consequence (an undefined distance, an impossible eigen-analysis) instead of the value.
+void requireFiniteRow(std::span<const float> row, const DataRowPlace& place);
+
+// The same after a standardization (TransformVariable code `standardization`) of the finite row
+// `raw` into `transformed`: the first value it leaves without a finite result stops the run,
+// named with its place as it stands in the file and why: "meadow.dat, record 5: the value in row 3,
+// column 7 is 1.5; standardization 6, the arcsin of the square root, is defined for values from 0
+// to 1 only".
+void requireFiniteTransform(std::span<const float> raw, std::span<const float> transformed,
+                            const DataRowPlace& place, std::int32_t standardization);
+
+// One data row, row `rowNumber` (from 1) of the file: a free-format read of row.size() values,
+// starting at the next record, then requireFiniteRow. Returns where the row stood.
+DataRowPlace readDataRow(Channel& data, std::span<float> row, std::int64_t rowNumber);
+
+// `rows` data rows of `cols` values each, one free-format read per row (channel past the counts),
+// each checked (requireFiniteRow).
 DataMatrix readDataMatrix(Channel& data, std::int32_t rows, std::int32_t cols);
 
 // The packed semimatrix of n objects: n(n+1)/2 values in one free-format read, line breaks

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine_error.h"
+#include "finite_dissimilarities.h"
 #include "format.h"
 
 namespace kv {
@@ -22,7 +23,10 @@ std::string eigenanalysisFailure(const JacobiResult& result) {
     case JacobiStatus::Converged:
       return {};
     case JacobiStatus::NotFinite:
-      return "EIGENANALYSIS IMPOSSIBLE: THE MATRIX HOLDS AN INFINITE OR UNDEFINED VALUE";
+      // Data values are finite when read (requireFiniteRow): the matrix formed from them is not
+      // when a square or a product left single precision, or a coefficient was undefined.
+      return "EIGENANALYSIS IMPOSSIBLE: THE MATRIX HOLDS AN INFINITE OR UNDEFINED VALUE\n" +
+             std::string(kBeyondSinglePrecision);
     case JacobiStatus::BeyondSinglePrecision:
       return "EIGENANALYSIS IMPOSSIBLE: AN EIGENVALUE EXCEEDS SINGLE PRECISION";
     case JacobiStatus::NoConvergence: {

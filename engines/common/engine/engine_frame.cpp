@@ -25,8 +25,11 @@ namespace {
 
 constexpr std::string_view kReportSuffix = ".report-";
 
+bool namedByParameters(const fs::path& parameters, const fs::path& file);
+
 // Removes the report files that runs killed before their end left beside `target`: names of the
-// form "<target's name>.report-<process id>" (any letter case) whose process no longer runs.
+// form "<target's name>.report-<process id>" (any letter case) whose process no longer runs, and
+// that no record of the parameter file names (an input, however it is called).
 void removeStaleReports(const fs::path& target) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string prefix = target.filename().string() + std::string(kReportSuffix);
@@ -41,7 +44,7 @@ void removeStaleReports(const fs::path& target) {
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const auto pid = static_cast<pid_t>(std::stol(digits));
     if (pid == ::getpid()) continue;
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH && !namedByParameters(target, it->path())) {
       std::error_code ignored;
       fs::remove(it->path(), ignored);
     }
@@ -124,7 +127,19 @@ void showMessage(RecordSink& out, std::string_view message) {
 EngineFrame::EngineFrame(std::string parameterFileName, int parameterChannel, RecordSink* consoleSink)
     : parameterFileName_(std::move(parameterFileName)),
       parameterChannel_(parameterChannel),
-      console_(consoleSink != nullptr ? consoleSink : &stdoutConsole_) {}
+      console_(consoleSink != nullptr ? consoleSink : &stdoutConsole_) {
+  // The scratch files this run may create: only those not there now can be its own.
+  for (const RunWorkFile& w : workFilesOfRun(parameterFileName_)) {
+    if (std::string_view(w.use) != "writes and deletes") continue;
+    try {
+      const fs::path path = resolveFileName(w.name);
+      std::error_code ec;
+      if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) absentScratchFiles_.push_back(path);
+    } catch (const EngineError&) {
+      // Several files differ from the name only in letter case: none is this run's.
+    }
+  }
+}
 
 EngineFrame::~EngineFrame() {
   // A frame left without its stop step (a test) keeps the parameter file.
@@ -251,6 +266,10 @@ RecordSink& EngineFrame::both() {
   return *both_;
 }
 
+void EngineFrame::stopWithBlock(const std::function<void(RecordSink&)>& block) {
+  kv::stopWithBlock(reportStarted_ ? both() : console(), block);
+}
+
 Channel& EngineFrame::open(int number, std::string_view name) {
   Channel& c = channels_[number];
   // Two files on one number: the first would be closed behind its user's back.
@@ -299,13 +318,16 @@ void EngineFrame::writeSuccessMarker() {
 }
 
 void EngineFrame::removeMarkers() {
-  // Before the report the parameter file is the user's, and may name a file called like the
-  // marker as an input that the engine had not yet declared (a result of that name is refused,
-  // and the file is the marker).
+  // Before the report the folder is as the user left it: a file called like the marker that holds
+  // something is the user's (the report's start takes it away), and the parameter file may name
+  // one as an input that the engine had not yet declared (a result of that name is refused, and
+  // the file is the marker).
   const fs::path parameters = reportTarget_.empty() ? resolveFileName(parameterFileName_) : reportTarget_;
   const bool userFiles = !reportStarted_ && !marked_;
-  deleteMarkers([&](const fs::path& file, const struct stat&) {
-    return !userFiles || runFiles_.namedAsOutput(file.string()) || !namedByParameters(parameters, file);
+  deleteMarkers([&](const fs::path& file, const struct stat& info) {
+    if (!userFiles) return true;
+    if (!holdsNothing(file, info)) return false;
+    return runFiles_.namedAsOutput(file.string()) || !namedByParameters(parameters, file);
   });
 }
 
@@ -360,6 +382,18 @@ void EngineFrame::reportStopReason(std::string_view reason) {
   }
 }
 
+void EngineFrame::removeScratchFiles() {
+  for (const fs::path& path : absentScratchFiles_) {
+    // A channel of this run opened it: not a file another process made meanwhile.
+    const bool opened = std::any_of(channels_.begin(), channels_.end(), [&path](const auto& entry) {
+      return entry.second.path().lexically_normal() == path.lexically_normal();
+    });
+    std::error_code ec;
+    if (!opened || fs::symlink_status(path, ec).type() != fs::file_type::regular) continue;
+    fs::remove(path, ec);
+  }
+}
+
 void EngineFrame::removeEmptyNewFiles() {
   for (const fs::path& path : newFiles_) {
     std::error_code ec;
@@ -385,8 +419,11 @@ int runEngine(std::string parameterFileName, int parameterChannel,
     body(frame);
     frame.stop(" ");
     return 0;
+  } catch (const ReportedStop&) {
+    // The block that says why is in the report and the window already.
   } catch (const EngineError& e) {
     failure = e.what();
+    if (failure.empty()) failure = "internal fault: the run stopped without saying why";
   } catch (const std::bad_alloc&) {
     failure = "not enough memory for this problem";
   } catch (const std::exception& e) {
@@ -414,6 +451,7 @@ int runEngine(std::string parameterFileName, int parameterChannel,
     } catch (const EngineError&) {
     }
   }
+  frame.removeScratchFiles();
   frame.removeEmptyNewFiles();
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "engine_error.h"
 #include "memory_need.h"
 #include "record_sink.h"
+#include "reported_stop.h"
 #include "run_files.h"
 #include "work_files.h"
 
@@ -64,8 +65,9 @@ namespace kv {
 //
 // A user's files are never lost to a run:
 //  - runEngine deletes the empty SUCCES.KV$ of an earlier run before anything else, and
-//    startReport or the stop of a failed run any other file of that name (unless it is an input of
-//    the run, which the declarations refuse), so a failing run never leaves a marker behind;
+//    startReport any other file of that name (unless it is an input of the run, which the
+//    declarations refuse); a run that stops before its report keeps a file of that name that holds
+//    something (the folder stays as the user left it), one that stops later leaves no marker;
 //  - the declarations (declareInput, declareOutput, requireMemory) are checked when made, so an
 //    engine that makes them before startReport stops with the parameter file untouched and
 //    nothing written: a missing input is not created, a result never overwrites an input, a work
@@ -75,7 +77,8 @@ namespace kv {
 //    that could still complete the report, which then ends with the stop's message); a report
 //    that holds nothing never replaces it, nor does a killed run's, and the next run removes the
 //    temporary files such runs left;
-//  - a stopped run removes the results and work files it created and left empty;
+//  - a stopped run removes the results and work files it created and left empty, and the scratch
+//    files it created (removeScratchFiles);
 //  - openParameters stops a run whose report could not replace the parameter file, before the
 //    run writes anything.
 // An engine that declares nothing runs as before, without those checks.
@@ -93,8 +96,9 @@ class EngineFrame {
 
   // Opens the parameter file on its channel (kParameterChannel, or kAlternateParameterChannel),
   // for reading: a letter-case variant is found (resolveFileName); a missing file is an error and
-  // is not created. Removes the report files that killed runs left beside it. A parameter file
-  // the report could not replace (a file or a folder that may not be written) stops the run here.
+  // is not created. Removes the report files that killed runs left beside it, except a file that a
+  // record of it names (an input, whatever its name). A parameter file the report could not
+  // replace (a file or a folder that may not be written) stops the run here.
   Channel& openParameters();
   Channel& parameters() { return channel(parameterChannel_); }
   // One file name: the next parameter record whole, without trailing blanks (never cut).
@@ -120,6 +124,10 @@ class EngineFrame {
   RecordSink& console() { return *console_; }
   RecordSink& report();
   RecordSink& both();
+  // A stop whose reason is the engine's own block: `block` writes it to the report and the window
+  // (the window alone before startReport), then the run ends with ReportedStop, to which the
+  // boundary adds no message.
+  [[noreturn]] void stopWithBlock(const std::function<void(RecordSink&)>& block);
   // Warnings that the data may have been misread (rows that do not end at a line end, a counts
   // record that disagrees with the parameter file, values after the last row): shown in the window
   // at once, and kept for the report, whose last block they become (an empty line, then each
@@ -140,9 +148,9 @@ class EngineFrame {
   // it as the last file step of a normal end (some engines finish one file after it).
   void writeSuccessMarker();
   bool marked() const { return marked_; }
-  // Deletes what is left of the success marker when a run fails: any file of that name, except one
-  // a record of the parameter file names before the report has started, other than as a result
-  // (an input, not a marker).
+  // Deletes what is left of the success marker when a run fails: any file of that name once the
+  // report has started; before it, only one that holds nothing and that no record of the parameter
+  // file names other than as a result (a file that holds something, or an input, is the user's).
   void removeMarkers();
 
   // The stop step: every channel closed, files kept; the report put in the parameter file's place
@@ -157,6 +165,10 @@ class EngineFrame {
   // put in the parameter file's place says why the run ended there. A report that holds nothing,
   // or a parameter channel that cannot take more, is left as it is. runEngine calls it.
   void reportStopReason(std::string_view reason);
+  // After the stop step of a run that failed: each scratch file of the run (a work file that its
+  // engine writes and deletes, workFilesOfRun) that was not there when the frame was made and
+  // that a channel of the run opened is removed, whatever it holds. runEngine calls it.
+  void removeScratchFiles();
   // After the stop step of a run that failed: each file the run created (a declared result that
   // did not exist when it was declared, a file open() created) that is now an empty file is
   // removed, so that a stop leaves no empty file of its own behind. runEngine calls it.
@@ -194,6 +206,8 @@ class EngineFrame {
   RunFiles runFiles_;
   // Declared results that did not exist when declared, and files open() created, by their path.
   std::vector<std::filesystem::path> newFiles_;
+  // The scratch files of the run ("writes and deletes") that did not exist when the frame was made.
+  std::vector<std::filesystem::path> absentScratchFiles_;
   // The file the report replaces (the parameter file, links followed) and the report being built.
   std::filesystem::path reportTarget_;
   std::filesystem::path reportFile_;
@@ -213,12 +227,13 @@ class EngineFrame {
 // The engine boundary. Deletes an empty SUCCES.KV$ (any letter case) in the working directory, then
 // runs `body` in a fresh frame with standard output as the console.
 //  - normal return: the stop step, exit status 0 (the body created the marker, or chose not to);
-//  - EngineError: its message (one console line per text line; none when empty: an engine that
-//    has written its own stop message to the console throws EngineError("") to end the run), the
-//    same lines at the end of a started report (reportStopReason), then the stop step, then
-//    the empty files it created removed (removeEmptyNewFiles); no marker; exit status 1. A
-//    marker the body wrote before the fault, or an earlier run left, is removed (removeMarkers),
-//    since the run did not end normally;
+//  - EngineError: its message (one console line per text line; none for a ReportedStop, whose
+//    block the engine wrote to both already; an empty message of any other stop reads as an
+//    internal fault, so that no stop leaves its report without a reason), the same lines at the
+//    end of a started report (reportStopReason), then the stop step, then the scratch files and
+//    the empty files it created removed (removeScratchFiles, removeEmptyNewFiles); no marker; exit
+//    status 1. A marker the body wrote before the fault, or an earlier run left, is removed
+//    (removeMarkers), since the run did not end normally;
 //  - out of memory and other exceptions: the same, with a message saying so.
 // Messages show control characters and stray bytes escaped (displayText).
 int runEngine(std::string parameterFileName, const std::function<void(EngineFrame&)>& body);

@@ -55,10 +55,14 @@ void requireFiniteDissimilarities(std::span<const float> d, std::int32_t n, std:
   if (allValuesFinite(d.first(static_cast<std::size_t>(packedLength(n))))) return;
   const UndefinedPairs undefined = findUndefinedPairs(d, n);
   if (undefined.count == 0) return;
-  throw EngineError("the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
-                    std::to_string(undefined.second) + " is " + valueText(undefined.firstValue) + " (" +
-                    std::to_string(undefined.count) + (undefined.count == 1 ? " pair" : " pairs") +
-                    " without a finite value): " + std::string(consequence));
+  std::string message = "the dissimilarity of objects " + std::to_string(undefined.first) + " and " +
+                        std::to_string(undefined.second) + " is " + valueText(undefined.firstValue) + " (" +
+                        std::to_string(undefined.count) + (undefined.count == 1 ? " pair" : " pairs") +
+                        " without a finite value): " + std::string(consequence);
+  // The values of a data file are finite when they are read: an infinite dissimilarity of them is
+  // one whose squares or sums left single precision, which smaller units avoid.
+  if (std::isinf(undefined.firstValue)) message += "\n" + std::string(kBeyondSinglePrecision);
+  throw EngineError(message);
 }
 
 }  // namespace kv

@@ -22,8 +22,11 @@ inline std::uint64_t addBytes(std::uint64_t a, std::uint64_t b) {
 
 // A byte count worked in floating point (a sum of products of counts, each of which may go beyond
 // 64 bits), truncated to a whole count; from 1.8e19 on, just below 2^64 where the conversion
-// would be undefined, it is kUnboundedBytes.
+// would be undefined, it is kUnboundedBytes. A negative count (minus infinity too) needs no bytes:
+// 0. A NaN says nothing of the size, so it asks for the most: kUnboundedBytes.
 inline std::uint64_t saturatedBytes(double bytes) {
+  if (bytes != bytes) return kUnboundedBytes;
+  if (bytes <= 0.0) return 0;
   return bytes >= 1.8e19 ? kUnboundedBytes : static_cast<std::uint64_t>(bytes);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace kv {
@@ -51,6 +52,22 @@ TEST(SaturatedBytes, TruncatesBelowTheBoundAndSaturatesFromIt) {
   // A product of two largest 32-bit counts and a float's size, as a kernel works it.
   EXPECT_EQ(saturatedBytes(2147483647.0 * 2147483647.0 * 4.0), kUnboundedBytes);
   EXPECT_EQ(saturatedBytes(1e300), kUnboundedBytes);
+}
+
+// Converting a negative or NaN double to an unsigned count is undefined: each has its own value.
+TEST(SaturatedBytes, NegativeOrNaNCountIsDefined) {
+  const struct {
+    double bytes;
+    std::uint64_t expected;
+  } cases[] = {{-0.0, 0u},
+               {-0.5, 0u},
+               {-1.0, 0u},
+               {-1e300, 0u},
+               {-std::numeric_limits<double>::infinity(), 0u},
+               {std::numeric_limits<double>::infinity(), kUnboundedBytes},
+               {std::numeric_limits<double>::quiet_NaN(), kUnboundedBytes},
+               {-std::numeric_limits<double>::quiet_NaN(), kUnboundedBytes}};
+  for (const auto& c : cases) EXPECT_EQ(saturatedBytes(c.bytes), c.expected) << c.bytes;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "coefficient_routines.h"
 #include "console.h"
 #include "engine_error.h"
 #include "kvtest/errors.h"
@@ -124,8 +125,9 @@ TEST_F(DataFilesTest, OpenDataFileSkipsTitleAndCountsAndKeepsParameterCounts) {
   EXPECT_EQ(title, kv::fixedText("My title", 100));
   EXPECT_TRUE(window.records.empty());
   std::vector<float> row(2);
-  kv::readDataRow(data, row);
+  const kv::DataRowPlace place = kv::readDataRow(data, row, 1);
   EXPECT_EQ(row, (std::vector<float>{1, 2}));
+  EXPECT_EQ(place.valueText(2), "IN.DAT, record 3: the value in row 1, column 2");
   kv::closeDataFile(data);
   EXPECT_TRUE(fs::exists("IN.DAT"));  // the user's input is kept
 }
@@ -149,6 +151,79 @@ TEST_F(DataFilesTest, InputNamedLikeTheScratchCopyIsNeverLost) {
   EXPECT_EQ(readFile("newdata.KV$"), input);
   EXPECT_EQ(nrow, 2);
 }
+
+// Regression: a NaN in the data reached the engines' arithmetic and was reported by its
+// consequence ("EUCLIDEAN DISTANCE UNDEFINED (DIVISION BY ZERO) FOR 49 PAIRS", then "EIGENANALYSIS
+// IMPOSSIBLE"), or not at all. Every reader of data rows names the value and where it stands.
+struct NotFiniteCase {
+  const char* name;
+  const char* file;
+  enum Reader { Matrix, Rows, Transposed, Standardized } reader;
+  std::int32_t standardization;
+  const char* message;
+  std::int32_t rows = 2, cols = 3;
+  friend void PrintTo(const NotFiniteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const NotFiniteCase kNotFiniteCases[] = {
+    {"NaN", "T\r\n2 3\r\n1 2 3\r\n4 nan 6\r\n", NotFiniteCase::Matrix, 0,
+     "X.DAT, record 4: the value in row 2, column 2 is NaN, not a finite number"},
+    {"Infinity", "T\r\n2 3\r\n1 inf 3\r\n4 5 6\r\n", NotFiniteCase::Rows, 0,
+     "X.DAT, record 3: the value in row 1, column 2 is Infinity, not a finite number"},
+    {"MinusInfinityInARowOverTwoRecords", "T\r\n2 3\r\n1 2 3\r\n4 5\r\n-inf\r\n", NotFiniteCase::Matrix, 0,
+     "X.DAT, records 4 to 5: the value in row 2, column 3 is -Infinity, not a finite number"},
+    // The transposed copy is made from checked rows: the user's file and record are named.
+    {"BeforeTransposition", "T\r\n2 3\r\n1 2 3\r\n4 5 NaN\r\n", NotFiniteCase::Transposed, 0,
+     "X.DAT, record 4: the value in row 2, column 3 is NaN, not a finite number"},
+    {"ArcsinAboveOne", "T\r\n2 3\r\n0.25 0.5 1\r\n0 1.5 0.5\r\n", NotFiniteCase::Standardized, 6,
+     "X.DAT, record 4: the value in row 2, column 2 is 1.5; standardization 6, the arcsin of the square "
+     "root, is defined for values from 0 to 1 only"},
+    {"ArcsinBelowZero", "T\r\n1 3\r\n0.25 -0.5 1\r\n", NotFiniteCase::Standardized, 6,
+     "X.DAT, record 3: the value in row 1, column 2 is -0.5; standardization 6, the arcsin of the square "
+     "root, is defined for values from 0 to 1 only", 1},
+    {"LogarithmAtMinusOne", "T\r\n1 3\r\n2 -1 5\r\n", NotFiniteCase::Standardized, 3,
+     "X.DAT, record 3: the value in row 1, column 2 is -1; standardization 3, the logarithm of the value "
+     "plus 1, is defined for values above -1 only", 1},
+};
+
+class NotFiniteData : public ::testing::TestWithParam<NotFiniteCase> {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir.path());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+  kvtest::ScratchDir dir;
+  fs::path previous_;
+};
+
+TEST_P(NotFiniteData, NamesTheValueAndItsPlace) {
+  const NotFiniteCase& c = GetParam();
+  writeFile("X.DAT", c.file);
+  kv::Channel data;
+  kv::StringSink window;
+  std::int32_t nrow = c.rows, ncol = c.cols;
+  const std::string message = kvtest::errorOf<kv::EngineError>([&] {
+    kv::openDataFile(data, "X.DAT", c.reader == NotFiniteCase::Transposed, window, std::nullopt, nrow, ncol);
+    std::vector<float> row(static_cast<std::size_t>(ncol));
+    switch (c.reader) {
+      case NotFiniteCase::Matrix:
+      case NotFiniteCase::Transposed:
+        kv::readDataMatrix(data, nrow, ncol);
+        break;
+      case NotFiniteCase::Rows:
+        for (std::int32_t i = 1; i <= nrow; ++i) kv::readDataRow(data, row, i);
+        break;
+      case NotFiniteCase::Standardized:
+        for (std::int32_t i = 1; i <= nrow; ++i) kv::TransformVariable(data, row, c.standardization, 10.0f, i);
+        break;
+    }
+  });
+  EXPECT_EQ(message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, NotFiniteData, ::testing::ValuesIn(kNotFiniteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataFilesTest, LabelsCutToEightAndPadded) {
   writeFile("L.LAB", "3 labels follow\r\nPinus sylvestris\r\nAbies\r\n  x\r\nnot read\r\n");

@@ -223,6 +223,21 @@ TEST_F(EngineFrameTest, StaleReportFilesOfEndedRunsAreRemoved) {
   EXPECT_EQ(file("FRAMETST.KV$")[0], " FRAME TEST REPORT");
 }
 
+// Regression: an input named like a killed run's report was taken for one and deleted, and the
+// run then said the data file did not exist. The sweep passes over a file the parameters name.
+TEST_F(EngineFrameTest, StaleReportSweepKeepsAFileTheParametersName) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string input = "FRAMETST.KV$.report-" + std::to_string(ended);
+  writeFile(dir / input, kDataFile);
+  parameters("3 2 21 0 0\r\n" + input + "\r\nnothing\r\nSUMS.ORD\r\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(readFile(dir / input), kDataFile);
+  EXPECT_EQ(file("SUMS.ORD")[1], " 9 12.5");
+}
+
 // A parameter file reached through a link stays a link: the report replaces the file it points to.
 TEST_F(EngineFrameTest, ReportReplacesTheFileALinkedParameterFilePointsTo) {
   writeFile(dir / "DATA.DAT", kDataFile);
@@ -245,6 +260,7 @@ struct ReportEnd {
   void (*body)(kv::EngineFrame& f);
   int status;
   std::vector<std::string> parameterFile;  // its lines after the run
+  std::vector<std::string> window = {};    // lines the window ends with, when given
   friend void PrintTo(const ReportEnd& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -280,14 +296,24 @@ const ReportEnd kReportEnds[] = {
        throw kv::EngineError("LAST.DAT: cannot write");
      },
      1, {" HEAD", "", "LAST.DAT: cannot write"}},
-    // An engine that wrote its own stop block adds nothing.
-    {"EmptyReasonAddsNothing",
+    // A stop whose reason is the engine's own block: the block ends the report and the window,
+    // and the boundary adds nothing.
+    {"ReportedStopAddsNothing",
      [](kv::EngineFrame& f) {
        f.startReport();
-       f.both().writeRecord(" ANALYSIS TERMINATED");
+       f.report().writeRecord(" HEAD");
+       f.stopWithBlock([](kv::RecordSink& out) { out.writeRecord(" ANALYSIS TERMINATED"); });
+     },
+     1, {" HEAD", " ANALYSIS TERMINATED"}, {" ANALYSIS TERMINATED", " STOP "}},
+    // Regression: a stop with an empty message left the report without its reason.
+    {"StopWithoutAReasonIsAnInternalFault",
+     [](kv::EngineFrame& f) {
+       f.startReport();
+       f.both().writeRecord(" HEAD");
        throw kv::EngineError("");
      },
-     1, {" ANALYSIS TERMINATED"}},
+     1, {" HEAD", "", "internal fault: the run stopped without saying why"},
+     {" HEAD", "internal fault: the run stopped without saying why", " STOP "}},
     // Warnings given before the report and during it close the report of a normal end.
     {"DataWarningsCloseTheReport",
      [](kv::EngineFrame& f) {
@@ -305,9 +331,9 @@ const ReportEnd kReportEnds[] = {
        f.startReport();
        f.report().writeRecord(" HEAD");
        f.dataWarnings().writeRecord(" WARNING: DURING");
-       throw kv::EngineError("");
+       f.stopWithBlock([](kv::RecordSink& out) { out.writeRecord(" STOPPED"); });
      },
-     1, {" HEAD"}},
+     1, {" HEAD", " STOPPED"}},
 };
 
 class ReportEndTest : public ::testing::TestWithParam<ReportEnd> {
@@ -341,6 +367,10 @@ TEST_P(ReportEndTest, LeavesTheParameterFileOrAReportThatHoldsSomething) {
   EXPECT_EQ(fs::exists(dir_.path() / "SUCCES.KV$"), c.status == 0);
   for (const auto& e : fs::directory_iterator(dir_.path())) {
     EXPECT_EQ(e.path().filename().string().find(".report-"), std::string::npos) << e.path();
+  }
+  if (!c.window.empty()) {
+    ASSERT_GE(console.records.size(), c.window.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(console.records.end() - c.window.size() - 1, console.records.end() - 1), c.window);
   }
   // Every warning is shown in the window when it is given.
   for (const std::string& line : c.parameterFile) {
@@ -387,6 +417,43 @@ TEST(EngineFrameResults, AStopRemovesTheEmptyResultsItCreated) {
   EXPECT_TRUE(writtenKept);
   EXPECT_TRUE(oldKept);
   EXPECT_TRUE(neverAbsent);
+}
+
+// Regression: HASKORIN stopped in its eigen-analysis left its T.TMP of 100 bytes. A stopped run
+// removes the scratch files of its engine ("writes and deletes") that it created, whatever they
+// hold; one that was there before the run, or a run that ends normally, leaves the file.
+TEST(EngineFrameResults, AStopRemovesTheScratchFilesItCreated) {
+  const struct {
+    const char* name;
+    bool before;
+    bool stops;
+    bool kept;
+  } cases[] = {{"Created", false, true, false},
+               {"ThereBefore", true, true, true},
+               {"NormalEnd", false, false, true}};
+  for (const auto& c : cases) {
+    kvtest::ScratchDir dir("kv-scratch-files");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    writeFile(dir / "HASKORIN.KV$", kInProcessParameters);
+    if (c.before) writeFile(dir / "T.TMP", "an earlier run's objects\r\n");
+    kv::StringSink console;
+    const int status = kv::runEngine(
+        "HASKORIN.KV$", kv::kParameterChannel,
+        [&c](kv::EngineFrame& f) {
+          f.openParameters();
+          f.startReport();
+          f.report().writeRecord(" HEAD");
+          f.open(kv::kEngineScratchChannel, "T.TMP").writeRecord(std::string(98, '1'));
+          if (c.stops) throw kv::EngineError("eigenanalysis failed");
+          f.writeSuccessMarker();
+        },
+        &console);
+    const bool kept = fs::exists("T.TMP");
+    fs::current_path(previous);
+    EXPECT_EQ(status, c.stops ? 1 : 0) << c.name;
+    EXPECT_EQ(kept, c.kept) << c.name;
+  }
 }
 
 // A run that ends normally keeps every result, empty or not.

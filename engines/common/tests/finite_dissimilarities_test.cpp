@@ -22,14 +22,18 @@ struct FiniteCase {
 
 const float kInf = std::numeric_limits<float>::infinity();
 
+// Regression: an infinite dissimilarity of finite data was blamed on the value alone; the stop now
+// says that the data left single precision and that smaller units help. A NaN says nothing more.
 const FiniteCase kFiniteCases[] = {
     {"LargestFiniteValues", {{1, 2}, {4, 5}}, std::numeric_limits<float>::max(), ""},
     {"PlusInfinityLast", {{4, 5}}, kInf,
      "the dissimilarity of objects 4 and 5 is Infinity (1 pair without a finite value): the objects cannot be "
-     "compared"},
+     "compared\nfrom finite data, an infinite value is a square, product or sum beyond single precision (about "
+     "3.4E+38): rescaling the data to smaller units helps"},
     {"MinusInfinity", {{2, 3}}, -kInf,
      "the dissimilarity of objects 2 and 3 is -Infinity (1 pair without a finite value): the objects cannot be "
-     "compared"},
+     "compared\nfrom finite data, an infinite value is a square, product or sum beyond single precision (about "
+     "3.4E+38): rescaling the data to smaller units helps"},
     {"NaNTwiceFirstInMemoryOrder", {{3, 4}, {1, 5}}, std::numeric_limits<float>::quiet_NaN(),
      "the dissimilarity of objects 3 and 4 is NaN (2 pairs without a finite value): the objects cannot be "
      "compared"},

@@ -55,8 +55,8 @@ int main() {
     }
     f.both().writeRecord(" INPUT DATA READ FROM FILE " + dataName);
     if (code == 99) {
-      f.console().writeRecord(" REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED");
-      throw kv::EngineError("");  // the stop message is on the console already
+      f.stopWithBlock(
+          [](kv::RecordSink& out) { out.writeRecord(" REQUEST OUTSIDE THE LIMITS. ANALYSIS TERMINATED"); });
     }
     f.console().writeRecord("+ progress shown in the window only");
 

@@ -422,7 +422,11 @@ TEST_P(JacobiBadMatrix, StopsWithAMessageInsteadOfReturningTheDiagonal) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JacobiBadMatrix,
     ::testing::Values(BadMatrix{"NaN", NAN, "INFINITE OR UNDEFINED"},
-                      BadMatrix{"Infinity", INFINITY, "INFINITE OR UNDEFINED"},
+                      // The stop says what an infinite element of a matrix of finite data means.
+                      BadMatrix{"Infinity", INFINITY,
+                                "INFINITE OR UNDEFINED VALUE\nfrom finite data, an infinite value is a square, product "
+                                "or sum beyond single precision (about 3.4E+38): rescaling the data to smaller units "
+                                "helps"},
                       BadMatrix{"NegativeInfinity", -INFINITY, "INFINITE OR UNDEFINED"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -23,12 +23,13 @@ void CorrespondenceStages::matrixStage(HaskorinRun& run) {
   const TableFault& fault = m.fault;
   if (fault.any()) {
     // A bad value may be what made a total 0: it is named alone.
-    if (fault.badValue) {
-      writeBadValueStop(f.both(), fault.object, fault.variable, fault.value);
-    } else {
-      writeZeroTotalsStop(f.both(), fault.zeroObjects, fault.zeroVariables);
-    }
-    throw EngineError("");  // the report's message is the stop message
+    f.stopWithBlock([&fault](RecordSink& out) {
+      if (fault.badValue) {
+        writeBadValueStop(out, fault.object, fault.variable, fault.value);
+      } else {
+        writeZeroTotalsStop(out, fault.zeroObjects, fault.zeroVariables);
+      }
+    });
   }
   run.records->rewind();
   run.matrix = std::move(m.packed);

@@ -130,7 +130,7 @@ void dataPass(HaskorinRun& run, Channel& data) {
   run.sums.objectSumsOfSquares.reserve(static_cast<std::size_t>(run.objects));
   std::vector<float> x(static_cast<std::size_t>(run.variables));
   for (std::int32_t i = 0; i < run.objects; ++i) {
-    readDataRow(data, x);  // the values of one object may run over several lines
+    readDataRow(data, x, i + 1);  // the values of one object may run over several lines
     run.records->writeUnformatted(x);
     run.sums.add(x);
   }

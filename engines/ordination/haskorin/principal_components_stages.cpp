@@ -21,20 +21,18 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   // Neither would reach the zero-variance test as what it is: a value that is not finite makes its
   // variable's deviation undefined, and one object has n - 1 = 0 degrees of freedom.
   if (run.sums.notFinite.object != 0) {
-    writeNotFiniteStop(f.both(), run.sums.notFinite.object, run.sums.notFinite.variable, run.sums.notFinite.value);
-    throw EngineError("");  // the report's message is the stop message
+    const auto& bad = run.sums.notFinite;
+    f.stopWithBlock([&bad](RecordSink& out) { writeNotFiniteStop(out, bad.object, bad.variable, bad.value); });
   }
   if (run.sums.objects < 2) {
-    writeOneObjectStop(f.both());
-    throw EngineError("");
+    f.stopWithBlock(writeOneObjectStop);
   }
   matrix_ = componentsMatrix(run.sums, static_cast<ComponentsType>(q.type));
   const VariableStatistics& s = matrix_.statistics;
   writeVariableStatistics(f.both(), s.pooledVariance, s.means, s.deviations, s.variances, s.shares, variables);
   if (q.type == kCrossProductsType) writeSumsOfSquares(f.both(), s.sumsOfSquares, s.totalSumOfSquares);
   if (!s.zeroVariance.empty()) {
-    writeZeroVarianceStop(f.both());
-    throw EngineError("");  // the report's message is the stop message
+    f.stopWithBlock(writeZeroVarianceStop);
   }
   if (q.detailed()) writeResemblanceMatrix(f.both(), matrix_.packed, run.variables, variables);
   if (q.matrixOption == 2) {

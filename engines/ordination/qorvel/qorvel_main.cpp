@@ -236,8 +236,7 @@ void run(EngineFrame& f) {
     }
     const DescentResult r = descend(n, d, x, DescentWork{gradient, saved}, pairs, descentProgress(f.console()));
     if (r.end == DescentEnd::Inconsistent) {
-      writeInternalReasonsStop(f.both());
-      throw EngineError("");  // the stop block says why
+      f.stopWithBlock(writeInternalReasonsStop);
     }
     writeDescentEnd(f.both(), r.end, r.stress);
 

@@ -60,16 +60,6 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
   return addBytes(data, MultiplePartitions::workBytes(c.columns, c.rows, q.maximumClusters));
 }
 
-// k-means needs every value finite: a NaN or an infinity has no distance to anything.
-void checkFinite(const DataMatrix& x, const std::string& dataFile) {
-  for (std::int32_t j = 0; j < x.cols; ++j)
-    for (std::int32_t v = 0; v < x.rows; ++v)
-      if (!std::isfinite(x.at(v, j))) {
-        throw EngineError(dataFile + ": the value of variable " + std::to_string(v + 1) + " for object " +
-                          std::to_string(j + 1) + " is not a finite number");
-      }
-}
-
 // The order every engine follows: read and check the parameters, write the report head, compute
 // with pure calls, write the report blocks and result files, create the marker last.
 void run(EngineFrame& f) {
@@ -107,7 +97,6 @@ void run(EngineFrame& f) {
 
   const DataMatrix x = readDataMatrix(data, p, n);
   warnRowEnds(f.dataWarnings(), data);
-  checkFinite(x, q.dataFile);
   const std::vector<std::string>* shownLabels = labels.empty() ? nullptr : &labels;
 
   MultiplePartitions series(x.values, p, n);
@@ -115,8 +104,7 @@ void run(EngineFrame& f) {
   if (!first.found()) {
     // Every object lies at the centroid of all: no partition into two clusters exists, and a run
     // without one has nothing to mark as complete.
-    writeNoSecondSeed(f.both());
-    throw EngineError("");
+    f.stopWithBlock(writeNoSecondSeed);
   }
   if (q.detail != 0) {
     writeStepBlock(f.both(), 1, first.object, first.distance,

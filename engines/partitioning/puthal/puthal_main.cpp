@@ -93,16 +93,6 @@ std::uint64_t memoryNeed(const PreviewedCounts& c, std::int32_t clusters) {
   return addBytes(addBytes(values, arrayBytes(n, 2 * sizeof(std::int32_t))), addBytes(relocation, seeds));
 }
 
-// k-means needs every value finite: a NaN or an infinity has no distance to anything.
-void checkFinite(const DataMatrix& x, const std::string& dataFile) {
-  for (std::int32_t j = 0; j < x.cols; ++j)
-    for (std::int32_t v = 0; v < x.rows; ++v)
-      if (!std::isfinite(x.at(v, j))) {
-        throw EngineError(dataFile + ": the value of variable " + std::to_string(v + 1) + " for object " +
-                          std::to_string(j + 1) + " is not a finite number");
-      }
-}
-
 // The label file: its count line skipped whole (a blank or wordy first line shifts nothing), then
 // one label a line, the labelField of each.
 std::vector<std::string> readObjectLabels(Channel& in, const std::string& name, std::int32_t count) {
@@ -179,7 +169,6 @@ void run(EngineFrame& f) {
   }
   const DataMatrix x = readDataMatrix(data, p, n);
   warnRowEnds(f.dataWarnings(), data);
-  checkFinite(x, q.dataFile);
   std::vector<std::string> labels;
   if (q.labelsFlag != 0) labels = readObjectLabels(f.channel(kLabelChannel), q.labelFile, n);
   const SearchStartSettings starts{.start = q.start, .objects = n, .clusters = q.clusters, .startFile = q.startFile,

@@ -124,7 +124,7 @@ void readObjects(Channel& data, QuickClustering& clustering) {
   checkCountFitsFile(data, std::int64_t{clustering.objects()} * clustering.variables(), "data values");
   std::vector<float> row(static_cast<std::size_t>(clustering.variables()));
   for (std::int32_t j = 0; j < clustering.objects(); ++j) {
-    readDataRow(data, row);
+    readDataRow(data, row, j + 1);
     clustering.setObject(j, row);
   }
 }
@@ -169,8 +169,7 @@ void run(EngineFrame& f) {
   while (clustering.unclustered() > 0) {
     const std::int32_t m = clustering.chooseSeed(UniformRandom(seed));
     if (large && clustering.clusters() >= kLargeClusterLimit) {
-      writeTooManyClusters(both, kLargeClusterLimit);  // the report ends with why it stopped
-      throw EngineError("");
+      f.stopWithBlock([](RecordSink& out) { writeTooManyClusters(out, kLargeClusterLimit); });
     }
     writeSeedLine(both, clustering.clusters() + 1, m);
     if (q.detail == 1) {

@@ -99,13 +99,12 @@ std::uint64_t memoryNeed(const Parameters& q, const PreviewedCounts& c) {
 }
 
 // The presence matrix: one free-format read of n reals per variable (a row may run over several
-// lines); a value above 0 is a presence, and a NaN, neither, stops the run.
-PresenceBits readPresence(Channel& data, std::int32_t p, std::int32_t n, std::string_view dataFile) {
+// lines); a value above 0 is a presence, and one that is not a finite number stops the run.
+PresenceBits readPresence(Channel& data, std::int32_t p, std::int32_t n) {
   PresenceBits presence(p, n);
   std::vector<float> row(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < p; ++i) {
-    readDataRow(data, row);
-    requireNumbers(row, i + 1, dataFile);
+    readDataRow(data, row, i + 1);
     for (std::int32_t j = 0; j < n; ++j) {
       if (row[static_cast<std::size_t>(j)] > 0.0f) presence.set(i, j);
     }
@@ -161,7 +160,7 @@ void run(EngineFrame& f) {
   writeDorpeHead(f.report(), head);
   f.console().writeRecord("");
 
-  const PresenceBits presence = readPresence(data, p, n, q.dataFile);
+  const PresenceBits presence = readPresence(data, p, n);
   warnRowEnds(f.dataWarnings(), data);
   closeDataFile(data);
 

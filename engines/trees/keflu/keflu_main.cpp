@@ -143,8 +143,7 @@ void run(EngineFrame& frame) {
   {
     std::vector<float> row(static_cast<std::size_t>(n));
     for (std::int32_t l = 1; l <= p; ++l) {
-      readDataRow(data, row);
-      requireNumbers(row, l, r.data);
+      readDataRow(data, row, l);
       for (std::int32_t j = 1; j <= n; ++j) criteria.setValue(l, j, row[static_cast<std::size_t>(j - 1)]);
     }
   }

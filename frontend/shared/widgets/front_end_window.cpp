@@ -279,8 +279,9 @@ QPushButton* FrontEndWindow::resultButton(const char* name) const {
   for (QPushButton* b : resultButtons_) {
     if (b->objectName() == QLatin1String(name)) return b;
   }
-  Q_ASSERT_X(false, "FrontEndWindow::resultButton", name);
-  return nullptr;
+  // A misspelt name is a fault of the program: an assert is compiled out, and a null button would
+  // crash later, far from the name.
+  qFatal("FrontEndWindow::resultButton: no result button named \"%s\"", name);
 }
 
 void FrontEndWindow::setResultButtonsEnabled(bool enabled) {

@@ -40,8 +40,8 @@ const SettingsCommand& settingsCommand(const char* name) {
   for (const SettingsCommand& c : kSettingsCommands) {
     if (std::string_view(c.name) == name) return c;
   }
-  Q_ASSERT_X(false, "settingsCommand", name);
-  return kSettingsCommands[0];
+  // A misspelt name must not bind the first command of the table in its place.
+  qFatal("settingsCommand: no settings command named \"%s\"", name);
 }
 
 }  // namespace

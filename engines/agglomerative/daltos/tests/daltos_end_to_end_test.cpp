@@ -226,6 +226,12 @@ TEST_P(DaltosStop, EndsWithAMessageAndNoMarker) {
   } else {
     EXPECT_TRUE(has(report(), " CLUSTERING PERFORMED BY PROGRAM DALTOS"));
     EXPECT_FALSE(exists("Dendrogram.den"));
+    // The report says why the run stopped, as the window does (regression: the tie table's stop
+    // was shown in the window only).
+    const std::vector<std::string> r = report();
+    EXPECT_TRUE(std::any_of(r.begin(), r.end(), [&c](const std::string& line) {
+      return line.find(c.message) != std::string::npos;
+    })) << c.message;
   }
 }
 

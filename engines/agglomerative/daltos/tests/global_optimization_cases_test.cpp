@@ -183,14 +183,15 @@ TEST(Daltos, GroupFusionBeforeSingleLinkRefusalGetsItsRatio) {
   EXPECT_EQ(r.merge.rows[3], (MergeRow{1, 5, 4, 1}));
 }
 
-// 31 tied classes among 40 objects overflow the 30 rows of the tie table.
+// 31 tied classes among 40 objects overflow the 30 rows of the tie table. Regression: the stop was
+// written to the window only, and the report ended without it.
 TEST(Daltos, ThirtyOneTiedClassesOverflowTheTieTable) {
   auto d = uniform(40, 9.0f);
   for (std::int32_t j = 2; j <= 31; ++j)
     for (std::int32_t i = 1; i < j; ++i) at(d, i, j) = 1.0f;
   const RunOutput r = run(d, 40, tieCode(0));
   EXPECT_EQ(r.result.end, DaltosEnd::TieTableFull);
-  EXPECT_EQ(r.lines.back(), "W| too many tied objects");
+  EXPECT_EQ(r.lines.back(), "B| too many tied objects");
 }
 
 }  // namespace

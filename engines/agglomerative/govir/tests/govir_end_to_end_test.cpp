@@ -246,6 +246,10 @@ const StopCase kStopCases[] = {
     {"UndefinedPair", "Constant\r\n3 3\r\n1 5 2\r\n1 6 4\r\n1 7 9\r\n", 21, 3, 3, 0, 0.0,
      "the dissimilarity of objects 1 and 2 is NaN (2 pairs without a finite value): the objects cannot be classified",
      false},
+    // Regression: a NaN in the data was reported as undefined distances and no hierarchy; the
+    // value is named where it stands.
+    {"NotANumberInTheData", "Three\r\n3 3\r\n1 5 2\r\n1 nan 4\r\n1 7 9\r\n", 35, 3, 3, 0, 0.0,
+     "in.dat, record 4: the value in row 2, column 2 is NaN, not a finite number", false},
     {"FlexibleUpgmaBetaOne", kLineMatrix, 0, 3, 8, 0, 1.0,
      "govir.KV$, record 3: beta 1 must be below 1 for strategy 8 (FLEXIBLE UPGMA), which divides by 1 - beta", true},
     {"FlexibleUpgmaBetaAboveOne", kLineMatrix, 0, 3, 8, 0, 1.5,

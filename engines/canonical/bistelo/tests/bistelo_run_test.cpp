@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "WITHIN-GROUP MATRIX OF SUMS OF SQUARES AND PRODUCTS IS SINGULAR", false},
         // A value that is not finite is named where it stands, not taken for a singular matrix.
         FailureCase{"NaNValue", "t\r\n 6 2 2 3 3\r\n1 5\r\n2 5\r\n4 nan\r\n6 7\r\n7 7\r\n9 8\r\n",
-                    parameterFile(2, 2, 6, 1, "d.dat"), "d.dat: the value of variable 2 for object 3 is NaN", false},
+                    parameterFile(2, 2, 6, 1, "d.dat"), "d.dat, record 5: the value in row 3, column 2 is NaN, not a finite number", false},
         FailureCase{"MinusInfinity", "t\r\n 6 2 2 3 3\r\n1 5\r\n2 5\r\n4 6\r\n6 7\r\n7 7\r\n-inf 8\r\n",
-                    parameterFile(2, 2, 6, 1, "d.dat"), "d.dat: the value of variable 1 for object 6 is -Infinity",
+                    parameterFile(2, 2, 6, 1, "d.dat"), "d.dat, record 8: the value in row 6, column 1 is -Infinity, not a finite number",
                     false},
         FailureCase{"EmptyCountsLine", "t\r\n\r\n 4 1 2 2 2\r\n1\r\n2\r\n4\r\n6\r\n",
                     parameterFile(1, 2, 4, 0, "d.dat"), "d.dat, record 2: the counts line is empty", true},

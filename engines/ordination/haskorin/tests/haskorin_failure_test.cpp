@@ -70,7 +70,7 @@ struct Failure {
   std::string contents;
   const char* message;   // a text the console must show
   bool parametersKept;   // the stop comes before the parameter file becomes the report
-  bool analysisStop;     // the analysis itself stopped: T.TMP left, the report ends with the message
+  bool analysisStop;     // the analysis itself stopped: the report ends with the message
   const char* nextLine = nullptr;  // the console line right after the one with the message
   friend void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 };
@@ -80,7 +80,6 @@ const char* const kZeroVarianceMessage =
 
 const char* const kOneObjectMessage =
     "   ABNORMAL TERMINATION. ONE OBJECT HAS NO VARIANCE AND NO COMPONENTS: AT LEAST TWO OBJECTS ARE NEEDED";
-const char* const kNotFiniteHeading = "   ABNORMAL TERMINATION. PRINCIPAL COMPONENTS ANALYSIS NEEDS FINITE VALUES";
 
 // Tables that correspondence analysis cannot take (objects as rows).
 const char* const kNegative = "Negative\r\n 4 3\r\n 1 2 3\r\n 4 -0.5 6\r\n 1 1 1\r\n 2 0 7\r\n";
@@ -127,12 +126,13 @@ const Failure kFailures[] = {
     {"OneObjectTransposed",
      parameterFile(with([](Launch& i) { i.transpose = 0; i.rows = 3; i.cols = 1; i.data = "one.dat"; })),
      "one.dat", "One column\r\n 3 1\r\n 1\r\n 2\r\n 4\r\n", kOneObjectMessage, false, true},
+    // Every engine's data check names the value and its place when it reads the row.
     {"CovariancesNotANumber", parameterFile(with([](Launch& i) { i.rows = 3; i.data = "nan.dat"; })), "nan.dat",
-     kNotANumber, kNotFiniteHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
+     kNotANumber, "nan.dat, record 5: the value in row 3, column 2 is NaN, not a finite number", false, false},
     {"CorrelationsInfiniteValue", parameterFile(with([](Launch& i) { i.rows = 3; i.type = 3; i.data = "inf.dat"; })),
-     "inf.dat", kInfinite, kNotFiniteHeading, false, true, "   OBJECT       2, VARIABLE       3 HOLDS      Infinity"},
+     "inf.dat", kInfinite, "inf.dat, record 4: the value in row 2, column 3 is Infinity, not a finite number", false, false},
     {"CrossProductsNotANumber", parameterFile(with([](Launch& i) { i.rows = 3; i.type = 1; i.data = "nan.dat"; })),
-     "nan.dat", kNotANumber, kNotFiniteHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
+     "nan.dat", kNotANumber, "nan.dat, record 5: the value in row 3, column 2 is NaN, not a finite number", false, false},
     {"DataFileShorterThanCounts", parameterFile(with([](Launch& i) { i.rows = 7; })), "", "", "data.dat", false,
      false},
     {"MalformedValue", parameterFile(with([](Launch& i) { i.data = "bad.dat"; })), "bad.dat",
@@ -170,10 +170,10 @@ const Failure kFailures[] = {
     // any result is written, naming the fault.
     {"CorrespondenceNegativeValue", parameterFile(correspondence(4, "negative.dat")), "negative.dat", kNegative,
      kBadValueHeading, false, true, "   OBJECT       2, VARIABLE       2 HOLDS -0.500000E+00"},
-    {"CorrespondenceNotANumber", parameterFile(correspondence(3, "nan.dat")), "nan.dat", kNotANumber,
-     kBadValueHeading, false, true, "   OBJECT       3, VARIABLE       2 HOLDS           NaN"},
-    {"CorrespondenceInfiniteValue", parameterFile(correspondence(3, "inf.dat")), "inf.dat", kInfinite,
-     kBadValueHeading, false, true, "   OBJECT       2, VARIABLE       3 HOLDS      Infinity"},
+    {"CorrespondenceNotANumber", parameterFile(correspondence(3, "nan.dat")), "nan.dat", kNotANumber, "nan.dat, record 5: the value in row 3, column 2 is NaN, not a finite number",
+     false, false},
+    {"CorrespondenceInfiniteValue", parameterFile(correspondence(3, "inf.dat")), "inf.dat", kInfinite, "inf.dat, record 4: the value in row 2, column 3 is Infinity, not a finite number",
+     false, false},
     {"CorrespondenceTotalCancelledByNegative", parameterFile(correspondence(3, "cancel.dat")), "cancel.dat",
      kCancelled, kBadValueHeading, false, true, "   OBJECT       2, VARIABLE       2 HOLDS -0.200000E+01"},
     {"CorrespondenceZeroObjectTotal", parameterFile(correspondence(4, "zobj.dat")), "zobj.dat", kZeroObject,
@@ -241,6 +241,8 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
     EXPECT_EQ(kvtest::fileChecksum(dir / f.file), kvtest::checksum(f.contents));
   }
   EXPECT_FALSE(fs::exists(dir.path() / "EIGENV.KV$"));
+  // Regression: a stop after the data pass left the scratch copy of the objects behind.
+  EXPECT_FALSE(fs::exists(dir.path() / "T.TMP"));
   ASSERT_NO_FATAL_FAILURE(kvtest::expectStopped(r, dir.path(), f.message));
   const std::vector<std::string> console = kvtest::lines(r.output);
   EXPECT_EQ(console.back(), " ");
@@ -255,13 +257,11 @@ TEST_P(HaskorinFailure, EndsWithMessageAndNoMarker) {
     EXPECT_EQ(*(at + 1), f.nextLine);
   }
   if (f.analysisStop) {
-    // The message is in the report; the scratch copy of the objects is left behind, and no score
-    // file is written.
+    // The message is in the report, and no score file is written.
     const std::vector<std::string> report = kvtest::lines(kvtest::readFile(dir / "HASKORIN.KV$"));
     const bool zeroVariance = std::string(f.message) == kZeroVarianceMessage;
     EXPECT_EQ(std::find(report.begin(), report.end(), "     VARIABLES STATISTICS") != report.end(), zeroVariance);
     EXPECT_NE(std::find(report.begin(), report.end(), std::string(f.message)), report.end());
-    EXPECT_TRUE(fs::exists(dir.path() / "T.TMP"));
     EXPECT_FALSE(fs::exists(dir.path() / "objscores"));
     EXPECT_FALSE(fs::exists(dir.path() / "varscores"));
     // The stop text is blank: the last words before " STOP " are the report's message.

@@ -123,7 +123,7 @@ const Failure kFailures[] = {
      "initial configuration flag 2 is not defined", true},
     // Dissimilarities that are no number have no rank: the run stops naming the first pair, before
     // any stress, score or Shepard file. Percentage difference is 0/0 for two empty objects; a NaN
-    // cell spoils the four Euclidean distances of its object.
+    // cell is named where it stands, before it spoils the four Euclidean distances of its object.
     {"AllZeroDataUnderPercentageDifference",
      launch([](kvtest::QorvelLaunch& l) { l.code = 22; l.data = "zeros.dat"; }), "zeros.dat",
      "Zeros\r\n 3 5\r\n 0 0 0 0 0\r\n 0 0 0 0 0\r\n 0 0 0 0 0\r\n",
@@ -131,7 +131,7 @@ const Failure kFailures[] = {
      false},
     {"OneNotANumberCell", launch([](kvtest::QorvelLaunch& l) { l.data = "nan.dat"; }), "nan.dat",
      "One NaN\r\n 3 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 nan 5.0 2.0\r\n 2.0 2.0 0.5 1.0 6.0\r\n",
-     "the dissimilarity of objects 1 and 3 is NaN (4 pairs without a finite value): the objects cannot be ordinated",
+     "nan.dat, record 4: the value in row 2, column 3 is NaN, not a finite number",
      false},
 };
 

@@ -61,6 +61,19 @@ const Failure kFailures[] = {
     {"CodeWithoutCoefficient17",
      "  17\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
      "", "", "coefficient code 17 is not offered", true},
+    // Regression: a NaN in the data, or a value that standardization 6 cannot take, was reported as
+    // "EUCLIDEAN DISTANCE UNDEFINED (DIVISION BY ZERO) FOR 4 PAIRS" and then "EIGENANALYSIS
+    // IMPOSSIBLE". The value is named where it stands, and why.
+    {"NotANumberInTheData",
+     "  35\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\nnan.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "nan.dat", "Five objects\r\n 3 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 nan 5.0 2.0\r\n 2.0 2.0 0.5 1.0 6.0\r\n",
+     "nan.dat, record 4: the value in row 2, column 3 is NaN, not a finite number", false},
+    {"ArcsinOfAValueAboveOne",
+     "  35\r\n         3         5  0    6  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\nobjscores\r\nnothing\r\nnothing\r\n0\r\n",
+     "", "",
+     "data.dat, record 3: the value in row 1, column 2 is 2; standardization 6, the arcsin of the square root, is "
+     "defined for values from 0 to 1 only",
+     false},
     {"ParameterFileCut",
      "  35\r\n         3         5  0    0  0  0     2  2.0E+0000    0  0\r\ndata.dat\r\n", "", "", "WENDULOT.KV$", true},
 };

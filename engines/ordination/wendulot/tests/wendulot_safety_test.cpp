@@ -100,6 +100,7 @@ struct Expect {
   std::vector<std::string> absent = {};  // names that must not exist afterwards
   bool reportLeft = false;       // a killed run leaves its report file; the next run removes it
   const char* pattern = "";      // a console line matches this regular expression
+  bool reportStarted = false;    // the report had begun, though the parameter file is kept
 };
 
 struct Fault {
@@ -148,7 +149,7 @@ const Fault kFaults[] = {
     {"KilledWhileWritingTheReport", {}, {}, noSetup, {.fileSize = 1024},
      {.status = -SIGXFSZ, .reportLeft = true}},
     {"DiskFullWhileWritingTheReport", {}, {}, noSetup, {.fileSize = 1024, .ignoreFileSize = true},
-     {.message = "WENDULOT.KV$ is kept as it was: the report could not be written whole"}},
+     {.message = "WENDULOT.KV$ is kept as it was: the report could not be written whole", .reportStarted = true}},
 
     // A stale marker does not survive a failing run (every row starts with one).
     {"FailureAfterTheReportStarted", {},
@@ -352,7 +353,13 @@ TEST_P(WendulotFault, LosesNoFileAndSaysWhy) {
   if (r.status == kCannotDropPrivilege) GTEST_SKIP() << "root here keeps its file permissions";
 
   EXPECT_EQ(r.status, x.status) << r.console;
-  EXPECT_EQ(fs::exists(dir / "SUCCES.KV$"), x.marked);
+  // A run that stops before its report leaves the folder as it was: a file called like the marker
+  // that holds something stays (regression: it was deleted). A report takes it away.
+  if (x.parametersKept && !x.marked && !x.reportLeft && !x.reportStarted && r.status >= 0) {
+    EXPECT_EQ(kvtest::readFile(dir / "SUCCES.KV$"), "left by an earlier run");
+  } else {
+    EXPECT_EQ(fs::exists(dir / "SUCCES.KV$"), x.marked);
+  }
   if (x.marked) {
     EXPECT_EQ(fs::file_size(dir / "SUCCES.KV$"), 0u);
   }

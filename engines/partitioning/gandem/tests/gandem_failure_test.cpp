@@ -54,7 +54,7 @@ const Failure kFailures[] = {
      "Five\r\n 2 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 1,O 5.0 2.0\r\n", "bad.dat, record 4", false},
     {"NotFiniteValue", "         2         5     3  0  0  0\r\nnan.dat\r\nnothing\r\nout.par\r\n0\r\n", "nan.dat",
      "Five\r\n 2 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 NaN 5.0 2.0\r\n",
-     "nan.dat: the value of variable 2 for object 3 is not a finite number", false},
+     "nan.dat, record 4: the value in row 2, column 3 is NaN, not a finite number", false},
     {"DataShorterThanCounts", "         3         5     3  0  0  0\r\ndata.dat\r\nnothing\r\nout.par\r\n0\r\n", "", "",
      "data.dat", false},
     {"LabelFileTooShort", "         2         5     3  2  0  0\r\ndata.dat\r\nshort.lab\r\nout.par\r\n0\r\n", "short.lab",

@@ -55,7 +55,7 @@ const Failure kFailures[] = {
      "", "", "absent.dat", true},
     {"NotFiniteValue", launch("         2         5    2    4 1          1  0  0  0", "nothing", "nothing", "nan.dat"),
      "nan.dat", "Five\r\n 2 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 NaN 5.0 2.0\r\n",
-     "nan.dat: the value of variable 2 for object 3 is not a finite number", true},
+     "nan.dat, record 4: the value in row 2, column 3 is NaN, not a finite number", true},
     // The random real 1073741.824 starts the generator at its fixed point 2^30: every draw is object
     // 3, and the searches stop once the report has started.
     {"RandomSeedsNeverDistinct",

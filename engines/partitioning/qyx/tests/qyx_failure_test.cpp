@@ -63,7 +63,7 @@ const Failure kFailures[] = {
     {"NotFiniteValue",
      launch("         5         2         2  2.00000000000000E+0000     0  0.0E+0000   0  0", "nothing", "nan.dat"),
      "nan.dat", "Five\r\n 2 5\r\n 1.0 2.0 4.0 7.0 3.0\r\n 0.0 1.5 NaN 5.0 2.0\r\n",
-     "nan.dat: the value of variable 2 for object 3 is not a finite number", true},
+     "nan.dat, record 4: the value in row 2, column 3 is NaN, not a finite number", true},
     // The logarithm of -2 + 1 with base 2: a NaN made by the standardization.
     {"NotFiniteAfterStandardization",
      launch("         5         2         2  2.00000000000000E+0000     3  2.0E+0000   0  0", "nothing", "neg.dat"),

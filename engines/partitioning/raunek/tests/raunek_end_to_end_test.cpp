@@ -270,4 +270,30 @@ TEST_P(RaunekFailure, StopsWithAMessageAndNoMarker) {
 INSTANTIATE_TEST_SUITE_P(Cases, RaunekFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Regression: raw data holding "nan", "inf" or "-inf" ended with a marker, the value ranked as if
+// it were a number. The run stops naming the value and where it stands, as every engine does.
+TEST(RaunekNotFiniteData, StopsNamingTheValueAndItsPlace) {
+  const struct {
+    const char* written;
+    const char* message;
+  } cases[] = {{"nan", "bad.dat, record 4: the value in row 2, column 3 is NaN, not a finite number"},
+               {"inf", "bad.dat, record 4: the value in row 2, column 3 is Infinity, not a finite number"},
+               {"-inf", "bad.dat, record 4: the value in row 2, column 3 is -Infinity, not a finite number"}};
+  for (const auto& c : cases) {
+    kvtest::ScratchDir dir("kv-raunek");
+    const std::string data = std::string("Raw\r\n 3 5\r\n1 2 3 1 7\r\n2 1 ") + c.written + " 3 7\r\n3 3 1 2 7\r\n";
+    kvtest::writeFile(dir / "bad.dat", data);
+    const Outcome r = launch(dir, with({}, [](Launch& l) {
+                                 l.data = "bad.dat";
+                                 l.input = 0;
+                                 l.rows = 3;
+                                 l.objects = 5;
+                               }));
+    EXPECT_NE(r.result.status, 0) << c.written;
+    EXPECT_FALSE(r.marker) << c.written;
+    EXPECT_NE(r.result.output.find(c.message), std::string::npos) << r.result.output;
+    EXPECT_EQ(kvtest::readFile(dir / "bad.dat"), data);
+  }
+}
+
 }  // namespace

@@ -95,7 +95,7 @@ const Failure kFailures[] = {
     // A NaN is neither present nor absent: named, not taken for an absence.
     {"NaNValue", launch([](kvtest::DorpeLaunch& l) { l.data = "nan.dat"; }), "nan.dat",
      "Five objects\r\n 3 5\r\n 1 0 1 1 0\r\n 0 0 1 NaN 1\r\n 1 1 0 0 1\r\n",
-     "nan.dat: the value of variable 2 for object 4 is NaN", false},
+     "nan.dat, record 4: the value in row 2, column 4 is NaN, not a finite number", false},
     {"ParameterFileCut", launch([](kvtest::DorpeLaunch&) {}), "", "", "dorpe.KV$", true},
 };
 

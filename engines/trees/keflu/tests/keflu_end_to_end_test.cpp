@@ -265,8 +265,7 @@ const StopCase kStopCases[] = {
     {"MissingDataFile", "", 3, 3, 1, 0, 1, 0, 0, {}, true},
     // A NaN is neither present nor absent: named, not counted as an absence.
     {"NaNValue", "Chain\r\n3 3\r\n0 0 0\r\n0 nan 1\r\n0 1 1\r\n", 3, 3, 1, 0, 1, 0, 0,
-     {"in.dat: the value of variable 2 for object 2 is NaN; a value that is not a number has no order and is neither "
-      "present nor absent"},
+     {"in.dat, record 4: the value in row 2, column 2 is NaN, not a finite number"},
      false},
 };
 

@@ -108,7 +108,7 @@ const Failure kFailures[] = {
     // A NaN has no place in the order of an object's values: named, not ranked as if it were one.
     {"NaNInRawData", launch([](kvtest::SulviLaunch& l) { l.input = 0; l.coefficient = 1; l.data = "nan.dat"; l.rows = 3; l.columns = 5; }),
      "nan.dat", "NaN\r\n 3 5\r\n 1 2 3 4 5\r\n 2 1 nan 3 5\r\n 3 3 1 1 2\r\n",
-     "nan.dat: the value of variable 2 for object 3 is NaN", false},
+     "nan.dat, record 4: the value in row 2, column 3 is NaN, not a finite number", false},
     {"ParameterFileCut", launch([](kvtest::SulviLaunch&) {}), "", "", "SULVI.KV$", true},
 };
 
