@@ -212,9 +212,13 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
   void exitDeletesWorkFiles() {
     QFETCH(bool, deleteTemporary);
     QFETCH(bool, saveSettings);
-    for (const char* name : {"SUCCES.KV$", "WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
     openWindow();
-    window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
+    openData("t\n2 3\n1 2 3\n4 5 6\n");
+    dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+    analyze();
+    QVERIFY(exists(QStringLiteral("WENDULOT.kv$")));
+    // What the run writes.
+    for (const char* name : {"SUCCES.KV$", "WENDULOT.kv$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
     if (!deleteTemporary || !saveSettings) {
       dialogs_->expectModal("TGenOpt", [=](QDialog& d) {
         if (!deleteTemporary) untick(d, "Delfiles");
@@ -224,10 +228,51 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     }
     trigger("Exit1");
     QVERIFY(!QFile::exists(path(QStringLiteral("SUCCES.KV$"))));  // whatever the tick
-    for (const char* name : {"WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) {
+    for (const char* name : {"WENDULOT.kv$", "EIGENV.KV$", "QORVEL.BP$"}) {
       QVERIFY2(QFile::exists(path(QString::fromLatin1(name))) == !deleteTemporary, name);
     }
     QCOMPARE(QFile::exists(path(QStringLiteral("Velku.Ini"))), saveSettings);
+  }
+
+  // A user's files named like work files stay: the open data file, whatever a run did, and the
+  // work files no run of the session wrote.
+  void exitKeepsFilesNoRunWrote_data() {
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QStringList>("byRun");  // files the run writes
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::newRow("data named like the eigenvalue file, refused by the run")
+        << "EIGENV.KV$" << QStringList() << QStringList({"EIGENV.KV$", "QORVEL.BP$"})
+        << QStringList({"WENDULOT.kv$", "SUCCES.KV$"});
+    QTest::newRow("data named like the Shepard file, eigenvalues written")
+        << "qorvel.bp$" << QStringList({"EIGENV.KV$"}) << QStringList({"qorvel.bp$"})
+        << QStringList({"WENDULOT.kv$", "EIGENV.KV$"});
+    QTest::newRow("data named like the eigenvalue file, rewritten") << "EIGENV.KV$" << QStringList({"EIGENV.KV$"})
+                                                                    << QStringList({"EIGENV.KV$"})
+                                                                    << QStringList({"WENDULOT.kv$"});
+  }
+
+  void exitKeepsFilesNoRunWrote() {
+    QFETCH(QString, dataName);
+    QFETCH(QStringList, byRun);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, deleted);
+    const QByteArray data = "t\r\n2 3\r\n1 2 3\r\n4 5 6\r\n";
+    write(dataName, data);
+    if (!exists(QStringLiteral("QORVEL.BP$")) && !exists(QStringLiteral("qorvel.bp$"))) {
+      write(QStringLiteral("QORVEL.BP$"), "a user's file");
+    }
+    openWindow();
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(dataName));
+    trigger("Open1");
+    dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+    analyze();
+    for (const QString& name : byRun) write(name, "2\r\n 60 40\r\n");
+    succeeded();
+    trigger("Exit1");
+    for (const QString& name : kept) QVERIFY2(exists(name), qPrintable(name));
+    for (const QString& name : deleted) QVERIFY2(!exists(name), qPrintable(name));
+    if (!byRun.contains(dataName)) QCOMPARE(read(dataName), data);
   }
 
   void openRawDataFillsTheGrid() {
