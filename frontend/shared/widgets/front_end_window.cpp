@@ -43,6 +43,8 @@ FrontEndWindow::FrontEndWindow(FrontEndProfile profile, std::string programDirec
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QString::fromStdString(profile_.mainCaption));
   setMinimumSize(620, 420);
+  // Open dialogs start beside the data, or where the last file opened was.
+  dialogs_.setOpenFolderFollowsFiles(true);
   createShared();
 }
 

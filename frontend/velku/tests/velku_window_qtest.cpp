@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -460,6 +461,30 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     QVERIFY(window_->state().columnLabelFile.empty());
     QVERIFY(!QFile::exists(path(QStringLiteral("WENDULOT.KV$"))));
     QVERIFY(!window_->statusBar()->isVisibleTo(window_.get()));
+  }
+
+  // Every open dialog starts beside the open data, whatever was opened from elsewhere meanwhile;
+  // with no input open, in the folder of the last file opened. The first one has no folder to
+  // go by.
+  void openDialogsStartBesideTheData() {
+    openWindow();
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("data")));
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("labels")));
+    write(QStringLiteral("data/sites.dat"), "t\n1 3\n1 2 3\n");
+    write(QStringLiteral("labels/three.lab"), "3\nx\ny\nz\n");
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(QStringLiteral("data/sites.dat")));
+    trigger("Open1");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("labels/three.lab")));
+    trigger("OpenLabelfile1");
+    trigger("CloseLabelfile1");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), QString());
+    trigger("OpenLabelfile1");
+    trigger("CloseButton1");
+    dialogs_->expectOpenFile(QStringLiteral("File for minimum spanning tree"), QString());
+    trigger("Minimumspanningtree1");
+    const QString data = QFileInfo(path(QStringLiteral("data"))).absoluteFilePath();
+    const QString labels = QFileInfo(path(QStringLiteral("labels"))).absoluteFilePath();
+    QCOMPARE(dialogs_->openFolders(), QStringList({QString(), data, data, labels}));
   }
 
   void cancelledOpenChangesNothing() {
