@@ -499,7 +499,8 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F1));
     item->trigger();
     QVERIFY(window().helpWindow() && window().helpWindow()->isVisible());
-    QCOMPARE(QFileInfo(window().helpWindow()->browser().source().toLocalFile()).fileName(), QStringLiteral("mirbos.md"));
+    const QString page = window().helpWindow()->browser().source().toLocalFile();
+    QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("mirbos.md"));
   }
 
   void programStartsFromTheProgramDirectory() {

@@ -11,7 +11,8 @@ namespace kv::frontend {
 
 bool isOpenInputFile(const MainFormState& state, const std::string& path) {
   const std::string found = resolveFileName(path);
-  for (const std::string* input : {&state.dataFilePath, &state.matrixFilePath, &state.columnLabelFile, &state.rowLabelFile}) {
+  for (const std::string* input :
+       {&state.dataFilePath, &state.matrixFilePath, &state.columnLabelFile, &state.rowLabelFile}) {
     std::error_code ec;
     // Compared as files, not names: another spelling, letter case or a link reaches the same data.
     if (!input->empty() && std::filesystem::equivalent(found, *input, ec)) return true;

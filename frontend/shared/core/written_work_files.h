@@ -1,7 +1,6 @@
 // The work files a front-end has seen written in its session: the only ones its clean-up deletes.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
