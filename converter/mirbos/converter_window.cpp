@@ -87,12 +87,12 @@ ConverterWindow::ConverterWindow(frontend::WidgetDialogs& dialogs, WorkbookLocal
   grid_->onKeyBeforeMove = [this](QKeyEvent* event) { return growByKey(event); };
 
   createMenus();
-  // The converter has no Help menu; F1 opens the suite's help as in the front-ends.
+  // F1 opens the suite's help as in the front-ends, whose Help menu shows the key beside its item.
   helpFolder_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
-  auto* help = new QAction(this);
-  help->setObjectName(QStringLiteral("Help1"));
+  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+  helpMenu->setObjectName(QStringLiteral("HelpMenu1"));
+  QAction* help = addAction(helpMenu, "Help1", QStringLiteral("&Help"), &ConverterWindow::Help1Click);
   help->setShortcut(Qt::Key_F1);
-  connect(help, &QAction::triggered, this, &ConverterWindow::Help1Click);
   QWidget::addAction(help);
   auto* centre = new QWidget(this);
   auto* layout = new QVBoxLayout(centre);

@@ -198,6 +198,7 @@ void VelkuWindow::RotaPlotClick() {
   }
   try {
     writeWorkFiles({{st.lastParameterFile, kivetFileText(input)}});
+    st.writtenWorkFiles.wroteFile(st.lastParameterFile);
   } catch (const SaveError& e) {
     dialogs().showMessage(e.what());
     return;

@@ -485,6 +485,24 @@ class ConverterWindowTest : public QObject {
     }
   }
 
+  // The Help menu tells of F1: its one item shows the key and opens the same page.
+  void helpMenuShowsF1() {
+    kv::frontend::writeHelpFolder(dir_->path());
+    window().setHelpFolder(path(QStringLiteral("help")));
+    auto* menu = window().findChild<QMenu*>(QStringLiteral("HelpMenu1"));
+    QVERIFY(menu);
+    QVERIFY(window().menuBar()->actions().contains(menu->menuAction()));
+    QCOMPARE(menu->title(), QStringLiteral("&Help"));
+    QCOMPARE(menu->actions().size(), 1);
+    QAction* item = menu->actions().front();
+    QCOMPARE(item->objectName(), QStringLiteral("Help1"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F1));
+    item->trigger();
+    QVERIFY(window().helpWindow() && window().helpWindow()->isVisible());
+    const QString page = window().helpWindow()->browser().source().toLocalFile();
+    QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("mirbos.md"));
+  }
+
   void programStartsFromTheProgramDirectory() {
     // The front-ends start "Mirbos" with no arguments in the program directory.
     const QString directory = qEnvironmentVariable("KV_BIN_DIR");

@@ -162,6 +162,16 @@ class PondreviWindowTest : public QObject {
     QVERIFY(QFile::exists(t.path(QStringLiteral("GOVIR.kv$"))));
   }
 
+  // A data file named like the success marker is the user's: Exit deletes the marker, not it.
+  void exitKeepsOpenDataNamedLikeWorkFile() {
+    t.start();
+    QVERIFY(t.openData(5, 12, QStringLiteral("SUCCES.KV$")));
+    const QByteArray data = t.read(QStringLiteral("SUCCES.KV$"));
+    QCOMPARE(t.state().input(), InputKind::RawData);
+    QVERIFY(t.trigger("Exit1"));
+    QCOMPARE(t.read(QStringLiteral("SUCCES.KV$")), data);
+  }
+
   void centroidAndMedianWarnWithMatrix_data() {
     QTest::addColumn<bool>("matrix");
     QTest::addColumn<QString>("item");

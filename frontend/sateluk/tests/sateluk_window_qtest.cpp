@@ -182,6 +182,18 @@ class SatelukWindowTest : public QObject, public WindowFixture<SatelukWindow> {
     QCOMPARE(QString::fromLatin1(read(QStringLiteral("Sateluk.Ini"))), kDefaultLines.join("\r\n") + "\r\n");
   }
 
+  // A data file named like the success marker is the user's: Exit deletes the marker, not it.
+  void exitKeepsOpenDataNamedLikeWorkFile() {
+    const QByteArray data = dataText(4, 10);
+    write(QStringLiteral("succes.kv$"), data);
+    openWindow();
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(QStringLiteral("succes.kv$")));
+    trigger("Open1");
+    QCOMPARE(window_->state().input(), InputKind::RawData);
+    trigger("Exit1");
+    QCOMPARE(read(QStringLiteral("succes.kv$")), data);
+  }
+
   // The lines of the settings no Sateluk command changes come back as they were written.
   void settingsLinesPassThrough() {
     QStringList lines = kDefaultLines;

@@ -11,6 +11,7 @@
 #include "mixed_data_parameters.h"
 #include "plot_request.h"
 #include "work_files.h"
+#include "written_work_files.h"
 
 namespace kv::frontend {
 
@@ -39,6 +40,8 @@ struct MainFormState {
   std::int32_t variableScoreOption = 0;
   std::int32_t objectScoreOption = 0;
   std::string lastParameterFile;  // full path; deleted whenever the input or the method changes
+  // The work files written by the front-end or its runs: only these are deleted as work files.
+  WrittenWorkFiles writtenWorkFiles;
   std::int32_t objectLabelling = 1;
   std::int32_t variableLabelling = 1;
   bool axesNotProportional = false;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "graphics_settings.h"
 
@@ -40,14 +42,31 @@ class UserDialogs {
   // input file last opened, so that results go beside their data. Empty: the dialog's own choice.
   void setSaveFolder(std::string folder) { saveFolder_ = std::move(folder); }
   const std::string& saveFolder() const { return saveFolder_; }
-  // The folder an open dialog starts in, for a program that keeps its last folder (the
-  // converter). Empty: the dialog's own choice.
+  // The folder an open dialog starts in: the input file's folder while one is set, else the
+  // folder set last. Empty: the dialog's own choice, which is wherever any program of the user
+  // last browsed.
   void setOpenFolder(std::string folder) { openFolder_ = std::move(folder); }
-  const std::string& openFolder() const { return openFolder_; }
+  const std::string& openFolder() const { return inputFolder_.empty() ? openFolder_ : inputFolder_; }
+  // The folder of the open input file (empty when none is open): every open dialog starts there,
+  // so that label, partition and plot files are looked for beside the data.
+  void setInputFolder(std::string folder) { inputFolder_ = std::move(folder); }
+  // With following on, each file an open dialog gives sets the open folder to its folder.
+  void setOpenFolderFollowsFiles(bool follows) { followsFiles_ = follows; }
+
+ protected:
+  // Every implementation calls this with each file its open dialog gives.
+  void fileOpened(const std::string& path) {
+    if (!followsFiles_) return;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), ec);
+    if (!ec) openFolder_ = full.parent_path().string();
+  }
 
  private:
   std::string saveFolder_;
   std::string openFolder_;
+  std::string inputFolder_;
+  bool followsFiles_ = false;
 };
 
 }  // namespace kv::frontend

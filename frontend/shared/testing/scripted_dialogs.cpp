@@ -92,6 +92,7 @@ std::optional<std::string> ScriptedDialogs::openFileName(const FileQuestion& que
   openFolders_ << QString::fromStdString(openFolder());
   const auto step = take(Kind::OpenFile, QString::fromStdString(question.title));
   if (!step || !step->textAnswer || step->textAnswer->isEmpty()) return std::nullopt;
+  fileOpened(step->textAnswer->toStdString());
   return step->textAnswer->toStdString();
 }
 

@@ -48,13 +48,15 @@ class ProgramFilesTest : public testing::Test {
 };
 
 TEST_F(ProgramFilesTest, TheOneLetterCaseVariantIsUsed) {
-  write("EIGENV.KV$", "x");
+  MainFormState s = state();
+  s.writtenWorkFiles.runStarting({dir_ + "Eigenv.kv$"});
+  write("EIGENV.KV$", "x");  // by the run
   write("VELKU.INI", "3\r\n");
   EXPECT_EQ(resolveFileName(dir_ + "Eigenv.kv$"), dir_ + "EIGENV.KV$");
   EXPECT_EQ(resolveFileNameForWriting(dir_ + "Eigenv.kv$"), dir_ + "EIGENV.KV$");
   EXPECT_TRUE(fileExists(dir_ + "Eigenv.kv$"));
   EXPECT_EQ(loadProgramSettings(dir_, profile_).lineWidth, 3);
-  EXPECT_TRUE(cleanUpAtExit(state(), profile_, {}));
+  EXPECT_TRUE(cleanUpAtExit(s, profile_, {}));
   EXPECT_EQ(files(), (std::map<std::string, std::string>{{"VELKU.INI", "7\r\n"}}));
 }
 
@@ -84,6 +86,54 @@ TEST_F(ProgramFilesTest, TheExactNameWinsOverVariants) {
   EXPECT_EQ(files(), (std::map<std::string, std::string>{
                          {"Velku.Ini", "7\r\n"}, {"VELKU.INI", "4\r\n"}, {"velku.ini", "5\r\n"}}));
 }
+
+// The exit deletes a work file only when the front-end wrote it or saw a run change it, and never
+// a file the user has open, whatever its name.
+struct ExitCase {
+  const char* name;
+  std::map<std::string, std::string> before;  // the program folder before the session's run
+  bool run;                                    // a run starts (the eigenvalue file a possible output)
+  std::map<std::string, std::string> byRun;    // what the run writes
+  std::string lastParameterFile;
+  bool parameterFileWritten;  // by the front-end
+  std::string dataFile;       // the open data file, the open column label file
+  std::string labelFile;
+  std::map<std::string, std::string> after;
+};
+
+const ExitCase kExitCases[] = {
+    {"NoRunSeen", {{"EIGENV.KV$", "mine"}, {"WENDULOT.KV$", "mine"}}, false, {}, "WENDULOT.KV$", false, "", "",
+     {{"EIGENV.KV$", "mine"}, {"WENDULOT.KV$", "mine"}}},
+    {"RunLeftItAlone", {{"EIGENV.KV$", "mine"}}, true, {}, "", false, "", "", {{"EIGENV.KV$", "mine"}}},
+    {"RunWroteIt", {}, true, {{"EIGENV.KV$", "2\r\n 60 40\r\n"}}, "", false, "", "", {}},
+    {"RunRewroteIt", {{"EIGENV.KV$", "old"}}, true, {{"EIGENV.KV$", "2\r\n 60 40\r\n"}}, "", false, "", "", {}},
+    {"ParameterFileWritten", {{"WENDULOT.KV$", "report"}}, true, {}, "WENDULOT.KV$", true, "", "", {}},
+    {"OpenDataNamedLikeEigenvalueFile", {{"EIGENV.KV$", "t\r\n1 2\r\n1 2\r\n"}}, true,
+     {{"EIGENV.KV$", "changed"}}, "", false, "EIGENV.KV$", "", {{"EIGENV.KV$", "changed"}}},
+    {"OpenDataNamedLikeParameterFile", {{"WENDULOT.KV$", "data"}}, true, {}, "WENDULOT.KV$", true, "WENDULOT.KV$",
+     "", {{"WENDULOT.KV$", "data"}}},
+    {"OpenLabelsNamedLikeMarker", {{"succes.kv$", "1\r\nsite\r\n"}}, false, {}, "", false, "", "succes.kv$",
+     {{"succes.kv$", "1\r\nsite\r\n"}}},
+};
+
+class ExitCleanupTest : public ProgramFilesTest, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitCleanupTest, DeletesOnlyWorkFilesItSawWritten) {
+  const ExitCase& c = GetParam();
+  for (const auto& [name, text] : c.before) write(name, text);
+  MainFormState s = state();
+  if (!c.lastParameterFile.empty()) s.lastParameterFile = dir_ + c.lastParameterFile;
+  if (c.parameterFileWritten) s.writtenWorkFiles.wroteFile(s.lastParameterFile);
+  if (c.run) s.writtenWorkFiles.runStarting({dir_ + "Eigenv.kv$"});
+  for (const auto& [name, text] : c.byRun) write(name, text);
+  if (!c.dataFile.empty()) s.dataFilePath = dir_ + c.dataFile;
+  if (!c.labelFile.empty()) s.columnLabelFile = dir_ + c.labelFile;
+  EXPECT_TRUE(cleanUpAtExit(s, profile_, {.deleteTemporaryFiles = true, .saveGraphicsSettings = false}));
+  EXPECT_EQ(files(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitCleanupTest, testing::ValuesIn(kExitCases),
+                         [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv::frontend

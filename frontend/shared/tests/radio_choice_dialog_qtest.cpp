@@ -21,10 +21,14 @@ class RadioChoiceDialogTest : public QObject {
     QFETCH(QStringList, items);
     RadioChoiceDialog dialog("TOptions", title, QString(), items, 0);
     dialog.adjustSize();
-    // Measured in the dialog's own font, so that the check holds in any installed face.
+    // Measured in the dialog's own font, so that the check holds in any installed face: the title
+    // in a bold face a quarter larger (a window manager's usual title face), centred between
+    // three square buttons a line and a quarter high on either side.
     QFont bold = dialog.font();
     bold.setBold(true);
-    QVERIFY(dialog.width() >= QFontMetrics(bold).horizontalAdvance(title) + 4 * QFontMetrics(bold).height());
+    const QFontMetricsF metrics(bold);
+    const double titleBar = 1.25 * (metrics.horizontalAdvance(title) + 2 * 3 * 1.25 * metrics.height());
+    QVERIFY2(dialog.width() >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(dialog.width()).arg(titleBar)));
   }
 };
 

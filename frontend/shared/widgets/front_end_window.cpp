@@ -43,6 +43,8 @@ FrontEndWindow::FrontEndWindow(FrontEndProfile profile, std::string programDirec
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QString::fromStdString(profile_.mainCaption));
   setMinimumSize(620, 420);
+  // Open dialogs start beside the data, or where the last file opened was.
+  dialogs_.setOpenFolderFollowsFiles(true);
   createShared();
 }
 
@@ -370,12 +372,16 @@ bool FrontEndWindow::launchEngine(const std::string& program, const std::vector<
     dialogs_.showMessage(e.what());
     return false;
   }
+  for (const WorkFile& file : files) state_.writtenWorkFiles.wroteFile(file.path);
   state_.lastParameterFile = files.back().path;
   written();
   if (!removeSuccessMarker(directory)) {
     dialogs_.showMessage(successMarkerKeptMessage(directory));
     return false;
   }
+  std::vector<std::string> runOutputs;
+  for (const std::string& name : profile_.temporaryFiles) runOutputs.push_back(state_.inProgramDirectory(name));
+  state_.writtenWorkFiles.runStarting(runOutputs);
   // The console's Save As starts beside the data.
   const bool started = kind == ProgramKind::Outside ? RunProgram(program, directory)
                                                     : runner_.runEngine(program, directory, dialogs_.saveFolder());

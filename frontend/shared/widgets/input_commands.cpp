@@ -88,7 +88,10 @@ void FrontEndWindow::afterInputOpened(InputKind kind, const std::string& path) {
   const bool raw = kind == InputKind::RawData;
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), ec);
-  if (!ec) dialogs_.setSaveFolder(full.parent_path().string());
+  if (!ec) {
+    dialogs_.setSaveFolder(full.parent_path().string());
+    dialogs_.setInputFolder(full.parent_path().string());
+  }
   SetDataOpenMenus();
   statusBar()->setVisible(true);
   UpdateSaveFileBoxes();
@@ -136,6 +139,7 @@ void FrontEndWindow::CloseDatafile1Click() { closeInput(InputKind::RawData); }
 void FrontEndWindow::CloseDisMatrixfile1Click() { closeInput(InputKind::SemiMatrix); }
 
 void FrontEndWindow::closeInput(InputKind kind) {
+  dialogs_.setInputFolder({});
   (kind == InputKind::RawData ? state_.dataFilePath : state_.matrixFilePath).clear();
   state_.data = {};
   state_.semimatrix = {};

@@ -39,7 +39,9 @@ std::optional<std::string> QtDialogs::fileName(const FileQuestion& question, boo
   QFileDialog dialog(owner());
   configureFileDialog(dialog, question, save, saveFolder(), openFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  if (!save) fileOpened(path);
+  return path;
 }
 
 std::optional<std::string> QtDialogs::openFileName(const FileQuestion& question) { return fileName(question, false); }

@@ -1,10 +1,12 @@
 // A small option dialog: one group of radio buttons and "OK"; the choice stays between showings.
 #include "radio_choice_dialog.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace kv::frontend {
 
@@ -26,11 +28,16 @@ RadioChoiceDialog::RadioChoiceDialog(const char* objectName, const QString& titl
 }
 
 int RadioChoiceDialog::titleWidth(const QString& title, const QFont& font) {
-  // Title bars often use a bold face; the buttons and the icon take about five lines' height.
-  QFont bold = font;
-  bold.setBold(true);
-  const QFontMetrics metrics(bold);
-  return metrics.horizontalAdvance(title) + 5 * metrics.height() + 24;
+  // The window manager draws the title in a face of its own: bold, and often a quarter larger
+  // than the application's (11 points against 9). Many centre it between the bar's buttons, so
+  // each side keeps four lines of that face: the icon or up to three square buttons.
+  double width = 0;
+  for (QFont face : {font, QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+    face.setBold(true);
+    const QFontMetricsF metrics(face);
+    width = std::max(width, 1.25 * (metrics.horizontalAdvance(title) + 8 * metrics.height()));
+  }
+  return static_cast<int>(std::ceil(width));
 }
 
 }  // namespace kv::frontend

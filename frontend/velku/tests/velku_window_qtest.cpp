@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -212,9 +213,13 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
   void exitDeletesWorkFiles() {
     QFETCH(bool, deleteTemporary);
     QFETCH(bool, saveSettings);
-    for (const char* name : {"SUCCES.KV$", "WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
     openWindow();
-    window_->state().lastParameterFile = path(QStringLiteral("WENDULOT.KV$")).toStdString();
+    openData("t\n2 3\n1 2 3\n4 5 6\n");
+    dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+    analyze();
+    QVERIFY(exists(QStringLiteral("WENDULOT.kv$")));
+    // What the run writes.
+    for (const char* name : {"SUCCES.KV$", "WENDULOT.kv$", "EIGENV.KV$", "QORVEL.BP$"}) write(QString::fromLatin1(name), "x");
     if (!deleteTemporary || !saveSettings) {
       dialogs_->expectModal("TGenOpt", [=](QDialog& d) {
         if (!deleteTemporary) untick(d, "Delfiles");
@@ -224,10 +229,51 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     }
     trigger("Exit1");
     QVERIFY(!QFile::exists(path(QStringLiteral("SUCCES.KV$"))));  // whatever the tick
-    for (const char* name : {"WENDULOT.KV$", "EIGENV.KV$", "QORVEL.BP$"}) {
+    for (const char* name : {"WENDULOT.kv$", "EIGENV.KV$", "QORVEL.BP$"}) {
       QVERIFY2(QFile::exists(path(QString::fromLatin1(name))) == !deleteTemporary, name);
     }
     QCOMPARE(QFile::exists(path(QStringLiteral("Velku.Ini"))), saveSettings);
+  }
+
+  // A user's files named like work files stay: the open data file, whatever a run did, and the
+  // work files no run of the session wrote.
+  void exitKeepsFilesNoRunWrote_data() {
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QStringList>("byRun");  // files the run writes
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::newRow("data named like the eigenvalue file, refused by the run")
+        << "EIGENV.KV$" << QStringList() << QStringList({"EIGENV.KV$", "QORVEL.BP$"})
+        << QStringList({"WENDULOT.kv$", "SUCCES.KV$"});
+    QTest::newRow("data named like the Shepard file, eigenvalues written")
+        << "qorvel.bp$" << QStringList({"EIGENV.KV$"}) << QStringList({"qorvel.bp$"})
+        << QStringList({"WENDULOT.kv$", "EIGENV.KV$"});
+    QTest::newRow("data named like the eigenvalue file, rewritten") << "EIGENV.KV$" << QStringList({"EIGENV.KV$"})
+                                                                    << QStringList({"EIGENV.KV$"})
+                                                                    << QStringList({"WENDULOT.kv$"});
+  }
+
+  void exitKeepsFilesNoRunWrote() {
+    QFETCH(QString, dataName);
+    QFETCH(QStringList, byRun);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, deleted);
+    const QByteArray data = "t\r\n2 3\r\n1 2 3\r\n4 5 6\r\n";
+    write(dataName, data);
+    if (!exists(QStringLiteral("QORVEL.BP$")) && !exists(QStringLiteral("qorvel.bp$"))) {
+      write(QStringLiteral("QORVEL.BP$"), "a user's file");
+    }
+    openWindow();
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(dataName));
+    trigger("Open1");
+    dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+    analyze();
+    for (const QString& name : byRun) write(name, "2\r\n 60 40\r\n");
+    succeeded();
+    trigger("Exit1");
+    for (const QString& name : kept) QVERIFY2(exists(name), qPrintable(name));
+    for (const QString& name : deleted) QVERIFY2(!exists(name), qPrintable(name));
+    if (!byRun.contains(dataName)) QCOMPARE(read(dataName), data);
   }
 
   void openRawDataFillsTheGrid() {
@@ -415,6 +461,30 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     QVERIFY(window_->state().columnLabelFile.empty());
     QVERIFY(!QFile::exists(path(QStringLiteral("WENDULOT.KV$"))));
     QVERIFY(!window_->statusBar()->isVisibleTo(window_.get()));
+  }
+
+  // Every open dialog starts beside the open data, whatever was opened from elsewhere meanwhile;
+  // with no input open, in the folder of the last file opened. The first one has no folder to
+  // go by.
+  void openDialogsStartBesideTheData() {
+    openWindow();
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("data")));
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("labels")));
+    write(QStringLiteral("data/sites.dat"), "t\n1 3\n1 2 3\n");
+    write(QStringLiteral("labels/three.lab"), "3\nx\ny\nz\n");
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(QStringLiteral("data/sites.dat")));
+    trigger("Open1");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(QStringLiteral("labels/three.lab")));
+    trigger("OpenLabelfile1");
+    trigger("CloseLabelfile1");
+    dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), QString());
+    trigger("OpenLabelfile1");
+    trigger("CloseButton1");
+    dialogs_->expectOpenFile(QStringLiteral("File for minimum spanning tree"), QString());
+    trigger("Minimumspanningtree1");
+    const QString data = QFileInfo(path(QStringLiteral("data"))).absoluteFilePath();
+    const QString labels = QFileInfo(path(QStringLiteral("labels"))).absoluteFilePath();
+    QCOMPARE(dialogs_->openFolders(), QStringList({QString(), data, data, labels}));
   }
 
   void cancelledOpenChangesNothing() {
