@@ -872,6 +872,11 @@ JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
   return result;
 }
 
+JacobiProgress progressInCallerUnits(const JacobiProgress& progress, int power) {
+  if (power == 0 || !progress) return progress;
+  return [progress, power](JacobiStep step, float threshold) { progress(step, std::ldexp(threshold, power)); };
+}
+
 std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {
   if (n < 1) return 0;
   // Computed in floating point: an order read from a file may give more bytes than 64 bits hold.

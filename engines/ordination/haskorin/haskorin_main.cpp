@@ -141,7 +141,7 @@ void dataPass(HaskorinRun& run, Channel& data) {
 void eigenanalysisStage(HaskorinRun& run) {
   EngineFrame& f = run.frame;
   run.eigen = componentsEigen(std::move(run.matrix), run.variables, run.parameters.axesRequested,
-                              eigenanalysisProgress(f.console()));
+                              eigenanalysisProgress(f.console()), run.matrixScale);
   const ComponentsEigen& e = run.eigen;
   if (e.status.status != JacobiStatus::Converged) throw EngineError(eigenanalysisFailure(e.status));
   const auto positive = std::span<const float>(e.eigenvalues).first(static_cast<std::size_t>(e.positive.count));

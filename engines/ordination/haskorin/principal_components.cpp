@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "packed_triangle.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 
@@ -111,7 +113,7 @@ ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type)
     if (!(deviation > 0.0)) s.zeroVariance.push_back(j + 1);
   }
   s.pooledVariance = static_cast<float>(pooled);
-  for (std::int32_t j = 0; j < p; ++j) s.shares[at(j)] = s.variances[at(j)] * 100.0f / s.pooledVariance;
+  s.shares = eigenvaluePercentages(s.variances, p, s.pooledVariance);
   if (type == ComponentsType::CrossProducts) {
     s.sumsOfSquares.resize(at(p));
     double total = 0.0;
@@ -124,6 +126,24 @@ ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type)
   }
   if (!s.zeroVariance.empty()) return m;
 
+  // Cross products and covariances are of degree 2 in the data: each is rounded to float times
+  // 2^scale, the square of the power of two (power_of_two_scaling.h) that brings the root of the
+  // largest diagonal element near 1 when the elements would leave the normal range of a float.
+  // Scaled in double before the rounding, each float is the plain one times 2^scale.
+  if (type != ComponentsType::Correlations) {
+    double largest = 0.0;
+    for (std::int32_t j = 0; j < p; ++j) {
+      largest = std::max(largest, type == ComponentsType::CrossProducts ? sums.crossProduct(j, j)
+                                                                           : sums.covariance(j, j));
+    }
+    const double root = std::sqrt(largest);
+    if (root > static_cast<double>(std::numeric_limits<float>::max())) {
+      m.scale = -2 * std::ilogb(root);
+    } else {
+      const float shown = static_cast<float>(root);
+      m.scale = 2 * powerOfTwoScaleExponent(std::span<const float>(&shown, 1), {2, 1.0, 1});
+    }
+  }
   m.packed.resize(at(packedLength(p)));
   for (std::int32_t k = 0; k < p; ++k) {
     for (std::int32_t j = 0; j <= k; ++j) {
@@ -139,27 +159,35 @@ ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type)
           a = j == k ? 1.0 : sums.covariance(j, k) / (m.deviations[at(j)] * m.deviations[at(k)]);
           break;
       }
-      m.packed[at(packedIndex(j, k))] = static_cast<float>(a);
+      m.packed[at(packedIndex(j, k))] = static_cast<float>(m.scale == 0 ? a : std::ldexp(a, m.scale));
     }
   }
   return m;
 }
 
 ComponentsEigen componentsEigen(std::vector<float> packed, std::int32_t variables,
-                                std::int32_t axesRequested, const JacobiProgress& progress) {
+                                std::int32_t axesRequested, const JacobiProgress& progress, int scale) {
   ComponentsEigen e;
+  const std::vector<float> diagonal = packedDiagonal(packed, variables);
   e.vectors.resize(at(variables) * at(variables));
-  e.status = JacobiEigen(variables, packed, e.vectors, progress);
+  e.status = JacobiEigen(variables, packed, e.vectors, progressInCallerUnits(progress, -scale));
+  e.status.threshold = std::ldexp(e.status.threshold, -scale);
   if (e.status.status != JacobiStatus::Converged) {
     e.vectors.clear();
     return e;
   }
+  // The count, the sum and the percentages are found in the matrix's units, where every eigenvalue
+  // is a normal float, and the eigenvalues then brought back to the data's.
   e.eigenvalues = packedDiagonal(packed, variables);
-  e.positive = positiveEigenvalues(e.eigenvalues);
+  e.positive = positiveEigenvalues(e.eigenvalues, e.vectors, diagonal);
   e.percentages = eigenvaluePercentages(e.eigenvalues, e.positive.count, e.positive.sum);
   e.cumulative = e.percentages;
   accumulatePercentages(e.cumulative);
   e.axes = std::max(0, std::min(e.positive.count, axesRequested));
+  if (!eigenvaluesInCallerUnits(e.eigenvalues, e.positive, -scale)) {
+    e.status.status = JacobiStatus::BeyondSinglePrecision;
+    e.vectors.clear();
+  }
   return e;
 }
 

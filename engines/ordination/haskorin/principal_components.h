@@ -77,6 +77,7 @@ struct ComponentsMatrix {
   std::vector<double> means;         // the statistics' means and deviations before rounding
   std::vector<double> deviations;
   std::vector<float> packed;
+  int scale = 0;                     // packed holds the matrix times 2^scale: 0 at ordinary scales
 };
 ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type);
 
@@ -90,8 +91,12 @@ struct ComponentsEigen {
   std::vector<float> vectors;        // variables x variables, eigenvector k in column k
   std::int32_t axes = 0;             // components kept: the request, at most the positive count
 };
+// `packed` holds the matrix times 2^scale (ComponentsMatrix::scale); the eigenvalues come back in
+// the data's units, and a status of BeyondSinglePrecision when they cannot be shown there. A
+// component counts when its eigenvalue lies above a bound of its own scale (positiveEigenvalues with
+// the eigenvectors and the diagonal).
 ComponentsEigen componentsEigen(std::vector<float> packed, std::int32_t variables,
-                                std::int32_t axesRequested, const JacobiProgress& progress);
+                                std::int32_t axesRequested, const JacobiProgress& progress, int scale = 0);
 
 // The scaling of the variable scores (loadings), by the code the parameter file gives it.
 enum class VariableScoring : std::int32_t { Correlations = 0, Covariances = 1, Eigenvectors = 2 };

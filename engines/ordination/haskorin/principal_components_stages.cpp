@@ -1,6 +1,7 @@
 // The principal components stages of a HASKORIN run: statistics, matrix, scores, files and plots.
 #include "principal_components_stages.h"
 
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -9,10 +10,30 @@
 #include "engine_error.h"
 #include "haskorin_report.h"
 #include "matrix_view.h"
+#include "power_of_two_scaling.h"
 #include "printer_scatter_plot.h"
 #include "score_file.h"
 
 namespace kv {
+
+namespace {
+
+// Data whose squares leave single precision cannot have their statistics or matrix shown.
+const char* const kSquaresBeyondSinglePrecision =
+    "THE SQUARES OF THE DATA EXCEED SINGLE PRECISION (3.4E+38): RESCALING THE DATA HELPS";
+
+bool statisticsFitSinglePrecision(const VariableStatistics& s) {
+  const auto finite = [](std::span<const float> values) {
+    for (float v : values) {
+      if (!std::isfinite(v)) return false;
+    }
+    return true;
+  };
+  return std::isfinite(s.pooledVariance) && std::isfinite(s.totalSumOfSquares) && finite(s.deviations) &&
+         finite(s.variances) && finite(s.sumsOfSquares);
+}
+
+}  // namespace
 
 void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   EngineFrame& f = run.frame;
@@ -30,18 +51,32 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   }
   matrix_ = componentsMatrix(run.sums, static_cast<ComponentsType>(q.type));
   const VariableStatistics& s = matrix_.statistics;
+  if (!statisticsFitSinglePrecision(s)) throw EngineError(kSquaresBeyondSinglePrecision);
   writeVariableStatistics(f.both(), s.pooledVariance, s.means, s.deviations, s.variances, s.shares, variables);
   if (q.type == kCrossProductsType) writeSumsOfSquares(f.both(), s.sumsOfSquares, s.totalSumOfSquares);
   if (!s.zeroVariance.empty()) {
     writeZeroVarianceStop(f.both());
     throw EngineError("");  // the report's message is the stop message
   }
-  if (q.detailed()) writeResemblanceMatrix(f.both(), matrix_.packed, run.variables, variables);
-  if (q.matrixOption == 2) {
-    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables, matrix_.packed);
-    f.close(kMatrixFileChannel);
+  if (q.detailed() || q.matrixOption == 2) {
+    // The matrix is shown in the data's units: a copy when it is held scaled.
+    std::vector<float> scaledBack;
+    if (matrix_.scale != 0) {
+      scaledBack = matrix_.packed;
+      scaleByPowerOfTwo(scaledBack, -matrix_.scale);
+      for (float a : scaledBack) {
+        if (std::isinf(a)) throw EngineError(kSquaresBeyondSinglePrecision);
+      }
+    }
+    const std::vector<float>& shown = matrix_.scale != 0 ? scaledBack : matrix_.packed;
+    if (q.detailed()) writeResemblanceMatrix(f.both(), shown, run.variables, variables);
+    if (q.matrixOption == 2) {
+      writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables, shown);
+      f.close(kMatrixFileChannel);
+    }
   }
   run.matrix = std::move(matrix_.packed);
+  run.matrixScale = matrix_.scale;
 }
 
 void PrincipalComponentsStages::scoreStage(HaskorinRun& run) {
