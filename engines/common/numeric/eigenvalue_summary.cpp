@@ -67,7 +67,7 @@ bool eigenvaluesInCallerUnits(std::span<float> eigenvalues, PositiveEigenvalues&
   for (float v : eigenvalues) {
     if (!std::isfinite(v)) return false;
   }
-  return positive.count == 0 || std::isnormal(eigenvalues.front());
+  return true;
 }
 
 std::vector<float> eigenvaluePercentages(std::span<const float> eigenvalues, std::int32_t count, float sum) {

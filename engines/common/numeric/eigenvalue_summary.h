@@ -36,7 +36,9 @@ PositiveEigenvalues positiveEigenvalues(std::span<const float> eigenvalues, std:
 
 // The eigenvalues found on a matrix times 2^(-power), and the sum of the positive ones, brought back
 // to the caller's units in place. False when they cannot be shown there: an eigenvalue or the sum
-// beyond single precision, or a largest positive eigenvalue below its normal range.
+// beyond single precision. Eigenvalues below the normal range keep what bits they can, down to 0:
+// shown to a fixed number of decimals they read as the exact ones would, and the count and the
+// percentages, found before, do not depend on them.
 bool eigenvaluesInCallerUnits(std::span<float> eigenvalues, PositiveEigenvalues& positive, int power);
 
 // 100 * e_i / sum for the first `count` eigenvalues, at any scale a float holds.

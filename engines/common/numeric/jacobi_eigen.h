@@ -16,7 +16,7 @@ inline constexpr int kJacobiMaxSweepsPerThreshold = 100;
 enum class JacobiStatus {
   Converged,
   NotFinite,              // the off-diagonal holds an infinite or undefined value
-  BeyondSinglePrecision,  // an eigenvalue does not fit a float
+  BeyondSinglePrecision,  // an eigenvalue does not fit a float (or cannot be shown as one)
   NoConvergence,          // a threshold stage did not end within the sweep limit
 };
 

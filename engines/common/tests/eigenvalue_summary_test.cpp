@@ -80,7 +80,7 @@ const UnitsCase kUnitsCases[] = {
     {"BackWithinRange", {0x1p100f, 0x1p90f, -0x1p80f}, 20, true},
     {"LargestBeyondSinglePrecision", {0x1p100f, 1.0f}, 40, false},
     {"NegativeBeyondSinglePrecision", {0x1p100f, -0x1p110f}, 20, false},
-    {"LargestBelowTheNormalRange", {0x1p-100f, 0x1p-110f}, -30, false},
+    {"BelowTheNormalRangeKeepsWhatBitsItCan", {0x1p-100f, 0x1p-110f}, -30, true},
     {"SmallerOnesMayBeSubnormal", {1.0f, 0x1p-20f}, -120, true},
 };
 

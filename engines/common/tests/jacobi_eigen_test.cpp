@@ -390,7 +390,7 @@ TEST(JacobiEigen, EigenvalueBeyondSinglePrecisionStopsWithAMessage) {
     JacobiEigen(sink, 3, a, r);
     ADD_FAILURE() << "expected EngineError";
   } catch (const EngineError& e) {
-    EXPECT_NE(std::string(e.what()).find("AN EIGENVALUE EXCEEDS SINGLE PRECISION"),
+    EXPECT_NE(std::string(e.what()).find("AN EIGENVALUE LIES OUTSIDE SINGLE PRECISION"),
               std::string::npos)
         << e.what();
   }

@@ -114,6 +114,11 @@ void writeValues(RecordSink& out, std::string_view layout, std::span<const float
   writeFormatted(out, layout, items);
 }
 
+void writeValues(RecordSink& out, std::string_view layout, std::span<const double> values) {
+  std::vector<FormatItem> items(values.begin(), values.end());
+  writeFormatted(out, layout, items);
+}
+
 void writeNumbered(RecordSink& out, std::string_view plain, std::string_view labelled, std::int32_t number,
                    const std::string* label, std::span<const float> values) {
   std::vector<FormatItem> items;
@@ -199,7 +204,7 @@ void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<co
   }
 }
 
-void writeSumsOfSquares(RecordSink& out, std::span<const float> sumsOfSquares, float total) {
+void writeSumsOfSquares(RecordSink& out, std::span<const double> sumsOfSquares, double total) {
   writeFormatted(out, kSumsOfSquaresHeading, {});
   const auto line = Layout::cached(kStatisticsLine);
   for (std::size_t j = 0; j < sumsOfSquares.size(); ++j)
@@ -224,8 +229,8 @@ void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std:
   }
 }
 
-void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, float positiveSum,
-                      std::span<const float> positive, std::span<const float> percentages) {
+void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, double positiveSum,
+                      std::span<const double> positive, std::span<const float> percentages) {
   writeFormatted(out, kPositiveLayout, {positiveCount, positiveSum});
   writeValues(out, kEigenvaluesLayout, positive);
   writeValues(out, kPercentLayout, percentages);
@@ -235,11 +240,7 @@ void writeCumulativePercentages(RecordSink& out, std::span<const float> cumulati
   writeValues(out, kCumulativeLayout, cumulative);
 }
 
-void writeSquareRoots(RecordSink& out, std::span<const float> positive) {
-  std::vector<float> roots(positive.size());
-  for (std::size_t i = 0; i < positive.size(); ++i) roots[i] = std::sqrt(positive[i]);
-  writeValues(out, kRootsLayout, roots);
-}
+void writeSquareRoots(RecordSink& out, std::span<const double> roots) { writeValues(out, kRootsLayout, roots); }
 
 void writeEigenvectors(RecordSink& out, std::span<const float> vectors, std::int32_t n, std::int32_t count) {
   writeFormatted(out, kEigenvectorsHeading, {});

@@ -20,18 +20,7 @@ namespace {
 
 // Data whose squares leave single precision cannot have their statistics or matrix shown.
 const char* const kSquaresBeyondSinglePrecision =
-    "THE SQUARES OF THE DATA EXCEED SINGLE PRECISION (3.4E+38): RESCALING THE DATA HELPS";
-
-bool statisticsFitSinglePrecision(const VariableStatistics& s) {
-  const auto finite = [](std::span<const float> values) {
-    for (float v : values) {
-      if (!std::isfinite(v)) return false;
-    }
-    return true;
-  };
-  return std::isfinite(s.pooledVariance) && std::isfinite(s.totalSumOfSquares) && finite(s.deviations) &&
-         finite(s.variances) && finite(s.sumsOfSquares);
-}
+    "THE SQUARES OF THE DATA LIE OUTSIDE SINGLE PRECISION (1.2E-38 TO 3.4E+38): RESCALING THE DATA HELPS";
 
 }  // namespace
 
@@ -51,7 +40,7 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   }
   matrix_ = componentsMatrix(run.sums, static_cast<ComponentsType>(q.type));
   const VariableStatistics& s = matrix_.statistics;
-  if (!statisticsFitSinglePrecision(s)) throw EngineError(kSquaresBeyondSinglePrecision);
+  if (s.beyondSinglePrecision) throw EngineError(kSquaresBeyondSinglePrecision);
   writeVariableStatistics(f.both(), s.pooledVariance, s.means, s.deviations, s.variances, s.shares, variables);
   if (q.type == kCrossProductsType) writeSumsOfSquares(f.both(), s.sumsOfSquares, s.totalSumOfSquares);
   if (!s.zeroVariance.empty()) {
