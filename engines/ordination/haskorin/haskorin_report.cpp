@@ -219,13 +219,21 @@ void writeNotFiniteStop(RecordSink& out, std::int64_t object, std::int32_t varia
 void writeOneObjectStop(RecordSink& out) { writeFormatted(out, kOneObjectStop, {}); }
 
 void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std::int32_t order,
-                            Labels variables) {
+                            Labels variables, int scale) {
   writeFormatted(out, kMatrixHeading, {});
-  std::vector<float> row(static_cast<std::size_t>(order));
+  std::vector<double> row(static_cast<std::size_t>(order));
   for (std::int32_t j = 1; j <= order; ++j) {
-    for (std::int32_t k = 1; k <= order; ++k)
-      row[static_cast<std::size_t>(k - 1)] = packed[static_cast<std::size_t>(SemimatrixPosition(j, k) - 1)];
-    writeNumbered(out, kMatrixRow, kLabelledMatrixRow, j, variables.of(j), row);
+    for (std::int32_t k = 1; k <= order; ++k) {
+      const float a = packed[static_cast<std::size_t>(SemimatrixPosition(j, k) - 1)];
+      row[static_cast<std::size_t>(k - 1)] = std::ldexp(static_cast<double>(a), -scale);
+    }
+    std::vector<FormatItem> items;
+    items.reserve(row.size() + 2);
+    items.emplace_back(j);
+    const std::string* label = variables.of(j);
+    if (label != nullptr) items.emplace_back(std::string_view(*label));
+    items.insert(items.end(), row.begin(), row.end());
+    writeFormatted(out, label != nullptr ? kLabelledMatrixRow : kMatrixRow, items);
   }
 }
 

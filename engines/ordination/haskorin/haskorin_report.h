@@ -70,9 +70,9 @@ void writeZeroVarianceStop(RecordSink& out);
 // first in the objects' order; object and variable from 1) or by a single object.
 void writeNotFiniteStop(RecordSink& out, std::int64_t object, std::int32_t variable, float value);
 void writeOneObjectStop(RecordSink& out);
-// The analysed matrix, each row in full.
+// The analysed matrix, each row in full; `packed` holds it times 2^scale.
 void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std::int32_t order,
-                            Labels variables);
+                            Labels variables, int scale = 0);
 
 // The eigenvalue blocks: the positive count and sum, the positive eigenvalues, their percentages.
 void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, double positiveSum,

@@ -47,8 +47,11 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
     writeZeroVarianceStop(f.both());
     throw EngineError("");  // the report's message is the stop message
   }
-  if (q.detailed() || q.matrixOption == 2) {
-    // The matrix is shown in the data's units: a copy when it is held scaled.
+  // The matrix is shown in the data's units: the report's rows in double (four significant digits
+  // at any scale), the matrix file as the floats a program reads back, from a copy when the matrix
+  // is held scaled.
+  if (q.detailed()) writeResemblanceMatrix(f.both(), matrix_.packed, run.variables, variables, matrix_.scale);
+  if (q.matrixOption == 2) {
     std::vector<float> scaledBack;
     if (matrix_.scale != 0) {
       scaledBack = matrix_.packed;
@@ -57,12 +60,9 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
         if (std::isinf(a)) throw EngineError(kSquaresBeyondSinglePrecision);
       }
     }
-    const std::vector<float>& shown = matrix_.scale != 0 ? scaledBack : matrix_.packed;
-    if (q.detailed()) writeResemblanceMatrix(f.both(), shown, run.variables, variables);
-    if (q.matrixOption == 2) {
-      writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables, shown);
-      f.close(kMatrixFileChannel);
-    }
+    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables,
+                        matrix_.scale != 0 ? scaledBack : matrix_.packed);
+    f.close(kMatrixFileChannel);
   }
   run.matrix = std::move(matrix_.packed);
   run.matrixScale = matrix_.scale;

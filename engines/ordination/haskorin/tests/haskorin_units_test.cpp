@@ -105,6 +105,7 @@ class HaskorinUnits : public ::testing::TestWithParam<Case> {
     l.type = c.type;
     l.transpose = c.data.transpose;
     l.variableScores = 0;
+    l.printout = 1;  // the detailed report: the matrix and every share of variance
     l.data = "data.dat";
     Outcome o;
     kvtest::runEngine(o.run, kProgram, dir.path(), "HASKORIN.KV$", parameterFile(l));
