@@ -115,7 +115,11 @@ std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32
       bytes = addBytes(arrayBytes(objects, 2 * sizeof(std::int32_t)), code == kCodeGower ? packed : 0);
       break;
     case CoefficientFamily::GeneralizedDistance:
-      bytes = addBytes(arrayBytes(values, sizeof(float) + 2 * sizeof(double)),
+      // The data, a copy of it with its variables rescaled (data beyond the covariances' range),
+      // the objects and their images in double, one variable's values, and the covariance matrix
+      // with its inverse.
+      bytes = addBytes(addBytes(arrayBytes(values, 2 * sizeof(float) + 2 * sizeof(double)),
+                                arrayBytes(objects, sizeof(float))),
                        arrayBytes(arrayBytes(rows, rows), 2 * sizeof(float)));
       break;
     case CoefficientFamily::Ordinal:

@@ -50,8 +50,8 @@ Array obtainDissimilarities(EngineFrame& frame, Channel& data, const Coefficient
 
 // The bytes the producer of `code`'s dissimilarities holds besides the semimatrix itself (packed
 // float values of n objects): the data rows it reads (or transposes), the pair sums of PENROSE
-// SHAPE, the generalized distance's objects, their images and the covariance matrix with its
-// inverse. Counts from files saturate rather than wrap (byte_counts.h). Precondition: a defined
+// SHAPE, the generalized distance's rescaled copy of the data, its objects, their images and the
+// covariance matrix with its inverse. Counts from files saturate rather than wrap (byte_counts.h). Precondition: a defined
 // code.
 std::uint64_t coefficientWorkBytes(std::int32_t code, bool transpose, std::int32_t nrow, std::int32_t n);
 

@@ -28,7 +28,8 @@ std::string eigenanalysisFailure(const JacobiResult& result) {
       return "EIGENANALYSIS IMPOSSIBLE: THE MATRIX HOLDS AN INFINITE OR UNDEFINED VALUE\n" +
              std::string(kBeyondSinglePrecision);
     case JacobiStatus::BeyondSinglePrecision:
-      return "EIGENANALYSIS IMPOSSIBLE: AN EIGENVALUE EXCEEDS SINGLE PRECISION";
+      return "EIGENANALYSIS IMPOSSIBLE: AN EIGENVALUE LIES OUTSIDE SINGLE PRECISION (1.2E-38 TO 3.4E+38); "
+             "RESCALING THE DATA HELPS";
     case JacobiStatus::NoConvergence: {
       char threshold[64];
       std::snprintf(threshold, sizeof threshold, "%.6g", static_cast<double>(result.threshold));

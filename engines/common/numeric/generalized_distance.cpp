@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "power_of_two_scaling.h"
+
 namespace kv {
 
 namespace {
@@ -143,24 +145,21 @@ GeneralizedDistanceStatus generalizedDistance(
   // this once the values are large: the single-precision rounding left in the last pivots then
   // exceeds it, and the "inverse" is noise.
   if (nrow > 0 && ncol <= nrow) return GeneralizedDistanceStatus::Singular;
-  // The distance is the same in any units of each variable, but the covariances (the squares of
-  // the values) and their inverse must fit a float: a variable whose values reach beyond 2^60 (or
-  // stay below 2^-60) is first multiplied by the power of two that brings its largest near 1,
-  // exactly. Variables in range are taken as read.
+  // The distance is the same in any units of each variable, but the covariances (sums over the
+  // objects of squared deviations, each up to (2 max|x|)^2) and their inverse must fit a float: a
+  // variable whose covariances would leave single precision is first multiplied by its own power
+  // of two (power_of_two_scaling.h), exactly. Each variable has its own scale, so a tiny variable
+  // beside a huge one keeps its values. Variables in range are taken as read.
   std::vector<float> rescaled;
   const auto m = static_cast<std::size_t>(nrow);
+  const auto objects = static_cast<std::size_t>(ncol);
+  std::vector<float> variable(objects);
   for (std::size_t i = 0; i < m; ++i) {
-    float largest = 0.0f;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(ncol); ++k) {
-      const float v = a[k * m + i];
-      if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
-    }
-    if (!(largest > 0x1p60f || (largest > 0.0f && largest < 0x1p-60f))) continue;
+    for (std::size_t k = 0; k < objects; ++k) variable[k] = a[k * m + i];
+    const int e = powerOfTwoScaleExponent(variable, {2, 4.0 * static_cast<double>(std::max(ncol, 1)), 1});
+    if (e == 0) continue;
     if (rescaled.empty()) rescaled.assign(a.begin(), a.end());
-    const int e = std::ilogb(largest);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(ncol); ++k) {
-      rescaled[k * m + i] = std::ldexp(rescaled[k * m + i], -e);
-    }
+    for (std::size_t k = 0; k < objects; ++k) rescaled[k * m + i] = std::ldexp(rescaled[k * m + i], e);
   }
   if (!rescaled.empty()) a = rescaled;
   std::vector<float> c = covarianceMatrix(a, nrow, ncol);

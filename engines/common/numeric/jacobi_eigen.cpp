@@ -22,6 +22,7 @@
 
 #include "byte_counts.h"
 #include "packed_triangle.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 namespace {
@@ -788,34 +789,14 @@ void sortDiagonalOnly(std::int32_t n, std::span<float> a, std::span<float> r) {
   for (std::size_t j = 0; j < nn; ++j) r[j * nn + order[j]] = 1.0f;
 }
 
-// The power of two 2^e by which the matrix is multiplied before the rotations: 0 while its
-// Frobenius norm lies in [2^-24, 2^62], else the one that brings the norm into [1, 2). The norm is
-// summed in double, where no float's square overflows or underflows. A matrix holding an infinite
-// or undefined value is left as it is, for the sum of squares below to find.
-//
-// Why the range is safe: every element, and so every pivot and square root the rotations form,
-// stays within the norm, so no square exceeds 2^124. At the low end the final threshold is 1.0e-6
-// of the off-diagonal norm over n, and a pivot at it still squares to a normal float for orders up
-// to some hundred thousand when the norm is 2^-24.
+// The power of two 2^e by which the matrix is multiplied before the rotations
+// (power_of_two_scaling.h): the rotations sum the squares of the n^2 elements, and the last
+// threshold, 1.0e-6 of the off-diagonal norm over n, is a pivot whose square must stay normal, so
+// the smallest intermediate that matters is (1e-6 M / n)^2 for a largest element M. A matrix
+// holding an infinite or undefined value keeps it, for the sum of squares below to find.
 int scaleExponent(std::int64_t nn, std::span<const float> a) {
-  double squares = 0.0;
-  std::size_t pos = 0;
-  for (std::int64_t j = 0; j < nn; ++j) {
-    for (std::int64_t i = 0; i < j; ++i, ++pos) {
-      const double v = a[pos];
-      squares += 2.0 * v * v;
-    }
-    const double d = a[pos++];
-    squares += d * d;
-  }
-  if (!std::isfinite(squares) || squares == 0.0) return 0;
-  const double norm = std::sqrt(squares);
-  if (norm >= std::ldexp(1.0, -24) && norm <= std::ldexp(1.0, 62)) return 0;
-  return -std::ilogb(norm);
-}
-
-void scalePacked(std::span<float> a, std::size_t count, int e) {
-  for (std::size_t k = 0; k < count; ++k) a[k] = std::ldexp(a[k], e);
+  const double order = static_cast<double>(nn);
+  return powerOfTwoScaleExponent(a, {2, 2.0 * order * order, 1, 1.0e-12 / (order * order)});
 }
 
 // The rotations on a matrix whose norm is in range, as the plain algorithm makes them. The matrix
@@ -878,17 +859,22 @@ JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
   assert(static_cast<std::int64_t>(r.size()) >= nn * nn);
 
   const auto length = static_cast<std::size_t>(packedLength(nn));
-  const int e = scaleExponent(nn, a);
-  if (e != 0) scalePacked(a, length, e);
+  const int e = scaleExponent(nn, a.first(length));
+  scaleByPowerOfTwo(a.first(length), e);
   const JacobiResult result = rotateToDiagonal(n, a, r, progress, e);
   if (result.status != JacobiStatus::Converged || e == 0) return result;
-  scalePacked(a, length, -e);
+  scaleByPowerOfTwo(a.first(length), -e);
   for (std::int64_t i = 1; i <= nn; ++i) {
     if (std::isinf(a[static_cast<std::size_t>(SemimatrixPosition(i, i) - 1)])) {
       return {JacobiStatus::BeyondSinglePrecision};
     }
   }
   return result;
+}
+
+JacobiProgress progressInCallerUnits(const JacobiProgress& progress, int power) {
+  if (power == 0 || !progress) return progress;
+  return [progress, power](JacobiStep step, float threshold) { progress(step, std::ldexp(threshold, power)); };
 }
 
 std::uint64_t JacobiEigenWorkspaceBytes(std::int32_t n) {

@@ -16,7 +16,7 @@ inline constexpr int kJacobiMaxSweepsPerThreshold = 100;
 enum class JacobiStatus {
   Converged,
   NotFinite,              // the off-diagonal holds an infinite or undefined value
-  BeyondSinglePrecision,  // an eigenvalue does not fit a float
+  BeyondSinglePrecision,  // an eigenvalue does not fit a float (or cannot be shown as one)
   NoConvergence,          // a threshold stage did not end within the sweep limit
 };
 
@@ -37,13 +37,13 @@ using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
 // off-diagonal element at least the current threshold, which falls by the factor n per stage down to
 // 1.0e-6 of the off-diagonal norm divided by n.
 //
-// A matrix whose Frobenius norm lies outside [2^-24, 2^62] is first multiplied by the power of two
-// that brings the norm into [1, 2), and the eigenvalues (with the thresholds shown and returned)
-// by its inverse afterwards. Within that range every square the method forms fits a float as a
-// normal number; beyond it the sums of squares overflow (elements of 1e20, as a double-centred
-// matrix of distances of 1e10 holds) or underflow, and the rotations stall or turn undefined.
-// Scaling by a power of two is exact, and a matrix within the range is not touched, so its
-// results are those of the plain algorithm bit for bit.
+// A matrix whose sums of squares, or whose last pivots' squares, would leave the normal range of a
+// float is first multiplied by a power of two (power_of_two_scaling.h), and the eigenvalues (with
+// the thresholds shown and returned) by its inverse afterwards. Beyond that range the sums of
+// squares overflow (elements of 1e20, as a double-centred matrix of distances of 1e10 holds) or
+// underflow, and the rotations stall or turn undefined. Scaling by a power of two is exact, and a
+// matrix within the range is not touched, so its results are those of the plain algorithm bit for
+// bit.
 //
 // On success the diagonal of a holds the eigenvalues in descending order; the off-diagonal positions
 // hold what the rotations left. Column j of r (n x n, column by column) holds the eigenvector of the
@@ -56,6 +56,10 @@ using JacobiProgress = std::function<void(JacobiStep step, float threshold)>;
 // triangle.
 [[nodiscard]] JacobiResult JacobiEigen(std::int32_t n, std::span<float> a, std::span<float> r,
                                        const JacobiProgress& progress = {});
+
+// The progress of an eigen-analysis of a matrix that the caller multiplied by 2^(-power), shown in
+// the caller's units: each threshold times 2^power. power 0 gives `progress` itself.
+JacobiProgress progressInCallerUnits(const JacobiProgress& progress, int power);
 
 // The bytes JacobiEigen allocates for a matrix of order n (its working copies and rotation
 // records), besides the caller's a and r: what an engine adds to its own arrays when it checks

@@ -27,12 +27,13 @@ int unitExponent(float largest, int multipleOf) {
 }  // namespace
 
 int powerOfTwoScaleExponent(std::span<const float> values, const ScalingNeed& need) {
-  assert(need.degree >= 1 && need.degree <= 8 && need.multipleOf >= 1 && need.terms >= 1.0);
+  assert(need.degree >= 1 && need.degree <= 8 && need.multipleOf >= 1 && need.terms >= 1.0 &&
+         need.floor > 0.0 && need.floor <= 1.0);
   const float largest = largestFinite(values);
   if (largest == 0.0f) return 0;
   // In double a float to the eighth power, times any count of terms, stays finite and normal.
   const double power = std::pow(static_cast<double>(largest), need.degree);
-  if (need.terms * power <= 0x1p120 && power >= 0x1p-120) return 0;
+  if (need.terms * power <= 0x1p120 && need.floor * power >= 0x1p-120) return 0;
   return unitExponent(largest, need.multipleOf);
 }
 

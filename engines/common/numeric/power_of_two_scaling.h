@@ -4,9 +4,11 @@
 // Contract
 // - A computation declares what it forms from the values: the degree of its largest intermediate
 //   in them (1 for sums of values, 2 for squares and products, 4 for a product of two sums of
-//   squares) and how many such terms it may add up. M is the largest finite magnitude among the
-//   values; infinite and undefined values are ignored here and left for the computation to find.
-// - It scales only when needed: while terms x M^degree <= 2^120 and M^degree >= 2^-120 the
+//   squares), how many such terms it may add up, and the fraction of M^degree down to which its
+//   smallest intermediate that matters may reach (1 unless it says otherwise). M is the largest
+//   finite magnitude among the values; infinite and undefined values are ignored here and left
+//   for the computation to find.
+// - It scales only when needed: while terms x M^degree <= 2^120 and floor x M^degree >= 2^-120 the
 //   exponent is 0 and the values are taken as read, so at every ordinary scale the floats are those
 //   of the plain formulas. A zero or empty set is never scaled.
 // - Otherwise the values are multiplied by 2^e, e chosen so that M 2^e lies in [1/2, 2): in [1, 2)
@@ -16,9 +18,9 @@
 //   2^125 below M falls below the normal range: it keeps fewer bits or becomes 0. A computation in
 //   which such a small value matters beside a large one of another variable (a ratio per term, as
 //   in Canberra's distance) must not share one scale across them.
-// - A result of degree k in the values is brought back by multiplying by 2^(-k e) (powerOfTwo-
-//   Scaled with -k e); a result that itself lies beyond single precision then becomes infinite,
-//   which the caller refuses.
+// - A result of degree k in the values is brought back by multiplying by 2^(-k e)
+//   (scaleByPowerOfTwo with -k e); a result that itself lies beyond single precision then becomes
+//   infinite, which the caller refuses.
 #pragma once
 
 #include <span>
@@ -29,6 +31,7 @@ struct ScalingNeed {
   int degree = 1;       // of the largest intermediate, in the values
   double terms = 1.0;   // how many of them one sum may hold
   int multipleOf = 1;   // the exponent is a multiple of this (2 for a result under a square root)
+  double floor = 1.0;   // the smallest intermediate that must stay normal, as a fraction of M^degree
 };
 
 // The exponent e by which the computation multiplies its values (2^e), 0 in range; see above.

@@ -16,6 +16,7 @@
 #include "engine_error.h"
 #include "pair_sum_tiles.h"
 #include "packed_triangle.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 namespace {
@@ -190,7 +191,12 @@ struct ObjectTotals {
   std::vector<float> entropy;  // WT of code 25: sum of x ln x over x > 0
 };
 
-ObjectTotals objectTotals(const Input& in, std::int32_t code) {
+float scaledValue(const Input& in, std::int32_t t, std::int32_t j, int e) {
+  const float v = in.value(t, j);
+  return e == 0 ? v : std::ldexp(v, e);
+}
+
+ObjectTotals objectTotals(const Input& in, std::int32_t code, int e) {
   ObjectTotals totals;
   const auto ncol = static_cast<std::size_t>(in.ncol);
   const bool plain = code == 22 || code == 23 || code == 25;
@@ -200,7 +206,7 @@ ObjectTotals objectTotals(const Input& in, std::int32_t code) {
   if (code == 25) totals.entropy.assign(ncol, 0.0f);
   for (std::int32_t t = 0; t < in.nrow; ++t) {
     for (std::size_t j = 0; j < ncol; ++j) {
-      const float x = in.value(t, static_cast<std::int32_t>(j));
+      const float x = scaledValue(in, t, static_cast<std::int32_t>(j), e);
       totals.sum[j] += squares ? x * x : x;
       if (code == 25 && x > 0.0f) totals.entropy[j] += x * std::log(x);
     }
@@ -225,34 +231,10 @@ void quantitativeSums(const ObjectPanels<float>& x, std::span<float> d, Term ter
   });
 }
 
-// The power of two 2^e by which the quantitative codes divide the data before their sums, 0 when
-// the sums and products they form stay within single precision: `power` is the degree of the
-// largest intermediate in the values (1 for sums of values, 2 for sums of squares and products, 4
-// for the product of two sums of squares under the root of codes 36 and 37). With values of 1e9
-// that product overflows a float; with values of 1e20 (or 1e-20) the squares do. The sums are then
-// formed on the data times 2^-e, which lies near 1, and a coefficient of degree k in the values is
-// multiplied back by 2^(k e): exact, as every step is a product, quotient or root of values that
-// scale by powers of two. e is even so that code 40's square root scales back exactly. A result
-// that itself exceeds single precision comes back infinite, as an undefined pair.
-int dataScaleExponent(const Input& in, int power) {
-  float largest = 0.0f;
-  for (float v : in.rows) {
-    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
-  }
-  if (largest == 0.0f) return 0;
-  const double m = 2.0 * static_cast<double>(largest);
-  const double rows = static_cast<double>(std::max(in.nrow, 1));
-  const double big = power == 4 ? std::pow(rows * m * m, 2.0) : rows * std::pow(m, power);
-  const double small = power == 1 ? 1.0 : std::pow(static_cast<double>(largest), power);
-  if (big <= 0x1p120 && small >= 0x1p-120) return 0;
-  int e = std::ilogb(largest);
-  if (e % 2 != 0) ++e;
-  return e;
-}
-
 // The degree of the coefficient in the values (2 for code 40, whose result is of degree 1/2) and
-// of its largest intermediate; HORN's logarithms (code 25) do not scale, and its sums hold no
-// squares.
+// of its largest intermediate: 1 for sums of values, 2 for sums of squares and products, 4 for the
+// product of two sums of squares under the root of codes 36 and 37. With values of 1e9 that
+// product overflows a float; with values of 1e20 (or 1e-20) the squares do.
 struct Degrees {
   int result;  // in halves: 2 is degree 1
   int intermediate;
@@ -268,29 +250,42 @@ Degrees degreesOf(std::int32_t code) {
   }
 }
 
-void quantitativeInRange(const Input& in, std::int32_t code, std::span<float> d);
-
-void quantitative(const Input& in, std::int32_t code, std::span<float> d) {
-  const Degrees degrees = degreesOf(code);
-  const int e = code == 25 ? 0 : dataScaleExponent(in, degrees.intermediate);
-  if (e == 0) {
-    quantitativeInRange(in, code, d);
-    return;
-  }
-  std::vector<float> scaled(in.rows.begin(), in.rows.end());
-  for (float& v : scaled) v = std::ldexp(v, -e);
-  quantitativeInRange(Input{scaled, in.nrow, in.ncol}, code, d);
-  if (degrees.result == 0) return;
-  const int back = e * degrees.result / 2;
-  for (float& v : d) v = std::ldexp(v, back);
+// The power of two by which the quantitative codes multiply the data before their sums
+// (power_of_two_scaling.h): a sum over the variables of terms up to (2 max|x|)^k, or for codes 36
+// and 37 the product of two such sums of squares. The sums are then formed on values near 1, and a
+// coefficient of degree k in the values is multiplied back by 2^(-k e): exact, as every step is a
+// product, quotient or root of values that scale by powers of two; e is even so that code 40's
+// square root scales back exactly. A result that itself exceeds single precision comes back
+// infinite, as an undefined pair.
+// HORN's logarithms (code 25) do not scale. Canberra's terms (codes 33, 34) are ratios of each
+// variable's own values, below 1, that no sum can take out of range; one scale shared with a huge
+// variable would instead push a tiny variable's values below the normal range and its terms to 0.
+int dataScaleExponent(const Input& in, std::int32_t code) {
+  if (code == 25 || code == 33 || code == 34) return 0;
+  const int k = degreesOf(code).intermediate;
+  const double rows = static_cast<double>(std::max(in.nrow, 1));
+  const double terms = k == 4 ? rows * rows * 16.0 : rows * std::pow(2.0, k);
+  return powerOfTwoScaleExponent(in.rows, {k, terms, 2});
 }
 
-void quantitativeInRange(const Input& in, std::int32_t code, std::span<float> d) {
+void quantitativeInRange(const Input& in, std::int32_t code, int e, std::span<float> d);
+
+void quantitative(const Input& in, std::int32_t code, std::span<float> d) {
+  const int e = dataScaleExponent(in, code);
+  quantitativeInRange(in, code, e, d);
+  const int result = degreesOf(code).result;
+  if (e == 0 || result == 0) return;
+  scaleByPowerOfTwo(d, -e * result / 2);
+}
+
+// The sums on the data times 2^e, scaled as they are copied into the panels: no scaled copy of the
+// data is held besides them.
+void quantitativeInRange(const Input& in, std::int32_t code, int e, std::span<float> d) {
   ObjectPanels<float> x(in.nrow, in.ncol);
   for (std::int32_t t = 0; t < in.nrow; ++t) {
-    for (std::int32_t j = 0; j < in.ncol; ++j) x.at(t, j) = in.value(t, j);
+    for (std::int32_t j = 0; j < in.ncol; ++j) x.at(t, j) = scaledValue(in, t, j, e);
   }
-  const ObjectTotals totals = objectTotals(in, code);
+  const ObjectTotals totals = objectTotals(in, code, e);
   const std::vector<float>& W = totals.sum;
   const std::vector<float>& WT = totals.entropy;
   const float n = static_cast<float>(in.nrow);

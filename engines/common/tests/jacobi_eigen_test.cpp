@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Exponents, JacobiPowerOfTwoScale,
                            return (k < 0 ? "Minus" : "Plus") + std::to_string(std::abs(k));
                          });
 
-// At scale 1 the routine is the plain algorithm; the range it leaves alone reaches from a norm of
-// 2^-24 to one of 2^62, and a matrix within it is not scaled. Checked at both ends of the range.
+// At scale 1 the routine is the plain algorithm; a matrix whose squares and last pivots stay normal
+// is not scaled. Checked near both ends of that range for an order of 10.
 TEST(JacobiEigen, MatrixWithinTheRangeIsNotScaled) {
   constexpr std::int32_t n = 10;
   for (int k : {-20, 55}) {
@@ -390,7 +390,7 @@ TEST(JacobiEigen, EigenvalueBeyondSinglePrecisionStopsWithAMessage) {
     JacobiEigen(sink, 3, a, r);
     ADD_FAILURE() << "expected EngineError";
   } catch (const EngineError& e) {
-    EXPECT_NE(std::string(e.what()).find("AN EIGENVALUE EXCEEDS SINGLE PRECISION"),
+    EXPECT_NE(std::string(e.what()).find("AN EIGENVALUE LIES OUTSIDE SINGLE PRECISION"),
               std::string::npos)
         << e.what();
   }

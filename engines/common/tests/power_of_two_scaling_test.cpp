@@ -21,7 +21,8 @@ struct ScaleCase {
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Exponents worked by hand from the bounds terms x M^degree <= 2^120 and M^degree >= 2^-120.
+// Exponents worked by hand from the bounds terms x M^degree <= 2^120 and
+// floor x M^degree >= 2^-120.
 const ScaleCase kScaleCases[] = {
     {"OrdinaryValuesAreTakenAsRead", {0.0f, 3.5f, -87.0f, 1e4f}, {4, 1e6, 2}, 0},
     {"EmptySet", {}, {2, 1.0, 1}, 0},
@@ -36,6 +37,8 @@ const ScaleCase kScaleCases[] = {
     {"EvenExponentForTinyValues", {1e-20f}, {2, 1.0, 2}, 66},
     {"SumsOfValuesNearTheTopStay", {1e36f, 2e36f / 3.0f}, {1, 1.0, 1}, 0},
     {"ProductOfTwoSumsOfSquares", {1e9f}, {4, 12.0, 2}, -30},
+    {"FloorKeepsTheSmallestIntermediateNormal", {0x1p-10f}, {2, 1.0, 1, 0x1p-100}, 0},
+    {"FloorRaisesTheLowerBound", {0x1p-20f}, {2, 1.0, 1, 0x1p-90}, 20},
     {"InfiniteAndUndefinedValuesAreIgnored", {kInf, kNaN, -kInf, 1e30f}, {2, 4.0, 1}, -99},
     {"OnlyNonFiniteValues", {kInf, kNaN}, {2, 4.0, 1}, 0},
 };

@@ -7,6 +7,7 @@
 // resemblance_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -81,6 +82,20 @@ std::vector<Dataset> makeDatasets() {
     Dataset d = sets[0];
     d.name = name;
     for (float& v : d.rows) v *= factor;
+    sets.push_back(std::move(d));
+  }
+  // One huge and one tiny variable beside ordinary ones: a scale shared across the variables would
+  // push the tiny variable below the normal range, which changes the coefficients that weigh every
+  // variable's own ratio (Canberra) and must leave the others as they are.
+  {
+    Dataset d = sets[0];
+    d.name = "hugeAndTinyVariables";
+    float largest = 0.0f;
+    for (std::int32_t j = 0; j < d.ncol; ++j) largest = std::max(largest, d.value(0, j));
+    for (std::int32_t j = 0; j < d.ncol; ++j) {
+      d.rows[static_cast<std::size_t>(j)] *= 1e36f / largest;
+      d.rows[static_cast<std::size_t>(d.ncol + j)] *= 1e-12f;
+    }
     sets.push_back(std::move(d));
   }
   giveEveryObjectAPresenceAndAnAbsence(sets[1], 1.0f);
@@ -256,6 +271,18 @@ std::vector<Check> makeChecks() {
     add({set}, 40, 0, 0.0f, "40", Interpreter::Python, Tolerance{1e-5, 1e-6 * std::sqrt(factor)});
     add({set}, 23, 0, 0.0f, "23", Interpreter::R);
   }
+  // Every quantitative code on one huge and one tiny variable: those that scale the data, and
+  // Canberra, which must not.
+  for (std::int32_t code : {22, 24, 33, 34, 37}) {
+    add({"hugeAndTinyVariables"}, code, 0, 0.0f, std::to_string(code), Interpreter::Python);
+  }
+  // The huge variable makes every pair of objects almost parallel: 1 - cos is rounding of single
+  // precision (2^-23), and code 36's root of twice it reaches 5e-4 where the reference is 0.
+  add({"hugeAndTinyVariables"}, 36, 0, 0.0f, "36", Interpreter::Python, Tolerance{1e-5, 1e-3});
+  for (std::int32_t code : {31, 32, 35, 38, 40}) {
+    add({"hugeAndTinyVariables"}, code, 0, 0.0f, std::to_string(code), Interpreter::Python, Tolerance{1e-5, 1e30});
+  }
+  add({"hugeAndTinyVariables"}, 23, 0, 0.0f, "23", Interpreter::R);
   return checks;
 }
 

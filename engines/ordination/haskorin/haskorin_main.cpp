@@ -1,5 +1,6 @@
 // HASKORIN: principal components and correspondence analysis of a data matrix, report and result files.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -141,15 +142,25 @@ void dataPass(HaskorinRun& run, Channel& data) {
 void eigenanalysisStage(HaskorinRun& run) {
   EngineFrame& f = run.frame;
   run.eigen = componentsEigen(std::move(run.matrix), run.variables, run.parameters.axesRequested,
-                              eigenanalysisProgress(f.console()));
+                              eigenanalysisProgress(f.console()), run.matrixScale);
   const ComponentsEigen& e = run.eigen;
   if (e.status.status != JacobiStatus::Converged) throw EngineError(eigenanalysisFailure(e.status));
-  const auto positive = std::span<const float>(e.eigenvalues).first(static_cast<std::size_t>(e.positive.count));
-  writeEigenvalues(f.both(), e.positive.count, e.positive.sum, positive, e.percentages);
+  // Shown from the eigenvalues as the analysis found them, brought back in double: the same values
+  // as the floats in the data's units at ordinary scales, and exact where those left the normal
+  // range. The matrix scale is even, so the roots come back exactly too.
+  const auto count = static_cast<std::size_t>(e.positive.count);
+  std::vector<double> positive(count);
+  std::vector<double> roots(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    positive[k] = std::ldexp(static_cast<double>(e.matrixEigenvalues[k]), -e.scale);
+    roots[k] = std::ldexp(static_cast<double>(std::sqrt(e.matrixEigenvalues[k])), -e.scale / 2);
+  }
+  writeEigenvalues(f.both(), e.positive.count, std::ldexp(static_cast<double>(e.matrixPositiveSum), -e.scale),
+                   positive, e.percentages);
   writeEigenvalueFile(f.open(kResultFileChannel, kEigenvalueFileName), e.percentages);
   f.close(kResultFileChannel);
   writeCumulativePercentages(f.both(), e.cumulative);
-  writeSquareRoots(f.both(), positive);
+  writeSquareRoots(f.both(), roots);
   if (run.parameters.detailed()) writeEigenvectors(f.both(), e.vectors, run.variables, e.positive.count);
 }
 

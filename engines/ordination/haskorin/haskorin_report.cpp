@@ -114,6 +114,11 @@ void writeValues(RecordSink& out, std::string_view layout, std::span<const float
   writeFormatted(out, layout, items);
 }
 
+void writeValues(RecordSink& out, std::string_view layout, std::span<const double> values) {
+  std::vector<FormatItem> items(values.begin(), values.end());
+  writeFormatted(out, layout, items);
+}
+
 void writeNumbered(RecordSink& out, std::string_view plain, std::string_view labelled, std::int32_t number,
                    const std::string* label, std::span<const float> values) {
   std::vector<FormatItem> items;
@@ -199,7 +204,7 @@ void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<co
   }
 }
 
-void writeSumsOfSquares(RecordSink& out, std::span<const float> sumsOfSquares, float total) {
+void writeSumsOfSquares(RecordSink& out, std::span<const double> sumsOfSquares, double total) {
   writeFormatted(out, kSumsOfSquaresHeading, {});
   const auto line = Layout::cached(kStatisticsLine);
   for (std::size_t j = 0; j < sumsOfSquares.size(); ++j)
@@ -214,18 +219,26 @@ void writeNotFiniteStop(RecordSink& out, std::int64_t object, std::int32_t varia
 void writeOneObjectStop(RecordSink& out) { writeFormatted(out, kOneObjectStop, {}); }
 
 void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std::int32_t order,
-                            Labels variables) {
+                            Labels variables, int scale) {
   writeFormatted(out, kMatrixHeading, {});
-  std::vector<float> row(static_cast<std::size_t>(order));
+  std::vector<double> row(static_cast<std::size_t>(order));
   for (std::int32_t j = 1; j <= order; ++j) {
-    for (std::int32_t k = 1; k <= order; ++k)
-      row[static_cast<std::size_t>(k - 1)] = packed[static_cast<std::size_t>(SemimatrixPosition(j, k) - 1)];
-    writeNumbered(out, kMatrixRow, kLabelledMatrixRow, j, variables.of(j), row);
+    for (std::int32_t k = 1; k <= order; ++k) {
+      const float a = packed[static_cast<std::size_t>(SemimatrixPosition(j, k) - 1)];
+      row[static_cast<std::size_t>(k - 1)] = std::ldexp(static_cast<double>(a), -scale);
+    }
+    std::vector<FormatItem> items;
+    items.reserve(row.size() + 2);
+    items.emplace_back(j);
+    const std::string* label = variables.of(j);
+    if (label != nullptr) items.emplace_back(std::string_view(*label));
+    items.insert(items.end(), row.begin(), row.end());
+    writeFormatted(out, label != nullptr ? kLabelledMatrixRow : kMatrixRow, items);
   }
 }
 
-void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, float positiveSum,
-                      std::span<const float> positive, std::span<const float> percentages) {
+void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, double positiveSum,
+                      std::span<const double> positive, std::span<const float> percentages) {
   writeFormatted(out, kPositiveLayout, {positiveCount, positiveSum});
   writeValues(out, kEigenvaluesLayout, positive);
   writeValues(out, kPercentLayout, percentages);
@@ -235,11 +248,7 @@ void writeCumulativePercentages(RecordSink& out, std::span<const float> cumulati
   writeValues(out, kCumulativeLayout, cumulative);
 }
 
-void writeSquareRoots(RecordSink& out, std::span<const float> positive) {
-  std::vector<float> roots(positive.size());
-  for (std::size_t i = 0; i < positive.size(); ++i) roots[i] = std::sqrt(positive[i]);
-  writeValues(out, kRootsLayout, roots);
-}
+void writeSquareRoots(RecordSink& out, std::span<const double> roots) { writeValues(out, kRootsLayout, roots); }
 
 void writeEigenvectors(RecordSink& out, std::span<const float> vectors, std::int32_t n, std::int32_t count) {
   writeFormatted(out, kEigenvectorsHeading, {});

@@ -63,22 +63,22 @@ void writeVariableStatistics(RecordSink& out, float pooledVariance, std::span<co
                              std::span<const float> deviations, std::span<const float> variances,
                              std::span<const float> shares, Labels variables);
 // Cross products only: each variable's sum of squares about the origin and their total.
-void writeSumsOfSquares(RecordSink& out, std::span<const float> sumsOfSquares, float total);
+void writeSumsOfSquares(RecordSink& out, std::span<const double> sumsOfSquares, double total);
 // The message of a run stopped by a variable with zero variance.
 void writeZeroVarianceStop(RecordSink& out);
 // The messages of a principal components run stopped by a value that is not a finite number (the
 // first in the objects' order; object and variable from 1) or by a single object.
 void writeNotFiniteStop(RecordSink& out, std::int64_t object, std::int32_t variable, float value);
 void writeOneObjectStop(RecordSink& out);
-// The analysed matrix, each row in full.
+// The analysed matrix, each row in full; `packed` holds it times 2^scale.
 void writeResemblanceMatrix(RecordSink& out, std::span<const float> packed, std::int32_t order,
-                            Labels variables);
+                            Labels variables, int scale = 0);
 
 // The eigenvalue blocks: the positive count and sum, the positive eigenvalues, their percentages.
-void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, float positiveSum,
-                      std::span<const float> positive, std::span<const float> percentages);
+void writeEigenvalues(RecordSink& out, std::int32_t positiveCount, double positiveSum,
+                      std::span<const double> positive, std::span<const float> percentages);
 void writeCumulativePercentages(RecordSink& out, std::span<const float> cumulative);
-void writeSquareRoots(RecordSink& out, std::span<const float> positive);
+void writeSquareRoots(RecordSink& out, std::span<const double> roots);
 // Heading, then the first `count` eigenvectors of order n (column by column).
 void writeEigenvectors(RecordSink& out, std::span<const float> vectors, std::int32_t n, std::int32_t count);
 

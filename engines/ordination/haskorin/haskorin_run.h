@@ -50,6 +50,7 @@ struct HaskorinRun {
   Channel* records = nullptr;                     // the scratch file: one unformatted record an object
   DataPassSums sums;
   std::vector<float> matrix;                      // the packed matrix the eigen-analysis takes
+  int matrixScale = 0;                            // matrix holds the analysed one times 2^matrixScale
   ComponentsEigen eigen;
 
   HaskorinRun(EngineFrame& f, HaskorinParameters q) : frame(f), parameters(std::move(q)), sums(0, false) {}

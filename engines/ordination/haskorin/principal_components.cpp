@@ -4,14 +4,29 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "packed_triangle.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 
 namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+// The float nearest x, with the exponent range of a double: the float itself wherever it is
+// normal, and 24 significant bits still where a float would have left its normal range.
+double toSinglePrecision(double x) {
+  int exponent = 0;
+  const double fraction = std::frexp(x, &exponent);
+  return std::ldexp(static_cast<double>(static_cast<float>(fraction)), exponent);
+}
+
+// Eigenvalue k in the data's units, in double: exact where its float has left the normal range.
+double lambdaOf(const ComponentsEigen& eigen, std::int32_t k) {
+  return std::ldexp(static_cast<double>(eigen.matrixEigenvalues[at(k)]), -eigen.scale);
+}
 
 }  // namespace
 
@@ -111,19 +126,57 @@ ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type)
     if (!(deviation > 0.0)) s.zeroVariance.push_back(j + 1);
   }
   s.pooledVariance = static_cast<float>(pooled);
-  for (std::int32_t j = 0; j < p; ++j) s.shares[at(j)] = s.variances[at(j)] * 100.0f / s.pooledVariance;
+  // The shares are ratios of the variances: taken on the deviations times the power of two that
+  // keeps their squares normal (power_of_two_scaling.h), the floats of the plain formula at every
+  // scale, where the variances themselves may overflow or vanish.
+  {
+    std::vector<float> variances = s.deviations;
+    scaleByPowerOfTwo(variances, powerOfTwoScaleExponent(variances, {2, static_cast<double>(std::max(p, 1)), 1}));
+    double scaledPool = 0.0;
+    for (float& v : variances) {
+      scaledPool += static_cast<double>(v) * v;
+      v = v * v;
+    }
+    s.shares = eigenvaluePercentages(variances, p, static_cast<float>(scaledPool));
+  }
   if (type == ComponentsType::CrossProducts) {
     s.sumsOfSquares.resize(at(p));
     double total = 0.0;
     for (std::int32_t j = 0; j < p; ++j) {
       const double a = sums.crossProduct(j, j);
-      s.sumsOfSquares[at(j)] = static_cast<float>(a);
+      s.sumsOfSquares[at(j)] = toSinglePrecision(a);
       total += a;
     }
-    s.totalSumOfSquares = static_cast<float>(total);
+    s.totalSumOfSquares = toSinglePrecision(total);
+  }
+  const auto finite = [](const std::vector<float>& values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  };
+  const auto inRange = [](double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); };
+  if (!std::isfinite(s.pooledVariance) || !inRange(s.totalSumOfSquares) || !finite(s.deviations) ||
+      !finite(s.variances) || !std::all_of(s.sumsOfSquares.begin(), s.sumsOfSquares.end(), inRange)) {
+    s.beyondSinglePrecision = true;
   }
   if (!s.zeroVariance.empty()) return m;
 
+  // Cross products and covariances are of degree 2 in the data: each is rounded to float times
+  // 2^scale, the square of the power of two (power_of_two_scaling.h) that brings the root of the
+  // largest diagonal element near 1 when the elements would leave the normal range of a float.
+  // Scaled in double before the rounding, each float is the plain one times 2^scale.
+  if (type != ComponentsType::Correlations) {
+    double largest = 0.0;
+    for (std::int32_t j = 0; j < p; ++j) {
+      largest = std::max(largest, type == ComponentsType::CrossProducts ? sums.crossProduct(j, j)
+                                                                           : sums.covariance(j, j));
+    }
+    const double root = std::sqrt(largest);
+    if (root > static_cast<double>(std::numeric_limits<float>::max())) {
+      m.scale = -2 * std::ilogb(root);
+    } else {
+      const float shown = static_cast<float>(root);
+      m.scale = 2 * powerOfTwoScaleExponent(std::span<const float>(&shown, 1), {2, 1.0, 1});
+    }
+  }
   m.packed.resize(at(packedLength(p)));
   for (std::int32_t k = 0; k < p; ++k) {
     for (std::int32_t j = 0; j <= k; ++j) {
@@ -139,27 +192,38 @@ ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type)
           a = j == k ? 1.0 : sums.covariance(j, k) / (m.deviations[at(j)] * m.deviations[at(k)]);
           break;
       }
-      m.packed[at(packedIndex(j, k))] = static_cast<float>(a);
+      m.packed[at(packedIndex(j, k))] = static_cast<float>(m.scale == 0 ? a : std::ldexp(a, m.scale));
     }
   }
   return m;
 }
 
 ComponentsEigen componentsEigen(std::vector<float> packed, std::int32_t variables,
-                                std::int32_t axesRequested, const JacobiProgress& progress) {
+                                std::int32_t axesRequested, const JacobiProgress& progress, int scale) {
   ComponentsEigen e;
+  const std::vector<float> diagonal = packedDiagonal(packed, variables);
   e.vectors.resize(at(variables) * at(variables));
-  e.status = JacobiEigen(variables, packed, e.vectors, progress);
+  e.status = JacobiEigen(variables, packed, e.vectors, progressInCallerUnits(progress, -scale));
+  e.status.threshold = std::ldexp(e.status.threshold, -scale);
   if (e.status.status != JacobiStatus::Converged) {
     e.vectors.clear();
     return e;
   }
+  // The count, the sum and the percentages are found in the matrix's units, where every eigenvalue
+  // is a normal float, and the eigenvalues then brought back to the data's.
   e.eigenvalues = packedDiagonal(packed, variables);
-  e.positive = positiveEigenvalues(e.eigenvalues);
+  e.positive = positiveEigenvalues(e.eigenvalues, e.vectors, diagonal);
   e.percentages = eigenvaluePercentages(e.eigenvalues, e.positive.count, e.positive.sum);
   e.cumulative = e.percentages;
   accumulatePercentages(e.cumulative);
   e.axes = std::max(0, std::min(e.positive.count, axesRequested));
+  e.matrixEigenvalues = e.eigenvalues;
+  e.scale = scale;
+  e.matrixPositiveSum = e.positive.sum;
+  if (!eigenvaluesInCallerUnits(e.eigenvalues, e.positive, -scale)) {
+    e.status.status = JacobiStatus::BeyondSinglePrecision;
+    e.vectors.clear();
+  }
   return e;
 }
 
@@ -180,7 +244,7 @@ ComponentScores componentScores(const ComponentsMatrix& matrix, const Components
   std::vector<double> divisor(at(r), 1.0);
   if (!crossProducts && objectScoring == ObjectScoring::ToUnity) {
     for (std::int32_t k = 0; k < r; ++k)
-      divisor[at(k)] = std::sqrt(static_cast<double>(eigen.eigenvalues[at(k)])) * rootOfDegrees;
+      divisor[at(k)] = std::sqrt(lambdaOf(eigen, k)) * rootOfDegrees;
   }
   // The eigenvectors of the kept components, widened once.
   std::vector<double> u(at(p) * at(r));
@@ -242,7 +306,7 @@ ComponentScores componentScores(const ComponentsMatrix& matrix, const Components
 
   const double objects = static_cast<double>(n);
   for (std::int32_t k = 0; k < r; ++k) {
-    const double lambda = eigen.eigenvalues[at(k)];
+    const double lambda = lambdaOf(eigen, k);
     const double* uk = u.data() + at(k) * at(p);
     float* g = s.variables.data() + at(k) * at(p);
     if (crossProducts) {
@@ -283,13 +347,13 @@ ComponentScores componentScores(const ComponentsMatrix& matrix, const Components
         total = 0.0;
         for (std::int32_t t = 0; t < eigen.positive.count; ++t) {
           const double v = eigen.vectors[at(t) * at(p) + at(j)];
-          total += v * v * eigen.eigenvalues[at(t)];
+          total += v * v * lambdaOf(eigen, t);
         }
       }
       for (std::int32_t k = 0; k < r; ++k) {
         const double v = u[at(k) * at(p) + at(j)];
         s.variablePercentages[at(k) * at(p) + at(j)] =
-            static_cast<float>(v * v * 100.0 * eigen.eigenvalues[at(k)] / total);
+            static_cast<float>(v * v * 100.0 * lambdaOf(eigen, k) / total);
       }
     }
   }

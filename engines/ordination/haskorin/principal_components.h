@@ -61,8 +61,12 @@ struct VariableStatistics {
   // Variables (from 1) whose deviation is 0 or not a number: they stop the run.
   std::vector<std::int32_t> zeroVariance;
   // Cross products only: each variable's sum of squares about the origin, and their total.
-  std::vector<float> sumsOfSquares;
-  float totalSumOfSquares = 0.0f;
+  // Each rounded to single precision's 24 significant bits, though not to its exponent range: they
+  // are shown to four significant digits, which a float below its normal range has lost.
+  std::vector<double> sumsOfSquares;
+  double totalSumOfSquares = 0.0;
+  // A statistic beyond single precision: the data's squares cannot be shown in their units.
+  bool beyondSinglePrecision = false;
 };
 
 // The variable statistics and the matrix to analyse: raw cross products (type 1), covariances
@@ -77,6 +81,7 @@ struct ComponentsMatrix {
   std::vector<double> means;         // the statistics' means and deviations before rounding
   std::vector<double> deviations;
   std::vector<float> packed;
+  int scale = 0;                     // packed holds the matrix times 2^scale: 0 at ordinary scales
 };
 ComponentsMatrix componentsMatrix(const DataPassSums& sums, ComponentsType type);
 
@@ -89,9 +94,18 @@ struct ComponentsEigen {
   std::vector<float> cumulative;     // their running sums
   std::vector<float> vectors;        // variables x variables, eigenvector k in column k
   std::int32_t axes = 0;             // components kept: the request, at most the positive count
+  // As found on the matrix times 2^scale: the report and the scores take them from there, in
+  // double, where a float in the data's units may have left its normal range.
+  std::vector<float> matrixEigenvalues;
+  float matrixPositiveSum = 0.0f;
+  int scale = 0;
 };
+// `packed` holds the matrix times 2^scale (ComponentsMatrix::scale); the eigenvalues come back in
+// the data's units, and a status of BeyondSinglePrecision when they cannot be shown there. A
+// component counts when its eigenvalue lies above a bound of its own scale (positiveEigenvalues with
+// the eigenvectors and the diagonal).
 ComponentsEigen componentsEigen(std::vector<float> packed, std::int32_t variables,
-                                std::int32_t axesRequested, const JacobiProgress& progress);
+                                std::int32_t axesRequested, const JacobiProgress& progress, int scale = 0);
 
 // The scaling of the variable scores (loadings), by the code the parameter file gives it.
 enum class VariableScoring : std::int32_t { Correlations = 0, Covariances = 1, Eigenvectors = 2 };

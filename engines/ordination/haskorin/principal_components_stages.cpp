@@ -1,6 +1,7 @@
 // The principal components stages of a HASKORIN run: statistics, matrix, scores, files and plots.
 #include "principal_components_stages.h"
 
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -9,10 +10,19 @@
 #include "engine_error.h"
 #include "haskorin_report.h"
 #include "matrix_view.h"
+#include "power_of_two_scaling.h"
 #include "printer_scatter_plot.h"
 #include "score_file.h"
 
 namespace kv {
+
+namespace {
+
+// Data whose squares leave single precision cannot have their statistics or matrix shown.
+const char* const kSquaresBeyondSinglePrecision =
+    "THE SQUARES OF THE DATA LIE OUTSIDE SINGLE PRECISION (1.2E-38 TO 3.4E+38): RESCALING THE DATA HELPS";
+
+}  // namespace
 
 void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   EngineFrame& f = run.frame;
@@ -29,17 +39,31 @@ void PrincipalComponentsStages::matrixStage(HaskorinRun& run) {
   }
   matrix_ = componentsMatrix(run.sums, static_cast<ComponentsType>(q.type));
   const VariableStatistics& s = matrix_.statistics;
+  if (s.beyondSinglePrecision) throw EngineError(kSquaresBeyondSinglePrecision);
   writeVariableStatistics(f.both(), s.pooledVariance, s.means, s.deviations, s.variances, s.shares, variables);
   if (q.type == kCrossProductsType) writeSumsOfSquares(f.both(), s.sumsOfSquares, s.totalSumOfSquares);
   if (!s.zeroVariance.empty()) {
     f.stopWithBlock(writeZeroVarianceStop);
   }
-  if (q.detailed()) writeResemblanceMatrix(f.both(), matrix_.packed, run.variables, variables);
+  // The matrix is shown in the data's units: the report's rows in double (four significant digits
+  // at any scale), the matrix file as the floats a program reads back, from a copy when the matrix
+  // is held scaled.
+  if (q.detailed()) writeResemblanceMatrix(f.both(), matrix_.packed, run.variables, variables, matrix_.scale);
   if (q.matrixOption == 2) {
-    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables, matrix_.packed);
+    std::vector<float> scaledBack;
+    if (matrix_.scale != 0) {
+      scaledBack = matrix_.packed;
+      scaleByPowerOfTwo(scaledBack, -matrix_.scale);
+      for (float a : scaledBack) {
+        if (std::isinf(a)) throw EngineError(kSquaresBeyondSinglePrecision);
+      }
+    }
+    writeSemimatrixFile(f.channel(kMatrixFileChannel), " Matrix from ", run.title, run.variables,
+                        matrix_.scale != 0 ? scaledBack : matrix_.packed);
     f.close(kMatrixFileChannel);
   }
   run.matrix = std::move(matrix_.packed);
+  run.matrixScale = matrix_.scale;
 }
 
 void PrincipalComponentsStages::scoreStage(HaskorinRun& run) {

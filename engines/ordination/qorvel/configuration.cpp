@@ -13,6 +13,7 @@
 #endif
 
 #include "matrix_view.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 namespace {
@@ -123,9 +124,9 @@ NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span
   assert(n >= 1 && d >= 1 && d <= kMaxScalingDimensions);
   if (normalizeAsGiven(n, d, configuration) == NormalizeStatus::Ok) return NormalizeStatus::Ok;
   // Coordinates so large that their sums or squares overflow a float, or so small that the squares
-  // vanish, still describe a configuration: it is brought to a largest magnitude between 1/2 and 1
-  // by a power of two (exact, but for values that fall below the normal range beside the largest)
-  // and normalised from there. Only coordinates that are not all finite, or all equal, are
+  // vanish, still describe a configuration: it is brought to a largest magnitude between 1 and 2
+  // by a power of two (power_of_two_scaling.h: exact, but for values that fall below the normal
+  // range beside the largest) and normalised from there. Only coordinates that are not all finite, or all equal, are
   // degenerate. Ordinary configurations never come here, so their floats are those of the plain
   // normalisation.
   const std::size_t entries = static_cast<std::size_t>(n) * static_cast<std::size_t>(d);
@@ -135,10 +136,8 @@ NormalizeStatus NormalizeConfiguration(std::int32_t n, std::int32_t d, std::span
     largest = std::max(largest, std::fabs(configuration[e]));
   }
   if (largest == 0.0f) return NormalizeStatus::Degenerate;
-  int exponent = 0;
-  static_cast<void>(std::frexp(largest, &exponent));
   std::vector<float> scaled(configuration.begin(), configuration.begin() + static_cast<std::ptrdiff_t>(entries));
-  for (float& c : scaled) c = std::ldexp(c, -exponent);
+  scaleByPowerOfTwo(scaled, powerOfTwoUnitExponent(scaled));
   if (normalizeAsGiven(n, d, scaled) != NormalizeStatus::Ok) return NormalizeStatus::Degenerate;
   std::copy(scaled.begin(), scaled.end(), configuration.begin());
   return NormalizeStatus::Ok;

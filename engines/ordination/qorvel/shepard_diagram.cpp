@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 namespace {
@@ -31,9 +32,10 @@ struct Scale {
   float ymin = 0.0f;
   float ymax = 0.0f;
   float yr = 0.0f;
-  // The dissimilarity axis is held in units of `unit`, a power of two: 1 at every ordinary scale
-  // (the floats are then those of the plain formulas), 2^64 where the dissimilarities reach beyond
-  // 2^100, so that their range and the products of a cell position with it stay finite.
+  // The dissimilarity axis is held in units of `unit`, a power of two (power_of_two_scaling.h): 1
+  // at every ordinary scale (the floats are then those of the plain formulas), else near the
+  // largest dissimilarity, so that their range and the products of a cell position with it stay
+  // finite and normal.
   float unit = 1.0f;
 };
 
@@ -56,8 +58,8 @@ Scale scaleOf(ShepardMode mode, std::span<const float> y, std::span<const float>
     for (float v : x2) widen(v, xmin, xmax);
     float ymin = y[0], ymax = y[0];
     for (float v : y) widen(v, ymin, ymax);
-    constexpr float kLarge = 0x1p100f;
-    if (std::fabs(ymin) > kLarge || std::fabs(ymax) > kLarge) s.unit = 0x1p64f;
+    // The grid forms a cell position (up to 110) times the range (up to twice the largest).
+    s.unit = std::ldexp(1.0f, -powerOfTwoScaleExponent(y, {1, 2.0 * kCellRows, 1}));
     s.xmin = xmin;
     s.xr = xmax - xmin;
     s.ymin = ymin / s.unit;

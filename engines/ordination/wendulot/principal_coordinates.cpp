@@ -8,6 +8,7 @@
 #include "coefficient_catalogue.h"
 #include "matrix_view.h"
 #include "packed_triangle.h"
+#include "power_of_two_scaling.h"
 
 namespace kv {
 
@@ -64,11 +65,30 @@ PrincipalCoordinates principalCoordinates(std::vector<float> d, std::int32_t n,
                                           const JacobiProgress& progress) {
   const auto nn = static_cast<std::size_t>(n);
   PrincipalCoordinates p;
-  transformDissimilarities(d, dissimilarityExponent(coefficientCode));
+  const std::int32_t k = dissimilarityExponent(coefficientCode);
+  // -0.5 d^k is formed on d times 2^e (power_of_two_scaling.h), so that its squares, and the
+  // centred elements (up to twice the largest d^k), stay normal; e is even for k = 1, so that the
+  // coordinates, of degree k/2 in d, scale back exactly. Every step after it is exact under a power
+  // of two, so the eigenvectors are those of the unscaled matrix and the eigenvalues, counts and
+  // percentages are found in the scaled units and brought back by 2^(-k e).
+  const int e = powerOfTwoScaleExponent(d, {k, 4.0, k == 1 ? 2 : 1});
+  const int back = -k * e;
+  scaleByPowerOfTwo(d, e);
+  transformDissimilarities(d, k);
   std::vector<float> rowMeans(nn);
   doubleCentre(d, n, rowMeans);
+  if (back != 0) {
+    // A matrix that cannot be shown in the caller's units has no eigenvalues to show there either.
+    float largest = 0.0f;
+    for (float a : d) largest = std::max(largest, std::fabs(a));
+    if (std::isinf(std::ldexp(largest, back))) {
+      p.eigen.status = JacobiStatus::BeyondSinglePrecision;
+      return p;
+    }
+  }
   p.vectors.resize(nn * nn);
-  p.eigen = JacobiEigen(n, d, p.vectors, progress);
+  p.eigen = JacobiEigen(n, d, p.vectors, progressInCallerUnits(progress, back));
+  p.eigen.threshold = std::ldexp(p.eigen.threshold, back);
   if (p.eigen.status != JacobiStatus::Converged) return p;
 
   p.eigenvalues = packedDiagonal(d, n);
@@ -80,6 +100,10 @@ PrincipalCoordinates principalCoordinates(std::vector<float> d, std::int32_t n,
   p.coordinates.assign(p.vectors.begin(),
                        p.vectors.begin() + static_cast<std::ptrdiff_t>(nn * static_cast<std::size_t>(p.axes)));
   scaleToCoordinates(p.coordinates, n, p.axes, p.eigenvalues);
+  scaleByPowerOfTwo(p.coordinates, back / 2);
+  if (!eigenvaluesInCallerUnits(p.eigenvalues, p.positive, back)) {
+    p.eigen.status = JacobiStatus::BeyondSinglePrecision;
+  }
   return p;
 }
 

@@ -1,6 +1,7 @@
-// HASKORIN's count of positive eigenvalues, on data of lower rank than the matrix order and in
-// large units, against R: the eigenvalues that are zero in exact arithmetic come out as rounding
-// noise and must not count as axes, in the report or in EIGENV.KV$.
+// HASKORIN's count of positive eigenvalues, on data of lower rank than the matrix order, of graded
+// variances and in large units, against R: the eigenvalues that are zero in exact arithmetic come
+// out as rounding noise and must not count as axes, in the report or in EIGENV.KV$, and the small
+// real ones must.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,6 +46,13 @@ const Case kCases[] = {
     // the single-precision sums of the eigen-analysis.
     {"CovariancesTimes1e9", 2, "USArrests * 1e9", "eigen(cov(x), symmetric = TRUE)$values"},
     {"CovariancesTimes1e15", 2, "USArrests * 1e15", "eigen(cov(x), symmetric = TRUE)$values"},
+    // varechem's 14 variables in their own units: a full-rank matrix of graded diagonal, whose two
+    // smallest eigenvalues (0.0137 and 0.0061 beside 64057) are real and computed accurately.
+    {"VarechemCovariances", 2, "varechem", "eigen(cov(x), symmetric = TRUE)$values"},
+    {"USArrestsCorrelations", 3, "USArrests", "eigen(cor(x), symmetric = TRUE)$values"},
+    // Six objects span five dimensions of deviations from their mean, whatever the variables.
+    {"FewerObjectsThanVariables", 2, "{ y <- dune[1:6, ]; y[, apply(y, 2, var) > 0] }",
+     "{ e <- eigen(cov(x), symmetric = TRUE)$values; e[e > 1e-9 * e[1]] }"},
 };
 
 class HaskorinEigenvalueCount : public ::testing::TestWithParam<Case> {
@@ -56,7 +64,7 @@ class HaskorinEigenvalueCount : public ::testing::TestWithParam<Case> {
   static const std::string& referenceRun() {
     static const std::string error = [] {
       std::string script =
-          "suppressMessages(library(vegan)); data(dune)\n"
+          "suppressMessages(library(vegan)); data(dune); data(varechem)\n"
           "out <- function(name, x, e) {\n"
           "  x <- as.matrix(x)\n"
           "  con <- file(paste0(name, '.dat'), 'wb')\n"
