@@ -170,7 +170,7 @@ class HelpWindowTest : public QObject {
     QTextBrowser& browser = window.browser();
     QTextDocument& document = *browser.document();
     // The browser lays the page out at its own width, part by part; asking for the size finishes
-    // that layout, and the scroll bars follow it at once. The page's width is the browser's.
+    // that layout. Nothing here sets the page's width: setting it would measure another page.
     const qreal laidOutWidth = document.documentLayout()->documentSize().width();
     for (const char* start : {"printf", "0123456789"}) {
       const QTextCursor found = document.find(QString::fromLatin1(start));
@@ -178,9 +178,10 @@ class HelpWindowTest : public QObject {
       const QTextBlock block = found.block();
       QVERIFY2(block.layout()->lineCount() > 1, start);
     }
-    // Nothing is left beyond the right edge: the sideways scroll bar has nothing to scroll.
+    // Nothing is left beyond the right edge: the sideways scroll bar has nothing to scroll once the
+    // bars have settled (one appearing narrows the page and lays it out again).
     QScrollBar* sideways = browser.horizontalScrollBar();
-    QVERIFY2(sideways->maximum() == 0, qPrintable(QStringLiteral("page %1 wide, viewport %2, scrolls %3")
+    QTRY_VERIFY2(sideways->maximum() == 0, qPrintable(QStringLiteral("page %1 wide, viewport %2, scrolls %3")
                                                         .arg(laidOutWidth)
                                                         .arg(browser.viewport()->width())
                                                         .arg(sideways->maximum())));
