@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Engines, NotFiniteValue, ::testing::ValuesIn(kEngines),
 // then end inside a line.
 class SemimatrixRowShort : public ::testing::TestWithParam<Engine> {};
 
+// The engines that read a semimatrix in the table; the others read raw data there.
+std::vector<Engine> semimatrixReaders() {
+  std::vector<Engine> readers;
+  std::copy_if(std::begin(kEngines), std::end(kEngines), std::back_inserter(readers),
+               [](const Engine& e) { return std::string(e.data) == kSemimatrix; });
+  return readers;
+}
+
 TEST_P(SemimatrixRowShort, IsWarnedOfInTheWindowAndTheReport) {
   const Engine& engine = GetParam();
-  if (std::string(engine.data) != kSemimatrix) GTEST_SKIP() << engine.name << " reads raw data in this table";
   kvtest::ScratchDir dir("bad-input-semimatrix");
   const std::string data = withRecord(kSemimatrix, 4, " 2 1") + " 0.000\r\n";
   const kvtest::RunResult r = runEngine(engine, dir.path(), {data}, false);
@@ -86,7 +94,7 @@ TEST_P(SemimatrixRowShort, IsWarnedOfInTheWindowAndTheReport) {
   EXPECT_EQ(std::count(report.begin(), report.end(), warning), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SemimatrixRowShort, ::testing::ValuesIn(kEngines),
+INSTANTIATE_TEST_SUITE_P(Engines, SemimatrixRowShort, ::testing::ValuesIn(semimatrixReaders()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Labels were cut at their eighth byte, inside the "ü" of "Ärger über", and a NUL passed into the

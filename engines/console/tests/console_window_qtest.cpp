@@ -285,11 +285,13 @@ void ConsoleWindowTest::paneFollowsTheEndUnlessScrolledBack() {
   writeEngine("SULVI", block + "printf '%0400d\\r\\n' 0\n" + QByteArray(wait).replace("%1", "go1") + block +
                            QByteArray(wait).replace("%1", "go2") + block + kStopTail);
   ConsoleWindow& window = openWindow("SULVI");
-  QScrollBar* bar = window.findChild<QPlainTextEdit*>("inputOutputPane")->verticalScrollBar();
+  auto* pane = window.findChild<QPlainTextEdit*>("inputOutputPane");
+  QScrollBar* bar = pane->verticalScrollBar();
   QSignalSpy ended(&window, &ConsoleWindow::engineEnded);
   window.startEngine();
   QTRY_COMPARE_WITH_TIMEOUT(window.lines().size(), 201, 10000);
-  QTest::qWait(100);
+  // Settled once the sideways bar has taken its room, however long the painting took.
+  QTRY_VERIFY_WITH_TIMEOUT(pane->horizontalScrollBar()->isVisible(), 10000);
   QVERIFY(bar->maximum() > 0);
   QCOMPARE(bar->value(), bar->maximum());
 

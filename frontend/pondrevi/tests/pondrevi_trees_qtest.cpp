@@ -369,7 +369,7 @@ class PondreviTreesTest : public QObject {
     popup(landscape ? "Print1" : "Printportrait1")->trigger();
 
     const std::optional<testing::PrintedPage> page = testing::printedPage(p("tree.pdf"));
-    if (!page) QSKIP("the printed page cannot be read back");
+    if (!page) return;  // skipped without pdftotext; failed when no readable PDF was printed
     const QList<testing::PrintedWord> printed = page->wordsStartingWith(QStringLiteral("Label"));
     QVERIFY2(printed.size() >= (isDendrogram ? labels : 4), qPrintable(QString::number(printed.size())));
     const QFont font = chartFont(fontFromSetting(t.state().graphics.font(FontRole::ObjectLabel)));

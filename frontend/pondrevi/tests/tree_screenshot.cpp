@@ -130,7 +130,10 @@ int main(int argc, char** argv) {
       dialogs.expectPrint(pdf);
       click(chart, run.print);
       page = testing::printedImage(pdf, 60);
-      if (page.isNull()) std::fprintf(stderr, "%s: the printed page could not be rendered\n", run.picture);
+      if (page.isNull()) {
+        std::fprintf(stderr, "%s: the printed page could not be rendered\n", run.picture);
+        return 1;
+      }
     }
     if (!dialogs.finished() || !watchdog.closed().isEmpty()) {
       std::fprintf(stderr, "%s: %s\n", run.picture, qPrintable(dialogs.report()));

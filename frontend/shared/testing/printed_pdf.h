@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 #include <optional>
+#include <source_location>
 
 namespace kv::frontend::testing {
 
@@ -24,12 +25,18 @@ struct PrintedPage {
   QList<PrintedWord> wordsStartingWith(const QString& prefix) const;
 };
 
-// The first page of pdf; nothing (with a warning naming the reason) when pdftotext is missing or
-// fails. A missing tool is a skip for the caller, not a pass.
-std::optional<PrintedPage> printedPage(const QString& pdf);
+// Both readers give nothing when the page was not read back, and have then already given the
+// verdict at the caller's line, which only returns:
+// - the tool (Debian package poppler-utils) is not installed: the test is skipped;
+// - the PDF is missing, empty or unreadable, or the tool fails on it: the test fails, naming the
+//   file and the reason. A print job that wrote no PDF is a fault, never a skip.
+// Outside a test function (the screenshot programs) the reason is a warning and the caller fails.
 
-// The first page of pdf rendered at dpi pixels per inch; a null image when pdftoppm is missing
-// or fails.
-QImage printedImage(const QString& pdf, int dpi);
+// The first page of pdf.
+std::optional<PrintedPage> printedPage(const QString& pdf,
+                                       std::source_location caller = std::source_location::current());
+
+// The first page of pdf rendered at dpi pixels per inch; a null image when not read back.
+QImage printedImage(const QString& pdf, int dpi, std::source_location caller = std::source_location::current());
 
 }  // namespace kv::frontend::testing

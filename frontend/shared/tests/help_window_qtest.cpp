@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -168,16 +169,22 @@ class HelpWindowTest : public QObject {
     QCOMPARE(shownFile(window), QStringLiteral("GOVIR.md"));
     QTextBrowser& browser = window.browser();
     QTextDocument& document = *browser.document();
-    document.adjustSize();
+    // The browser lays the page out at its own width, part by part; asking for the size finishes
+    // that layout. Nothing here sets the page's width: setting it would measure another page.
+    const qreal laidOutWidth = document.documentLayout()->documentSize().width();
     for (const char* start : {"printf", "0123456789"}) {
       const QTextCursor found = document.find(QString::fromLatin1(start));
       QVERIFY2(!found.isNull(), start);
       const QTextBlock block = found.block();
       QVERIFY2(block.layout()->lineCount() > 1, start);
     }
-    // Nothing is left beyond the right edge: no part of the page needs a sideways scroll.
-    QVERIFY2(document.documentLayout()->documentSize().width() <= browser.viewport()->width() + 1,
-             qPrintable(QString::number(document.documentLayout()->documentSize().width())));
+    // Nothing is left beyond the right edge: the sideways scroll bar has nothing to scroll once the
+    // bars have settled (one appearing narrows the page and lays it out again).
+    QScrollBar* sideways = browser.horizontalScrollBar();
+    QTRY_VERIFY2(sideways->maximum() == 0, qPrintable(QStringLiteral("page %1 wide, viewport %2, scrolls %3")
+                                                        .arg(laidOutWidth)
+                                                        .arg(browser.viewport()->width())
+                                                        .arg(sideways->maximum())));
   }
 
   // The help folder the build puts beside the programs: the start page made from the README leads

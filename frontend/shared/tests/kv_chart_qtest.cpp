@@ -3,9 +3,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "demo_chart.h"
 #include "installed_fonts.h"
 #include "kv_chart.h"
+#include "printed_pdf.h"
 
 using namespace kv::frontend;
 
@@ -512,7 +511,7 @@ class KvChartTest : public QObject {
     QCOMPARE(runs, 2);
     const QImage printed = printToImage(chart, dir.filePath(QStringLiteral("hook.pdf")));
     QCOMPARE(runs, 3);
-    QVERIFY(!printed.isNull());
+    if (printed.isNull()) return;
     QVERIFY2(near(printed.pixel(at), Qt::magenta, 40), qPrintable(describe(printed, at)));
   }
 
@@ -541,7 +540,7 @@ class KvChartTest : public QObject {
     chart.setChartSize({640, 480});
     const QImage bitmap = chart.toImage();
     const QImage printed = printToImage(chart, dir.filePath(QStringLiteral("demo.pdf")));
-    QVERIFY(!printed.isNull());
+    if (printed.isNull()) return;
     QCOMPARE(printed.size(), bitmap.size());
     const ChartMapping map = chart.mapping();
     int probes = 0;
@@ -574,13 +573,8 @@ class KvChartTest : public QObject {
 
  private:
   // Prints the chart on a PDF page of the chart's size at 96 pixels per inch and renders the
-  // page back at that resolution with pdftoppm.
+  // page back at that resolution. A null image has skipped the test (no pdftoppm) or failed it.
   QImage printToImage(const KvChart& chart, const QString& pdf) {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty()) {
-      qWarning("pdftoppm (Debian package poppler-utils) is missing");
-      return {};
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -588,16 +582,11 @@ class KvChartTest : public QObject {
     printer.setPageSize(QPageSize(QSizeF(px.width() * 0.75, px.height() * 0.75), QPageSize::Point));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setFullPage(true);
-    if (!chart.print(printer, printer.paperRect(QPrinter::DevicePixel).toRect())) return {};
-    QProcess p;
-    const QString base = pdf.left(pdf.size() - 4);
-    p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                       pdf, base});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-      qWarning("pdftoppm failed: %s", p.readAllStandardError().constData());
+    if (!chart.print(printer, printer.paperRect(QPrinter::DevicePixel).toRect())) {
+      QTest::qFail("the chart was not printed", __FILE__, __LINE__);
       return {};
     }
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return testing::printedImage(pdf, 96);
   }
 };
 

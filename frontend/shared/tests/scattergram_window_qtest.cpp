@@ -440,7 +440,7 @@ class ScattergramWindowTest : public QObject {
     dialogs_->expectPrint(path(QStringLiteral("tall.pdf")));
     item(landscape ? "Print1" : "Printportrait1")->trigger();
     const QImage page = testing::printedImage(path(QStringLiteral("tall.pdf")), 50);
-    if (page.isNull()) QSKIP("the printed page cannot be rendered");
+    if (page.isNull()) return;  // skipped without pdftoppm; failed when no readable PDF was printed
     QCOMPARE(page.width() > page.height(), landscape);
     QRect panel;
     for (int y = 0; y < page.height(); ++y) {

@@ -1,21 +1,50 @@
 // The test support itself: the scripted dialogs catch surprises, the watchdog ends real dialogs,
-// and the grid model serves a large matrix without formatting it up front.
+// the grid model serves a large matrix without formatting it up front, and a printed page is read
+// back or the test fails.
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QtTest>
+#include <optional>
 
 #include "data_grid_model.h"
 #include "dialog_watchdog.h"
+#include "printed_pdf.h"
 #include "qt_conversions.h"
 #include "qt_dialogs.h"
 #include "scripted_dialogs.h"
 
 using namespace kv::frontend;
+
+namespace {
+
+enum class Reader { Words, Picture };
+
+// Reads pdf back with the reader; true when something came back.
+bool readBack(Reader reader, const QString& pdf) {
+  if (reader == Reader::Words) return testing::printedPage(pdf).has_value();
+  return !testing::printedImage(pdf, 30).isNull();
+}
+
+// PATH set to an empty folder for the guard's life: the poppler tools are not found.
+class ToolsHidden {
+ public:
+  ToolsHidden() : path_(qgetenv("PATH")) { qputenv("PATH", empty_.path().toLocal8Bit()); }
+  ~ToolsHidden() { qputenv("PATH", path_); }
+
+ private:
+  QTemporaryDir empty_;
+  QByteArray path_;
+};
+
+}  // namespace
 
 class TestSupportTest : public QObject {
   Q_OBJECT
@@ -135,6 +164,84 @@ class TestSupportTest : public QObject {
                                    opened.path().toStdString());
     const QString expected = QFileInfo(inOpenFolder ? opened.path() : saved.path()).canonicalFilePath();
     QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(), expected);
+  }
+
+  // A page printed here reads back: its words where they were drawn, and a picture with ink.
+  void printedPageReadsBack() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    {
+      QPdfWriter writer(pdf);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setResolution(72);  // one unit a point
+      QPainter painter(&writer);
+      painter.setFont(QFont(QStringLiteral("Sans Serif"), 20));
+      painter.drawText(QPointF(100, 200), QStringLiteral("Printed"));
+    }
+    const std::optional<testing::PrintedPage> page = testing::printedPage(pdf);
+    if (!page) return;  // skipped without the tool
+    QVERIFY(qAbs(page->size.width() - 595) < 2 && qAbs(page->size.height() - 842) < 2);
+    const QList<testing::PrintedWord> words = page->wordsStartingWith(QStringLiteral("Printed"));
+    QCOMPARE(words.size(), 1);
+    QVERIFY2(words.first().box.contains(QPointF(110, 195)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(words.first().box.x())
+                                                                     .arg(words.first().box.y())
+                                                                     .arg(words.first().box.width())
+                                                                     .arg(words.first().box.height())));
+    const QImage picture = testing::printedImage(pdf, 72);
+    if (picture.isNull()) return;
+    QVERIFY(qAbs(picture.width() - 595) <= 1 && qAbs(picture.height() - 842) <= 1);
+    int ink = 0;
+    for (int y = 170; y < 210; ++y)
+      for (int x = 95; x < 200; ++x) ink += qGray(picture.pixel(x, y)) < 128;
+    QVERIFY(ink > 50);
+  }
+
+  // A print job that wrote no page, or a broken one, fails the test that reads it; only a missing
+  // tool is a skip. A missing or empty file fails even where the tools are not installed.
+  void unreadablePrintedPageFails_data() {
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("toolsHidden");
+    const struct {
+      const char* name;
+      bool written;
+      const char* content;
+      bool toolsHidden;
+    } kFiles[] = {{"no file, no tools", false, "", true},
+                  {"empty file, no tools", true, "", true},
+                  {"not a PDF, no tools", true, "<html>page</html>", true},
+                  {"broken PDF", true, "%PDF-1.4\n1 0 obj << /Type /Catalog >>\n", false}};
+    for (const Reader reader : {Reader::Words, Reader::Picture}) {
+      for (const auto& f : kFiles) {
+        QTest::addRow("%s, %s", reader == Reader::Words ? "words" : "picture", f.name)
+            << int(reader) << f.written << QByteArray(f.content) << f.toolsHidden;
+      }
+    }
+  }
+  void unreadablePrintedPageFails() {
+    QFETCH(int, reader);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, toolsHidden);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    if (written) {
+      QFile file(pdf);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    }
+    const char* tool = Reader(reader) == Reader::Words ? "pdftotext" : "pdftoppm";
+    if (!toolsHidden && QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("poppler-utils is not installed");
+    std::optional<ToolsHidden> hidden;
+    if (toolsHidden) hidden.emplace();
+    // The reader's own failure is the expected one; had it passed, the check below is an XPASS.
+    QEXPECT_FAIL("", "the reader fails the test", Continue);
+    const bool read = readBack(Reader(reader), pdf);
+    hidden.reset();
+    QVERIFY(!read);
   }
 
   void largeMatrixModel() {
