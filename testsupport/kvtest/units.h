@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/engine_run.h"
+#include "kvtest/files.h"
+#include "kvtest/reference.h"
 #include "kvtest/report_lines.h"
 
 namespace kvtest {
@@ -32,6 +35,44 @@ inline std::string inUnits(const std::string& text, int exponent) {
     out += line + "\r\n";
   }
   return out;
+}
+
+// Writes `text` to `file` in the units 10^exponent (as read when the exponent is 0).
+inline void writeInUnits(const std::filesystem::path& file, const std::string& text, int exponent) {
+  writeFile(file, exponent == 0 ? text : inUnits(text, exponent));
+}
+
+// R's USArrests (50 states, 4 variables) as the data file "USArrests.dat" of `batch`, with the
+// digits to read every value back: the states as the file's columns or as its rows.
+enum class UsArrestsLayout { StatesAsColumns, StatesAsRows };
+inline std::string usArrestsData(ReferenceBatch& batch, UsArrestsLayout layout) {
+  const bool rows = layout == UsArrestsLayout::StatesAsRows;
+  const std::string script = std::string("x <- as.matrix(USArrests); dimnames(x) <- NULL\n") +
+                             (rows ? "" : "x <- t(x)\n") +
+                             "con <- file('USArrests.dat', 'wb')\n"
+                             "writeLines(c('USArrests', paste(nrow(x), ncol(x))), con, sep = '\\r\\n')\n"
+                             "for (i in seq_len(nrow(x))) writeLines(paste(format(x[i, ], digits = 9), collapse = ' '), con, sep = '\\r\\n')\n"
+                             "close(con)\n";
+  EXPECT_EQ(batch.run(Interpreter::R, script), "");
+  return readFile(batch / "USArrests.dat");
+}
+
+// Whether a run stopped without a marker, saying that its values leave single precision and that
+// rescaling the data helps: the one refusal allowed at the far ends of the range.
+inline bool refusedForTheRange(const EngineOutcome& o) {
+  for (const std::string& l : o.console) {
+    if (l.find("SINGLE PRECISION") != std::string::npos && l.find("RESCALING THE DATA HELPS") != std::string::npos) {
+      return o.status != 0 && !o.marker.has_value();
+    }
+  }
+  return false;
+}
+
+// Rows of numbers as one vector, row after row.
+inline std::vector<double> flat(const std::vector<std::vector<double>>& rows) {
+  std::vector<double> v;
+  for (const auto& row : rows) v.insert(v.end(), row.begin(), row.end());
+  return v;
 }
 
 // Whether a line shows an infinite or undefined value as the engines print them.

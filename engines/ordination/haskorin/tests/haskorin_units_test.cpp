@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,23 +81,12 @@ class HaskorinUnits : public ::testing::TestWithParam<Case> {
   }
   static std::string dataText(const Data& d) {
     if (!d.fromR) return kvtest::readFile(fs::path(KV_EXAMPLES_DIR) / (std::string(d.name) + ".dat"));
-    static const std::string error = batch().run(
-        Interpreter::R,
-        "x <- as.matrix(USArrests); dimnames(x) <- NULL\n"
-        "con <- file('USArrests.dat', 'wb')\n"
-        "writeLines(c('USArrests', paste(nrow(x), ncol(x))), con, sep = '\\r\\n')\n"
-        "for (i in seq_len(nrow(x))) writeLines(paste(format(x[i, ], digits = 9), collapse = ' '), con, sep = '\\r\\n')\n"
-        "close(con)\n");
-    EXPECT_EQ(error, "");
-    return kvtest::readFile(batch() / "USArrests.dat");
+    return kvtest::usArrestsData(batch(), kvtest::UsArrestsLayout::StatesAsRows);
   }
   static Outcome run(const Case& c, int exponent) {
     kvtest::ScratchDir dir("haskorin-units");
     const std::string text = dataText(c.data);
-    {
-      std::ofstream out(dir / "data.dat", std::ios::binary);
-      out << (exponent == 0 ? text : kvtest::inUnits(text, exponent));
-    }
+    kvtest::writeInUnits(dir / "data.dat", text, exponent);
     Launch l;
     l.rows = c.data.rows;
     l.cols = c.data.cols;
@@ -122,22 +110,6 @@ class HaskorinUnits : public ::testing::TestWithParam<Case> {
   }
 };
 
-std::vector<double> flat(const std::vector<std::vector<double>>& rows) {
-  std::vector<double> v;
-  for (const auto& row : rows) v.insert(v.end(), row.begin(), row.end());
-  return v;
-}
-
-bool refusedForTheRange(const kvtest::EngineOutcome& o) {
-  bool names = false;
-  for (const std::string& l : o.console) {
-    if (l.find("SINGLE PRECISION") != std::string::npos && l.find("RESCALING THE DATA HELPS") != std::string::npos) {
-      names = true;
-    }
-  }
-  return o.status != 0 && !o.marker.has_value() && names;
-}
-
 TEST_P(HaskorinUnits, GiveTheAnalysisOfTheDataAsReadOrSayWhyNot) {
   const Case& c = GetParam();
   if (c.data.fromR) KV_REQUIRE_REFERENCE(Interpreter::R);
@@ -145,7 +117,7 @@ TEST_P(HaskorinUnits, GiveTheAnalysisOfTheDataAsReadOrSayWhyNot) {
   ASSERT_TRUE(p.run.marker.has_value());
   const Outcome s = run(c, c.exponent);
   const bool ordinary = c.exponent >= -20 && c.exponent <= 15;
-  if (!ordinary && refusedForTheRange(s.run)) return;
+  if (!ordinary && kvtest::refusedForTheRange(s.run)) return;
   ASSERT_EQ(s.run.status, 0);
   ASSERT_TRUE(s.run.marker.has_value());
   ASSERT_FALSE(kvtest::showsNonFinite(s.run.report));
@@ -156,8 +128,8 @@ TEST_P(HaskorinUnits, GiveTheAnalysisOfTheDataAsReadOrSayWhyNot) {
             p.run.report.at(kvtest::findLineContaining(p.run.report, countLine)));
 
   // EIGENV.KV$: the count, then percentages, which carry no unit.
-  const std::vector<double> pf = flat(kvtest::numberRows(p.eigenvalueFile, 0, p.eigenvalueFile.size()));
-  const std::vector<double> sf = flat(kvtest::numberRows(s.eigenvalueFile, 0, s.eigenvalueFile.size()));
+  const std::vector<double> pf = kvtest::flat(kvtest::numberRows(p.eigenvalueFile, 0, p.eigenvalueFile.size()));
+  const std::vector<double> sf = kvtest::flat(kvtest::numberRows(s.eigenvalueFile, 0, s.eigenvalueFile.size()));
   ASSERT_EQ(sf.size(), pf.size());
   ASSERT_FALSE(pf.empty());
   EXPECT_EQ(sf[0], pf[0]);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,23 +89,12 @@ class WendulotUnits : public ::testing::TestWithParam<Case> {
   }
   static std::string dataText(const Data& d) {
     if (!d.fromR) return kvtest::readFile(fs::path(KV_EXAMPLES_DIR) / (std::string(d.name) + ".dat"));
-    static const std::string error = batch().run(
-        Interpreter::R,
-        "x <- as.matrix(USArrests); dimnames(x) <- NULL\n"
-        "con <- file('USArrests.dat', 'wb')\n"
-        "writeLines(c('USArrests', paste(ncol(x), nrow(x))), con, sep = '\\r\\n')\n"
-        "for (j in seq_len(ncol(x))) writeLines(paste(format(x[, j], digits = 9), collapse = ' '), con, sep = '\\r\\n')\n"
-        "close(con)\n");
-    EXPECT_EQ(error, "");
-    return kvtest::readFile(batch() / "USArrests.dat");
+    return kvtest::usArrestsData(batch(), kvtest::UsArrestsLayout::StatesAsColumns);
   }
   static Outcome run(const Case& c, int exponent) {
     kvtest::ScratchDir dir("wendulot-units");
     const std::string text = dataText(c.data);
-    {
-      std::ofstream out(dir / "data.dat", std::ios::binary);
-      out << (exponent == 0 ? text : kvtest::inUnits(text, exponent));
-    }
+    kvtest::writeInUnits(dir / "data.dat", text, exponent);
     char line[160];
     std::snprintf(line, sizeof line, "%4d\r\n%10d%10d%3d%5d%3d%3d %5d %s%5d%3d\r\n", c.code, c.data.variables,
                   c.data.objects, 0, 0, 0, 0, 2, "2.0E+0000", 2, 0);
@@ -134,25 +122,9 @@ std::vector<double> eigenvalues(const std::vector<std::string>& report) {
   return v;
 }
 
-std::vector<double> flat(const std::vector<std::vector<double>>& rows) {
-  std::vector<double> v;
-  for (const auto& row : rows) v.insert(v.end(), row.begin(), row.end());
-  return v;
-}
-
 std::string positiveCount(const std::vector<std::string>& report) {
   const std::size_t at = kvtest::findLine(report, "  NUMBER OF POSITIVE EIGENVALUES");
   return at + 1 < report.size() ? report[at + 1] : "";
-}
-
-bool refusedForTheRange(const kvtest::EngineOutcome& o) {
-  bool names = false;
-  for (const std::string& l : o.console) {
-    if (l.find("SINGLE PRECISION") != std::string::npos && l.find("RESCALING THE DATA HELPS") != std::string::npos) {
-      names = true;
-    }
-  }
-  return o.status != 0 && !o.marker.has_value() && names;
 }
 
 TEST_P(WendulotUnits, GiveTheAnalysisOfTheDataAsReadOrSayWhyNot) {
@@ -161,7 +133,7 @@ TEST_P(WendulotUnits, GiveTheAnalysisOfTheDataAsReadOrSayWhyNot) {
   const Outcome& p = plain(c);
   const Outcome s = run(c, c.exponent);
   const bool ordinary = c.exponent >= -20 && c.exponent <= 15;
-  if (!s.run.marker.has_value() && !ordinary && refusedForTheRange(s.run)) return;
+  if (!s.run.marker.has_value() && !ordinary && kvtest::refusedForTheRange(s.run)) return;
   // Otherwise the run ends as the data as read do: a marker, or the same stop after its results.
   ASSERT_EQ(s.run.marker.has_value(), p.run.marker.has_value());
   ASSERT_EQ(s.run.status, p.run.status);
@@ -178,8 +150,8 @@ TEST_P(WendulotUnits, GiveTheAnalysisOfTheDataAsReadOrSayWhyNot) {
 
   // EIGENV.KV$: the count, then percentages, which carry no unit.
   ASSERT_FALSE(p.eigenvalueFile.empty());
-  const std::vector<double> pf = flat(kvtest::numberRows(p.eigenvalueFile, 0, p.eigenvalueFile.size()));
-  const std::vector<double> sf = flat(kvtest::numberRows(s.eigenvalueFile, 0, s.eigenvalueFile.size()));
+  const std::vector<double> pf = kvtest::flat(kvtest::numberRows(p.eigenvalueFile, 0, p.eigenvalueFile.size()));
+  const std::vector<double> sf = kvtest::flat(kvtest::numberRows(s.eigenvalueFile, 0, s.eigenvalueFile.size()));
   ASSERT_EQ(sf.size(), pf.size());
   EXPECT_EQ(sf.at(0), pf.at(0));
   for (std::size_t i = 1; i < pf.size(); ++i) EXPECT_NEAR(sf[i], pf[i], 1e-3) << "percentage " << i;
