@@ -1,7 +1,7 @@
-// Input files that are readable but wrong, on all twenty engines: an empty counts line stops the
-// run before anything is written, a value that is not a number is named where it stands, a
-// semimatrix row that slipped is warned of, and labels that UTF-8 or control characters would
-// break reach the reports whole.
+// Input files that are readable but wrong, on every engine that reads them: an empty counts line
+// stops the run before anything is written, a value that is not a number is named where it
+// stands, a semimatrix row that slipped is warned of, and labels that UTF-8 or control characters
+// would break reach the reports whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,7 +103,6 @@ class LabelCharacters : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(LabelCharacters, ReachTheWindowAndTheReportWhole) {
   const Engine& engine = GetParam();
-  if (engine.labelled == nullptr) GTEST_SKIP() << engine.name << " reads no object labels in this table";
   kvtest::ScratchDir dir("bad-input-labels");
   Files files{engine.data};
   files.labels = "6\r\n\xC3\x84rger \xC3\xBC" "ber\r\nBirch\r\nCe" + std::string(1, '\0') +
@@ -118,7 +117,7 @@ TEST_P(LabelCharacters, ReachTheWindowAndTheReportWhole) {
   EXPECT_NE(shown.find("Ce dar"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LabelCharacters, ::testing::ValuesIn(kEngines),
+INSTANTIATE_TEST_SUITE_P(Engines, LabelCharacters, ::testing::ValuesIn(labelledEngines()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
