@@ -42,10 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Engines, EmptyCountsLine, ::testing::ValuesIn(kEngines)
 // data rows names the value where it stands, and writes no result.
 class NotFiniteValue : public ::testing::TestWithParam<Engine> {};
 
+// The engines that read data rows in the table; the others read a semimatrix there.
+std::vector<Engine> dataRowReaders() {
+  std::vector<Engine> readers;
+  std::copy_if(std::begin(kEngines), std::end(kEngines), std::back_inserter(readers),
+               [](const Engine& e) { return std::string(e.data) != kSemimatrix; });
+  return readers;
+}
+
 TEST_P(NotFiniteValue, IsNamedWhereItStands) {
   const Engine& engine = GetParam();
   const std::string data = engine.data;
-  if (data == kSemimatrix) GTEST_SKIP() << engine.name << " reads a semimatrix in this table";
   kvtest::ScratchDir dir("bad-input-not-finite");
   // The second value of the second data row; the grouped file holds one value a line.
   std::string message = "in.dat, record 4: the value in row 2, column 2 is NaN, not a finite number";
@@ -65,7 +72,7 @@ TEST_P(NotFiniteValue, IsNamedWhereItStands) {
   EXPECT_EQ(kvtest::readFile(dir.path() / "in.dat"), bad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, NotFiniteValue, ::testing::ValuesIn(kEngines),
+INSTANTIATE_TEST_SUITE_P(Engines, NotFiniteValue, ::testing::ValuesIn(dataRowReaders()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A semimatrix row one value short, made up by one value added at the end of the file, shifted
