@@ -1,7 +1,7 @@
-// Input files that are readable but wrong, on all twenty engines: an empty counts line stops the
-// run before anything is written, a value that is not a number is named where it stands, a
-// semimatrix row that slipped is warned of, and labels that UTF-8 or control characters would
-// break reach the reports whole.
+// Input files that are readable but wrong, on every engine that reads them: an empty counts line
+// stops the run before anything is written, a value that is not a number is named where it
+// stands, a semimatrix row that slipped is warned of, and labels that UTF-8 or control characters
+// would break reach the reports whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,10 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Engines, EmptyCountsLine, ::testing::ValuesIn(kEngines)
 // data rows names the value where it stands, and writes no result.
 class NotFiniteValue : public ::testing::TestWithParam<Engine> {};
 
+// The engines that read data rows in the table; the others read a semimatrix there.
+std::vector<Engine> dataRowReaders() {
+  std::vector<Engine> readers;
+  std::copy_if(std::begin(kEngines), std::end(kEngines), std::back_inserter(readers),
+               [](const Engine& e) { return std::string(e.data) != kSemimatrix; });
+  return readers;
+}
+
 TEST_P(NotFiniteValue, IsNamedWhereItStands) {
   const Engine& engine = GetParam();
   const std::string data = engine.data;
-  if (data == kSemimatrix) GTEST_SKIP() << engine.name << " reads a semimatrix in this table";
   kvtest::ScratchDir dir("bad-input-not-finite");
   // The second value of the second data row; the grouped file holds one value a line.
   std::string message = "in.dat, record 4: the value in row 2, column 2 is NaN, not a finite number";
@@ -65,7 +72,7 @@ TEST_P(NotFiniteValue, IsNamedWhereItStands) {
   EXPECT_EQ(kvtest::readFile(dir.path() / "in.dat"), bad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, NotFiniteValue, ::testing::ValuesIn(kEngines),
+INSTANTIATE_TEST_SUITE_P(Engines, NotFiniteValue, ::testing::ValuesIn(dataRowReaders()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A semimatrix row one value short, made up by one value added at the end of the file, shifted
@@ -103,7 +110,6 @@ class LabelCharacters : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(LabelCharacters, ReachTheWindowAndTheReportWhole) {
   const Engine& engine = GetParam();
-  if (engine.labelled == nullptr) GTEST_SKIP() << engine.name << " reads no object labels in this table";
   kvtest::ScratchDir dir("bad-input-labels");
   Files files{engine.data};
   files.labels = "6\r\n\xC3\x84rger \xC3\xBC" "ber\r\nBirch\r\nCe" + std::string(1, '\0') +
@@ -118,7 +124,7 @@ TEST_P(LabelCharacters, ReachTheWindowAndTheReportWhole) {
   EXPECT_NE(shown.find("Ce dar"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LabelCharacters, ::testing::ValuesIn(kEngines),
+INSTANTIATE_TEST_SUITE_P(Engines, LabelCharacters, ::testing::ValuesIn(labelledEngines()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kvtest/engine_run.h"
@@ -102,6 +103,28 @@ inline const Engine kEngines[] = {
      "         3         6     3  0  0  0\r\n" "@DATA@\r\n" "nothing\r\n" "@OUT@\r\n" "0\r\n",
      "         3         6     3  2  0  0\r\n@DATA@\r\n@LAB@\r\n@OUT@\r\n0\r\n"},
 };
+
+// The engines whose row has a labelled form.
+inline std::vector<Engine> labelledEngines() {
+  std::vector<Engine> engines;
+  for (const Engine& e : kEngines) {
+    if (e.labelled != nullptr) engines.push_back(e);
+  }
+  return engines;
+}
+
+// Every engine with every case, engine by engine as ::testing::Combine pairs them, leaving out the
+// cases that read object labels (`labels`) on the engines that read none.
+template <class Case, std::size_t N>
+std::vector<std::tuple<Engine, Case>> engineCases(const Case (&cases)[N]) {
+  std::vector<std::tuple<Engine, Case>> pairs;
+  for (const Engine& e : kEngines) {
+    for (const Case& c : cases) {
+      if (!c.labels || e.labelled != nullptr) pairs.emplace_back(e, c);
+    }
+  }
+  return pairs;
+}
 
 inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

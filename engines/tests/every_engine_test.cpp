@@ -1,8 +1,9 @@
 // Every engine on the stops and the warnings they share: a run that stops never loses a user's
 // file, and the warnings that data may have been misread reach the report as well as the window.
 //
-// Every case of a table runs on every engine of engine_table.h and compares the checksum of each
-// file the folder held before the run with the file after it.
+// Every case of a table runs on every engine of engine_table.h (a case with labels on the engines
+// that read them) and compares the checksum of each file the folder held before the run with the
+// file after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,7 +115,6 @@ class EngineStop : public ::testing::TestWithParam<std::tuple<Engine, Stop>> {};
 
 TEST_P(EngineStop, KeepsEveryFile) {
   const auto& [engine, stop] = GetParam();
-  if (stop.labels && engine.labelled == nullptr) GTEST_SKIP() << engine.name << " reads no object labels";
   kvtest::ScratchDir dir("every-engine-stop");
   Files files{engine.data};
   stop.prepare(files);
@@ -125,7 +125,7 @@ TEST_P(EngineStop, KeepsEveryFile) {
   expectStopLeaves(dir.path(), engine.parameterFile, before, r, stop.message, stop.parametersKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, EngineStop, ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::ValuesIn(kStops)),
+INSTANTIATE_TEST_SUITE_P(Stops, EngineStop, ::testing::ValuesIn(engineCases(kStops)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -104,7 +104,6 @@ class WorkFileInput : public ::testing::TestWithParam<std::tuple<Engine, Slot>> 
 
 TEST_P(WorkFileInput, IsRefusedBeforeAnythingIsWritten) {
   const auto& [engine, slot] = GetParam();
-  if (slot.labels && engine.labelled == nullptr) GTEST_SKIP() << engine.name << " reads no object labels";
   ASSERT_EQ(kWorkFiles.count(engine.name), 1u);
   for (const std::string& work : kWorkFiles.at(engine.name)) {
     SCOPED_TRACE(work);
@@ -123,7 +122,7 @@ TEST_P(WorkFileInput, IsRefusedBeforeAnythingIsWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, WorkFileInput, ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::ValuesIn(kSlots)),
+INSTANTIATE_TEST_SUITE_P(Inputs, WorkFileInput, ::testing::ValuesIn(engineCases(kSlots)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
