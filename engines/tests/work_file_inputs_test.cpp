@@ -237,7 +237,9 @@ TEST(WorkFileInputs, EarlyFailureKeepsAFileNamedLikeTheMarkerThatHoldsSomething)
       const kvtest::RunResult r = kvtest::runProgram(kvtest::binDir() / engine.name, dir.path());
       EXPECT_NE(r.status, 0) << engine.name << "\n" << r.output;
       EXPECT_EQ(fs::exists(dir.path() / c.file), c.kept) << engine.name << " " << c.file << "\n" << r.output;
-      if (c.kept) EXPECT_EQ(kvtest::readFile(dir.path() / c.file), contents) << engine.name;
+      if (c.kept) {
+        EXPECT_EQ(kvtest::readFile(dir.path() / c.file), contents) << engine.name;
+      }
       EXPECT_EQ(kvtest::readFile(dir.path() / engine.parameterFile), parameters) << engine.name;
     }
   }
