@@ -278,7 +278,8 @@ class FrontEndWindow : public QMainWindow {
   // The title as the front-end reads it again from the data file, shown in the title edit.
   void setTitle(const std::string& title);
 
-  // The result buttons off and the last parameter file deleted (UpdateSaveFileBoxes' first steps).
+  // The result buttons off and the last parameter file deleted (UpdateSaveFileBoxes' first steps),
+  // unless it is an open input.
   void invalidateResults();
   void deleteLastParameterFile();
 

@@ -324,6 +324,38 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     QVERIFY(!button("SummaryButton1")->isEnabled());
   }
 
+  // Opening an input deletes the last parameter file, but not when it is the file being opened.
+  void openingKeepsDataNamedLikeTheLastParameterFile_data() {
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<bool>("rotatingPlot");  // the last parameter file set by a cancelled rotating plot
+    QTest::newRow("named like the last run's parameter file") << "WENDULOT.kv$" << false;
+    QTest::newRow("named like the rotating plot's file") << "Kivet.kv$" << true;
+  }
+
+  void openingKeepsDataNamedLikeTheLastParameterFile() {
+    QFETCH(QString, dataName);
+    QFETCH(bool, rotatingPlot);
+    openWindow();
+    if (rotatingPlot) {
+      dialogs_->expectOpenFile(QStringLiteral("Score file"), QString());
+      trigger("Rotatingplot1");
+    } else {
+      openData("t\n2 3\n1 2 3\n4 5 6\n");
+      dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+      analyze();
+      QVERIFY(exists(dataName));
+      trigger("CloseDatafile1");
+      QVERIFY(!exists(dataName));
+    }
+    QCOMPARE(QString::fromStdString(state().lastParameterFile), path(dataName));
+    const QByteArray data = "t\r\n2 3\r\n1 2 3\r\n4 5 6\r\n";
+    write(dataName, data);
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(dataName));
+    trigger("Open1");
+    QCOMPARE(window_->state().input(), InputKind::RawData);
+    QCOMPARE(read(dataName), data);
+  }
+
   void openRawDataFillsTheGrid() {
     openWindow();
     openData("Three species at four sites\r\n3 4 2 2\r\n1.5 0 2 3\r\n4 5 6 7.125\r\n-1 22 100.004 9\r\n");
