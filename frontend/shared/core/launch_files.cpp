@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "atomic_save.h"
+#include "exit_cleanup.h"
 #include "file_lookup.h"
 #include "work_files.h"
 
@@ -14,21 +15,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The files of folder (not its folders) named like name in any letter case, name itself too.
+std::vector<fs::path> filesNamedLike(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  const fs::path dir = folder.empty() ? fs::path(".") : folder;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!equalIgnoringCase(it->path().filename().string(), name)) continue;
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    found.push_back(it->path());
+  }
+  return found;
+}
+
 // Deletes the entries of folder named like name in another letter case (name itself too when
 // withName); false when one of them could not be deleted.
 bool removeCaseVariants(const fs::path& folder, const std::string& name, bool withName) {
-  std::error_code ec;
-  const fs::path dir = folder.empty() ? fs::path(".") : folder;
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (!equalIgnoringCase(entry, name) || (!withName && entry == name)) continue;
-    std::error_code typeError;
-    if (it->is_directory(typeError)) continue;  // only files are removed, never a folder
-    doomed.push_back(it->path());
-  }
   bool removed = true;
-  for (const fs::path& p : doomed) {
+  for (const fs::path& p : filesNamedLike(folder, name)) {
+    if (!withName && p.filename().string() == name) continue;
     std::error_code removeError;
     fs::remove(p, removeError);
     if (removeError) removed = false;
@@ -49,6 +55,25 @@ std::string unpassableNameMessage(std::string_view name) {
     shown += c;
   }
   return "The file name \"" + shown + "\" holds a line break and cannot be passed to the program.";
+}
+
+std::optional<std::string> openInputInTheWay(const MainFormState& state, const std::vector<WorkFile>& files) {
+  std::vector<fs::path> touched;
+  for (const WorkFile& f : files) {
+    const fs::path path(f.path);
+    for (fs::path& p : filesNamedLike(path.parent_path(), path.filename().string())) touched.push_back(std::move(p));
+  }
+  for (fs::path& p : filesNamedLike(fs::path(state.programDirectory), kSuccessMarker)) touched.push_back(std::move(p));
+  for (const fs::path& p : touched) {
+    if (isOpenInputFile(state, p.string())) return p.string();
+  }
+  return std::nullopt;
+}
+
+std::string openInputInTheWayMessage(const std::string& path) {
+  return "The open file " + path +
+         " has the name of a work file of the analysis, which would replace or delete it. Rename it or move it out "
+         "of the program folder, then open it again.";
 }
 
 void writeWorkFiles(const std::vector<WorkFile>& files) {

@@ -2,9 +2,12 @@
 // the work files written whole, and the success marker of the last run removed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "main_form_state.h"
 
 namespace kv::frontend {
 
@@ -18,6 +21,14 @@ struct WorkFile {
   std::string path;
   std::string bytes;
 };
+
+// The open input (isOpenInputFile) that a launch writing files would replace or delete: a file of
+// the same name in any letter case, or the success marker of the program directory in any letter
+// case. Nothing when no open input is in the way; then the launch may write.
+std::optional<std::string> openInputInTheWay(const MainFormState& state, const std::vector<WorkFile>& files);
+// The refusal: "The open file PATH has the name of a work file of the analysis, which would
+// replace or delete it. Rename it or move it out of the program folder, then open it again."
+std::string openInputInTheWayMessage(const std::string& path);
 
 // Writes each file whole: a file is replaced only when its new content is complete. Then every
 // other file of its folder whose name differs from it only in letter case is deleted, so that an

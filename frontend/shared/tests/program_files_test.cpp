@@ -1,13 +1,16 @@
-// Work files found whatever their letter case, and refused when two files differ only in it.
+// Work files found whatever their letter case, refused when two files differ only in it, and kept
+// when they are open inputs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "exit_cleanup.h"
 #include "kvtest/files.h"
 #include "kvtest/scratch_dir.h"
+#include "launch_files.h"
 #include "program_files.h"
 
 namespace kv::frontend {
@@ -134,6 +137,68 @@ TEST_P(ExitCleanupTest, DeletesOnlyWorkFilesItSawWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitCleanupTest, testing::ValuesIn(kExitCases),
                          [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// A launch replaces its work files and deletes the success marker in every letter case: an open
+// input among them, found as the same file whatever its name's spelling, stops it.
+struct LaunchCase {
+  const char* name;
+  std::map<std::string, std::string> before;  // the program folder (a name with a folder: below it)
+  std::map<std::string, std::string> links;   // symbolic link -> target, both in the folder
+  std::string dataFile;
+  std::string matrixFile;
+  std::string columnLabels;
+  std::string rowLabels;
+  std::vector<std::string> workFiles;
+  std::string inTheWay;  // the file named back; empty when the launch may go on
+};
+
+const LaunchCase kLaunchCases[] = {
+    {"NoOpenInputNamedLikeAWorkFile", {{"sites.dat", "d"}, {"WENDULOT.kv$", "p"}, {"SUCCES.KV$", ""}}, {},
+     "sites.dat", "", "sites.lab", "", {"WENDULOT.kv$"}, ""},
+    {"DataIsTheParameterFile", {{"WENDULOT.kv$", "d"}}, {}, "WENDULOT.kv$", "", "", "", {"WENDULOT.kv$"},
+     "WENDULOT.kv$"},
+    {"DataIsAVariantOfTheParameterFile", {{"wendulot.KV$", "d"}, {"WENDULOT.kv$", "p"}}, {}, "wendulot.KV$", "", "",
+     "", {"WENDULOT.kv$"}, "wendulot.KV$"},
+    {"DataIsTheFirstOfTwoWorkFiles", {{"GROUPS.KV$", "d"}}, {}, "GROUPS.KV$", "", "", "",
+     {"GROUPS.KV$", "WENDULOT.kv$"}, "GROUPS.KV$"},
+    {"SemimatrixIsTheMarker", {{"SUCCES.KV$", "m"}}, {}, "", "SUCCES.KV$", "", "", {"HASKORIN.kv$"}, "SUCCES.KV$"},
+    {"RowLabelsAreAVariantOfTheMarker", {{"sites.dat", "d"}, {"Succes.kv$", "l"}}, {}, "sites.dat", "", "",
+     "Succes.kv$", {"WENDULOT.kv$"}, "Succes.kv$"},
+    {"ColumnLabelsAreTheParameterFile", {{"sites.dat", "d"}, {"WENDULOT.kv$", "l"}}, {}, "sites.dat", "",
+     "WENDULOT.kv$", "", {"WENDULOT.kv$"}, "WENDULOT.kv$"},
+    {"ParameterFileLinksToTheData", {{"sites.dat", "d"}}, {{"WENDULOT.kv$", "sites.dat"}}, "sites.dat", "", "", "",
+     {"WENDULOT.kv$"}, "WENDULOT.kv$"},
+    {"DataOfTheSameNameInAnotherFolder", {{"other/WENDULOT.kv$", "d"}, {"other/SUCCES.KV$", "l"}}, {},
+     "other/WENDULOT.kv$", "", "other/SUCCES.KV$", "", {"WENDULOT.kv$"}, ""},
+};
+
+class LaunchGuardTest : public ProgramFilesTest, public testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchGuardTest, AnOpenInputAmongTheWorkFilesIsNamed) {
+  const LaunchCase& c = GetParam();
+  for (const auto& [name, text] : c.before) {
+    fs::create_directories(fs::path(dir_ + name).parent_path());
+    write(name, text);
+  }
+  for (const auto& [link, target] : c.links) fs::create_symlink(target, dir_ + link);
+  MainFormState s = state();
+  for (const auto& [field, name] : {std::pair{&s.dataFilePath, c.dataFile}, std::pair{&s.matrixFilePath, c.matrixFile},
+                                    std::pair{&s.columnLabelFile, c.columnLabels},
+                                    std::pair{&s.rowLabelFile, c.rowLabels}}) {
+    if (!name.empty()) *field = dir_ + name;
+  }
+  std::vector<WorkFile> work;
+  for (const std::string& name : c.workFiles) work.push_back({dir_ + name, "new"});
+  const std::optional<std::string> found = openInputInTheWay(s, work);
+  if (c.inTheWay.empty()) {
+    EXPECT_EQ(found, std::nullopt);
+  } else {
+    EXPECT_EQ(found, dir_ + c.inTheWay);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchGuardTest, testing::ValuesIn(kLaunchCases),
+                         [](const testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv::frontend

@@ -366,6 +366,10 @@ bool FrontEndWindow::RunProgram(const std::string& fileName, const std::string& 
 bool FrontEndWindow::launchEngine(const std::string& program, const std::vector<WorkFile>& files,
                                   const std::function<void()>& written, ProgramKind kind) {
   const std::string& directory = state_.programDirectory;
+  if (const auto input = openInputInTheWay(state_, files)) {
+    dialogs_.showMessage(openInputInTheWayMessage(*input));
+    return false;
+  }
   try {
     writeWorkFiles(files);
   } catch (const SaveError& e) {

@@ -65,10 +65,12 @@ class FrontEndWindow : public QMainWindow {
   // How launchEngine starts its program: an engine of the suite runs in the console window host,
   // an outside program on its own.
   enum class ProgramKind { Engine, Outside };
-  // The end of every analysis launch: the work files written whole (the parameter file last and
-  // kept as the last parameter file), then written() for what the front-end keeps of the launch,
-  // then the success marker of the last run deleted and program started in the program
-  // directory. A failure is shown and ends the launch. True when the program started.
+  // The end of every analysis launch: refused, nothing written or deleted, when a work file or the
+  // success marker is an open input (openInputInTheWay); else the work files written whole (the
+  // parameter file last and kept as the last parameter file), then written() for what the
+  // front-end keeps of the launch, then the success marker of the last run deleted and program
+  // started in the program directory. A failure is shown and ends the launch. True when the
+  // program started.
   bool launchEngine(const std::string& program, const std::vector<WorkFile>& files, const std::function<void()>& written,
                     ProgramKind kind = ProgramKind::Engine);
   // The main form's own command (menu item or tool button) of that object name. Chart windows
@@ -276,7 +278,8 @@ class FrontEndWindow : public QMainWindow {
   // The title as the front-end reads it again from the data file, shown in the title edit.
   void setTitle(const std::string& title);
 
-  // The result buttons off and the last parameter file deleted (UpdateSaveFileBoxes' first steps).
+  // The result buttons off and the last parameter file deleted (UpdateSaveFileBoxes' first steps),
+  // unless it is an open input.
   void invalidateResults();
   void deleteLastParameterFile();
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "data_grid_model.h"
+#include "exit_cleanup.h"
 #include "front_end_window.h"
 #include "general_options_dialog.h"
 #include "input_files.h"
@@ -24,7 +25,9 @@ const char* const kLabelFilter = "KAL-VOR label files (*.lab)|*.LAB|Text file (*
 
 void FrontEndWindow::deleteLastParameterFile() {
   if (profile_.lastParameterFileTemporary && !genOpt_->deleteTemporaryFiles()) return;
-  if (!state_.lastParameterFile.empty()) deleteIfExists(state_.lastParameterFile);
+  // Never the data or label file just opened under that name.
+  const std::string& path = state_.lastParameterFile;
+  if (!path.empty() && !isOpenInputFile(state_, path)) deleteIfExists(path);
 }
 
 void FrontEndWindow::invalidateResults() {

@@ -276,6 +276,86 @@ class VelkuWindowTest : public QObject, public WindowFixture<VelkuWindow> {
     if (!byRun.contains(dataName)) QCOMPARE(read(dataName), data);
   }
 
+  // Analyze refuses before it writes or deletes anything when its parameter file or the success
+  // marker is an open input, in any letter case.
+  void analyzeKeepsAnOpenInputNamedLikeAWorkFile_data() {
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QString>("labelName");  // for columns; empty: none
+    QTest::addColumn<QStringList>("others");  // files already in the folder
+    QTest::addColumn<QString>("named");       // the file the refusal names
+    QTest::newRow("data named like the parameter file") << "WENDULOT.kv$" << QString() << QStringList()
+                                                        << "WENDULOT.kv$";
+    QTest::newRow("data a letter-case variant of an earlier parameter file")
+        << "wendulot.KV$" << QString() << QStringList({"WENDULOT.kv$"}) << "wendulot.KV$";
+    QTest::newRow("data named like the marker") << "SUCCES.KV$" << QString() << QStringList() << "SUCCES.KV$";
+    QTest::newRow("labels a letter-case variant of the marker")
+        << "sites.dat" << "succes.kv$" << QStringList({"SUCCES.KV$"}) << "succes.kv$";
+  }
+
+  void analyzeKeepsAnOpenInputNamedLikeAWorkFile() {
+    QFETCH(QString, dataName);
+    QFETCH(QString, labelName);
+    QFETCH(QStringList, others);
+    QFETCH(QString, named);
+    const QByteArray data = "t\r\n2 3\r\n1 2 3\r\n4 5 6\r\n";
+    const QByteArray labels = "3\r\nAlder\r\nBirch\r\nHazel\r\n";
+    write(dataName, data);
+    if (!labelName.isEmpty()) write(labelName, labels);
+    for (const QString& name : others) write(name, "an earlier run's");
+    const QStringList before = QDir(dir_->path()).entryList(QDir::Files, QDir::Name);
+    openWindow();
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(dataName));
+    trigger("Open1");
+    if (!labelName.isEmpty()) {
+      dialogs_->expectOpenFile(QStringLiteral("Label file for columns"), path(labelName));
+      trigger("OpenLabelfile1");
+    }
+    dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+    dialogs_->expectMessage(QStringLiteral("The open file %1 has the name of a work file of the analysis, which would "
+                                           "replace or delete it. Rename it or move it out of the program folder, "
+                                           "then open it again.")
+                                .arg(path(named)));
+    analyze();
+    QVERIFY(runner_->calls.empty());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files, QDir::Name), before);
+    QCOMPARE(read(dataName), data);
+    if (!labelName.isEmpty()) QCOMPARE(read(labelName), labels);
+    for (const QString& name : others) QCOMPARE(read(name), QByteArray("an earlier run's"));
+    QVERIFY(!button("SummaryButton1")->isEnabled());
+  }
+
+  // Opening an input deletes the last parameter file, but not when it is the file being opened.
+  void openingKeepsDataNamedLikeTheLastParameterFile_data() {
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<bool>("rotatingPlot");  // the last parameter file set by a cancelled rotating plot
+    QTest::newRow("named like the last run's parameter file") << "WENDULOT.kv$" << false;
+    QTest::newRow("named like the rotating plot's file") << "Kivet.kv$" << true;
+  }
+
+  void openingKeepsDataNamedLikeTheLastParameterFile() {
+    QFETCH(QString, dataName);
+    QFETCH(bool, rotatingPlot);
+    openWindow();
+    if (rotatingPlot) {
+      dialogs_->expectOpenFile(QStringLiteral("Score file"), QString());
+      trigger("Rotatingplot1");
+    } else {
+      openData("t\n2 3\n1 2 3\n4 5 6\n");
+      dialogs_->expectSaveFile(QStringLiteral("Output file for object coordinates"), path(QStringLiteral("sites.ord")));
+      analyze();
+      QVERIFY(exists(dataName));
+      trigger("CloseDatafile1");
+      QVERIFY(!exists(dataName));
+    }
+    QCOMPARE(QString::fromStdString(state().lastParameterFile), path(dataName));
+    const QByteArray data = "t\r\n2 3\r\n1 2 3\r\n4 5 6\r\n";
+    write(dataName, data);
+    dialogs_->expectOpenFile(QStringLiteral("Open file for raw data"), path(dataName));
+    trigger("Open1");
+    QCOMPARE(window_->state().input(), InputKind::RawData);
+    QCOMPARE(read(dataName), data);
+  }
+
   void openRawDataFillsTheGrid() {
     openWindow();
     openData("Three species at four sites\r\n3 4 2 2\r\n1.5 0 2 3\r\n4 5 6 7.125\r\n-1 22 100.004 9\r\n");
