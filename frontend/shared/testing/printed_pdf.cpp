@@ -1,4 +1,4 @@
-// Reading a printed PDF page back through pdftotext -bbox and pdftoppm.
+// Reading a printed PDF back through pdftotext -bbox, pdftoppm and pdfinfo.
 #include "printed_pdf.h"
 
 #include <QFile>
@@ -124,6 +124,20 @@ QImage printedImage(const QString& pdf, int dpi, std::source_location caller) {
     return {};
   }
   return image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::optional<int> printedPageCount(const QString& pdf, std::source_location caller) {
+  if (!isPdfFile(pdf, caller)) return std::nullopt;
+  const auto info = runTool("pdfinfo", {pdf}, pdf, caller);
+  if (!info) return std::nullopt;
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)\\s*$"), QRegularExpression::MultilineOption)
+          .match(QString::fromUtf8(*info));
+  if (!m.hasMatch()) {
+    report(Unread::Failed, QStringLiteral("printed page %1: pdfinfo names no page count").arg(pdf), caller);
+    return std::nullopt;
+  }
+  return m.captured(1).toInt();
 }
 
 }  // namespace kv::frontend::testing

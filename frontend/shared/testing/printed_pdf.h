@@ -1,5 +1,6 @@
-// What a print job put on its PDF page, read back with poppler's tools: the words with their
-// boxes (pdftotext -bbox) and the page as an image (pdftoppm), so that print tests look at what
+// What a print job put on its PDF, read back with poppler's tools: the words of its first page with
+// their boxes (pdftotext -bbox), that page as an image (pdftoppm) and the number of pages
+// (pdfinfo), so that print tests look at what
 // was printed rather than at the file's first bytes.
 #pragma once
 
@@ -25,7 +26,7 @@ struct PrintedPage {
   QList<PrintedWord> wordsStartingWith(const QString& prefix) const;
 };
 
-// Both readers give nothing when the page was not read back, and have then already given the
+// The readers give nothing when the page was not read back, and have then already given the
 // verdict at the caller's line, which only returns:
 // - the tool (Debian package poppler-utils) is not installed: the test is skipped;
 // - the PDF is missing, empty or unreadable, or the tool fails on it: the test fails, naming the
@@ -38,5 +39,9 @@ std::optional<PrintedPage> printedPage(const QString& pdf,
 
 // The first page of pdf rendered at dpi pixels per inch; a null image when not read back.
 QImage printedImage(const QString& pdf, int dpi, std::source_location caller = std::source_location::current());
+
+// The number of pages of pdf.
+std::optional<int> printedPageCount(const QString& pdf,
+                                    std::source_location caller = std::source_location::current());
 
 }  // namespace kv::frontend::testing
