@@ -15,6 +15,7 @@
 #include "front_end_window.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
+#include "test_profile.h"
 
 using namespace kv::frontend;
 
@@ -24,7 +25,7 @@ namespace {
 class LookupFrontEnd final : public FrontEndWindow {
  public:
   LookupFrontEnd(const std::string& dir, WidgetDialogs& dialogs, ProgramRunner& runner)
-      : FrontEndWindow(profile(), dir, dialogs, runner) {
+      : FrontEndWindow(testProfile(), dir, dialogs, runner) {
     auto* panel = new QWidget(this);
     auto* layout = new QVBoxLayout(panel);
     const ResultButtonRow rows[] = {{"GraphButton1", "&Graph"}};
@@ -35,15 +36,6 @@ class LookupFrontEnd final : public FrontEndWindow {
     std::vector<GraphicsMenuRow> rows(1);
     rows[0].name = settingsName;
     createGraphicsMenu(rows, {});
-  }
-
- private:
-  static FrontEndProfile profile() {
-    FrontEndProfile p;
-    p.applicationTitle = "KAL-VOR Test";
-    p.mainCaption = "Test";
-    p.settingsFileName = "Test.Ini";
-    return p;
   }
 };
 

@@ -3,24 +3,16 @@
 #pragma once
 
 #include "front_end_window.h"
+#include "test_profile.h"
 
 namespace kv::frontend {
 
 class PlotFrontEnd final : public FrontEndWindow {
  public:
   PlotFrontEnd(const std::string& dir, WidgetDialogs& dialogs, ProgramRunner& runner)
-      : FrontEndWindow(profile(), dir, dialogs, runner) {
+      : FrontEndWindow(testProfile(), dir, dialogs, runner) {
     createGraphicsMenu(graphicsSettingsRows(), {});
     FormCreate();
-  }
-
- private:
-  static FrontEndProfile profile() {
-    FrontEndProfile p;
-    p.applicationTitle = "KAL-VOR Test";
-    p.mainCaption = "Test";
-    p.settingsFileName = "Test.Ini";
-    return p;
   }
 };
 

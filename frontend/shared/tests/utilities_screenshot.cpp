@@ -14,6 +14,7 @@
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
 #include "text_editor_window.h"
+#include "test_profile.h"
 
 using namespace kv::frontend;
 
@@ -22,19 +23,10 @@ namespace {
 class PictureFrontEnd final : public FrontEndWindow {
  public:
   PictureFrontEnd(const std::string& dir, WidgetDialogs& dialogs, ProgramRunner& runner)
-      : FrontEndWindow(profile(), dir, dialogs, runner) {
+      : FrontEndWindow(testProfile(), dir, dialogs, runner) {
     createFileMenu();
     createUtilitiesMenu();
     FormCreate();
-  }
-
- private:
-  static FrontEndProfile profile() {
-    FrontEndProfile p;
-    p.applicationTitle = "KAL-VOR Test";
-    p.mainCaption = "Test";
-    p.settingsFileName = "Test.Ini";
-    return p;
   }
 };
 

@@ -26,6 +26,7 @@
 #include "front_end_window.h"
 #include "recording_runner.h"
 #include "scripted_dialogs.h"
+#include "test_profile.h"
 #include "text_editor_window.h"
 #include "value_prompts.h"
 
@@ -37,21 +38,12 @@ namespace {
 class UtilityFrontEnd final : public FrontEndWindow {
  public:
   UtilityFrontEnd(const std::string& dir, WidgetDialogs& dialogs, ProgramRunner& runner)
-      : FrontEndWindow(profile(), dir, dialogs, runner) {
+      : FrontEndWindow(testProfile(), dir, dialogs, runner) {
     addOpenCloseButtons();
     createFileMenu();
     createUtilitiesMenu();
     addTrailingButtons();
     FormCreate();
-  }
-
- private:
-  static FrontEndProfile profile() {
-    FrontEndProfile p;
-    p.applicationTitle = "KAL-VOR Test";
-    p.mainCaption = "Test";
-    p.settingsFileName = "Test.Ini";
-    return p;
   }
 };
 
